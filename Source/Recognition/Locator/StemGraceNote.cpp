@@ -34,6 +34,10 @@ constexpr double kGraceHeadSpacings = 0.92;
 constexpr double kOrdinaryHeadSpacings = 0.95;
 constexpr double kGraceStemSpacings = 3.1;
 constexpr double kLongGraceStemSpacings = 4.3;
+// No ordinary head is drawn as narrow as 0.8 spacings; on a coarse scan,
+// whose spacing is under 15 pixels, a head's measure is too rough to say.
+constexpr double kTinyHeadSpacings = 0.8;
+constexpr int kFineGraceSpacing = 15;
 
 } // namespace
 
@@ -188,18 +192,30 @@ int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params, const
         return 0;
 
     // 3. The longest run of that column is the stem; of a stem tested as
-    //    its own grace note, the longest along it.
-    const int column = rect.left + tallest;
+    //    its own grace note, the longest along it. The columns beside it
+    //    that hold as much ink are the same stroke: a stem drawn on a
+    //    slant steps from one to the next where a gap crosses it, and
+    //    each of them is read, so that the step does not cut the stem
+    //    short.
+    int firstTall = tallest, lastTall = tallest;
+    while (firstTall > first && profile[firstTall - 1] == m)
+        --firstTall;
+    while (lastTall < last && profile[lastTall + 1] == m)
+        ++lastTall;
+    int column = rect.left + tallest;
     int e = 0, f = 0;
-    int start = 0, end = 0;
-    for (int y = rect.top; y <= rect.bottom && NextColumnRun(image, column, y, start, end); y = end) {
-        if (ownStem != nullptr && (end <= ownStem->top || start >= ownStem->bottom))
-            continue;
-        const int runTop = std::max(start, static_cast<int>(rect.top));
-        const int length = std::min(end, rect.bottom + 1) - runTop;
-        if (length > f) {
-            e = runTop;
-            f = length;
+    for (int x = rect.left + firstTall; x <= rect.left + lastTall; ++x) {
+        int start = 0, end = 0;
+        for (int y = rect.top; y <= rect.bottom && NextColumnRun(image, x, y, start, end); y = end) {
+            if (ownStem != nullptr && (end <= ownStem->top || start >= ownStem->bottom))
+                continue;
+            const int runTop = std::max(start, static_cast<int>(rect.top));
+            const int length = std::min(end, rect.bottom + 1) - runTop;
+            if (length > f) {
+                column = x;
+                e = runTop;
+                f = length;
+            }
         }
     }
 
@@ -404,7 +420,12 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
                 static_cast<std::int16_t>(std::min(image.GetHeight() - 1, std::max<int>(bounds.bottom, nearer)));
         }
     }
-    if (classifier.ClassifyGraceNote(CutPageInk(image, atStem)) == '0'
+    // A head no wider than 0.8 spacings on a grace stem of a fine scan is
+    // a grace head whatever the classifier answers: worn thicker, a grace
+    // note's flag and slash no longer look like the ones it was shown.
+    const int spacing = params.staveInfo->spacing;
+    const bool tiny = graceHead && spacing >= kFineGraceSpacing && smallHead->Width() <= kTinyHeadSpacings * spacing;
+    if (!tiny && classifier.ClassifyGraceNote(CutPageInk(image, atStem)) == '0'
         && classifier.ClassifyGraceNote(CutPageInk(image, cut)) == '0'
         && (smallHead == nullptr || classifier.ClassifyGraceNote(CutPageInk(image, ownRows)) == '0')
         && (!graceHead || classifier.ClassifyGraceNote(CutPageInk(image, atHead)) == '0'))
@@ -426,9 +447,23 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
     }
     const int position = GraceHeadPosition(params, head);
 
-    // 5. One entry per place.
+    // 5. One entry per place. A chord's search may have found this stem
+    //    first, its entry ending at the stave's far line above a head hung
+    //    under ledger lines, and so leaving that head to an ordinary note:
+    //    the stem's own search, which knows the head, gives the entry its
+    //    head. An entry that covers the head already keeps its own.
     const TXYWHRect r{area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1};
     CLocMgrGraceNotes::TGraceData* entry = manager.AddUnlessOverlapping(stave->GetIndex(), r);
+    if (entry == nullptr && smallHead != nullptr && !smallHead->IsRectEmpty()) {
+        entry = manager.FindOverlapping(r);
+        CRect common;
+        if (entry != nullptr && !common.IntersectRect(&entry->rect, smallHead)) {
+            entry->rect |= CRect(r.x, r.y, r.x + r.width, r.y + r.height);
+            entry->stems.clear();
+        } else {
+            entry = nullptr;
+        }
+    }
     if (entry == nullptr)
         return 0;
     CLocStem grace(page);

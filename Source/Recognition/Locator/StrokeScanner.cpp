@@ -227,8 +227,13 @@ bool CStrokeScanner::IsLeaningCurve(const TShortRect& s) const
         || right.longest * 4 <= right.count * 3)
         return false;
     // Mean rows compared without division: |l / left - r / right| * 5 > height.
-    const long long lean = left.rowSum * right.count - right.rowSum * left.count;
-    if (std::llabs(lean) * 5 <= static_cast<long long>(height) * left.count * right.count)
+    // A stave line crossing the curve inks both sides in the same rows and
+    // draws the two means together, the more so on a worn page whose lines
+    // print thicker: the lean is measured off the lines.
+    const TInk leftOff = InkBesideOffLines(s.left - 1, s.top, s.bottom);
+    const TInk rightOff = InkBesideOffLines(s.right, s.top, s.bottom);
+    const long long lean = leftOff.rowSum * rightOff.count - rightOff.rowSum * leftOff.count;
+    if (std::llabs(lean) * 5 <= static_cast<long long>(height) * leftOff.count * rightOff.count)
         return false;
     int both = 0;
     for (int y = s.top; y < s.bottom;) {
@@ -260,6 +265,29 @@ CStrokeScanner::TInk CStrokeScanner::InkBeside(int x, int top, int bottom) const
             ink.longest = std::max(ink.longest, b - a);
         }
         y = to;
+    }
+    return ink;
+}
+
+CStrokeScanner::TInk CStrokeScanner::InkBesideOffLines(int x, int top, int bottom) const
+{
+    // A line's rows lie within half its weight of its row; the weight is
+    // the stave's line ink shared among its lines.
+    const TStaveLines lines = StaveLinesAt(*m_pCur, x);
+    const int count = std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines);
+    const int half = (m_pCur->lineInk + count - 1) / count / 2;
+    TInk ink;
+    int from = top;
+    for (int k = 0; k <= count && from < bottom; ++k) {
+        const int line = k < count ? lines.y[static_cast<std::size_t>(k)] : bottom + half + 1;
+        const int to = std::min(bottom, line - half);
+        if (to > from) {
+            const TInk part = InkBeside(x, from, to);
+            ink.count += part.count;
+            ink.rowSum += part.rowSum;
+            ink.longest = std::max(ink.longest, part.longest);
+        }
+        from = std::max(from, line + half + 1);
     }
     return ink;
 }

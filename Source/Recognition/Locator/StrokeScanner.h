@@ -75,6 +75,8 @@ private:
         int longest = 0;
     };
     TInk InkBeside(int x, int top, int bottom) const;
+    // The same with the rows of the stave's lines left out.
+    TInk InkBesideOffLines(int x, int top, int bottom) const;
     bool IsNearestStave(const TShortRect& s) const;
     bool Clip(TShortRect& s, const CLocMgr* manager) const;
     bool MergeStroke(int i, const TShortRect& s);

@@ -9,17 +9,24 @@ namespace jx {
 
 CLocMgrGraceNotes::TGraceData* CLocMgrGraceNotes::AddUnlessOverlapping(int stave, const TXYWHRect& r)
 {
+    if (FindOverlapping(r) != nullptr)
+        return nullptr;
+    auto entry = std::make_unique<TGraceData>(stave, CRect(r.x, r.y, r.x + r.width, r.y + r.height));
+    TGraceData* made = entry.get();
+    Append(std::move(entry));
+    return made;
+}
+
+CLocMgrGraceNotes::TGraceData* CLocMgrGraceNotes::FindOverlapping(const TXYWHRect& r)
+{
     const long long own = static_cast<long long>(r.width) * r.height;
     for (const auto& entry : m_entries) {
         const TXYWHRect e = ToXYWH(entry->rect);
         const long long smaller = std::min(own, static_cast<long long>(e.width) * e.height);
         if (smaller > 0 && static_cast<long long>(IntersectionArea(e, r)) * 1000 / smaller >= 500)
-            return nullptr;
+            return static_cast<TGraceData*>(entry.get());
     }
-    auto entry = std::make_unique<TGraceData>(stave, CRect(r.x, r.y, r.x + r.width, r.y + r.height));
-    TGraceData* made = entry.get();
-    Append(std::move(entry));
-    return made;
+    return nullptr;
 }
 
 CLocNote* CLocMgrGraceNotes::FindHeadAfter(int stave, int x, int position, int reach)

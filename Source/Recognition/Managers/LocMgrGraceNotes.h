@@ -23,6 +23,8 @@ public:
     // A new entry for r, or null when an entry already covers half of the
     // smaller of the two areas; the caller fills its stems.
     TGraceData* AddUnlessOverlapping(int stave, const TXYWHRect& r);
+    // The entry that keeps r from being added; null when there is none.
+    TGraceData* FindOverlapping(const TXYWHRect& r);
     // The head of the nearest grace note of stave whose left edge stands
     // right of x by less than reach, with position within a step of
     // position; null when there is none.

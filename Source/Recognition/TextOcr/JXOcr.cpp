@@ -270,18 +270,26 @@ void CJXOcr::ReadRejectedDigits()
     // letters the glyph tree knows; the character net reads them when its
     // digit clearly leads, or when its first digit is the tree's own best
     // label (on a degraded page both are unsure of an engraved 8 alone).
+    // Worn thicker, a bold 8 is a letter to the character net: then the
+    // net of the ten numerals is asked, and its digit counts when it is
+    // the tree's own best label.
     if (m_front == nullptr)
         return;
     for (TOcrChar& c : GetChars()) {
         if (c.Recognized != "*" || c.Rect.IsRectEmpty())
             continue;
-        const std::shared_ptr<vantor::SymbolData> net
-            = m_front->ClassifyCharacter(vantor::Rect{c.Rect.left, c.Rect.top, c.Rect.Width(), c.Rect.Height()});
-        if (!vantor::IsDigitCode(net->code))
-            continue;
+        const vantor::Rect glyph{c.Rect.left, c.Rect.top, c.Rect.Width(), c.Rect.Height()};
+        const std::shared_ptr<vantor::SymbolData> net = m_front->ClassifyCharacter(glyph);
         CString digit;
-        CodeToChar(net->code, digit);
-        if (net->margin > kRejectedDigitLead || digit == c.Alternative) {
+        bool taken = false;
+        if (vantor::IsDigitCode(net->code)) {
+            CodeToChar(net->code, digit);
+            taken = net->margin > kRejectedDigitLead || digit == c.Alternative;
+        } else if (vantor::IsDigitCode(CharToCode(c.Alternative))) {
+            CodeToChar(m_front->ClassifyDigit(glyph).code, digit);
+            taken = digit == c.Alternative;
+        }
+        if (taken) {
             c.Recognized = digit;
             c.Alternative = "";
             c.Group = 1;

@@ -74,7 +74,9 @@ private:
 
     void RecognizeAreas(const TRecogPageInfo& page, const CRect& rect, CProgressInterface* progress);
     // The characters the glyph tree rejected that the character net
-    // clearly reads as a digit take that digit.
+    // clearly reads as a digit take that digit, and so do those the net of
+    // the ten numerals reads as the tree's own best label where the
+    // character net sees no digit.
     void ReadRejectedDigits();
     // The pieces of one glyph the tree cut, some of which it rejected,
     // become one character when the character net clearly reads the whole

@@ -232,6 +232,36 @@ TEST(GraceNoteTest, AStrokeInAFlagOrAnAccidentalOfTheStaveIsNoGraceStem)
 // A grace note on the top line whose stem and flag rise out of the stave:
 // inside the stave's rows the area holds little more than the lines, so
 // the ink that takes the area's top up with it must count.
+// A stem two columns wide drawn on a slant, 70 rows long: column 101 holds
+// all of it; column 100 steps aside over a gap at rows 132 .. 133 and runs
+// on two rows further into the head, so it holds as much ink while its
+// longest run is 62 rows, a grace stem's length. Both columns are the one
+// stroke: it is too long for a grace stem whichever of them is read, and a
+// grace stem of the same two columns unbroken is still taken.
+TEST(GraceNoteTest, AStemSteppingAsideOverAGapIsMeasuredAlongAllItsColumns)
+{
+    struct Case {
+        bool stepped;
+        int accepted;
+    };
+    for (const Case& c : {Case{true, 0}, Case{false, 1}}) {
+        SCOPED_TRACE(c.stepped);
+        HeadPage page;
+        if (c.stepped) {
+            page.Fill(101, 124, 102, 194);
+            page.Fill(100, 124, 101, 132);
+            page.Fill(100, 134, 101, 196);
+        } else {
+            page.Fill(100, 134, 102, 196);
+        }
+        page.Fill(88, 186, 100, 196);
+        const CStaveParams& params = page.Ready();
+        CLocStem stem(&page.Locator());
+        TShortRect area{90, 100, 110, 200};
+        EXPECT_EQ(stem.CheckGraceStem(area, params), c.accepted);
+    }
+}
+
 TEST(GraceNoteTest, TheInkOfAStemRisingAboveTheAreaCounts)
 {
     HeadPage page;
@@ -414,7 +444,7 @@ void ForEachGraceHeadCut(const std::function<void(const PageCut&, const CRect&, 
 TEST(GraceNoteTest, GraceNotesLeftOfChordsOnDevelopmentPagesAreFoundAtTheirHeadsPlace)
 {
     const std::vector<PageCut> cuts = ReadPageCuts();
-    ASSERT_EQ(cuts.size(), 16u);
+    ASSERT_EQ(cuts.size(), 17u);
     CLinearGlyphClassifier classifier;
     classifier.InitGraceNote();
     for (const PageCut& cut : cuts) {
@@ -735,6 +765,89 @@ TEST(GraceNoteTest, AGraceStemOfALedgerHeadInAnOrdinaryHeadsBoxIsTaken)
     CutSearch search(toMiddle);
     ASSERT_TRUE(search.ready);
     EXPECT_EQ(search.FindOwn(classifier, stem, 124, head, kPageHeadWidth), 0);
+}
+
+// A chord's search may find a grace note's stem first, its entry ending at
+// the stave's bottom line, above a grace head hung under ledger lines: such
+// an entry leaves the head to the ordinary note the stem search made of it.
+// The stem's own search then takes its head into that entry. An entry that
+// covers the head already keeps its own.
+TEST(GraceNoteTest, AGraceNoteFoundAboveItsLedgerHeadTakesTheHeadAtItsOwnStem)
+{
+    const std::vector<PageCut> cuts = ReadPageCuts();
+    const PageCut* cut = NamedCut(cuts, "t00007-p1-ledgergrace");
+    ASSERT_NE(cut, nullptr);
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    constexpr int kPageHeadWidth = 23;
+    const CRect stem(74, 109, 76, 207);
+    const CRect head(53, 195, 74, 215);
+    {
+        CutSearch search(*cut);
+        ASSERT_TRUE(search.ready);
+        CLocMgrGraceNotes& graces = search.page.Locator().graceNotes;
+        ASSERT_NE(graces.AddUnlessOverlapping(0, TXYWHRect{63, 109, 23, 44}), nullptr);
+        ASSERT_EQ(search.FindOwn(classifier, stem, 124, head, kPageHeadWidth), 1);
+        ASSERT_EQ(graces.GetCount(), 1);
+        const CRect e = graces.GetAt(0)->rect;
+        EXPECT_TRUE(e.left <= head.left && e.top <= 109 && e.right >= 86 && e.bottom >= head.bottom)
+            << e.left << "," << e.top << " .. " << e.right << "," << e.bottom;
+        EXPECT_EQ(static_cast<CLocMgrGraceNotes::TGraceData*>(graces.GetAt(0))->stems.size(), 1u);
+    }
+    CutSearch search(*cut);
+    ASSERT_TRUE(search.ready);
+    CLocMgrGraceNotes& graces = search.page.Locator().graceNotes;
+    ASSERT_NE(graces.AddUnlessOverlapping(0, TXYWHRect{53, 109, 33, 107}), nullptr);
+    EXPECT_EQ(search.FindOwn(classifier, stem, 124, head, kPageHeadWidth), 0);
+    ASSERT_EQ(graces.GetCount(), 1);
+    EXPECT_EQ(graces.GetAt(0)->rect, CRect(53, 109, 86, 216));
+    EXPECT_TRUE(static_cast<CLocMgrGraceNotes::TGraceData*>(graces.GetAt(0))->stems.empty());
+}
+
+// The cut s00005-p1-worngrace holds a grace note of a worn page, its head
+// 16 pixels wide (0.8 spacings), its flag and slash thickened: on the page
+// the grace-note classifier saw no grace note in any of its cuts, and here
+// only one of them sees it. The stem search located its stem with the small
+// head: that is a grace note however unsure the classifier is, as it is
+// with no flag or slash left at all.
+TEST(GraceNoteTest, ATinyHeadOnAGraceStemIsAGraceNoteWhateverTheClassifierAnswers)
+{
+    const std::vector<PageCut> cuts = ReadPageCuts();
+    const PageCut* cut = NamedCut(cuts, "s00005-p1-worngrace");
+    ASSERT_NE(cut, nullptr);
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    const CRect stem(73, 25, 76, 84);
+    const CRect head(57, 65, 73, 84);
+    // The flag and the slash: the ink right of the stem above the head, up
+    // to the chord symbol over the next chord (from column 96).
+    PageCut bare = *cut;
+    for (int y = 0; y < head.top; ++y) {
+        std::string& row = bare.rows[static_cast<std::size_t>(y)];
+        std::istringstream runs(row);
+        std::string run, kept;
+        while (std::getline(runs, run, ',')) {
+            const std::size_t plus = run.find('+');
+            if (plus == std::string::npos)
+                continue;
+            const int x = std::stoi(run.substr(0, plus));
+            const int end = x + std::stoi(run.substr(plus + 1));
+            const int last = x < stem.right ? std::min<int>(end, stem.right) : x >= 96 ? end : x;
+            if (last > x)
+                kept += (kept.empty() ? "" : ",") + std::to_string(x) + "+" + std::to_string(last - x);
+        }
+        row = kept.empty() ? "-" : kept;
+    }
+    const PageCut* worn = cut;
+    for (const PageCut* page : {worn, static_cast<const PageCut*>(&bare)}) {
+        SCOPED_TRACE(page == worn ? "worn" : "bare");
+        CutSearch search(*page);
+        ASSERT_TRUE(search.ready);
+        ASSERT_EQ(search.FindOwn(classifier, stem, 124, head), 1);
+        const CRect e = search.page.Locator().graceNotes.GetAt(0)->rect;
+        EXPECT_TRUE(e.left <= head.left && e.top <= head.top && e.right >= head.right && e.bottom >= head.bottom)
+            << e.left << "," << e.top << " .. " << e.right << "," << e.bottom;
+    }
 }
 
 // A clef or a key signature changing just left of a chord has the short

@@ -103,6 +103,34 @@ TEST(StrokeScannerTest, AOneColumnStrokeWithInkOnBothSidesIsNoStem)
     }
 }
 
+// A steep slur past a head, one column of ink with the slur's ink right of
+// it above and the head's left of it below, the two overlapping in the
+// middle rows: crossing the stave's lines, it inks both sides in their rows.
+// Lines printed thick (five rows, as on a worn page) draw the two sides'
+// mean rows together under a fifth of the stroke's height; measured off the
+// lines, the lean is as plain as with thin lines.
+TEST(StrokeScannerTest, ASlurCrossingThickLinesStillLeans)
+{
+    for (const int thickness : {3, 5}) {
+        SCOPED_TRACE(thickness);
+        ScannerPage page;
+        TStaveInfo& stave = page.Stave(20, 380, 100);
+        stave.lineInk = 5 * thickness;
+        for (int i = 0; i < 5; ++i) {
+            page.Fill(20, 100 + 20 * i, 380, 100 + 20 * i + thickness);
+            for (TStaveLines& column : stave.columns)
+                column.y[static_cast<std::size_t>(i)] = 100 + 20 * i + thickness / 2;
+        }
+        page.Fill(100, 100, 101, 160);   // the column
+        page.Fill(101, 108, 102, 140);   // the slur right of it, above
+        page.Fill(80, 125, 100, 160);    // the head left of it, below
+        ASSERT_TRUE(page.Begin());
+        CStrokeScanner& a = page.Locator().strokeScannerA;
+        page.Scan(a, 0, -1);
+        EXPECT_EQ(ScannerPage::Strokes(a), (std::vector<std::array<int, 4>>{}));
+    }
+}
+
 TEST(StrokeScannerTest, ShortGapsAreBridgedAndShortPiecesDropped)
 {
     ScannerPage page;

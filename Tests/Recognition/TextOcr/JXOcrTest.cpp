@@ -546,5 +546,29 @@ TEST(JXOcrTest, ANumeralBothClassifiersRankFirstIsReadThoughNeitherIsSure)
     EXPECT_EQ(words.front().substr(0, 1), "8");
 }
 
+TEST(JXOcrTest, AWornNumeralTheCharacterNetTakesForALetterIsReadByTheDigitNet)
+{
+    // The bold ottava 8 of a degraded development-set page with the first
+    // dashes after it: the tree rejects it with 8 as its best label, and
+    // the character net, sure of itself, reads a letter.
+    const DevsetPage* page
+        = DevsetPage::Shared(QStringLiteral("s00002-verovio-gootville-p2-300-bw.tif"), 300, DevsetPage::kDegraded);
+    ASSERT_NE(page, nullptr);
+    const std::unique_ptr<ImageBuffer, void (*)(ImageBuffer*)> paper(
+        ImageCopyRect(page->image, 0, 0, ImageGetWidth(page->image), ImageGetHeight(page->image)), ImageFree);
+    ASSERT_NE(paper, nullptr);
+    ImageInvert(paper.get());
+    TRecogPageInfo record{};
+    record.bilevelHeader = ImageGetInfo(paper.get());
+    vantor::Vantor front;
+    front.SetImage(JXBrightGrey(*record.bilevelHeader));
+    front.LoadAll();
+    CJXOcr engine(&front, nullptr);
+    engine.RecognizeArea(record, CRect(1798, 2326, 1878, 2404));
+    const std::vector<std::string> words = JXWords(engine);
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words.front().substr(0, 1), "8");
+}
+
 } // namespace
 } // namespace jx
