@@ -54,6 +54,8 @@ private:
     void FindComponents(const CRect& band);
     void Cluster();
     void ReadClusters();
+    // Whether a cluster that holds no numeral goes on with the line.
+    bool Continues(const TLine& line, const std::vector<CRect>& cluster) const;
     int HookDirection(const std::vector<CRect>& dashes) const;
     void Finalise();
     void RemoveDropped();
