@@ -36,6 +36,22 @@ bool Meets(const CRect& a, const CRect& b)
            && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
+// Like-sized dashes at one height.
+bool LikeDashes(const CRect& P, const CRect& K)
+{
+    const int w = K.Width();
+    const int h = K.Height();
+    return h + 2 < 2 * P.Height() + 4 && P.Height() + 2 < 2 * h + 4 && w + 2 < 2 * P.Width() + 4
+           && P.Width() + 2 < 2 * w + 4 && std::abs(P.top - K.top) < P.Height();
+}
+
+// The gap from one dash to the next is short.
+bool ShortGap(const CRect& P, const CRect& K, int spacing)
+{
+    const int g = K.left - P.right;
+    return g > 0 && g < 2 * spacing && g < 3 * K.Width();
+}
+
 } // namespace
 
 CLocOttava::CLocOttava(const CRleImage* image, TTextReader reader) : m_image(image), m_reader(std::move(reader)) {}
@@ -190,11 +206,7 @@ void CLocOttava::Cluster()
         std::vector<CRect>* home = nullptr;
         for (std::vector<CRect>& cluster : m_clusters) {
             const CRect& P = cluster.back();
-            const int g = K.left - P.right;
-            // Like-sized dashes at one height, a short gap apart.
-            if (h + 2 < 2 * P.Height() + 4 && P.Height() + 2 < 2 * h + 4 && w + 2 < 2 * P.Width() + 4
-                && P.Width() + 2 < 2 * w + 4 && std::abs(P.top - K.top) < P.Height() && g > 0 && g < 2 * d
-                && g < 3 * w) {
+            if (LikeDashes(P, K) && ShortGap(P, K, d)) {
                 home = &cluster;
                 break;
             }
@@ -210,7 +222,15 @@ void CLocOttava::Cluster()
 void CLocOttava::ReadClusters()
 {
     const TStaveInfo& stave = m_staves->staves[static_cast<std::size_t>(m_current)];
+    const std::size_t bandStart = m_lines.size();
     for (const std::vector<CRect>& cluster : m_clusters) {
+        if (m_lines.size() > bandStart && Continues(m_lines.back(), cluster)) {
+            TLine& line = m_lines.back();
+            line.dashes.insert(line.dashes.end(), cluster.begin(), cluster.end());
+            line.rect.right = line.dashes.back().right;
+            line.direction = HookDirection(line.dashes);
+            continue;
+        }
         CRect area = cluster.front();
         // The margins are measured in two fifths of a spacing, what the
         // lines' ink comes to on a cleanly printed page: a worn scan whose
@@ -276,6 +296,19 @@ std::optional<CRect> CLocOttava::NumeralBefore(const std::vector<CRect>& cluster
             return numeral;
     }
     return std::nullopt;
+}
+
+bool CLocOttava::Continues(const TLine& line, const std::vector<CRect>& cluster) const
+{
+    // A speck that has run into a dash makes it too tall to follow the
+    // dash before, so a worn line breaks into a cluster with the numeral
+    // and one without. The wordless one goes on with the line when it
+    // starts a short gap after the line's last dash, in that dash's rows,
+    // and its next dash is of the line's size and height.
+    const CRect& P = line.dashes.back();
+    const CRect& K = cluster.front();
+    const int d = m_staves->staves[static_cast<std::size_t>(m_current)].spacing;
+    return ShortGap(P, K, d) && K.top < P.bottom && P.top < K.bottom && LikeDashes(P, cluster[1]);
 }
 
 int CLocOttava::HookDirection(const std::vector<CRect>& dashes) const

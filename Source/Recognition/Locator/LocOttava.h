@@ -63,6 +63,8 @@ private:
     // The numeral-sized piece just before the cluster's first dash that the
     // digit reader takes for an 8, where no word of the reading lies.
     std::optional<CRect> NumeralBefore(const std::vector<CRect>& cluster, const std::vector<TOcrChar>& words) const;
+    // Whether a cluster that holds no numeral goes on with the line.
+    bool Continues(const TLine& line, const std::vector<CRect>& cluster) const;
     int HookDirection(const std::vector<CRect>& dashes) const;
     void Finalise();
     void RemoveDropped();

@@ -81,8 +81,18 @@ bool CPageRecognizer::TraceFlagStroke(CRect& rect, int startRow, int startWidth,
         // crosses: the row tells nothing.
         const bool crossed = found && to - from > 2 * width + 2 * slack + 2;
         if (found && !crossed) {
+            // A run over twice the stroke's width is the stroke joined by a
+            // piece of something else, such as the line of a turned scan
+            // stepping a row beside it: only its part within the stroke's
+            // reach is followed, and it does not turn the stroke's course.
+            const bool joined = to - from > 2 * width;
+            if (joined) {
+                from = std::max(from, pos - slack);
+                to = std::min(to, pos + width + slack);
+            }
             const int moved = (3 * from + pos) / 4;
-            drift = moved - pos;
+            if (!joined)
+                drift = moved - pos;
             pos = moved;
             width = std::max(1, ((to - from) * 3 + width) / 4);
             rightmost = std::max(rightmost, to);

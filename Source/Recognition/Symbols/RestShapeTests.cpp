@@ -385,6 +385,14 @@ void CRestAnalyser::MeasureHook(const CRect& box, int hook, bool sixteenthHook)
         if (!run.black && run.to >= middle)
             ++window.top;
     }
+    // The lowest row of a thickened line may run along the window's top,
+    // its ink coming in from left of the window: no row of the hook.
+    while (window.top + 1 < window.bottom) {
+        const TRun run = RowRun(window.left, window.top);
+        if (!run.black || run.from >= window.left)
+            break;
+        ++window.top;
+    }
     const bool thirtySecondThird = !sixteenthHook && hook == 3;
     if (hook == 1 || (!sixteenthHook && hook == 2)) {
         ColumnProfile(window);

@@ -106,6 +106,36 @@ TEST(OttavaFinderTest, TheWordBeforeTheDashesDecidesWhetherTheyAreALine)
     }
 }
 
+TEST(OttavaFinderTest, ALineBrokenByASpeckOnADashGoesOnToItsLastDash)
+{
+    // Twelve dashes at row 70; the fifth is thickened upward by a speck
+    // (too tall to follow the fourth), or the dashes from the fifth on lie
+    // six rows lower, a row of their own.
+    struct Case {
+        const char* name;
+        bool lower;
+        std::size_t lines;
+        int reads;
+        int right;   // of the first line
+    };
+    for (const Case& c : {Case{"speck on a dash", false, 1, 1, 100 + 12 * 11 + 6},
+                          Case{"a lower row", true, 2, 2, 100 + 12 * 3 + 6}}) {
+        SCOPED_TRACE(c.name);
+        OttavaPage page;
+        page.AddStave(100);
+        page.Dashes(100, 70, 4);
+        page.Dashes(148, c.lower ? 76 : 70, 8);
+        if (!c.lower)
+            page.Fill(150, 67, 153, 70);
+        page.Run();
+        EXPECT_EQ(page.reads, c.reads);
+        ASSERT_EQ(page.finder.Lines().size(), c.lines);
+        const CLocOttava::TLine& line = page.finder.Lines().front();
+        EXPECT_EQ(line.rect.right, c.right);
+        EXPECT_EQ(line.dashes.size(), c.lower ? 4U : 12U);
+    }
+}
+
 TEST(OttavaFinderTest, OnlyRowsOfDashSizedPiecesClearOfTheBandEdgesAreRead)
 {
     // Stave 0's band above runs from row 56 (three stave heights above) to

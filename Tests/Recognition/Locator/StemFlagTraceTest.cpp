@@ -146,6 +146,26 @@ TEST(StemFlagTraceTest, ALineCrossingTheTailDoesNotEndTheTraceButABeamDoes)
     }
 }
 
+TEST(StemFlagTraceTest, ASkewedLineSteppingBesideTheTailDoesNotPullTheTraceToTheStem)
+{
+    // A turned scan's line runs in row 208 from the stem into the tail,
+    // then steps down a row and goes on right of it in rows 209 and 210;
+    // the stave's line ink (10, five lines) makes its lines two rows thick.
+    HeadPage page;
+    DrawFlag(page, HeadPage::kStemX + 3, 190);
+    page.Fill(HeadPage::kStemX + 3, 208, HeadPage::kStemX + 3 + 14, 209);
+    page.Fill(HeadPage::kStemX + 3 + 9, 209, HeadPage::kStemX + 60, 211);
+    page.staves->staves[0].lineInk = 10;
+    CStaveParams& params = page.Ready();
+    CRect region;
+    const std::vector<std::int16_t> extents = FlagExtents(80, 1, 36);
+    ASSERT_EQ(page.Recognizer().FindFlagBumps(CRect(HeadPage::kStemX, 190, HeadPage::kStemX + 3, 270), true, region,
+                                              params, extents.data()),
+              1);
+    EXPECT_EQ(region.top, 201);
+    EXPECT_EQ(region.bottom, 222);
+}
+
 TEST(StemFlagTraceTest, TheBumpWalkStopsAfterSixFlags)
 {
     HeadPage page(520);

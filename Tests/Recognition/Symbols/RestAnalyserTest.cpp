@@ -329,6 +329,23 @@ TEST(RestAnalyserTest, ASixteenthsUpperHookEndsAtAnEmptyRowInTheLowerHalfOfItsWi
     }
 }
 
+TEST(RestAnalyserTest, ALinesLowestRowComingInFromLeftAlongTheWindowsTopIsNoRowOfTheHook)
+{
+    // The upper hook's blob hangs under a thickened line whose lowest row,
+    // cut off inside the box by the page's turn, runs in from left of the
+    // box along its top row.
+    RestAnalyserPage page;
+    page.Fill(120, 40, 158, 41);
+    page.Fill(152, 41, 164, 50);
+    page.Fill(160, 51, 164, 54);
+    CRestAnalyser& analyser = page.Analyser();
+    const CRect box(150, 40, 172, 90);
+    ASSERT_TRUE(analyser.LoadStave(box, 0));
+    analyser.MeasureHook(box, 1, true);
+    EXPECT_EQ(analyser.hookRects[0].top, 41);
+    EXPECT_EQ(analyser.hookRects[0].bottom, 50);
+}
+
 TEST(RestAnalyserTest, TheBottomCutTakesTheLineARestEndsOnAndASpeckUnderIt)
 {
     // A stroke in columns 160 .. 163 down to the bottom line (rows 180 ..
