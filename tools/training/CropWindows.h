@@ -21,6 +21,7 @@ struct CropWindow {
     vantor::Rect rect;
     int label = 0;              // output index; the reject class or kNoClass for none
     bool jitter = false;        // a positive that may be cut shifted and scaled
+    bool reduced = false;       // a small positive also cut at reduced resolutions
 };
 
 // The nets this tool can cut crops for, by table name ("noteheadsNet" ...).

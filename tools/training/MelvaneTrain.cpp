@@ -7,6 +7,7 @@
 #include "MusicWindows.h"
 #include "NetTrainer.h"
 #include "PageManifest.h"
+#include "ReducedCopies.h"
 #include "TableCheck.h"
 #include "TextSynth.h"
 #include "ThreeClassTrainer.h"
@@ -113,6 +114,9 @@ int TrainCutCrops(const QString& pagesFolder, const QString& splitPath, const st
     if (IsTextNet(net))
         return TrainDrawTextCrops(net, seed, out);
     std::mt19937 rng(seed);
+    // The reduced copies draw from their own stream, so that every other
+    // crop is cut as without them.
+    std::mt19937 reducedRng(seed + 1);
     std::vector<Crop> crops;
     std::map<std::string, int> pages;
     ForEachTrainingPage(pagesFolder, splitPath, [&](const TrainingPage& page, CropSplit which) {
@@ -134,6 +138,9 @@ int TrainCutCrops(const QString& pagesFolder, const QString& splitPath, const st
                 const vantor::Rect r = copy == 0 ? window.rect : JitterWindow(window.rect, rng);
                 keep(page.image.Crop(r.x, r.y, r.width, r.height), window.label);
             }
+            if (which == CropSplit::Train && window.reduced)
+                for (vantor::Image& piece : ReducedCopies(page.image, window.rect, reducedRng))
+                    keep(std::move(piece), window.label);
             // Short arcs are few: each is also seen mirrored (the same bend)
             // and upside down (the other bend, 207 and 208 trading places).
             if (net == "shortTieNet" && which == CropSplit::Train && window.jitter)

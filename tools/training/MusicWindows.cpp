@@ -143,6 +143,22 @@ std::vector<vantor::Rect> MusicKeyBoxes(int code, const TruthBox& box, double s)
     return {};
 }
 
+// Whether an accidental is a grace note's: the nearest head right of its
+// middle, at its height and within three spacings, is a grace note's.
+bool MusicGraceAccidental(const TrainingPage& page, const TruthBox& box, double spacing)
+{
+    const TruthToken* nearest = nullptr;
+    double nearestX = box.x1 + 3 * spacing;
+    for (const TruthToken& token : page.tokens)
+        if (token.kind == "note")
+            for (const TruthBox& head : token.boxes)
+                if (head.CentreY() >= box.y0 && head.CentreY() <= box.y1 && head.x0 >= box.CentreX() && head.x0 < nearestX) {
+                    nearestX = head.x0;
+                    nearest = &token;
+                }
+    return nearest && nearest->grace;
+}
+
 vantor::Rect MusicIntersection(const vantor::Rect& a, const vantor::Rect& b)
 {
     const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -363,7 +379,12 @@ std::vector<CropWindow> MusicSymbolWindows(const TrainingPage& page, std::mt1993
             const double s = stave.spacing;
             if (code || catchAll) {
                 const int label = MusicIndex(code ? code : catchAll);
+                const std::size_t before = windows.size();
                 add(MusicRect(box.x0, box.y0, box.x1, box.y1), s, label, true);
+                // A grace note's small accidental, as the candidate pass
+                // sees it, is also cut at reduced resolutions.
+                if (windows.size() > before && token.kind == "accidental" && MusicGraceAccidental(page, box, s))
+                    windows.back().reduced = true;
                 for (const vantor::Rect& r : MusicKeyBoxes(code, box, s))
                     add(r, s, label, true);
             } else if (none) {
