@@ -132,8 +132,10 @@ Image Image::Scale(int width, int height, bool keepAspect) const
 
 Image Image::FitInto(int width, int height, bool keepAspect) const
 {
+    Image scaled = Scale(width, height, keepAspect);
+    if (scaled.Width() == width && scaled.Height() == height)
+        return scaled;   // it covers the whole canvas
     Image canvas(width, height, 1, 1, 255);
-    const Image scaled = Scale(width, height, keepAspect);
     const int offsetX = (canvas.Width() - scaled.Width()) / 2;
     const int offsetY = (canvas.Height() - scaled.Height()) / 2;
     // The part of the scaled picture's columns that lands on the canvas.
