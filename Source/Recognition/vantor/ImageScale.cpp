@@ -7,6 +7,7 @@
 #include <CImg.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -79,19 +80,20 @@ std::vector<ScaleSpan> ScaleColumnSpans(int sourceSize, int size)
 
 // Each output sample is the truncated mean of the source block it covers.
 // The spans are worked out once per scale; every output row first adds up
-// its source rows column by column. The quotient goes through a double,
-// which is exact for sums below 2^53 and far cheaper than an integer
-// division.
-Image ScaleAveraging(const Image& source, int width, int height)
+// its source rows column by column, in `Sum`, which must hold 255 times the
+// source's height. The quotient goes through a double, which is exact for
+// sums below 2^53 and far cheaper than an integer division.
+template <typename Sum>
+Image ScaleAveragingIn(const Image& source, int width, int height)
 {
     const int sourceWidth = source.Width();
     const std::vector<ScaleSpan> rows = ScaleRowSpans(source.Height(), height);
     const std::vector<ScaleSpan> columns = ScaleColumnSpans(sourceWidth, width);
     Image result(width, height);
-    std::vector<std::uint64_t> columnSums(static_cast<std::size_t>(sourceWidth));
+    std::vector<Sum> columnSums(static_cast<std::size_t>(sourceWidth));
     std::uint8_t* out = result.Data();
     for (const ScaleSpan& rowSpan : rows) {
-        std::fill(columnSums.begin(), columnSums.end(), 0);
+        std::fill(columnSums.begin(), columnSums.end(), Sum{0});
         for (int row = rowSpan.first; row < rowSpan.end; ++row) {
             const std::uint8_t* samples = source.Data() + static_cast<std::size_t>(row) * sourceWidth;
             for (int column = 0; column < sourceWidth; ++column)
@@ -107,6 +109,16 @@ Image ScaleAveraging(const Image& source, int width, int height)
         }
     }
     return result;
+}
+
+// Column sums of 32 bits, twice as many to an instruction, hold any source
+// of up to 16,843,009 rows.
+Image ScaleAveraging(const Image& source, int width, int height)
+{
+    constexpr int kNarrowSumRows = static_cast<int>(UINT32_MAX / 255);
+    if (source.Height() <= kNarrowSumRows)
+        return ScaleAveragingIn<std::uint32_t>(source, width, height);
+    return ScaleAveragingIn<std::uint64_t>(source, width, height);
 }
 
 } // namespace

@@ -157,16 +157,18 @@ Image AveragedSampleBySample(const Image& source, int width, int height)
 TEST(VantorImageTest, AveragingAnswersAsTheSampleBySampleForm)
 {
     // Source and target sizes: equal, halved, uneven steps, down to one
-    // sample, one row or column, and rows stretched while columns shrink.
-    const std::tuple<int, int, int, int> cases[] = {
-        {29, 29, 29, 29}, {58, 58, 29, 29}, {45, 41, 29, 29}, {30, 31, 29, 29}, {100, 7, 29, 29},
-        {1, 1, 1, 1},     {7, 5, 1, 1},     {1, 40, 1, 29},   {40, 1, 29, 1},   {29, 10, 29, 29},
-        {31, 3, 29, 29},  {640, 480, 29, 29},
+    // sample, one row or column, and rows stretched while columns shrink;
+    // last, so many white rows that their column sums need more than 32 bits.
+    const std::tuple<int, int, int, int, bool> cases[] = {
+        {29, 29, 29, 29, false}, {58, 58, 29, 29, false}, {45, 41, 29, 29, false}, {30, 31, 29, 29, false},
+        {100, 7, 29, 29, false}, {1, 1, 1, 1, false},     {7, 5, 1, 1, false},     {1, 40, 1, 29, false},
+        {40, 1, 29, 1, false},   {29, 10, 29, 29, false}, {31, 3, 29, 29, false},  {640, 480, 29, 29, false},
+        {1, 16843010, 1, 1, true},
     };
-    for (const auto& [sourceWidth, sourceHeight, width, height] : cases) {
+    for (const auto& [sourceWidth, sourceHeight, width, height, white] : cases) {
         Image source(sourceWidth, sourceHeight);
         for (std::size_t i = 0; i < source.SampleCount(); ++i)
-            source.Data()[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+            source.Data()[i] = white ? 255 : static_cast<std::uint8_t>((i * 2654435761u) >> 13);
         const Image scaled = source.Scale(width, height, false);
         const Image expected = AveragedSampleBySample(source, width, height);
         ASSERT_EQ(scaled.Width(), width);
