@@ -109,13 +109,33 @@ void LearnedNet::Classify(const Image& page, ComplexSymbolData& symbol)
 
 void LearnedNet::ClassifyBest(const Image& page, const Rect& rect, SymbolData& out, int reduction)
 {
-    RankClasses(page, rect, reduction);
+    ClassifyPrepared(PrepareInput(page, rect, reduction), rect, out);
+}
+
+void LearnedNet::ClassifyPrepared(const Image& input, const Rect& rect, SymbolData& out)
+{
+    Compute(input);
+    // The first two of the ranking, without ranking the rest: on equal
+    // outputs the earlier class comes first.
+    int best = 0;
+    int second = -1;
+    for (int i = 1; i < m_classes; ++i) {
+        const float output = m_outputs[static_cast<std::size_t>(i)];
+        if (output > m_outputs[static_cast<std::size_t>(best)]) {
+            second = best;
+            best = i;
+        } else if (second < 0 || output > m_outputs[static_cast<std::size_t>(second)]) {
+            second = i;
+        }
+    }
     out.x = rect.x;
     out.y = rect.y;
     out.width = rect.width;
     out.height = rect.height;
-    out.code = m_ranking.front().code;
-    const float margin = m_ranking.size() > 1 ? std::fabs(m_ranking[0].output - m_ranking[1].output) : 0.0f;
+    out.code = GetClassCode(static_cast<unsigned>(best));
+    const float margin = second >= 0 ? std::fabs(m_outputs[static_cast<std::size_t>(best)]
+                                                 - m_outputs[static_cast<std::size_t>(second)])
+                                     : 0.0f;
     out.margin = margin >= 1.05f ? 0.95f : margin;
 }
 

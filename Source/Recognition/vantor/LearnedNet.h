@@ -32,6 +32,8 @@ public:
     // (0.95 in place of a lead of 1.05 or more); the page is read reduced by
     // the factor (see PrepareInput).
     virtual void ClassifyBest(const Image& page, const Rect& rect, SymbolData& out, int reduction = 1);
+    // The same for the picture PrepareInput gave for the rectangle.
+    void ClassifyPrepared(const Image& input, const Rect& rect, SymbolData& out);
 
     virtual int GetClassCount() const = 0;
     virtual int GetClassCode(unsigned index) const = 0;

@@ -56,7 +56,7 @@ typedef float KernelLanes __attribute__((vector_size(32), may_alias, aligned(4))
 
 [[gnu::always_inline]] inline KernelLanes KernelBroadcast(float value)
 {
-    return KernelLanes{} + value;
+    return KernelLanes{value, value, value, value, value, value, value, value};
 }
 
 // A rational approximation of tanh (odd numerator of degree 13 over an even
@@ -129,6 +129,23 @@ template <int Maps>
         KernelConvolveBlock<Maps, 1>(weights, biases, inputs, patch + u, units, out + u);
 }
 
+// One unit's sums for `Vectors` groups of eight maps: each input is read
+// once for all of them, and the sums are independent of each other.
+template <int Vectors>
+[[gnu::always_inline]] inline void KernelWindowBlock(const float* weights, const float* biases, int maps, int inputs,
+                                                     const int* offsets, const float* window, float* out)
+{
+    KernelLanes sums[Vectors] = {};
+    for (int k = 0; k < inputs; ++k) {
+        const KernelLanes value = KernelBroadcast(window[offsets[k]]);
+        const float* row = weights + static_cast<long>(k) * maps;
+        for (int v = 0; v < Vectors; ++v)
+            sums[v] += KernelLoad(row + 8 * v) * value;
+    }
+    for (int v = 0; v < Vectors; ++v)
+        KernelStoreTanh(out + 8 * v, sums[v] + KernelLoad(biases + 8 * v));
+}
+
 // The weighted sums of `Units` consecutive units, two sets of eight partial
 // sums per unit, added up lane by lane in a fixed order; then the remaining
 // inputs one by one and the bias.
@@ -189,6 +206,27 @@ void ConvolveMaps(const float* weights, const float* biases, int maps, int input
     for (; m < maps; ++m)
         KernelConvolveMapsOf<1>(weights + static_cast<long>(m) * inputs, biases + m, inputs, patch, units,
                                 out + static_cast<long>(m) * units);
+}
+
+VANTOR_KERNEL_CLONES
+void ConvolveWindows(const float* weights, const float* biases, int maps, int inputs, const int* offsets,
+                     const float* input, int extent, const int* starts, int units, float* out)
+{
+    KernelCheckRegion(weights, static_cast<long>(inputs) * maps);
+    KernelCheckRegion(biases, maps);
+    KernelCheckRegion(input, extent);
+    KernelCheckRegion(out, static_cast<long>(units) * maps);
+    for (int u = 0; u < units; ++u) {
+        const float* window = input + starts[u];
+        float* unitOut = out + static_cast<long>(u) * maps;
+        int m = 0;
+        for (; m + 56 <= maps; m += 56)
+            KernelWindowBlock<7>(weights + m, biases + m, maps, inputs, offsets, window, unitOut + m);
+        for (; m + 32 <= maps; m += 32)
+            KernelWindowBlock<4>(weights + m, biases + m, maps, inputs, offsets, window, unitOut + m);
+        for (; m < maps; m += 8)
+            KernelWindowBlock<1>(weights + m, biases + m, maps, inputs, offsets, window, unitOut + m);
+    }
 }
 
 VANTOR_KERNEL_CLONES

@@ -11,6 +11,14 @@ namespace vantor::kernels {
 void ConvolveMaps(const float* weights, const float* biases, int maps, int inputs,
                   const float* patch, int units, float* out);
 
+// out[u][m] = tanh(sum over k of weights[k][m] * input[starts[u] + offsets[k]]
+// + biases[m]), for `maps` maps (a multiple of 8) of `inputs` weights, stored
+// input by input, over `units` units whose windows start at `starts` in an
+// input of `extent` floats. Each sum adds its products in the order of k, as
+// ConvolveMaps does.
+void ConvolveWindows(const float* weights, const float* biases, int maps, int inputs, const int* offsets,
+                     const float* input, int extent, const int* starts, int units, float* out);
+
 // out[j] = tanh(sum over k of units[j][k] * input[k] + units[j][inputs]),
 // for `count` units stored one after the other, each its `inputs` weights
 // followed by its bias. `out` has room for `count` rounded up to 8.

@@ -49,15 +49,51 @@ void CheckNetTable(const float* table, long count, int classes)
     ExpectNetHeader(table + kNetFull2, {classes, kInputs4, 0}, "output layer");
 }
 
+// Where the second convolution reads layer 1 (map after map, each X
+// slower): input k = (i * 5 + dx) * 5 + dy of a unit lies `offset` past the
+// unit's window start, and unit u * 5 + v's window starts at `start`.
+struct NetWindows {
+    int offsets[shape::kInputs2];
+    int starts[shape::kUnits2];
+};
+
+constexpr NetWindows MakeNetWindows()
+{
+    using namespace shape;
+    NetWindows windows{};
+    for (int i = 0; i < kMaps1; ++i) {
+        for (int dx = 0; dx < kWindow; ++dx) {
+            for (int dy = 0; dy < kWindow; ++dy)
+                windows.offsets[(i * kWindow + dx) * kWindow + dy] = i * NetModel::Padded(kUnits1) + dx * kSize1 + dy;
+        }
+    }
+    for (int u = 0; u < kSize2; ++u) {
+        for (int v = 0; v < kSize2; ++v)
+            windows.starts[u * kSize2 + v] = kStep2 * u * kSize1 + kStep2 * v;
+    }
+    return windows;
+}
+
+constexpr NetWindows kNetWindows2 = MakeNetWindows();
+
 } // namespace
 
 NetModel::NetModel(const float* table, int classes)
     : m_classes(classes),
       m_weights1(table + kNetConv1 + shape::kConvHeader),
-      m_weights2(table + kNetConv2 + shape::kConvHeader),
       m_full1(table + kNetFull1 + shape::kFullHeader),
       m_full2(table + kNetFull2 + shape::kFullHeader)
 {
+    using namespace shape;
+    const float* weights2 = table + kNetConv2 + kConvHeader;
+    constexpr int maps2 = Padded(kMaps2);
+    m_windows2.assign(static_cast<std::size_t>(kInputs2) * maps2, 0.0f);
+    m_biases2.assign(maps2, 0.0f);
+    for (int m = 0; m < kMaps2; ++m) {
+        for (int k = 0; k < kInputs2; ++k)
+            m_windows2[static_cast<std::size_t>(k) * maps2 + m] = weights2[m * kInputs2 + k];
+        m_biases2[static_cast<std::size_t>(m)] = weights2[kMaps2 * kInputs2 + m];
+    }
 }
 
 std::shared_ptr<const NetModel> NetModel::Build(const float* table, long count, int classes)
@@ -79,7 +115,6 @@ void NetModel::Compute(const std::uint8_t* picture, float* outputs) const
 {
     using namespace shape;
     constexpr int units1 = Padded(kUnits1);   // 176
-    constexpr int units2 = Padded(kUnits2);   // 32
 
     // Layer 1: row k = dx * 5 + dy of the patch holds, for every unit (u, v)
     // (u the column, slower), the input at column 2u + dx, row 2v + dy.
@@ -101,29 +136,18 @@ void NetModel::Compute(const std::uint8_t* picture, float* outputs) const
     alignas(32) float out1[kMaps1 * units1];
     kernels::ConvolveMaps(m_weights1, m_weights1 + kMaps1 * kInputs1, kMaps1, kInputs1, patch1, units1, out1);
 
-    // Layer 2: row k = (i * 5 + dx) * 5 + dy reads map i of layer 1.
-    alignas(32) float patch2[kInputs2 * units2];
-    for (int i = 0; i < kMaps1; ++i) {
-        const float* map = out1 + i * units1;
-        for (int dx = 0; dx < kWindow; ++dx) {
-            for (int dy = 0; dy < kWindow; ++dy) {
-                float* row = patch2 + ((i * kWindow + dx) * kWindow + dy) * units2;
-                std::fill(row + kUnits2, row + units2, 0.0f);
-                for (int u = 0; u < kSize2; ++u) {
-                    for (int v = 0; v < kSize2; ++v)
-                        row[u * kSize2 + v] = map[(kStep2 * u + dx) * kSize1 + kStep2 * v + dy];
-                }
-            }
-        }
-    }
-    alignas(32) float out2[kMaps2 * units2];
-    kernels::ConvolveMaps(m_weights2, m_weights2 + kMaps2 * kInputs2, kMaps2, kInputs2, patch2, units2, out2);
+    // Layer 2 reads layer 1 in place, every window for all maps at once;
+    // unit u's outputs lie at u * maps2.
+    constexpr int maps2 = Padded(kMaps2);   // 56
+    alignas(32) float out2[kUnits2 * maps2];
+    kernels::ConvolveWindows(m_windows2.data(), m_biases2.data(), maps2, kInputs2, kNetWindows2.offsets, out1,
+                             kMaps1 * units1, kNetWindows2.starts, kUnits2, out2);
 
     // Layer 3 reads layer 2's units in table order: map, then X, then Y.
     alignas(32) float input3[kInputs3];
     for (int m = 0; m < kMaps2; ++m) {
         for (int unit = 0; unit < kUnits2; ++unit)
-            input3[m * kUnits2 + unit] = out2[m * units2 + unit];
+            input3[m * kUnits2 + unit] = out2[unit * maps2 + m];
     }
     alignas(32) float out3[Padded(kHidden)];
     kernels::ConnectFully(input3, kInputs3, m_full1, kHidden, out3);

@@ -1,7 +1,9 @@
 // A symbol net's weight table, checked against the declared shape, and the
-// forward pass over it. The pass reads the table as it is stored: the
-// convolution weights map by map, the fully connected ones unit by unit,
-// each unit's weights followed by its bias. A model is only read after it is
+// forward pass over it. The pass reads the table as it is stored: the first
+// convolution's weights map by map, the fully connected ones unit by unit,
+// each unit's weights followed by its bias. The second convolution's weights
+// are laid out once, input by input across the maps, so that one input
+// value meets all maps' weights at once. A model is only read after it is
 // built, so any number of threads can share one.
 #pragma once
 
@@ -42,7 +44,8 @@ private:
     int m_classes;
     std::vector<float> m_copy;   // the table, unless it outlives the model
     const float* m_weights1;     // [6][25], then the 6 biases
-    const float* m_weights2;     // [50][150], then the 50 biases
+    std::vector<float> m_windows2;   // [150][56]: the second convolution's weights, input by input
+    std::vector<float> m_biases2;    // its 50 biases, then zeros up to 56
     const float* m_full1;        // 100 units of 1,250 weights and a bias
     const float* m_full2;        // n units of 100 weights and a bias
 };

@@ -12,6 +12,7 @@ void Vantor::SetImage(std::shared_ptr<Image> page, int reduction)
 {
     m_page = std::move(page);
     m_reduction = std::max(1, reduction);
+    m_answers.clear();
 }
 
 CatalogueNet& Vantor::Net(NetKind kind)
@@ -86,9 +87,15 @@ SymbolData Vantor::ClassifyWith(CatalogueNet& net, const Rect& rect)
     SymbolData symbol;
     if (net.IsLoaded() && m_page) {
         const int reduction = ReadsGlyphs(net.Kind()) ? m_reduction : 1;
+        Image input = LearnedNet::PrepareInput(*m_page, rect, reduction);
         if (m_cropDump)
-            m_cropDump->Record(DescribeNet(net.Kind()).name, rect, LearnedNet::PrepareInput(*m_page, rect, reduction));
-        net.ClassifyBest(*m_page, rect, symbol, reduction);
+            m_cropDump->Record(DescribeNet(net.Kind()).name, rect, input);
+        KeptAnswer& kept = m_answers[AnswerKey{net.Kind(), rect}];
+        if (!kept.input.IsEmpty() && kept.input.SampleCount() == input.SampleCount()
+            && std::equal(input.Data(), input.Data() + input.SampleCount(), kept.input.Data()))
+            return kept.answer;
+        net.ClassifyPrepared(input, rect, symbol);
+        kept = {std::move(input), symbol};
     }
     return symbol;
 }

@@ -8,7 +8,10 @@
 #include "vantor/NetCatalogue.h"
 #include "vantor/SymbolData.h"
 
+#include <compare>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace vantor {
@@ -67,7 +70,27 @@ public:
     void SetCropDump(CropDump* dump) { m_cropDump = dump; }
 
 private:
+    // A single-net answer is kept for the page with the picture the net was
+    // shown: the passes ask about some crops more than once, and a net shown
+    // the same picture gives the same answer. A page changed in place shows
+    // another picture and is read afresh.
+    struct AnswerKey {
+        NetKind kind;
+        Rect rect;
+        friend auto operator<=>(const AnswerKey& a, const AnswerKey& b)
+        {
+            return std::tie(a.kind, a.rect.x, a.rect.y, a.rect.width, a.rect.height)
+               <=> std::tie(b.kind, b.rect.x, b.rect.y, b.rect.width, b.rect.height);
+        }
+    };
+    struct KeptAnswer {
+        Image input;
+        SymbolData answer;
+    };
+
     SymbolData ClassifyWith(CatalogueNet& net, const Rect& rect);
+
+    std::map<AnswerKey, KeptAnswer> m_answers;   // of the page set
 
     std::shared_ptr<Image> m_page;
     int m_reduction = 1;

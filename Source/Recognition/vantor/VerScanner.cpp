@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace vantor {
 
@@ -96,23 +97,36 @@ void VerScanner::BuildColumnRuns()
     if (left >= right)
         return;
     // Row by row, for the cache: each column keeps the start of its open run.
-    std::vector<int> start(static_cast<std::size_t>(right - left), -1);
+    // A row is first reduced to one ink flag per column; where eight flags
+    // match the row above, no run starts or ends and the columns are passed
+    // over together. The flag rows are padded to whole words with white.
+    const std::size_t columns = static_cast<std::size_t>(right - left);
+    const std::size_t padded = (columns + 7) / 8 * 8;
+    std::vector<std::uint8_t> dark(padded, 0), wasDark(padded, 0);
+    std::vector<int> start(columns, -1);
     for (int row = top; row < bottom; ++row) {
-        const std::uint8_t* sample = page.Data() + static_cast<std::size_t>(row) * page.Width() + left;
-        for (int column = left; column < right; ++column, ++sample) {
-            int& open = start[static_cast<std::size_t>(column - left)];
-            const bool dark = *sample <= kDarkestLight;
-            if (dark && open < 0) {
-                open = row;
-            } else if (!dark && open >= 0) {
-                m_columns[static_cast<std::size_t>(column)].push_back(MakeVerRun(open, row - 1));
-                open = -1;
+        const std::uint8_t* samples = page.Data() + static_cast<std::size_t>(row) * page.Width() + left;
+        for (std::size_t c = 0; c < columns; ++c)
+            dark[c] = samples[c] <= kDarkestLight ? 1 : 0;
+        for (std::size_t word = 0; word < padded; word += 8) {
+            if (std::memcmp(dark.data() + word, wasDark.data() + word, 8) == 0)
+                continue;
+            for (std::size_t c = word; c < std::min(word + 8, columns); ++c) {
+                if (dark[c] == wasDark[c])
+                    continue;
+                if (dark[c] != 0) {
+                    start[c] = row;
+                } else {
+                    m_columns[static_cast<std::size_t>(left) + c].push_back(MakeVerRun(start[c], row - 1));
+                    start[c] = -1;
+                }
             }
         }
+        dark.swap(wasDark);
     }
-    for (int column = left; column < right; ++column) {
-        if (const int open = start[static_cast<std::size_t>(column - left)]; open >= 0)
-            m_columns[static_cast<std::size_t>(column)].push_back(MakeVerRun(open, bottom - 1));
+    for (std::size_t c = 0; c < columns; ++c) {
+        if (start[c] >= 0)
+            m_columns[static_cast<std::size_t>(left) + c].push_back(MakeVerRun(start[c], bottom - 1));
     }
 }
 

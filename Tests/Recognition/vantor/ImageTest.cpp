@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
 #include <tuple>
@@ -107,6 +108,76 @@ TEST(VantorImageTest, FitIntoHalvesA58PictureByAreaAveraging)
     for (int y = 0; y < 29; ++y) {
         for (int x = 0; x < 29; ++x)
             ASSERT_EQ(fitted.At(x, y), expected(x, y)) << x << "," << y;
+    }
+}
+
+// Area averaging as first written, block by block and sample by sample:
+// the scaler, which adds up rows once per output row, must answer the same.
+Image AveragedSampleBySample(const Image& source, int width, int height)
+{
+    const double columnStep = static_cast<double>(source.Width()) / width;
+    const double rowStep = static_cast<double>(source.Height()) / height;
+    Image result(width, height);
+    double rowPosition = 0.0;
+    for (int i = 0; i < height; ++i) {
+        int rowStart = std::min(static_cast<int>(rowPosition + 0.5), source.Height());
+        int rowEnd = std::min(static_cast<int>(rowPosition + rowStep + 0.5), source.Height());
+        rowPosition += rowStep;
+        if (rowStart == source.Height())
+            --rowStart;
+        if (rowEnd == source.Height())
+            --rowEnd;
+        if (rowStart >= rowEnd)
+            rowEnd = rowStart + 1;
+        double columnPosition = 0.0;
+        int nextColumn = 0;
+        for (int j = 0; j < width; ++j) {
+            columnPosition += columnStep;
+            const int unclampedEnd = std::min(static_cast<int>(columnPosition + 0.5), source.Width());
+            int columnStart = nextColumn;
+            int columnEnd = unclampedEnd;
+            nextColumn = unclampedEnd;
+            if (columnStart == source.Width())
+                --columnStart;
+            if (columnEnd == source.Width())
+                --columnEnd;
+            if (columnStart >= columnEnd)
+                columnEnd = columnStart + 1;
+            long long sum = 0;
+            for (int row = rowStart; row < rowEnd; ++row) {
+                for (int column = columnStart; column < columnEnd; ++column)
+                    sum += source.At(column, row);
+            }
+            result.At(j, i) = static_cast<std::uint8_t>(sum / ((rowEnd - rowStart) * (columnEnd - columnStart)));
+        }
+    }
+    return result;
+}
+
+TEST(VantorImageTest, AveragingAnswersAsTheSampleBySampleForm)
+{
+    // Source and target sizes: equal, halved, uneven steps, down to one
+    // sample, one row or column, and rows stretched while columns shrink;
+    // last, so many white rows that their column sums need more than 32 bits.
+    const std::tuple<int, int, int, int, bool> cases[] = {
+        {29, 29, 29, 29, false}, {58, 58, 29, 29, false}, {45, 41, 29, 29, false}, {30, 31, 29, 29, false},
+        {100, 7, 29, 29, false}, {1, 1, 1, 1, false},     {7, 5, 1, 1, false},     {1, 40, 1, 29, false},
+        {40, 1, 29, 1, false},   {29, 10, 29, 29, false}, {31, 3, 29, 29, false},  {640, 480, 29, 29, false},
+        {1, 16843010, 1, 1, true},
+    };
+    for (const auto& [sourceWidth, sourceHeight, width, height, white] : cases) {
+        Image source(sourceWidth, sourceHeight);
+        for (std::size_t i = 0; i < source.SampleCount(); ++i)
+            source.Data()[i] = white ? 255 : static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+        const Image scaled = source.Scale(width, height, false);
+        const Image expected = AveragedSampleBySample(source, width, height);
+        ASSERT_EQ(scaled.Width(), width);
+        ASSERT_EQ(scaled.Height(), height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(scaled.At(x, y), expected.At(x, y))
+                    << sourceWidth << "x" << sourceHeight << " at " << x << "," << y;
+        }
     }
 }
 

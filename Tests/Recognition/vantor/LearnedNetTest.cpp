@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace vantor {
 namespace {
@@ -143,6 +145,39 @@ TEST(LearnedNetTest, MarginIsCappedFromAFullLeadUp)
         EXPECT_NEAR(best.margin, c.margin, 1e-5);
         // Equal outputs rank in class order.
         EXPECT_EQ(best.code, 1000);
+    }
+}
+
+// The best class and its lead over the second, picked without ranking the
+// rest, are those of the full ranking, ties in class order included.
+TEST(LearnedNetTest, BestAndSecondAreThoseOfTheFullRanking)
+{
+    const std::vector<std::vector<float>> biases = {
+        {0.4f},                                  // one class: no second
+        {0.1f, 0.5f, -0.2f, 0.5f, 0.3f},         // tie at the top
+        {0.6f, 0.2f, 0.2f, -0.1f},               // tie for second
+        {-0.5f, -0.1f, 0.0f, 0.7f},              // best last
+        {0.9f, 0.8f, 0.1f},                      // best first, second next
+        {0.2f, 0.2f, 0.2f},                      // all equal
+        {-0.3f, 0.4f, 0.5f, 0.45f, 0.5f, 0.1f},  // second after the best, then a tie with the best
+    };
+    for (const auto& classBiases : biases) {
+        const int classes = static_cast<int>(classBiases.size());
+        HandSetTable table(classes);
+        for (int i = 0; i < classes; ++i)
+            table.Bias4(i) = classBiases[static_cast<std::size_t>(i)];
+        HandSetNet net(table.Floats(), classes);
+        ASSERT_TRUE(net.Load());
+        SymbolData best;
+        net.ClassifyBest(WhitePicture(29, 29), {0, 0, 29, 29}, best);
+        std::vector<int> ranking(static_cast<std::size_t>(classes));
+        for (int i = 0; i < classes; ++i)
+            ranking[static_cast<std::size_t>(i)] = i;
+        std::stable_sort(ranking.begin(), ranking.end(), [&](int a, int b) { return net.Output(a) > net.Output(b); });
+        SCOPED_TRACE(classes);
+        EXPECT_EQ(best.code, 1000 + ranking[0]);
+        const float margin = classes > 1 ? std::fabs(net.Output(ranking[0]) - net.Output(ranking[1])) : 0.0f;
+        EXPECT_EQ(best.margin, margin);
     }
 }
 

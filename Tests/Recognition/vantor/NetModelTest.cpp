@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -103,6 +104,57 @@ TEST(NetModelTest, TanhIsCloseToTheExactValue)
     EXPECT_EQ(kernels::Tanh(1e-5f), 1e-5f);
     EXPECT_EQ(kernels::Tanh(50.0f), 1.0f);
     EXPECT_EQ(kernels::Tanh(-50.0f), -1.0f);
+}
+
+// The windows kernel reads its inputs in place and lays its weights out
+// input by input; every output must equal, to the last bit, the one the map
+// kernel computes from a patch of the same values.
+TEST(NetModelTest, WindowsKernelAnswersAsTheMapKernelBitForBit)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> spread(-1.5f, 1.5f);
+    // Maps, inputs, units: one group of eight, several, the second
+    // convolution's 56; one input or many; one unit or a full map.
+    const struct {
+        int maps, inputs, units;
+    } cases[] = {{8, 1, 1}, {8, 150, 25}, {16, 7, 3}, {40, 25, 9}, {56, 150, 25}, {64, 30, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.maps) + " maps, " + std::to_string(c.inputs) + " inputs");
+        const int units = NetModel::Padded(c.units);
+        const int extent = c.inputs + 3 * c.units;
+        std::vector<float> input(static_cast<std::size_t>(extent)), weights(static_cast<std::size_t>(c.maps * c.inputs)),
+            biases(static_cast<std::size_t>(c.maps));
+        for (float& x : input)
+            x = spread(random);
+        for (float& w : weights)
+            w = spread(random) * 0.2f;
+        for (float& b : biases)
+            b = spread(random);
+        // Unit u's window starts 3u floats in; input k lies k floats past it.
+        std::vector<int> offsets(static_cast<std::size_t>(c.inputs)), starts(static_cast<std::size_t>(c.units));
+        for (int k = 0; k < c.inputs; ++k)
+            offsets[static_cast<std::size_t>(k)] = k;
+        for (int u = 0; u < c.units; ++u)
+            starts[static_cast<std::size_t>(u)] = 3 * u;
+        std::vector<float> patch(static_cast<std::size_t>(c.inputs * units), 0.0f), byInput(weights.size());
+        for (int k = 0; k < c.inputs; ++k) {
+            for (int u = 0; u < c.units; ++u)
+                patch[static_cast<std::size_t>(k * units + u)] = input[static_cast<std::size_t>(3 * u + k)];
+            for (int m = 0; m < c.maps; ++m)
+                byInput[static_cast<std::size_t>(k * c.maps + m)] = weights[static_cast<std::size_t>(m * c.inputs + k)];
+        }
+        std::vector<float> byMap(static_cast<std::size_t>(c.maps * units)), byWindow(static_cast<std::size_t>(c.units * c.maps));
+        kernels::ConvolveMaps(weights.data(), biases.data(), c.maps, c.inputs, patch.data(), units, byMap.data());
+        kernels::ConvolveWindows(byInput.data(), biases.data(), c.maps, c.inputs, offsets.data(), input.data(), extent,
+                                 starts.data(), c.units, byWindow.data());
+        for (int m = 0; m < c.maps; ++m) {
+            for (int u = 0; u < c.units; ++u) {
+                const float expected = byMap[static_cast<std::size_t>(m * units + u)];
+                const float got = byWindow[static_cast<std::size_t>(u * c.maps + m)];
+                ASSERT_EQ(std::memcmp(&expected, &got, sizeof(float)), 0) << "map " << m << ", unit " << u;
+            }
+        }
+    }
 }
 
 // The kernels' loops go unchecked by the address sanitizer; their checks on

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,6 +126,51 @@ TEST(VantorTest, ClassifyOperationsUseTheirNetsAndReturnTheRectangle)
     EXPECT_TRUE(character >= 2 && character <= 95) << character;
     const int dot = front.ClassifyDot(rect).code;
     EXPECT_TRUE(dot == 15 || dot == 171) << dot;
+}
+
+// A front keeps its answers for the page it is given: asked again, or on a
+// rectangle at the edge, outside or empty, it answers as its net does when
+// asked directly, also after the page changed in place or another page was
+// set.
+TEST(VantorTest, KeptAnswersAreTheNetsAndFollowThePage)
+{
+    const std::shared_ptr<Image> marked = MarkedPage();
+    Image blank(200, 120, 1, 1, 255);
+    blank.FillRect(0, 0, 200, 40, 0);
+    const Rect rects[] = {{15, 25, 22, 19}, {110, 40, 50, 50}, {185, 100, 40, 40}, {-10, -5, 20, 20},
+                          {300, 300, 10, 10}, {20, 30, 0, 9}};
+    const std::function<SymbolData(Vantor&, const Rect&)> asks[] = {
+        [](Vantor& f, const Rect& r) { return f.ClassifyStemNoteOnLine(r); },
+        [](Vantor& f, const Rect& r) { return f.ClassifyRest(r); },
+        [](Vantor& f, const Rect& r) { return *f.ClassifyCharacter(r); },
+    };
+    const NetKind kinds[] = {NetKind::StemNotesLines, NetKind::Rests, NetKind::All};
+    Vantor front;
+    front.LoadAll();
+    auto page = std::make_shared<Image>(*marked);
+    front.SetImage(page);
+    bool pagesDiffer = false;
+    for (int phase = 0; phase < 3; ++phase) {
+        if (phase == 1)
+            *page = blank;   // in place, the front not told
+        if (phase == 2)
+            front.SetImage(marked);
+        const Image& shown = *front.GetImage();
+        for (const Rect& rect : rects) {
+            for (std::size_t a = 0; a < std::size(asks); ++a) {
+                SCOPED_TRACE(std::to_string(phase) + ": net " + std::to_string(a) + " at " + std::to_string(rect.x)
+                             + "," + std::to_string(rect.y));
+                SymbolData direct;
+                front.Net(kinds[a]).ClassifyBest(shown, rect, direct);
+                SymbolData onMarked;
+                front.Net(kinds[a]).ClassifyBest(*marked, rect, onMarked);
+                pagesDiffer = pagesDiffer || !SameSymbol(direct, onMarked);
+                EXPECT_TRUE(SameSymbol(asks[a](front, rect), direct));
+                EXPECT_TRUE(SameSymbol(asks[a](front, rect), direct)) << "asked again";
+            }
+        }
+    }
+    EXPECT_TRUE(pagesDiffer) << "the pages must be told apart somewhere";
 }
 
 // Recognition threads each own a front; the answers do not depend on the
