@@ -12,6 +12,7 @@
 #pragma once
 
 #include "Locator/PageImageHeader.h"
+#include "Locator/RleLineIndex.h"
 
 #include <algorithm>
 
@@ -153,7 +154,8 @@ public:
     int GrowBoxDown(TShortRect& box, int minimumRun) const;
 
 private:
-    const std::int16_t* GetRecord(int line, const std::int16_t* data, int lineCount) const;
+    static const std::int16_t* GetRecord(int line, const std::int16_t* data, int lineCount,
+                                         const CRleLineIndex& index);
     int ColumnCount() const { return m_header->bytesPerRow * 8; }
     bool IsBuildable(const TPageImageHeader& header, const std::uint8_t* bits) const;
     // The run holding row y of column x clipped to the height; false outside
@@ -170,6 +172,8 @@ private:
     // Owned by the page's recognizer thread; rebuilt for every page.
     TRleBuffer m_rows;
     TRleBuffer m_columns;
+    CRleLineIndex m_rowIndex;
+    CRleLineIndex m_columnIndex;
 };
 
 } // namespace jx

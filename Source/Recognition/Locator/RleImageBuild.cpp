@@ -73,6 +73,7 @@ int CRleImage::BuildRows(const std::uint8_t* bits)
 {
     const TPageImageHeader& header = *m_header;
     m_rows.clear();
+    m_rowIndex.Clear();
     if (!IsBuildable(header, bits))
         return 0;
     const int height = header.height;
@@ -85,6 +86,7 @@ int CRleImage::BuildRows(const std::uint8_t* bits)
         return 0;
     // The index area has spare entries the rows never write.
     std::fill_n(m_rows.begin(), position, std::int16_t{0});
+    const std::size_t firstRecord = position;
     int previousLength = 0;
     for (int y = 0; y < height; ++y) {
         // One row holds at most lineLength + 2 values, far below the headroom.
@@ -115,12 +117,17 @@ int CRleImage::BuildRows(const std::uint8_t* bits)
         position += length;
     }
     m_rows.resize(position);
+    if (!m_rowIndex.Build(m_rows.data(), firstRecord, height, lineLength)) {
+        m_rows.clear();
+        return 0;
+    }
     return static_cast<int>(position);
 }
 
 int CRleImage::BuildColumns(const TPageImageHeader& header, const std::uint8_t* bits)
 {
     m_columns.clear();
+    m_columnIndex.Clear();
     if (!IsBuildable(header, bits))
         return 0;
     const int height = header.height;
@@ -137,6 +144,7 @@ int CRleImage::BuildColumns(const TPageImageHeader& header, const std::uint8_t* 
     if (!RleEnsureRoom(m_columns, std::max<std::size_t>(header.imageSize / 4, position), kRleColumnGrowth))
         return 0;
     std::fill_n(m_columns.begin(), position, std::int16_t{0});
+    const std::size_t firstRecord = position;
     int previousLength = 0;
     for (int group = 0; 2 * group < bytesPerRow; ++group) {
         RleWriteIndex(m_columns, group, position);
@@ -176,6 +184,10 @@ int CRleImage::BuildColumns(const TPageImageHeader& header, const std::uint8_t* 
         }
     }
     m_columns.resize(position);
+    if (!m_columnIndex.Build(m_columns.data(), firstRecord, bytesPerRow * 8, height)) {
+        m_columns.clear();
+        return 0;
+    }
     return static_cast<int>(position);
 }
 
@@ -192,6 +204,8 @@ void CRleImage::Release()
 {
     TRleBuffer().swap(m_rows);
     TRleBuffer().swap(m_columns);
+    m_rowIndex.Clear();
+    m_columnIndex.Clear();
 }
 
 } // namespace jx
