@@ -1,7 +1,6 @@
 #include "Glyphs/BlobSegmenter.h"
 
 #include "GDI/CImage.h"
-#include "Glyphs/BilevelImageIterator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,17 +56,23 @@ std::vector<CBlob> CBlobSegmenter::ExtractBlobs(CImage& image)
         return blobs;
     const int width = image.GetWidth();
     const int height = image.GetHeight();
-    CBilevelImageIterator cursor(image);
     std::deque<CPoint> queue;
     std::vector<CPoint> pixels;
+    // The bits are read and cleared in place: a page holds millions of
+    // pixels and most of its bytes hold no ink at all.
     for (int y = 0; y < height; ++y) {
-        cursor.SetXY(0, y);
-        for (int x = 0; x < width; ++x, cursor.NextX()) {
-            if (cursor.GetValue() != 0)
+        BYTE* row = image.GetRow(y);
+        for (int x = 0; x < width; ++x) {
+            if ((x & 7) == 0 && row[x >> 3] == 0) {
+                x += 7;
+                continue;
+            }
+            const BYTE bit = static_cast<BYTE>(0x80 >> (x & 7));
+            if ((row[x >> 3] & bit) == 0)
                 continue;
             // A set pixel starts a component; pixels are cleared as they are
             // queued, so none is visited twice.
-            cursor.SetValue(255);
+            row[x >> 3] = static_cast<BYTE>(row[x >> 3] & ~bit);
             queue.assign(1, CPoint(x, y));
             pixels.clear();
             CRect box(x, y, x + 1, y + 1);
@@ -76,10 +81,12 @@ std::vector<CBlob> CBlobSegmenter::ExtractBlobs(CImage& image)
                 queue.pop_front();
                 pixels.push_back(p);
                 for (int ny = std::max(p.y - 1, 0); ny <= std::min(p.y + 1, height - 1); ++ny) {
+                    BYTE* neighbours = image.GetRow(ny);
                     for (int nx = std::max(p.x - 1, 0); nx <= std::min(p.x + 1, width - 1); ++nx) {
-                        if (image.GetPixel(nx, ny) == 0)
+                        const BYTE mask = static_cast<BYTE>(0x80 >> (nx & 7));
+                        if ((neighbours[nx >> 3] & mask) == 0)
                             continue;
-                        image.SetPixel(nx, ny, false);
+                        neighbours[nx >> 3] = static_cast<BYTE>(neighbours[nx >> 3] & ~mask);
                         box.left = std::min(box.left, nx);
                         box.top = std::min(box.top, ny);
                         box.right = std::max(box.right, nx + 1);
