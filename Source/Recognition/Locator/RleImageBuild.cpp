@@ -80,6 +80,7 @@ int CRleImage::BuildRows(const std::uint8_t* bits)
     const int bytesPerRow = header.bytesPerRow;
     const int lineLength = bytesPerRow * 8;
     const std::uint8_t blackMask = header.whiteIsOne ? 0xFF : 0x00;
+    const std::uint32_t wordMask = header.whiteIsOne ? 0xFFFFFFFFu : 0u;
     std::size_t position = 2 * static_cast<std::size_t>(height / 16) + 4;
     if (!RleEnsureRoom(m_rows, std::max<std::size_t>(header.imageSize / 4, position + kRleRowHeadroom),
                        kRleRowGrowth))
@@ -101,16 +102,27 @@ int CRleImage::BuildRows(const std::uint8_t* bits)
         std::size_t length = kRleRecordHeader;
         bool black = false;
         for (int i = 0; i < bytesPerRow; ++i) {
+            // Rows are whole 32-bit words: four bytes of the run's colour
+            // are passed at once.
+            if ((i & 3) == 0) {
+                std::uint32_t word;
+                std::memcpy(&word, row + i, sizeof word);
+                if ((word ^ wordMask) == (black ? 0xFFFFFFFFu : 0u)) {
+                    i += 3;
+                    continue;
+                }
+            }
             const std::uint8_t ink = row[i] ^ blackMask;   // a set bit is black
             if (ink == (black ? 0xFF : 0x00))
                 continue;   // the run goes on through the whole byte
-            for (int bit = 7; bit >= 0; --bit) {
-                const bool pixel = (ink >> bit) & 1;
-                if (pixel != black) {
-                    record[length++] = static_cast<std::int16_t>(i * 8 + 7 - bit);
-                    black = pixel;
-                }
+            // A set bit where a pixel's colour differs from the one before.
+            auto changes = static_cast<std::uint8_t>(ink ^ ((ink >> 1) | (black ? 0x80 : 0x00)));
+            while (changes) {
+                const int pixel = std::countl_zero(changes);
+                record[length++] = static_cast<std::int16_t>(i * 8 + pixel);
+                changes = static_cast<std::uint8_t>(changes & ~(0x80u >> pixel));
             }
+            black = (ink & 1) != 0;
         }
         length = RleCloseRecord(record, length, lineLength, black, previousLength);
         previousLength = static_cast<int>(length);
