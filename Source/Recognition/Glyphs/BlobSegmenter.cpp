@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 
 namespace jx {
@@ -23,6 +25,21 @@ int RoundHalfUp(double x)
 int GapBelow(const CBlob& p, const CBlob& q)
 {
     return q.top - (p.top + p.height) + 1;
+}
+
+// The first byte of the row from `from` on that holds ink (`end` when none),
+// eight bytes at a time across the blank stretches.
+int NextInkByte(const BYTE* row, int from, int end)
+{
+    int i = from;
+    for (std::uint64_t word = 0; i + 8 <= end; i += 8) {
+        std::memcpy(&word, row + i, sizeof word);
+        if (word != 0)
+            break;
+    }
+    while (i < end && row[i] == 0)
+        ++i;
+    return i;
 }
 
 CBlob MakeBlob(const std::vector<CPoint>& pixels, const CRect& box)
@@ -60,12 +77,16 @@ std::vector<CBlob> CBlobSegmenter::ExtractBlobs(CImage& image)
     std::vector<CPoint> pixels;
     // The bits are read and cleared in place: a page holds millions of
     // pixels and most of its bytes hold no ink at all.
+    const int rowBytes = (width + 7) >> 3;
     for (int y = 0; y < height; ++y) {
         BYTE* row = image.GetRow(y);
         for (int x = 0; x < width; ++x) {
-            if ((x & 7) == 0 && row[x >> 3] == 0) {
-                x += 7;
-                continue;
+            if ((x & 7) == 0) {
+                const int next = NextInkByte(row, x >> 3, rowBytes);
+                if (next != x >> 3) {
+                    x = 8 * next - 1;
+                    continue;
+                }
             }
             const BYTE bit = static_cast<BYTE>(0x80 >> (x & 7));
             if ((row[x >> 3] & bit) == 0)
