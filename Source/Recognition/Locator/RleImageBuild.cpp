@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace jx {
 
@@ -55,6 +56,12 @@ std::size_t RleCloseRecord(std::int16_t* record, std::size_t length, int lineLen
     return length;
 }
 
+bool RleSameHeader(const TPageImageHeader& a, const TPageImageHeader& b)
+{
+    return a.width == b.width && a.height == b.height && a.bytesPerRow == b.bytesPerRow
+           && a.imageSize == b.imageSize && a.whiteIsOne == b.whiteIsOne;
+}
+
 } // namespace
 
 CRleImage::CRleImage(const TPageImageHeader* header, const std::int16_t* sixth, const std::int16_t* tolerance)
@@ -74,6 +81,7 @@ int CRleImage::BuildRows(const std::uint8_t* bits)
     const TPageImageHeader& header = *m_header;
     m_rows.clear();
     m_rowIndex.Clear();
+    m_from.bits.clear();
     if (!IsBuildable(header, bits))
         return 0;
     const int height = header.height;
@@ -140,6 +148,7 @@ int CRleImage::BuildColumns(const TPageImageHeader& header, const std::uint8_t* 
 {
     m_columns.clear();
     m_columnIndex.Clear();
+    m_from.bits.clear();
     if (!IsBuildable(header, bits))
         return 0;
     const int height = header.height;
@@ -203,11 +212,42 @@ int CRleImage::BuildColumns(const TPageImageHeader& header, const std::uint8_t* 
     return static_cast<int>(position);
 }
 
+bool CRleImage::EncodesBits(const TEncodedFrom& from, const TPageImageHeader& header, const std::uint8_t* bits) const
+{
+    return !from.bits.empty() && bits && RleSameHeader(from.rowHeader, *m_header)
+           && RleSameHeader(from.columnHeader, header) && from.bits.size() == header.imageSize
+           && std::memcmp(from.bits.data(), bits, from.bits.size()) == 0;
+}
+
+void CRleImage::SwapKept()
+{
+    m_rows.swap(m_kept.rows);
+    m_columns.swap(m_kept.columns);
+    std::swap(m_rowIndex, m_kept.rowIndex);
+    std::swap(m_columnIndex, m_kept.columnIndex);
+    std::swap(m_from, m_kept.from);
+}
+
 int CRleImage::Build(const TPageImageHeader& header, const std::uint8_t* bits)
 {
+    if (EncodesBits(m_kept.from, header, bits)) {
+        SwapKept();
+        return 1;
+    }
+    SwapKept();
     if (BuildRows(bits) == 0 || BuildColumns(header, bits) == 0) {
         Release();
         return 0;
+    }
+    if (header.imageSize == m_header->imageSize) {
+        try {
+            m_from.bits.assign(bits, bits + header.imageSize);
+            m_from.rowHeader = *m_header;
+            m_from.columnHeader = header;
+        } catch (const std::bad_alloc&) {
+            // Without the copy the encoding is only never reused.
+            m_from.bits.clear();
+        }
     }
     return 1;
 }
@@ -218,6 +258,12 @@ void CRleImage::Release()
     TRleBuffer().swap(m_columns);
     m_rowIndex.Clear();
     m_columnIndex.Clear();
+    std::vector<std::uint8_t>().swap(m_from.bits);
+    TRleBuffer().swap(m_kept.rows);
+    TRleBuffer().swap(m_kept.columns);
+    m_kept.rowIndex.Clear();
+    m_kept.columnIndex.Clear();
+    std::vector<std::uint8_t>().swap(m_kept.from.bits);
 }
 
 } // namespace jx
