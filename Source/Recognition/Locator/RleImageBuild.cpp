@@ -245,7 +245,7 @@ int CRleImage::Build(const TPageImageHeader& header, const std::uint8_t* bits)
             m_from.rowHeader = *m_header;
             m_from.columnHeader = header;
         } catch (const std::bad_alloc&) {
-            // Without the copy the encoding is only never reused.
+            // Without the copy the encoding is simply not reused.
             m_from.bits.clear();
         }
     }
