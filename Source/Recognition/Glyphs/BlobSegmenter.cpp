@@ -1,10 +1,11 @@
 #include "Glyphs/BlobSegmenter.h"
 
 #include "GDI/CImage.h"
-#include "Glyphs/BilevelImageIterator.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 
 namespace jx {
@@ -24,6 +25,21 @@ int RoundHalfUp(double x)
 int GapBelow(const CBlob& p, const CBlob& q)
 {
     return q.top - (p.top + p.height) + 1;
+}
+
+// The first byte of the row from `from` on that holds ink (`end` when none),
+// eight bytes at a time across the blank stretches.
+int NextInkByte(const BYTE* row, int from, int end)
+{
+    int i = from;
+    for (std::uint64_t word = 0; i + 8 <= end; i += 8) {
+        std::memcpy(&word, row + i, sizeof word);
+        if (word != 0)
+            break;
+    }
+    while (i < end && row[i] == 0)
+        ++i;
+    return i;
 }
 
 CBlob MakeBlob(const std::vector<CPoint>& pixels, const CRect& box)
@@ -57,17 +73,27 @@ std::vector<CBlob> CBlobSegmenter::ExtractBlobs(CImage& image)
         return blobs;
     const int width = image.GetWidth();
     const int height = image.GetHeight();
-    CBilevelImageIterator cursor(image);
     std::deque<CPoint> queue;
     std::vector<CPoint> pixels;
+    // The bits are read and cleared in place: a page holds millions of
+    // pixels and most of its bytes hold no ink at all.
+    const int rowBytes = (width + 7) >> 3;
     for (int y = 0; y < height; ++y) {
-        cursor.SetXY(0, y);
-        for (int x = 0; x < width; ++x, cursor.NextX()) {
-            if (cursor.GetValue() != 0)
+        BYTE* row = image.GetRow(y);
+        for (int x = 0; x < width; ++x) {
+            if ((x & 7) == 0) {
+                const int next = NextInkByte(row, x >> 3, rowBytes);
+                if (next != x >> 3) {
+                    x = 8 * next - 1;
+                    continue;
+                }
+            }
+            const BYTE bit = static_cast<BYTE>(0x80 >> (x & 7));
+            if ((row[x >> 3] & bit) == 0)
                 continue;
             // A set pixel starts a component; pixels are cleared as they are
             // queued, so none is visited twice.
-            cursor.SetValue(255);
+            row[x >> 3] = static_cast<BYTE>(row[x >> 3] & ~bit);
             queue.assign(1, CPoint(x, y));
             pixels.clear();
             CRect box(x, y, x + 1, y + 1);
@@ -76,10 +102,12 @@ std::vector<CBlob> CBlobSegmenter::ExtractBlobs(CImage& image)
                 queue.pop_front();
                 pixels.push_back(p);
                 for (int ny = std::max(p.y - 1, 0); ny <= std::min(p.y + 1, height - 1); ++ny) {
+                    BYTE* neighbours = image.GetRow(ny);
                     for (int nx = std::max(p.x - 1, 0); nx <= std::min(p.x + 1, width - 1); ++nx) {
-                        if (image.GetPixel(nx, ny) == 0)
+                        const BYTE mask = static_cast<BYTE>(0x80 >> (nx & 7));
+                        if ((neighbours[nx >> 3] & mask) == 0)
                             continue;
-                        image.SetPixel(nx, ny, false);
+                        neighbours[nx >> 3] = static_cast<BYTE>(neighbours[nx >> 3] & ~mask);
                         box.left = std::min(box.left, nx);
                         box.top = std::min(box.top, ny);
                         box.right = std::max(box.right, nx + 1);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "Locator/PageImageHeader.h"
+#include "Locator/RleLineIndex.h"
 
 #include <algorithm>
 
@@ -67,9 +68,13 @@ public:
     // not a page the image can hold or memory runs out (the page fails).
     int BuildRows(const std::uint8_t* bits);
     int BuildColumns(const TPageImageHeader& header, const std::uint8_t* bits);
-    // 1 when rows and columns were both built, else 0.
+    // 1 when rows and columns were both built, else 0. The encoding it
+    // replaces is kept with the bits it encodes: the passes that swap the
+    // work image for the page as it was and back ask again for the encoding
+    // they had just before, and get it without a rebuild.
     int Build(const TPageImageHeader& header, const std::uint8_t* bits);
-    // Drops both encodings (their memory goes back before the next page).
+    // Drops both encodings and the kept one (their memory goes back before
+    // the next page).
     void Release();
 
     const std::int16_t* RowData() const { return m_rows.empty() ? nullptr : m_rows.data(); }
@@ -153,7 +158,8 @@ public:
     int GrowBoxDown(TShortRect& box, int minimumRun) const;
 
 private:
-    const std::int16_t* GetRecord(int line, const std::int16_t* data, int lineCount) const;
+    static const std::int16_t* GetRecord(int line, const std::int16_t* data, int lineCount,
+                                         const CRleLineIndex& index);
     int ColumnCount() const { return m_header->bytesPerRow * 8; }
     bool IsBuildable(const TPageImageHeader& header, const std::uint8_t* bits) const;
     // The run holding row y of column x clipped to the height; false outside
@@ -170,6 +176,29 @@ private:
     // Owned by the page's recognizer thread; rebuilt for every page.
     TRleBuffer m_rows;
     TRleBuffer m_columns;
+    CRleLineIndex m_rowIndex;
+    CRleLineIndex m_columnIndex;
+
+    // What an encoding Build made was made from: the headers of its rows
+    // and columns and a copy of the bits (empty when it came from BuildRows
+    // or BuildColumns alone, or its two headers differed in size).
+    struct TEncodedFrom {
+        TPageImageHeader rowHeader;
+        TPageImageHeader columnHeader;
+        std::vector<std::uint8_t> bits;
+    };
+    // The encoding Build replaced last.
+    struct TKeptEncoding {
+        TRleBuffer rows;
+        TRleBuffer columns;
+        CRleLineIndex rowIndex;
+        CRleLineIndex columnIndex;
+        TEncodedFrom from;
+    };
+    bool EncodesBits(const TEncodedFrom& from, const TPageImageHeader& header, const std::uint8_t* bits) const;
+    void SwapKept();
+    TEncodedFrom m_from;
+    TKeptEncoding m_kept;
 };
 
 } // namespace jx

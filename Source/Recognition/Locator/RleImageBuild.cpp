@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace jx {
 
@@ -55,6 +56,12 @@ std::size_t RleCloseRecord(std::int16_t* record, std::size_t length, int lineLen
     return length;
 }
 
+bool RleSameHeader(const TPageImageHeader& a, const TPageImageHeader& b)
+{
+    return a.width == b.width && a.height == b.height && a.bytesPerRow == b.bytesPerRow
+           && a.imageSize == b.imageSize && a.whiteIsOne == b.whiteIsOne;
+}
+
 } // namespace
 
 CRleImage::CRleImage(const TPageImageHeader* header, const std::int16_t* sixth, const std::int16_t* tolerance)
@@ -73,18 +80,22 @@ int CRleImage::BuildRows(const std::uint8_t* bits)
 {
     const TPageImageHeader& header = *m_header;
     m_rows.clear();
+    m_rowIndex.Clear();
+    m_from.bits.clear();
     if (!IsBuildable(header, bits))
         return 0;
     const int height = header.height;
     const int bytesPerRow = header.bytesPerRow;
     const int lineLength = bytesPerRow * 8;
     const std::uint8_t blackMask = header.whiteIsOne ? 0xFF : 0x00;
+    const std::uint32_t wordMask = header.whiteIsOne ? 0xFFFFFFFFu : 0u;
     std::size_t position = 2 * static_cast<std::size_t>(height / 16) + 4;
     if (!RleEnsureRoom(m_rows, std::max<std::size_t>(header.imageSize / 4, position + kRleRowHeadroom),
                        kRleRowGrowth))
         return 0;
     // The index area has spare entries the rows never write.
     std::fill_n(m_rows.begin(), position, std::int16_t{0});
+    const std::size_t firstRecord = position;
     int previousLength = 0;
     for (int y = 0; y < height; ++y) {
         // One row holds at most lineLength + 2 values, far below the headroom.
@@ -99,28 +110,45 @@ int CRleImage::BuildRows(const std::uint8_t* bits)
         std::size_t length = kRleRecordHeader;
         bool black = false;
         for (int i = 0; i < bytesPerRow; ++i) {
+            // Rows are whole 32-bit words: four bytes of the run's colour
+            // are passed at once.
+            if ((i & 3) == 0) {
+                std::uint32_t word;
+                std::memcpy(&word, row + i, sizeof word);
+                if ((word ^ wordMask) == (black ? 0xFFFFFFFFu : 0u)) {
+                    i += 3;
+                    continue;
+                }
+            }
             const std::uint8_t ink = row[i] ^ blackMask;   // a set bit is black
             if (ink == (black ? 0xFF : 0x00))
                 continue;   // the run goes on through the whole byte
-            for (int bit = 7; bit >= 0; --bit) {
-                const bool pixel = (ink >> bit) & 1;
-                if (pixel != black) {
-                    record[length++] = static_cast<std::int16_t>(i * 8 + 7 - bit);
-                    black = pixel;
-                }
+            // A set bit where a pixel's colour differs from the one before.
+            auto changes = static_cast<std::uint8_t>(ink ^ ((ink >> 1) | (black ? 0x80 : 0x00)));
+            while (changes) {
+                const int pixel = std::countl_zero(changes);
+                record[length++] = static_cast<std::int16_t>(i * 8 + pixel);
+                changes = static_cast<std::uint8_t>(changes & ~(0x80u >> pixel));
             }
+            black = (ink & 1) != 0;
         }
         length = RleCloseRecord(record, length, lineLength, black, previousLength);
         previousLength = static_cast<int>(length);
         position += length;
     }
     m_rows.resize(position);
+    if (!m_rowIndex.Build(m_rows.data(), firstRecord, height, lineLength)) {
+        m_rows.clear();
+        return 0;
+    }
     return static_cast<int>(position);
 }
 
 int CRleImage::BuildColumns(const TPageImageHeader& header, const std::uint8_t* bits)
 {
     m_columns.clear();
+    m_columnIndex.Clear();
+    m_from.bits.clear();
     if (!IsBuildable(header, bits))
         return 0;
     const int height = header.height;
@@ -137,6 +165,7 @@ int CRleImage::BuildColumns(const TPageImageHeader& header, const std::uint8_t* 
     if (!RleEnsureRoom(m_columns, std::max<std::size_t>(header.imageSize / 4, position), kRleColumnGrowth))
         return 0;
     std::fill_n(m_columns.begin(), position, std::int16_t{0});
+    const std::size_t firstRecord = position;
     int previousLength = 0;
     for (int group = 0; 2 * group < bytesPerRow; ++group) {
         RleWriteIndex(m_columns, group, position);
@@ -176,14 +205,49 @@ int CRleImage::BuildColumns(const TPageImageHeader& header, const std::uint8_t* 
         }
     }
     m_columns.resize(position);
+    if (!m_columnIndex.Build(m_columns.data(), firstRecord, bytesPerRow * 8, height)) {
+        m_columns.clear();
+        return 0;
+    }
     return static_cast<int>(position);
+}
+
+bool CRleImage::EncodesBits(const TEncodedFrom& from, const TPageImageHeader& header, const std::uint8_t* bits) const
+{
+    return !from.bits.empty() && bits && RleSameHeader(from.rowHeader, *m_header)
+           && RleSameHeader(from.columnHeader, header) && from.bits.size() == header.imageSize
+           && std::memcmp(from.bits.data(), bits, from.bits.size()) == 0;
+}
+
+void CRleImage::SwapKept()
+{
+    m_rows.swap(m_kept.rows);
+    m_columns.swap(m_kept.columns);
+    std::swap(m_rowIndex, m_kept.rowIndex);
+    std::swap(m_columnIndex, m_kept.columnIndex);
+    std::swap(m_from, m_kept.from);
 }
 
 int CRleImage::Build(const TPageImageHeader& header, const std::uint8_t* bits)
 {
+    if (EncodesBits(m_kept.from, header, bits)) {
+        SwapKept();
+        return 1;
+    }
+    SwapKept();
     if (BuildRows(bits) == 0 || BuildColumns(header, bits) == 0) {
         Release();
         return 0;
+    }
+    if (header.imageSize == m_header->imageSize) {
+        try {
+            m_from.bits.assign(bits, bits + header.imageSize);
+            m_from.rowHeader = *m_header;
+            m_from.columnHeader = header;
+        } catch (const std::bad_alloc&) {
+            // Without the copy the encoding is simply not reused.
+            m_from.bits.clear();
+        }
     }
     return 1;
 }
@@ -192,6 +256,14 @@ void CRleImage::Release()
 {
     TRleBuffer().swap(m_rows);
     TRleBuffer().swap(m_columns);
+    m_rowIndex.Clear();
+    m_columnIndex.Clear();
+    std::vector<std::uint8_t>().swap(m_from.bits);
+    TRleBuffer().swap(m_kept.rows);
+    TRleBuffer().swap(m_kept.columns);
+    m_kept.rowIndex.Clear();
+    m_kept.columnIndex.Clear();
+    std::vector<std::uint8_t>().swap(m_kept.from.bits);
 }
 
 } // namespace jx

@@ -4,7 +4,6 @@
 #include "Geometry.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace jx {
 
@@ -31,41 +30,13 @@ int RleFirstPairEndingAfter(const std::int16_t* record, int p)
     return low;
 }
 
-bool RleProfileRectValid(const TShortRect& rect, int width, int height)
-{
-    return rect.top >= 0 && rect.left >= 0 && rect.bottom <= height && rect.right <= width
-           && rect.bottom > rect.top && rect.left < rect.right;
-}
-
-} // namespace
-
-const std::int16_t* CRleImage::GetRecord(int line, const std::int16_t* data, int lineCount) const
-{
-    if (!data || line < 0 || line >= lineCount)
-        return nullptr;
-    std::int32_t offset;
-    std::memcpy(&offset, data + 2 * (line / 16), sizeof offset);
-    const std::int16_t* record = data + offset;
-    for (int skip = line % 16; skip > 0; --skip)
-        record += record[0];
-    return record;
-}
-
-const std::int16_t* CRleImage::GetRowRecord(int y, const std::int16_t* rowData) const
-{
-    return rowData == RowData() ? GetRecord(y, rowData, GetHeight()) : nullptr;
-}
-
-const std::int16_t* CRleImage::GetColumnRecord(int x, const std::int16_t* columnData) const
-{
-    return columnData == ColumnData() ? GetRecord(x, columnData, ColumnCount()) : nullptr;
-}
-
-int CRleImage::FindRunInRecord(int& position, int& end, const std::int16_t* record, int limit)
+// The run or gap holding position, given the first pair that ends beyond
+// it: 0 black, 1 white, as FindRunInRecord answers.
+int RleRunAtPair(int& position, int& end, const std::int16_t* record, int pair, int limit)
 {
     const int p = position;
     const std::int16_t* pairs = record + 8;
-    if (p < pairs[1]) {
+    if (pair == 0) {
         if (p < pairs[0]) {
             position = 0;
             end = std::min<int>(pairs[0], limit);
@@ -75,20 +46,65 @@ int CRleImage::FindRunInRecord(int& position, int& end, const std::int16_t* reco
         end = std::min<int>(pairs[1], limit);
         return 0;
     }
-    const int count = RlePairCount(record);
-    const int i = RleFirstPairEndingAfter(record, p);
-    if (i >= count) {
+    if (pair >= RlePairCount(record)) {
         position = end = std::min<int>(record[record[0] - 1], limit);
         return 0;
     }
-    if (p >= pairs[2 * i]) {
-        position = std::min<int>(pairs[2 * i], limit);
-        end = std::min<int>(pairs[2 * i + 1], limit);
+    if (p >= pairs[2 * pair]) {
+        position = std::min<int>(pairs[2 * pair], limit);
+        end = std::min<int>(pairs[2 * pair + 1], limit);
         return 0;
     }
-    position = std::min<int>(pairs[2 * i - 1], limit);
-    end = std::min<int>(pairs[2 * i], limit);
+    position = std::min<int>(pairs[2 * pair - 1], limit);
+    end = std::min<int>(pairs[2 * pair], limit);
     return 1;
+}
+
+// Black pixels of the record in [from, to), the pairs counted from the
+// first one ending beyond from.
+int RleCountBlackFrom(int from, int to, const std::int16_t* record, int firstPair)
+{
+    const std::int16_t* pairs = record + 8;
+    if (from >= to || to < pairs[0] || from >= record[record[0] - 1])
+        return 0;
+    const int count = RlePairCount(record);
+    int black = 0;
+    for (int i = firstPair; i < count && pairs[2 * i] < to; ++i)
+        black += std::min<int>(pairs[2 * i + 1], to) - std::max<int>(pairs[2 * i], from);
+    return black;
+}
+
+bool RleProfileRectValid(const TShortRect& rect, int width, int height)
+{
+    return rect.top >= 0 && rect.left >= 0 && rect.bottom <= height && rect.right <= width
+           && rect.bottom > rect.top && rect.left < rect.right;
+}
+
+} // namespace
+
+const std::int16_t* CRleImage::GetRecord(int line, const std::int16_t* data, int lineCount,
+                                         const CRleLineIndex& index)
+{
+    if (!data || line < 0 || line >= lineCount || line >= index.LineCount())
+        return nullptr;
+    return data + index.RecordOffset(line);
+}
+
+const std::int16_t* CRleImage::GetRowRecord(int y, const std::int16_t* rowData) const
+{
+    return rowData == RowData() ? GetRecord(y, rowData, GetHeight(), m_rowIndex) : nullptr;
+}
+
+const std::int16_t* CRleImage::GetColumnRecord(int x, const std::int16_t* columnData) const
+{
+    return columnData == ColumnData() ? GetRecord(x, columnData, ColumnCount(), m_columnIndex) : nullptr;
+}
+
+int CRleImage::FindRunInRecord(int& position, int& end, const std::int16_t* record, int limit)
+{
+    const int p = position;
+    const int pair = p < record[9] ? 0 : RleFirstPairEndingAfter(record, p);
+    return RleRunAtPair(position, end, record, pair, limit);
 }
 
 int CRleImage::GetRowRun(int& x, int& to, int y) const
@@ -102,7 +118,7 @@ int CRleImage::GetRowRun(int& x, int& to, int y) const
         x = to = GetWidth();
         return 1;
     }
-    return FindRunInRecord(x, to, record, GetWidth());
+    return RleRunAtPair(x, to, record, m_rowIndex.FirstPairEndingAfter(y, x, record), GetWidth());
 }
 
 int CRleImage::GetColumnRun(int x, int& y, int& to) const
@@ -116,32 +132,28 @@ int CRleImage::GetColumnRun(int x, int& y, int& to) const
         y = to = GetHeight();
         return 1;
     }
-    return FindRunInRecord(y, to, record, GetHeight());
+    return RleRunAtPair(y, to, record, m_columnIndex.FirstPairEndingAfter(x, y, record), GetHeight());
 }
 
 int CRleImage::CountRecordBlack(int from, int to, const std::int16_t* record)
 {
-    const std::int16_t* pairs = record + 8;
-    if (from >= to || to < pairs[0] || from >= record[record[0] - 1])
-        return 0;
-    const int count = RlePairCount(record);
-    int black = 0;
-    for (int i = RleFirstPairEndingAfter(record, from); i < count && pairs[2 * i] < to; ++i)
-        black += std::min<int>(pairs[2 * i + 1], to) - std::max<int>(pairs[2 * i], from);
-    return black;
+    return RleCountBlackFrom(from, to, record, RleFirstPairEndingAfter(record, from));
 }
 
 int CRleImage::GetRowProfile(const TShortRect& rect, int& minimum, int& maximum, int& average,
                              std::int16_t* buffer, const std::int16_t* rowData) const
 {
     minimum = maximum = average = 0;
-    if (!RleProfileRectValid(rect, GetWidth(), GetHeight()) || !GetRowRecord(rect.top, rowData))
+    if (!RleProfileRectValid(rect, GetWidth(), GetHeight()) || !GetRowRecord(rect.top, rowData)
+        || !GetRowRecord(rect.bottom - 1, rowData))
         return 0;
     const int rows = rect.bottom - rect.top;
     minimum = rect.right - rect.left;
     int sum = 0;
     for (int y = rect.top; y < rect.bottom; ++y) {
-        const int black = CountRecordBlack(rect.left, rect.right, GetRowRecord(y, rowData));
+        const std::int16_t* record = rowData + m_rowIndex.RecordOffset(y);
+        const int black
+            = RleCountBlackFrom(rect.left, rect.right, record, m_rowIndex.FirstPairEndingAfter(y, rect.left, record));
         if (buffer)
             buffer[y - rect.top] = static_cast<std::int16_t>(black);
         minimum = std::min(minimum, black);
@@ -158,7 +170,8 @@ int CRleImage::GetColumnProfile(const TShortRect& rect, int& minimum, int& maxim
     minimum = maximum = average = 0;
     if (sum)
         *sum = 0;
-    if (!RleProfileRectValid(rect, GetWidth(), GetHeight()) || !GetColumnRecord(rect.left, columnData))
+    if (!RleProfileRectValid(rect, GetWidth(), GetHeight()) || !GetColumnRecord(rect.left, columnData)
+        || !GetColumnRecord(rect.right - 1, columnData))
         return 0;
     const int columns = rect.right - rect.left;
     minimum = rect.bottom - rect.top;
@@ -166,7 +179,8 @@ int CRleImage::GetColumnProfile(const TShortRect& rect, int& minimum, int& maxim
     // Consecutive records follow each other, so walk rather than look up.
     const std::int16_t* record = GetColumnRecord(rect.left, columnData);
     for (int x = rect.left; x < rect.right; ++x, record += record[0]) {
-        const int black = CountRecordBlack(rect.top, rect.bottom, record);
+        const int black
+            = RleCountBlackFrom(rect.top, rect.bottom, record, m_columnIndex.FirstPairEndingAfter(x, rect.top, record));
         if (buffer)
             buffer[x - rect.left] = static_cast<std::int16_t>(black);
         minimum = std::min(minimum, black);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 
 namespace jx {
@@ -94,6 +95,25 @@ TEST(BlobSegmenterTest, ExtractionFindsComponentsAndClearsTheImage)
     EXPECT_EQ(blobs[1].pixelCount, 28);
     EXPECT_TRUE(blobs[1].IsInk(9, 3));
     EXPECT_FALSE(blobs[1].IsInk(0, 3));
+}
+
+TEST(BlobSegmenterTest, ExtractionFindsLonePixelsOnEveryByteAndWordEdge)
+{
+    // Blank stretches are passed a byte or eight at a time; a pixel on
+    // either side of each edge, and in the last column of a row whose width
+    // is no whole byte, is still found.
+    const int columns[] = {0, 7, 8, 15, 56, 63, 64, 71, 72, 136, 140};
+    CImage image = BlankImage(141, 2 * static_cast<int>(std::size(columns)));
+    for (std::size_t i = 0; i < std::size(columns); ++i)
+        image.SetPixel(columns[i], 2 * static_cast<int>(i) + 1, true);
+    const std::vector<CBlob> blobs = CBlobSegmenter::ExtractBlobs(image);
+    EXPECT_TRUE(IsBlank(image));
+    ASSERT_EQ(blobs.size(), std::size(columns));
+    for (std::size_t i = 0; i < std::size(columns); ++i) {
+        EXPECT_EQ(blobs[i].left, columns[i]);
+        EXPECT_EQ(blobs[i].top, 2 * static_cast<int>(i) + 1);
+        EXPECT_EQ(blobs[i].pixelCount, 1);
+    }
 }
 
 TEST(BlobSegmenterTest, SpecksAndBlobsOutsideTheAreasAreRemoved)

@@ -65,7 +65,7 @@ void RleFillRandom(TestRlePage& page, std::mt19937& random)
 
 TEST(RleImagePropertyTest, EveryQueryMatchesAScanOfThePixels)
 {
-    const int sizes[][2] = {{1, 1}, {1, 37}, {53, 1}, {8, 8}, {31, 17}, {32, 33}, {33, 5}, {70, 45}, {129, 19}};
+    const int sizes[][2] = {{1, 1}, {1, 37}, {53, 1}, {8, 8}, {31, 17}, {32, 33}, {33, 5}, {70, 45}, {129, 19}, {40, 100}};
     for (int seed = 1; seed <= 24; ++seed) {
         for (const auto& size : sizes) {
             std::mt19937 random(seed * 1000 + size[0] * 7 + size[1]);

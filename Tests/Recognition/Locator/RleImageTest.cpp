@@ -1,10 +1,16 @@
-// Record layout, page edges and refused pages of the run-length image.
+// Record layout, page edges, refused pages and rebuilds of the run-length
+// image.
 #include "RlePageFixture.h"
 
 #include "Geometry.h"
 #include "Locator/RectHelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace jx {
 namespace {
@@ -142,6 +148,71 @@ TEST(RleImageTest, TheTallestPageWithAlternatingRowsKeepsEveryColumnRecord)
         EXPECT_EQ(CRleImage::CountRecordBlack(0, height, record), height / 2);
         // A change at every row (the top row is black) and the empty last pair.
         EXPECT_EQ(record[0], 8 + height + 2);
+    }
+}
+
+// Whether the encoding is made again or the one kept from before is taken
+// back, every record reads as a fresh build of the bits.
+void ExpectSameRecords(const CRleImage& built, const CRleImage& fresh, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        const std::int16_t* a = built.GetRowRecord(y, built.RowData());
+        const std::int16_t* b = fresh.GetRowRecord(y, fresh.RowData());
+        ASSERT_NE(a, nullptr);
+        ASSERT_EQ(std::vector<std::int16_t>(a, a + a[0]), std::vector<std::int16_t>(b, b + b[0])) << "row " << y;
+    }
+    for (int x = 0; x < width; ++x) {
+        const std::int16_t* a = built.GetColumnRecord(x, built.ColumnData());
+        const std::int16_t* b = fresh.GetColumnRecord(x, fresh.ColumnData());
+        ASSERT_NE(a, nullptr);
+        ASSERT_EQ(std::vector<std::int16_t>(a, a + a[0]), std::vector<std::int16_t>(b, b + b[0])) << "column " << x;
+        int from = height / 2, to = 0, freshFrom = height / 2, freshTo = 0;
+        ASSERT_EQ(built.GetColumnRun(x, from, to), fresh.GetColumnRun(x, freshFrom, freshTo));
+        ASSERT_EQ(from, freshFrom);
+        ASSERT_EQ(to, freshTo);
+    }
+}
+
+TEST(RleImageTest, EveryRebuildReadsAsAFreshBuildOfItsBits)
+{
+    const int width = 45, height = 37;
+    // Three different pages of one size, each built fresh on its own.
+    std::vector<std::unique_ptr<TestRlePage>> pages;
+    std::mt19937 random(7);
+    for (int i = 0; i < 3; ++i) {
+        pages.push_back(std::make_unique<TestRlePage>(width, height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pages.back()->black[y][x] = random() % (2 + i) == 0;
+        ASSERT_TRUE(pages.back()->Build());
+    }
+    struct Case {
+        const char* name;
+        std::string order;   // page per build, '-' a build that fails
+    };
+    const Case cases[] = {
+        {"back to the image before", "010"},
+        {"the same image again", "00"},
+        {"swapped back and forth", "01010"},
+        {"the one before the last is not kept", "0120"},
+        {"a failed build keeps nothing", "01-0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPageRecognizer worker;
+        worker.SetPageSize(width, height, true);
+        // One work buffer, overwritten in place as the passes do.
+        std::vector<std::uint8_t> bits(worker.Header().imageSize);
+        for (char step : c.order) {
+            if (step == '-') {
+                ASSERT_EQ(worker.Image().Build(worker.Header(), nullptr), 0);
+                continue;
+            }
+            const TestRlePage& page = *pages[static_cast<std::size_t>(step - '0')];
+            bits = page.bits;
+            ASSERT_EQ(worker.Image().Build(worker.Header(), bits.data()), 1);
+            ExpectSameRecords(worker.Image(), page.recognizer.Image(), width, height);
+        }
     }
 }
 
