@@ -1,5 +1,6 @@
 #include "Glyphs/GlyphPicture.h"
 
+#include "Glyphs/PixelRun.h"
 #include "GDI/CImage.h"
 #include "TextOcr/OcrRecords.h"
 
@@ -50,26 +51,7 @@ int CPictureInterface::GetHeight() const
 
 int CPictureInterface::GetRun(CPoint point, CPoint step, CPoint& first, CPoint& after, int& length) const
 {
-    const int value = GetPixel(point.x, point.y);
-    if (value == -1) {
-        first = after = point;
-        length = 0;
-        return -1;
-    }
-    length = 1;
-    CPoint p(point.x + step.x, point.y + step.y);
-    while (GetPixel(p.x, p.y) == value) {
-        ++length;
-        p.Offset(step.x, step.y);
-    }
-    after = p;
-    p = point;
-    while (GetPixel(p.x - step.x, p.y - step.y) == value) {
-        ++length;
-        p.Offset(-step.x, -step.y);
-    }
-    first = p;
-    return value;
+    return PixelRun(*this, point, step, first, after, length);
 }
 
 int CPictureInterface::GetRunX(CPoint point, CPoint& first, CPoint& after, int& length) const
