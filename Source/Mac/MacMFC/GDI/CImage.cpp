@@ -64,7 +64,7 @@ int CImage::GetRowStep() const
 
 int CImage::GetPixel(int x, int y) const
 {
-    return (GetRow(y)[x >> 3] & (0x80 >> (x & 7))) ? 1 : 0;
+    return RowPixel(GetRow(y), x);
 }
 
 void CImage::SetPixel(int x, int y, bool on)
