@@ -76,10 +76,11 @@ std::vector<CBlob> CBlobSegmenter::ExtractBlobs(CImage& image)
                 queue.pop_front();
                 pixels.push_back(p);
                 for (int ny = std::max(p.y - 1, 0); ny <= std::min(p.y + 1, height - 1); ++ny) {
+                    BYTE* row = image.GetRow(ny);
                     for (int nx = std::max(p.x - 1, 0); nx <= std::min(p.x + 1, width - 1); ++nx) {
-                        if (image.GetPixel(nx, ny) == 0)
+                        if (CImage::RowPixel(row, nx) == 0)
                             continue;
-                        image.SetPixel(nx, ny, false);
+                        CImage::SetRowPixel(row, nx, false);
                         box.left = std::min(box.left, nx);
                         box.top = std::min(box.top, ny);
                         box.right = std::max(box.right, nx + 1);

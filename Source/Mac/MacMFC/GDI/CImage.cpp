@@ -69,9 +69,7 @@ int CImage::GetPixel(int x, int y) const
 
 void CImage::SetPixel(int x, int y, bool on)
 {
-    BYTE& byte = GetRow(y)[x >> 3];
-    const BYTE mask = static_cast<BYTE>(0x80 >> (x & 7));
-    byte = on ? (byte | mask) : (byte & ~mask);
+    SetRowPixel(GetRow(y), x, on);
 }
 
 void CImage::Fill(bool on)
