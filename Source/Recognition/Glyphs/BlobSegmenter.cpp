@@ -88,12 +88,11 @@ std::vector<CBlob> CBlobSegmenter::ExtractBlobs(CImage& image)
                     continue;
                 }
             }
-            const BYTE bit = static_cast<BYTE>(0x80 >> (x & 7));
-            if ((row[x >> 3] & bit) == 0)
+            if (CImage::RowPixel(row, x) == 0)
                 continue;
             // A set pixel starts a component; pixels are cleared as they are
             // queued, so none is visited twice.
-            row[x >> 3] = static_cast<BYTE>(row[x >> 3] & ~bit);
+            CImage::SetRowPixel(row, x, false);
             queue.assign(1, CPoint(x, y));
             pixels.clear();
             CRect box(x, y, x + 1, y + 1);
@@ -104,10 +103,9 @@ std::vector<CBlob> CBlobSegmenter::ExtractBlobs(CImage& image)
                 for (int ny = std::max(p.y - 1, 0); ny <= std::min(p.y + 1, height - 1); ++ny) {
                     BYTE* neighbours = image.GetRow(ny);
                     for (int nx = std::max(p.x - 1, 0); nx <= std::min(p.x + 1, width - 1); ++nx) {
-                        const BYTE mask = static_cast<BYTE>(0x80 >> (nx & 7));
-                        if ((neighbours[nx >> 3] & mask) == 0)
+                        if (CImage::RowPixel(neighbours, nx) == 0)
                             continue;
-                        neighbours[nx >> 3] = static_cast<BYTE>(neighbours[nx >> 3] & ~mask);
+                        CImage::SetRowPixel(neighbours, nx, false);
                         box.left = std::min(box.left, nx);
                         box.top = std::min(box.top, ny);
                         box.right = std::max(box.right, nx + 1);

@@ -30,7 +30,8 @@ private:
 
 void CFeatureExtractor::Prepare()
 {
-    const CPictureInterface& picture = *m_picture;
+    m_grid.Copy(*m_picture);
+    const CGlyphGrid& picture = m_grid;
     m_columnProjection.Compute(picture, true);
     m_rowProjection.Compute(picture, false);
     m_topProfile.Compute(picture, CEdgeProfile::Top);

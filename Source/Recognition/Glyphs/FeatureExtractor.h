@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Glyphs/FeatureMaps.h"
+#include "Glyphs/GlyphGrid.h"
 
 #include <array>
 #include <cstdint>
@@ -52,6 +53,7 @@ public:
 
 private:
     CPictureInterface* m_picture = nullptr;
+    CGlyphGrid m_grid;
     CBlockProjection m_columnProjection;
     CBlockProjection m_rowProjection;
     CEdgeProfile m_topProfile;

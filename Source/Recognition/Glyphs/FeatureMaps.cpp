@@ -1,6 +1,6 @@
 #include "Glyphs/FeatureMaps.h"
 
-#include "Glyphs/GlyphPicture.h"
+#include "Glyphs/GlyphGrid.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ void FitBuffer(std::vector<T>& buffer, int size)
         buffer.assign(static_cast<std::size_t>(size), T());
 }
 
-int PictureRun(const CPictureInterface& picture, int direction, CPoint point, CPoint& first, CPoint& after,
+int PictureRun(const CGlyphGrid& picture, int direction, CPoint point, CPoint& first, CPoint& after,
                int& length)
 {
     switch (direction) {
@@ -35,7 +35,7 @@ constexpr CPoint kRunSteps[4] = {CPoint(0, 1), CPoint(1, 0), CPoint(1, 1), CPoin
 
 } // namespace
 
-void CBlockProjection::Compute(const CPictureInterface& picture, bool columns)
+void CBlockProjection::Compute(const CGlyphGrid& picture, bool columns)
 {
     m_width = picture.GetWidth();
     m_height = picture.GetHeight();
@@ -53,7 +53,7 @@ void CBlockProjection::Compute(const CPictureInterface& picture, bool columns)
     }
 }
 
-void CEdgeProfile::Compute(const CPictureInterface& picture, Edge edge)
+void CEdgeProfile::Compute(const CGlyphGrid& picture, Edge edge)
 {
     m_width = picture.GetWidth();
     m_height = picture.GetHeight();
@@ -116,7 +116,7 @@ void CDirectionRunMaps::WalkLine(int k, int x, int y)
     }
 }
 
-void CDirectionRunMaps::Compute(const CPictureInterface& picture)
+void CDirectionRunMaps::Compute(const CGlyphGrid& picture)
 {
     m_picture = &picture;
     m_width = picture.GetWidth();
@@ -162,7 +162,7 @@ void CDirectionRunMaps::Compute(const CPictureInterface& picture)
     }
 }
 
-void CRunCounter::Compute(const CPictureInterface& picture, bool columns)
+void CRunCounter::Compute(const CGlyphGrid& picture, bool columns)
 {
     m_width = picture.GetWidth();
     m_height = picture.GetHeight();
@@ -187,7 +187,7 @@ void CRunCounter::Compute(const CPictureInterface& picture, bool columns)
     }
 }
 
-void CZoneDensity::Compute(const CPictureInterface& picture, int zonesPerSide)
+void CZoneDensity::Compute(const CGlyphGrid& picture, int zonesPerSide)
 {
     m_cellCount = zonesPerSide * zonesPerSide;
     m_width = picture.GetWidth();

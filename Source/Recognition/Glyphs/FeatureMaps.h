@@ -7,12 +7,12 @@
 
 namespace jx {
 
-class CPictureInterface;
+class CGlyphGrid;
 
 // Ink per column (or row), summed over blocks of 4 and divided by 4.
 class CBlockProjection {
 public:
-    void Compute(const CPictureInterface& picture, bool columns);
+    void Compute(const CGlyphGrid& picture, bool columns);
     int GetBlocks() const { return m_blocks; }
     int GetCell(int block) const { return m_cells[static_cast<std::size_t>(block)]; }
 
@@ -27,7 +27,7 @@ private:
 class CEdgeProfile {
 public:
     enum Edge { Top, Bottom, Left, Right };
-    void Compute(const CPictureInterface& picture, Edge edge);
+    void Compute(const CGlyphGrid& picture, Edge edge);
     int GetBlocks() const { return m_blocks; }
     int GetCell(int block) const { return m_cells[static_cast<std::size_t>(block)]; }
 
@@ -42,7 +42,7 @@ private:
 // direction: 1 vertical, 2 horizontal, 3 diagonal, 4 anti-diagonal.
 class CDirectionRunMaps {
 public:
-    void Compute(const CPictureInterface& picture);
+    void Compute(const CGlyphGrid& picture);
 
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
@@ -60,13 +60,13 @@ private:
     std::vector<int> m_direction;
     std::vector<int> m_runs[4];
     int m_maxima[4] = {};
-    const CPictureInterface* m_picture = nullptr;
+    const CGlyphGrid* m_picture = nullptr;
 };
 
 // Ink runs per column (vertical) or per row (horizontal) and their total.
 class CRunCounter {
 public:
-    void Compute(const CPictureInterface& picture, bool columns);
+    void Compute(const CGlyphGrid& picture, bool columns);
     int GetTotal() const { return m_total; }
 
 private:
@@ -80,7 +80,7 @@ private:
 // Share of ink in each of 4 x 4 zones, stored row by row.
 class CZoneDensity {
 public:
-    void Compute(const CPictureInterface& picture, int zonesPerSide);
+    void Compute(const CGlyphGrid& picture, int zonesPerSide);
     double GetCell(int i) const { return m_cells[static_cast<std::size_t>(i)]; }
 
 private:

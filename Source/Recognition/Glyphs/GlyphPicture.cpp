@@ -1,10 +1,13 @@
 #include "Glyphs/GlyphPicture.h"
 
+#include "Glyphs/PixelRun.h"
 #include "GDI/CImage.h"
 #include "TextOcr/OcrRecords.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 namespace jx {
 
@@ -18,6 +21,22 @@ int PictureInk(const CImage* image, int x, int y)
         return 0;
     return image->GetPixel(x, y);
 }
+
+// Reads one row of an image at a time, a point off the image as paper,
+// as PictureInk does.
+class CInkRow {
+public:
+    CInkRow(const CImage* image, int y)
+        : m_width(image->GetWidth())
+        , m_row(y >= 0 && y < image->GetHeight() ? image->GetRow(y) : nullptr)
+    {
+    }
+    int Ink(int x) const { return m_row != nullptr && x >= 0 && x < m_width ? CImage::RowPixel(m_row, x) : 0; }
+
+private:
+    int m_width;
+    const BYTE* m_row;
+};
 
 // A stretched grid cell: a missing image or a point outside the box is ink.
 int StretchedCell(const CImage* image, int x, int y, int left, int top, int right, int bottom)
@@ -50,26 +69,7 @@ int CPictureInterface::GetHeight() const
 
 int CPictureInterface::GetRun(CPoint point, CPoint step, CPoint& first, CPoint& after, int& length) const
 {
-    const int value = GetPixel(point.x, point.y);
-    if (value == -1) {
-        first = after = point;
-        length = 0;
-        return -1;
-    }
-    length = 1;
-    CPoint p(point.x + step.x, point.y + step.y);
-    while (GetPixel(p.x, p.y) == value) {
-        ++length;
-        p.Offset(step.x, step.y);
-    }
-    after = p;
-    p = point;
-    while (GetPixel(p.x - step.x, p.y - step.y) == value) {
-        ++length;
-        p.Offset(-step.x, -step.y);
-    }
-    first = p;
-    return value;
+    return PixelRun(*this, point, step, first, after, length);
 }
 
 int CPictureInterface::GetRunX(CPoint point, CPoint& first, CPoint& after, int& length) const
@@ -124,18 +124,19 @@ void CNormalizedPictureInterface::SetPictureStretched(const CImage* image, const
     }
 }
 
-int CNormalizedPictureInterface::RawInk(int x, int y) const
-{
-    return m_image == nullptr ? 1 : PictureInk(m_image, x, y);
-}
-
 void CNormalizedPictureInterface::TrimSparseRows()
 {
     const int limit = std::min(3, RoundTwoStage(0.1 * (m_right - m_left)));
     const auto dense = [&](int row) {
+        if (m_image == nullptr) {
+            // Without an image every pixel is ink.
+            const int pixels = m_right - m_left + 1;
+            return pixels >= 1 && pixels > limit;
+        }
+        const CInkRow ink(m_image, row);
         int count = 0;
         for (int x = m_left; x <= m_right; ++x) {
-            count += RawInk(x, row);
+            count += ink.Ink(x);
             if (count > limit)
                 return true;
         }
@@ -161,12 +162,23 @@ bool CNormalizedPictureInterface::Normalize()
     moments.height = GetHeight();
     const int w = moments.width;
     const int h = moments.height;
+    // The box's ink read once, row by row; the moments below then sum it
+    // column by column.
+    m_boxInk.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    if (m_image != nullptr) {
+        for (int y = 0; y < h && m_top + y <= m_bottom; ++y) {
+            const CInkRow ink(m_image, m_top + y);
+            for (int x = 0; x < w && m_left + x <= m_right; ++x)
+                m_boxInk[static_cast<std::size_t>(y * w + x)] = static_cast<std::uint8_t>(ink.Ink(m_left + x));
+        }
+    }
+    const auto inked = [&](int x, int y) { return m_boxInk[static_cast<std::size_t>(y * w + x)] != 0; };
     double sum = 0;
     double sumX = 0;
     double sumY = 0;
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y) {
-            if (GetPixel(x, y) == 1) {
+            if (inked(x, y)) {
                 sum += 1;
                 sumX += x;
                 sumY += y;
@@ -186,7 +198,7 @@ bool CNormalizedPictureInterface::Normalize()
     int farthest = 0;
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y) {
-            if (GetPixel(x, y) == 1)
+            if (inked(x, y))
                 farthest = std::max(farthest, (mx - x) * (mx - x) + (my - y) * (my - y));
         }
     }
@@ -197,12 +209,14 @@ bool CNormalizedPictureInterface::Normalize()
         offsets[g] = RoundTwoStage((g - kGlyphGridSize / 2) * scale);
     for (int gy = 0; gy < kGlyphGridSize; ++gy) {
         const int sy = m_top + my + offsets[gy];
+        if (m_image == nullptr || sy < m_top || sy > m_bottom) {
+            std::fill(std::begin(m_grid[gy]), std::end(m_grid[gy]), 0);
+            continue;
+        }
+        const CInkRow ink(m_image, sy);
         for (int gx = 0; gx < kGlyphGridSize; ++gx) {
             const int sx = m_left + mx + offsets[gx];
-            m_grid[gy][gx] = m_image != nullptr && sx >= m_left && sx <= m_right && sy >= m_top
-                                     && sy <= m_bottom
-                                 ? PictureInk(m_image, sx, sy)
-                                 : 0;
+            m_grid[gy][gx] = sx >= m_left && sx <= m_right ? ink.Ink(sx) : 0;
         }
     }
     m_useGrid = useGrid;

@@ -7,6 +7,9 @@
 
 #include "Geometry.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace jx {
 
 class CImage;
@@ -83,10 +86,10 @@ public:
 
 private:
     void SetBox(const CImage* image, const CRect& rect, int x0, int y0);
-    int RawInk(int x, int y) const;
 
     int m_grid[kGlyphGridSize][kGlyphGridSize] = {};  // [y][x]
     bool m_useGrid = true;
+    std::vector<std::uint8_t> m_boxInk;  // the raw box's ink, row by row
 };
 
 // The older picture keeps a box of its own beside the base's.

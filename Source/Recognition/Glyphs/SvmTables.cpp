@@ -105,11 +105,17 @@ CSvmTables CSvmTables::Read(const char* models, std::size_t modelBytes, const ch
         model.nSV[0] = ReadInt32(header + 12);
         model.nSV[1] = ReadInt32(header + 16);
         std::memcpy(&model.rho, header + 20, sizeof(double));
-        const std::size_t count = static_cast<std::size_t>(model.l) * (kGlyphFeatureCount + 1);
-        std::memcpy(out, header + kModelHeaderBytes, count * sizeof(double));
-        model.supportVectors = out;
-        model.coefficients = out + static_cast<std::size_t>(model.l) * kGlyphFeatureCount;
-        out += count;
+        const std::size_t l = static_cast<std::size_t>(model.l);
+        const char* rows = header + kModelHeaderBytes;
+        for (std::size_t i = 0; i < l; ++i) {
+            for (std::size_t j = 0; j < static_cast<std::size_t>(kGlyphFeatureCount); ++j)
+                std::memcpy(out + j * l + i, rows + (i * kGlyphFeatureCount + j) * sizeof(double), sizeof(double));
+        }
+        const std::size_t vectorNumbers = l * kGlyphFeatureCount;
+        std::memcpy(out + vectorNumbers, rows + vectorNumbers * sizeof(double), l * sizeof(double));
+        model.supportVectorColumns = out;
+        model.coefficients = out + vectorNumbers;
+        out += vectorNumbers + l;
     }
     tables.m_error.clear();
     return tables;

@@ -16,7 +16,9 @@ struct SvmModel {
     int label[2] = {};              // label[0] wins for a positive decision
     int nSV[2] = {};                // per class, summing to l
     double rho = 0;
-    const double* supportVectors = nullptr;  // l rows of 183
+    // The support vectors feature by feature: 183 rows of l, so that one
+    // feature is multiplied into every vector's kernel value in one pass.
+    const double* supportVectorColumns = nullptr;
     const double* coefficients = nullptr;    // l
 };
 

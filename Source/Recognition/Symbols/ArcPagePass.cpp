@@ -77,6 +77,8 @@ int CLocArches::StaveBottomAt(int s, int x) const
 
 bool CLocArches::SetCurrentStave(const TStaveList& staves, int s)
 {
+    // The page's image may have changed since the last pass.
+    m_digitReadings.Clear();
     m_nStaveCount = std::min<int>(staves.count, m_pPage->GetStaveCount());
     if (s < 0 || s >= m_nStaveCount)
         return false;

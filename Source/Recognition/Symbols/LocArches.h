@@ -10,6 +10,7 @@
 #include "Locator/RectHelpers.h"
 #include "Locator/StaveParams.h"
 #include "Symbols/ArcRecords.h"
+#include "Symbols/DigitReadings.h"
 #include "Symbols/TupletNumbers.h"
 
 #include <functional>
@@ -291,6 +292,9 @@ private:
 
     CLocPage* m_pPage;
     TTextAccess m_text;
+    // The text reader's digits for the crops of one LocatePage; the const
+    // number reading adds to them.
+    mutable CDigitReadings m_digitReadings;
     CStaveParams m_params;
     const TStaveInfo* m_pStaveInfo = nullptr;
     int m_nCurrentStave = 0;

@@ -39,6 +39,7 @@ int CLocArches::ReadNumberAt(CRect& numberRect, const CRect& area, const CStaveP
     reader.params = params;
     reader.pageText = m_text.pageText;
     reader.makeEngine = m_text.makeEngine;
+    reader.readings = &m_digitReadings;
     if (bracket != nullptr)
         reader.bracketParts = {bracket->leftPart, bracket->rightPart};
     const int value = ReadTupletNumber(numberRect, reader, area, false, nullptr);

@@ -3,6 +3,7 @@
 #include "Symbols/TupletNumbers.h"
 
 #include "Symbols/ArcGeometry.h"
+#include "Symbols/DigitReadings.h"
 
 #include "Locator/LocPage.h"
 #include "Locator/RleImage.h"
@@ -141,6 +142,24 @@ bool FullWidthRow(const CRleImage& image, int cx, int y, int left, int right)
         return false;
     int from = cx, to = cx;
     return image.GetRowRun(from, to, y) == 0 && from <= left && to >= right;
+}
+
+// The first digit the engine reads in rect, which becomes its box; -1 for
+// none, or for a digit whose box leaves the page.
+int EngineDigit(CTextOcr& engine, CRect& rect, const TNumberReader& reader)
+{
+    engine.RecognizeWord(*reader.images, rect);
+    for (const TOcrChar& item : engine.GetChars()) {
+        const int value = LeadingDigit(item.Recognized);
+        if (value < 0)
+            continue;
+        const CRect& r = item.Rect;
+        if (!reader.page->IsRectInPage(r.left, r.top, r.Width(), r.Height()))
+            return -1;
+        rect = r;
+        return value;
+    }
+    return -1;
 }
 
 } // namespace
@@ -328,21 +347,19 @@ int OcrDigit(CRect& rect, const TNumberReader& reader)
     // which the text reader may still take for a 5.
     if (rect.Width() * 10 < 3 * S)
         return -1;
+    if (reader.readings != nullptr)
+        if (const TDigitReading* known = reader.readings->Find(rect)) {
+            rect = known->found;
+            return known->digit;
+        }
     const std::unique_ptr<CTextOcr> engine = reader.makeEngine ? reader.makeEngine() : nullptr;
     if (!engine || reader.images == nullptr)
         return -1;
-    engine->RecognizeWord(*reader.images, rect);
-    for (const TOcrChar& item : engine->GetChars()) {
-        const int value = LeadingDigit(item.Recognized);
-        if (value < 0)
-            continue;
-        const CRect& r = item.Rect;
-        if (!reader.page->IsRectInPage(r.left, r.top, r.Width(), r.Height()))
-            return -1;
-        rect = r;
-        return value;
-    }
-    return -1;
+    const CRect asked = rect;
+    const int digit = EngineDigit(*engine, rect, reader);
+    if (reader.readings != nullptr)
+        reader.readings->Add(asked, digit, rect);
+    return digit;
 }
 
 int NetDigit(const CRect& rect, const TNumberReader& reader)

@@ -12,6 +12,7 @@
 
 namespace jx {
 
+class CDigitReadings;
 class CLocPage;
 class CRleImage;
 class CStaveParams;
@@ -31,6 +32,9 @@ struct TNumberReader {
     const CStaveParams* params = nullptr;
     const std::vector<TOcrCharList>* pageText = nullptr;
     std::function<std::unique_ptr<CTextOcr>()> makeEngine;
+    // The engine's digits for crops already read while the page's image
+    // stays the same; null reads every crop afresh.
+    CDigitReadings* readings = nullptr;
     // The parts of the bracket the number breaks, when known: a word of
     // the page's text reaching over one of them is the bracket and the
     // number read together as letters, not text the number belongs to.

@@ -1,5 +1,6 @@
 #include "TextOcr/JXOcr.h"
 
+#include "TextOcr/JXPageCrop.h"
 #include "TextOcr/OcrLineAssembler.h"
 #include "TextOcr/StaveBands.h"
 #include "TextOcr/TesseractApi.h"
@@ -30,17 +31,6 @@ namespace {
 // an engraved 8 at 150 dots per inch leads by 0.4 to 0.6, a bold ottava 8
 // over a beamed group at 300 by under 0.3.
 constexpr float kRejectedDigitLead = 0.25f;
-
-// The page's one-bit raster as an image; null without one.
-std::unique_ptr<CImage> JXPageRaster(const TRecogPageInfo& page)
-{
-    if (page.bilevelHeader == nullptr)
-        return nullptr;
-    auto image = std::make_unique<CImage>(page.bilevelHeader);
-    if (image->GetImage() == nullptr)
-        return nullptr;
-    return image;
-}
 
 std::unique_ptr<CImage> JXCrop(const CImage& image, const CRect& rect)
 {
@@ -145,10 +135,7 @@ void CJXOcr::RecognizePage(const TRecogPageInfo& page, const TStaveList& staves,
 
 void CJXOcr::RecognizeAreas(const TRecogPageInfo& page, const CRect& rect, CProgressInterface* progress)
 {
-    const std::unique_ptr<CImage> raster = JXPageRaster(page);
-    if (raster == nullptr)
-        return;
-    std::unique_ptr<CImage> crop = JXCrop(*raster, rect);
+    std::unique_ptr<CImage> crop = JXPageCrop(page, rect);
     if (crop == nullptr)
         return;
     m_page = JXCopy(*crop);
@@ -216,15 +203,14 @@ void CJXOcr::ClassifyBlobs(const TRecogPageInfo& page, std::unique_ptr<CImage> i
 
 void CJXOcr::RecognizeArea(const TRecogPageInfo& page, const CRect& area)
 {
-    const std::unique_ptr<CImage> raster = JXPageRaster(page);
-    if (raster == nullptr || area.IsRectEmpty())
+    if (area.IsRectEmpty())
         return;
-    std::unique_ptr<CImage> crop = JXCrop(*raster, area);
+    std::unique_ptr<CImage> crop = JXPageCrop(page, area);
     if (crop == nullptr)
         return;
     CRect own(0, 0, area.Width(), area.Height());
-    own.right = std::min(own.right, raster->GetWidth());
-    own.bottom = std::min(own.bottom, raster->GetHeight());
+    own.right = std::min(own.right, JXPageWidth(page));
+    own.bottom = std::min(own.bottom, JXPageHeight(page));
     m_areas.push_back(own);
 
     m_page = JXCopy(*crop);
@@ -319,10 +305,9 @@ void CJXOcr::ReadCutDigit(TOcrCharList& pieces, const CRect& glyph) const
 
 void CJXOcr::RecognizeWord(const TRecogPageInfo& page, const CRect& area)
 {
-    const std::unique_ptr<CImage> raster = JXPageRaster(page);
-    if (raster == nullptr || area.IsRectEmpty())
+    if (area.IsRectEmpty())
         return;
-    m_page = JXCrop(*raster, area);
+    m_page = JXPageCrop(page, area);
     if (m_page == nullptr)
         return;
     JXInvert(*m_page);

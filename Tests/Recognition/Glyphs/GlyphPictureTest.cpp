@@ -112,6 +112,31 @@ TEST(GlyphPictureTest, AGlyphIsCentredAndScaledOntoTheGrid)
     EXPECT_LT(row, 64);
 }
 
+// A box reaching past the image's right and bottom edges reads paper
+// there: its grid is the grid of the same ink on a larger page.
+TEST(GlyphPictureTest, ABoxPastTheImageReadsPaperBeyondIt)
+{
+    CImage small = BlankImage(30, 26);
+    CImage large = BlankImage(60, 60);
+    for (CImage* image : {&small, &large}) {
+        FillBox(*image, 12, 8, 18, 4);
+        FillBox(*image, 20, 8, 4, 18);
+    }
+    CNormalizedPictureInterface cut;
+    CNormalizedPictureInterface whole;
+    cut.SetPicture(&small, CRect(0, 0, 28, 30), 10, 6);
+    whole.SetPicture(&large, CRect(0, 0, 28, 30), 10, 6);
+    ASSERT_EQ(cut.m_top, whole.m_top);
+    ASSERT_EQ(cut.m_bottom, whole.m_bottom);
+    int ink = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            ASSERT_EQ(cut.GetPixel(x, y), whole.GetPixel(x, y)) << x << "," << y;
+            ink += cut.GetPixel(x, y);
+        }
+    EXPECT_GT(ink, 0);
+}
+
 TEST(GlyphPictureTest, OldPictureStretchesTheWholeImage)
 {
     CImage image = BlankImage(20, 10);

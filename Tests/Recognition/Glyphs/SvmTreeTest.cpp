@@ -115,6 +115,56 @@ TEST(SvmTreeTest, DecisionValueOfZeroTakesTheSecondLabel)
     EXPECT_EQ(tree.Classify(features), "_Q");
 }
 
+// Tables whose root holds count support vectors of uneven values and
+// every other node the fixture's single zero vector.
+std::string RootWithVectors(int count, double rho)
+{
+    std::string out;
+    const auto put = [&out](const void* data, std::size_t size) { out.append(static_cast<const char*>(data), size); };
+    for (int node = 0; node < kSvmNodeCount; ++node) {
+        const int l = node == 0 ? count : 1;
+        const std::int32_t header[5] = {l, SvmCatalogue()[node].label[0], SvmCatalogue()[node].label[1], l, 0};
+        const double nodeRho = node == 0 ? rho : 1.0;
+        put(header, sizeof header);
+        put(&nodeRho, sizeof nodeRho);
+        for (int i = 0; i < l; ++i)
+            for (int j = 0; j < kGlyphFeatureCount; ++j) {
+                const double v = node == 0 ? ((i * 31 + j * 17) % 97) / 7.3 - 5.1 : 0.0;
+                put(&v, sizeof v);
+            }
+        for (int i = 0; i < l; ++i) {
+            const double coefficient = node == 0 ? 0.37 * (i % 5) - 0.61 : 1.0;
+            put(&coefficient, sizeof coefficient);
+        }
+    }
+    return out;
+}
+
+// Blocks of vectors and the vectors left over after them sum exactly as one
+// vector's products summed in feature order, then the coefficients in
+// vector order.
+TEST(SvmTreeTest, DecisionValueSumsEachKernelInFeatureOrder)
+{
+    CVector features(kGlyphFeatureCount);
+    for (int j = 0; j < kGlyphFeatureCount; ++j)
+        features.SetAt(j, ((j * 13) % 29) / 3.1 - 2.2);
+    for (const int count : {3, 8, 19}) {
+        const std::string models = RootWithVectors(count, 0.3);
+        const std::string ranges = SvmFixture().RangeBytes();
+        const CSvmTables tables = CSvmTables::Read(models.data(), models.size(), ranges.data(), ranges.size());
+        ASSERT_TRUE(tables.IsLoaded()) << tables.GetError();
+        CSVM66 tree(tables);
+        double expected = 0;
+        for (int i = 0; i < count; ++i) {
+            double kernel = 0;
+            for (int j = 0; j < kGlyphFeatureCount; ++j)
+                kernel += (((i * 31 + j * 17) % 97) / 7.3 - 5.1) * features.GetAt(j);
+            expected += (0.37 * (i % 5) - 0.61) * kernel;
+        }
+        EXPECT_EQ(tree.DecisionValue(features), expected - 0.3) << count << " vectors";
+    }
+}
+
 TEST(SvmTreeTest, SharpSComesBackAsOneByte)
 {
     SvmFixture accept;

@@ -2,6 +2,7 @@
 
 #include "Locator/LocPage.h"
 #include "Staves/StaveRecords.h"
+#include "Symbols/DigitReadings.h"
 #include "Symbols/TupletNumbers.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,38 @@ TEST(TupletNumbersTest, OnlyCropsBetweenOneAndThreeSpacingsTallAndNotStemThinAre
         EXPECT_EQ(page.asked.size(), c.read ? 1u : 0u);
         if (c.read)
             EXPECT_EQ(rect, CRect(402, 20, 410, 34));
+    }
+}
+
+// With the page pass's readings a crop goes to the engine once: asked
+// again it gives the digit and box (or the lack of one) the engine gave.
+TEST(TupletNumbersTest, ACropReadOnceIsAnsweredFromTheReadings)
+{
+    const struct {
+        const char* text;
+        CRect found;
+        int digit;
+    } cases[] = {{"7", CRect(402, 20, 410, 34), 7}, {"x", CRect(402, 20, 410, 34), -1}};
+    for (const auto& c : cases) {
+        NumberPage page;
+        page.engineReads = {TupletPage::Char(c.text, c.found)};
+        page.Start();
+        CDigitReadings readings;
+        TNumberReader reader = page.Reader();
+        reader.readings = &readings;
+        const CRect crop(400, 10, 412, 40);
+        for (int round = 0; round < 2; ++round) {
+            CRect rect = crop;
+            EXPECT_EQ(OcrDigit(rect, reader), c.digit) << c.text << " round " << round;
+            EXPECT_EQ(rect, c.digit >= 0 ? c.found : crop) << c.text << " round " << round;
+        }
+        CRect other(400, 10, 412, 41);
+        OcrDigit(other, reader);
+        EXPECT_EQ(page.asked.size(), 2u) << c.text;
+        readings.Clear();
+        CRect again = crop;
+        OcrDigit(again, reader);
+        EXPECT_EQ(page.asked.size(), 3u) << c.text;
     }
 }
 

@@ -64,14 +64,12 @@ int CImage::GetRowStep() const
 
 int CImage::GetPixel(int x, int y) const
 {
-    return (GetRow(y)[x >> 3] & (0x80 >> (x & 7))) ? 1 : 0;
+    return RowPixel(GetRow(y), x);
 }
 
 void CImage::SetPixel(int x, int y, bool on)
 {
-    BYTE& byte = GetRow(y)[x >> 3];
-    const BYTE mask = static_cast<BYTE>(0x80 >> (x & 7));
-    byte = on ? (byte | mask) : (byte & ~mask);
+    SetRowPixel(GetRow(y), x, on);
 }
 
 void CImage::Fill(bool on)

@@ -30,6 +30,14 @@ public:
     int GetPixel(int x, int y) const;
     void SetPixel(int x, int y, bool on);
     BYTE* GetRow(int y) const;
+    // The pixel x of a row GetRow gave, for loops that read a row at a time.
+    static int RowPixel(const BYTE* row, int x) { return (row[x >> 3] & (0x80 >> (x & 7))) ? 1 : 0; }
+    static void SetRowPixel(BYTE* row, int x, bool on)
+    {
+        BYTE& byte = row[x >> 3];
+        const BYTE mask = static_cast<BYTE>(0x80 >> (x & 7));
+        byte = on ? (byte | mask) : (byte & ~mask);
+    }
     int GetRowStep() const;
 
     // Sets or clears every pixel of a bilevel image.

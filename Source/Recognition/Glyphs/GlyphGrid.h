@@ -1,0 +1,46 @@
+// A picture's grid copied once into plain memory, so that the feature maps,
+// which ask every cell many times over, read it without a virtual call per
+// pixel. It reads as the picture did: 1 ink, 0 paper, -1 outside.
+#pragma once
+
+#include "Geometry.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace jx {
+
+class CPictureInterface;
+
+class CGlyphGrid {
+public:
+    // Copies the cells of the picture's size. The picture must read -1
+    // everywhere outside that size, as a picture in grid mode does.
+    void Copy(const CPictureInterface& picture);
+
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    int GetPixel(int x, int y) const
+    {
+        if (static_cast<unsigned>(x) >= static_cast<unsigned>(m_width)
+            || static_cast<unsigned>(y) >= static_cast<unsigned>(m_height))
+            return -1;
+        return m_cells[static_cast<std::size_t>(y * m_width + x)];
+    }
+    int GetPixelAt(CPoint point) const { return GetPixel(point.x, point.y); }
+
+    // The runs through point, as CPictureInterface gives them.
+    int GetRunX(CPoint point, CPoint& first, CPoint& after, int& length) const;
+    int GetRunY(CPoint point, CPoint& first, CPoint& after, int& length) const;
+    int GetRunDiagonal(CPoint point, CPoint& first, CPoint& after, int& length) const;
+    int GetRunAntiDiagonal(CPoint point, CPoint& first, CPoint& after, int& length) const;
+
+private:
+    int GetRun(CPoint point, CPoint step, CPoint& first, CPoint& after, int& length) const;
+
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<std::int8_t> m_cells;  // row by row
+};
+
+} // namespace jx
