@@ -1,6 +1,7 @@
 // The rest analyser on the rests of the committed development pages: each
 // rest's box from the truth, read on a strip around its stave.
 #include "../Clefs/StaveStrip.h"
+#include "Locator/LocPage.h"
 #include "Symbols/RestAnalyser.h"
 #include "vantor/Vantor.h"
 
