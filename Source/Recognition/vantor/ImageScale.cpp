@@ -33,6 +33,18 @@ struct ScaleSpan {
     int end;
 };
 
+// An edge on the source's end steps back onto its last sample, and a span
+// never comes out empty.
+void KeepInSource(ScaleSpan& span, int sourceSize)
+{
+    if (span.first == sourceSize)
+        --span.first;
+    if (span.end == sourceSize)
+        --span.end;
+    if (span.first >= span.end)
+        span.end = span.first + 1;
+}
+
 // Block edges are rounded from accumulated steps; the last source sample
 // takes part only when the last block would otherwise be empty. Rows take
 // the start of every block from its own position; columns take it from the
@@ -46,12 +58,7 @@ std::vector<ScaleSpan> ScaleRowSpans(int sourceSize, int size)
         span.first = std::min(static_cast<int>(position + 0.5), sourceSize);
         span.end = std::min(static_cast<int>(position + step + 0.5), sourceSize);
         position += step;
-        if (span.first == sourceSize)
-            --span.first;
-        if (span.end == sourceSize)
-            --span.end;
-        if (span.first >= span.end)
-            span.end = span.first + 1;
+        KeepInSource(span, sourceSize);
     }
     return spans;
 }
@@ -68,12 +75,7 @@ std::vector<ScaleSpan> ScaleColumnSpans(int sourceSize, int size)
         span.first = next;
         span.end = unclampedEnd;
         next = unclampedEnd;
-        if (span.first == sourceSize)
-            --span.first;
-        if (span.end == sourceSize)
-            --span.end;
-        if (span.first >= span.end)
-            span.end = span.first + 1;
+        KeepInSource(span, sourceSize);
     }
     return spans;
 }
