@@ -1,7 +1,6 @@
 #include "Glyphs/GlyphGrid.h"
 
 #include "Glyphs/GlyphPicture.h"
-#include "Glyphs/PixelRun.h"
 
 namespace jx {
 
@@ -15,31 +14,6 @@ void CGlyphGrid::Copy(const CPictureInterface& picture)
         for (int x = 0; x < m_width; ++x, ++i)
             m_cells[i] = static_cast<std::int8_t>(picture.GetPixel(x, y));
     }
-}
-
-int CGlyphGrid::GetRun(CPoint point, CPoint step, CPoint& first, CPoint& after, int& length) const
-{
-    return PixelRun(*this, point, step, first, after, length);
-}
-
-int CGlyphGrid::GetRunX(CPoint point, CPoint& first, CPoint& after, int& length) const
-{
-    return GetRun(point, CPoint(1, 0), first, after, length);
-}
-
-int CGlyphGrid::GetRunY(CPoint point, CPoint& first, CPoint& after, int& length) const
-{
-    return GetRun(point, CPoint(0, 1), first, after, length);
-}
-
-int CGlyphGrid::GetRunDiagonal(CPoint point, CPoint& first, CPoint& after, int& length) const
-{
-    return GetRun(point, CPoint(1, 1), first, after, length);
-}
-
-int CGlyphGrid::GetRunAntiDiagonal(CPoint point, CPoint& first, CPoint& after, int& length) const
-{
-    return GetRun(point, CPoint(1, -1), first, after, length);
 }
 
 } // namespace jx

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Geometry.h"
+#include "Glyphs/PixelRun.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,7 +13,8 @@ namespace jx {
 
 class CPictureInterface;
 
-class CGlyphGrid {
+// Its runs (TPixelRuns) are those the picture gives.
+class CGlyphGrid : public TPixelRuns<CGlyphGrid> {
 public:
     // Copies the cells of the picture's size. The picture must read -1
     // everywhere outside that size, as a picture in grid mode does.
@@ -29,15 +31,7 @@ public:
     }
     int GetPixelAt(CPoint point) const { return GetPixel(point.x, point.y); }
 
-    // The runs through point, as CPictureInterface gives them.
-    int GetRunX(CPoint point, CPoint& first, CPoint& after, int& length) const;
-    int GetRunY(CPoint point, CPoint& first, CPoint& after, int& length) const;
-    int GetRunDiagonal(CPoint point, CPoint& first, CPoint& after, int& length) const;
-    int GetRunAntiDiagonal(CPoint point, CPoint& first, CPoint& after, int& length) const;
-
 private:
-    int GetRun(CPoint point, CPoint step, CPoint& first, CPoint& after, int& length) const;
-
     int m_width = 0;
     int m_height = 0;
     std::vector<std::int8_t> m_cells;  // row by row

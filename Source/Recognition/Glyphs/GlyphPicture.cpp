@@ -67,31 +67,6 @@ int CPictureInterface::GetHeight() const
     return std::max(1, m_bottom - m_top);
 }
 
-int CPictureInterface::GetRun(CPoint point, CPoint step, CPoint& first, CPoint& after, int& length) const
-{
-    return PixelRun(*this, point, step, first, after, length);
-}
-
-int CPictureInterface::GetRunX(CPoint point, CPoint& first, CPoint& after, int& length) const
-{
-    return GetRun(point, CPoint(1, 0), first, after, length);
-}
-
-int CPictureInterface::GetRunY(CPoint point, CPoint& first, CPoint& after, int& length) const
-{
-    return GetRun(point, CPoint(0, 1), first, after, length);
-}
-
-int CPictureInterface::GetRunDiagonal(CPoint point, CPoint& first, CPoint& after, int& length) const
-{
-    return GetRun(point, CPoint(1, 1), first, after, length);
-}
-
-int CPictureInterface::GetRunAntiDiagonal(CPoint point, CPoint& first, CPoint& after, int& length) const
-{
-    return GetRun(point, CPoint(1, -1), first, after, length);
-}
-
 void CNormalizedPictureInterface::SetBox(const CImage* image, const CRect& rect, int x0, int y0)
 {
     m_image = image;

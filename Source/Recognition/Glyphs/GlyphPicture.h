@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Geometry.h"
+#include "Glyphs/PixelRun.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,7 +15,7 @@ namespace jx {
 
 class CImage;
 
-class CPictureInterface {
+class CPictureInterface : public TPixelRuns<CPictureInterface> {
 public:
     CPictureInterface() = default;
     CPictureInterface(const CPictureInterface&) = delete;
@@ -32,15 +33,6 @@ public:
 
     int GetPixelAt(CPoint point) const { return GetPixel(point.x, point.y); }
 
-    // The run of equal pixels through point along one direction: first is
-    // its first point, after the first point past its end (maybe outside the
-    // box), length its number of points. Returns the run's value, or -1 with
-    // an empty run when point is outside the box.
-    int GetRunX(CPoint point, CPoint& first, CPoint& after, int& length) const;
-    int GetRunY(CPoint point, CPoint& first, CPoint& after, int& length) const;
-    int GetRunDiagonal(CPoint point, CPoint& first, CPoint& after, int& length) const;
-    int GetRunAntiDiagonal(CPoint point, CPoint& first, CPoint& after, int& length) const;
-
     int m_width = 0;
     int m_height = 0;
     int m_left = 0;
@@ -48,9 +40,6 @@ public:
     int m_right = 0;   // inclusive
     int m_bottom = 0;  // inclusive
     const CImage* m_image = nullptr;
-
-private:
-    int GetRun(CPoint point, CPoint step, CPoint& first, CPoint& after, int& length) const;
 };
 
 inline constexpr int kGlyphGridSize = 64;

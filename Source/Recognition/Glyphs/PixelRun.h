@@ -32,4 +32,34 @@ int PixelRun(const Reader& reader, CPoint point, CPoint step, CPoint& first, CPo
     return value;
 }
 
+// The runs of equal pixels through a point along the four directions the
+// glyph features walk, for a reader that derives from it: the pictures and
+// their grid copy answer alike. first is the run's first point, after the
+// first point past its end (maybe outside), length its number of points;
+// each returns the run's value, or -1 with an empty run when the point is
+// outside.
+template <typename Reader>
+class TPixelRuns {
+public:
+    int GetRunX(CPoint point, CPoint& first, CPoint& after, int& length) const
+    {
+        return PixelRun(Self(), point, CPoint(1, 0), first, after, length);
+    }
+    int GetRunY(CPoint point, CPoint& first, CPoint& after, int& length) const
+    {
+        return PixelRun(Self(), point, CPoint(0, 1), first, after, length);
+    }
+    int GetRunDiagonal(CPoint point, CPoint& first, CPoint& after, int& length) const
+    {
+        return PixelRun(Self(), point, CPoint(1, 1), first, after, length);
+    }
+    int GetRunAntiDiagonal(CPoint point, CPoint& first, CPoint& after, int& length) const
+    {
+        return PixelRun(Self(), point, CPoint(1, -1), first, after, length);
+    }
+
+private:
+    const Reader& Self() const { return static_cast<const Reader&>(*this); }
+};
+
 } // namespace jx
