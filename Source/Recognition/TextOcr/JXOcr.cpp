@@ -370,7 +370,8 @@ void CJXOcr::CheckUmlauts(const TRecogPageInfo& page)
     };
     if (page.textPage == nullptr || std::none_of(chars.begin(), chars.end(), doubtful))
         return;
-    tesseract_ocr::RecognitionAPI& api = tesseract_ocr::RecognitionAPI::ForThisThread(GetTesseractDataFolder(), true);
+    const auto lease = tesseract_ocr::RecognitionAPI::BorrowShared(GetTesseractDataFolder(), true);
+    tesseract_ocr::RecognitionAPI& api = *lease;
     if (!api.IsReady())
         return;
     api.SetMargins(0, 0);
@@ -404,7 +405,7 @@ void CJXOcr::CheckUmlauts(const TRecogPageInfo& page)
         c.Group = read.chars[0].Group;
         c.Alternative = read.chars[0].Alternative;
     }
-    // The thread's instance keeps its usual margins for the Tesseract engine.
+    // The shared instance goes back with its usual margins and no picture.
     api.SetMargins(5, 5);
     api.Clear();
 }

@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
 
 #include <dlfcn.h>
 
@@ -174,6 +178,55 @@ RecognitionAPI& RecognitionAPI::ForThisThread(const CString& dataFolder, bool fu
             return *api;
     instances.push_back(std::make_unique<RecognitionAPI>(dataFolder, fullMode));
     return *instances.back();
+}
+
+namespace {
+
+using SharedPools = std::map<std::pair<std::string, bool>, EnginePool<RecognitionAPI>>;
+
+std::mutex& SharedPoolsGuard()
+{
+    static std::mutex guard;
+    return guard;
+}
+
+// Made on first use and ended by EndSharedInstances: as a static the pools
+// would end after the library's own static data, which their instances use
+// as they end.
+SharedPools& SharedInstancePools()
+{
+    static auto* const pools = new SharedPools;
+    return *pools;
+}
+
+// At exit, when no lease is out.
+void EndSharedInstances()
+{
+    const std::lock_guard lock(SharedPoolsGuard());
+    SharedInstancePools().clear();
+}
+
+} // namespace
+
+EnginePool<RecognitionAPI>::Lease RecognitionAPI::BorrowShared(const CString& dataFolder, bool fullMode)
+{
+    EnginePool<RecognitionAPI>* pool = nullptr;
+    {
+        const std::lock_guard lock(SharedPoolsGuard());
+        auto made = [dataFolder, fullMode] {
+            auto api = std::make_unique<RecognitionAPI>(dataFolder, fullMode);
+            // The library makes its static data as the first instance
+            // starts; registered after that, the pools end before it does.
+            static std::once_flag ending;
+            if (api->IsReady())
+                std::call_once(ending, [] { std::atexit(EndSharedInstances); });
+            return api;
+        };
+        pool = &SharedInstancePools().try_emplace({dataFolder.ToStdString(), fullMode}, std::move(made)).first->second;
+    }
+    // The instance may have been started on another thread.
+    LimitLibraryThreads();
+    return pool->Borrow();
 }
 
 Pix* RecognitionAPI::CropWithPadding(Pix* page, const TBox& r)

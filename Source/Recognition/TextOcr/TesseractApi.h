@@ -1,9 +1,10 @@
 // The layer between the Tesseract engine and the library: the library
 // instance, a padded cut-out of the page whose boxes come back in page
 // pixels, the search for text blocks, and the reading of words and
-// characters into result records. An instance belongs to one thread.
+// characters into result records. An instance serves one thread at a time.
 #pragma once
 
+#include "TextOcr/EnginePool.h"
 #include "TextOcr/OcrRecords.h"
 
 #include <memory>
@@ -70,6 +71,10 @@ public:
     // use and kept until the thread ends: starting the library (reading
     // its data) costs more than reading a page's text.
     static RecognitionAPI& ForThisThread(const CString& dataFolder, bool fullMode);
+    // An instance for the data and mode lent from those all threads share
+    // (see EnginePool), for reading a few characters: a thread that reads
+    // only now and then need not start an instance of its own.
+    static EnginePool<RecognitionAPI>::Lease BorrowShared(const CString& dataFolder, bool fullMode);
     void SetMargins(int mx, int my) { m_marginX = mx; m_marginY = my; }
     // Hands the library the area grown by the margins and 5 pixels, padded
     // white beyond the page and with a white 5-pixel frame; results are

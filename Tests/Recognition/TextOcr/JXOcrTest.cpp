@@ -231,7 +231,7 @@ std::vector<std::string> JXReadPage(const std::vector<JXText>& texts, int pixelS
 
 TEST(JXOcrTest, APageKeepsItsUmlautsAtEverySize)
 {
-    if (!tesseract_ocr::RecognitionAPI::ForThisThread(GetTesseractDataFolder(), true).IsReady())
+    if (!tesseract_ocr::RecognitionAPI::BorrowShared(GetTesseractDataFolder(), true)->IsReady())
         GTEST_SKIP() << "Tesseract does not start with the data in " << GetTesseractDataFolder().ToStdString();
     // At 40 pixels the glyph tree rejects this face's capital U and takes
     // its o for a 6; the dots over them must survive both.
@@ -245,7 +245,7 @@ TEST(JXOcrTest, APageKeepsItsUmlautsAtEverySize)
 
 TEST(JXOcrTest, MostHeldOutWordsAreReadWhole)
 {
-    if (!tesseract_ocr::RecognitionAPI::ForThisThread(GetTesseractDataFolder(), true).IsReady())
+    if (!tesseract_ocr::RecognitionAPI::BorrowShared(GetTesseractDataFolder(), true)->IsReady())
         GTEST_SKIP() << "Tesseract does not start with the data in " << GetTesseractDataFolder().ToStdString();
     // Tempo words, expression marks, lyrics and German words in the face the
     // glyph models and the character net never saw.
@@ -401,7 +401,7 @@ TEST(JXOcrTest, TheNetsAnswersCorrectReplaceAndAddCharacters)
 TEST(JXOcrTest, TesseractConfirmsTheSmallUmlautsAsUtf8)
 {
     JXPage page(300, 120, {{"\xC3\xBC", 20, 10}, {"\xC3\x9C", 150, 10}}, 60);
-    if (!tesseract_ocr::RecognitionAPI::ForThisThread(GetTesseractDataFolder(), true).IsReady())
+    if (!tesseract_ocr::RecognitionAPI::BorrowShared(GetTesseractDataFolder(), true)->IsReady())
         GTEST_SKIP() << "Tesseract does not start with the data in " << GetTesseractDataFolder().ToStdString();
     CJXOcr engine(nullptr, nullptr);
     const auto add = [&](const char* text, CRect rect) {

@@ -116,6 +116,25 @@ TEST_F(TesseractOcrTest, TheLibraryRunsOnTheEnginesThread)
     EXPECT_EQ(levelsAfter, 0);
 }
 
+TEST_F(TesseractOcrTest, ASharedInstanceGivenBackIsLentToTheNextThreadAndLimitedThere)
+{
+    if (std::getenv("OMP_THREAD_LIMIT") != nullptr)
+        GTEST_SKIP() << "OMP_THREAD_LIMIT is set outside";
+    using GetLevels = int (*)();
+    auto get = reinterpret_cast<GetLevels>(dlsym(RTLD_DEFAULT, "omp_get_max_active_levels"));
+    ASSERT_NE(get, nullptr) << "the library runs on OpenMP";
+    const void* lent[2] = {};
+    int levels = -1;
+    for (int i = 0; i < 2; ++i)
+        std::thread([&, i] {
+            const auto lease = tesseract_ocr::RecognitionAPI::BorrowShared(MELVANE_TESSDATA, true);
+            lent[i] = &*lease;
+            levels = get();
+        }).join();
+    EXPECT_EQ(lent[0], lent[1]);
+    EXPECT_EQ(levels, 0) << "the second thread runs the instance the first one started";
+}
+
 TEST_F(TesseractOcrTest, EnginesOfOneThreadShareTheLibrary)
 {
     const CTesseractOcr second(MELVANE_TESSDATA, nullptr, true);
