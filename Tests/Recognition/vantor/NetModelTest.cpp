@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -154,6 +155,75 @@ TEST(NetModelTest, WindowsKernelAnswersAsTheMapKernelBitForBit)
                 ASSERT_EQ(std::memcmp(&expected, &got, sizeof(float)), 0) << "map " << m << ", unit " << u;
             }
         }
+    }
+}
+
+// Where the machine has AVX-512 the entry points run the sixteen-float
+// kernels; every output must equal the eight-float kernels' to the last bit,
+// for counts that fill the wide blocks, leave a remainder of one vector or of
+// eight floats, or fall short of a block.
+TEST(NetModelTest, WideKernelsAnswerAsTheNarrowOnesBitForBit)
+{
+    if (!kernels::WideKernelsAvailable())
+        GTEST_SKIP() << "the machine has no AVX-512";
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> spread(-1.5f, 1.5f);
+    const auto values = [&](std::size_t count, float scale) {
+        std::vector<float> v(count);
+        for (float& x : v)
+            x = spread(random) * scale;
+        return v;
+    };
+    const auto expectSame = [](const std::vector<float>& narrow, const std::vector<float>& wide) {
+        ASSERT_EQ(narrow.size(), wide.size());
+        for (std::size_t i = 0; i < narrow.size(); ++i)
+            ASSERT_EQ(std::memcmp(&narrow[i], &wide[i], sizeof(float)), 0) << "output " << i;
+    };
+    // Maps, inputs, units: the first convolution's 6 x 25 over 176, odd
+    // maps, units of one vector or of eight over it.
+    for (const auto [maps, inputs, units] : {std::array{6, 25, 176}, {3, 4, 8}, {1, 9, 24}, {2, 30, 80}}) {
+        SCOPED_TRACE("maps: " + std::to_string(maps) + " x " + std::to_string(inputs) + " over " + std::to_string(units));
+        const auto weights = values(static_cast<std::size_t>(maps * inputs), 0.3f);
+        const auto biases = values(static_cast<std::size_t>(maps), 1.0f);
+        const auto patch = values(static_cast<std::size_t>(inputs * units), 1.0f);
+        std::vector<float> narrow(static_cast<std::size_t>(maps * units)), wide(narrow.size());
+        kernels::narrow::ConvolveMaps(weights.data(), biases.data(), maps, inputs, patch.data(), units, narrow.data());
+        kernels::wide::ConvolveMaps(weights.data(), biases.data(), maps, inputs, patch.data(), units, wide.data());
+        expectSame(narrow, wide);
+    }
+    // Maps, inputs, units: the second convolution's 56 x 150 over 25 (five
+    // groups of five), blocks with remainders, fewer units than a group.
+    for (const auto [maps, inputs, units] :
+         {std::array{56, 150, 25}, {8, 3, 5}, {16, 20, 6}, {24, 7, 4}, {64, 30, 11}, {120, 12, 1}}) {
+        SCOPED_TRACE("windows: " + std::to_string(maps) + " x " + std::to_string(inputs) + " over "
+                     + std::to_string(units));
+        const auto weights = values(static_cast<std::size_t>(maps * inputs), 0.3f);
+        const auto biases = values(static_cast<std::size_t>(maps), 1.0f);
+        const int extent = inputs + 2 * units;
+        const auto input = values(static_cast<std::size_t>(extent), 1.0f);
+        std::vector<int> offsets(static_cast<std::size_t>(inputs)), starts(static_cast<std::size_t>(units));
+        for (int k = 0; k < inputs; ++k)
+            offsets[static_cast<std::size_t>(k)] = (k * 7) % inputs;
+        for (int u = 0; u < units; ++u)
+            starts[static_cast<std::size_t>(u)] = 2 * u;
+        std::vector<float> narrow(static_cast<std::size_t>(units * maps)), wide(narrow.size());
+        kernels::narrow::ConvolveWindows(weights.data(), biases.data(), maps, inputs, offsets.data(), input.data(),
+                                         extent, starts.data(), units, narrow.data());
+        kernels::wide::ConvolveWindows(weights.data(), biases.data(), maps, inputs, offsets.data(), input.data(),
+                                       extent, starts.data(), units, wide.data());
+        expectSame(narrow, wide);
+    }
+    // Inputs, units: the hidden and output layers, inputs short of eight,
+    // of sixteen, with eight left over, units short of and past a group.
+    for (const auto [inputs, count] :
+         {std::array{1250, 100}, {100, 93}, {5, 3}, {8, 9}, {24, 8}, {31, 17}, {16, 1}}) {
+        SCOPED_TRACE("connect: " + std::to_string(inputs) + " into " + std::to_string(count));
+        const auto input = values(static_cast<std::size_t>(inputs), 1.0f);
+        const auto units = values(static_cast<std::size_t>(count * (inputs + 1)), 0.1f);
+        std::vector<float> narrow(static_cast<std::size_t>(NetModel::Padded(count))), wide(narrow.size());
+        kernels::narrow::ConnectFully(input.data(), inputs, units.data(), count, narrow.data());
+        kernels::wide::ConnectFully(input.data(), inputs, units.data(), count, wide.data());
+        expectSame(narrow, wide);
     }
 }
 
