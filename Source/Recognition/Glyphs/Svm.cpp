@@ -3,9 +3,8 @@
 #include "Glyphs/FeatureExtractor.h"
 #include "Glyphs/FeatureVector.h"
 #include "Glyphs/SvmCatalogue.h"
+#include "Glyphs/SvmKernelValues.h"
 #include "Glyphs/SvmTables.h"
-
-#include <algorithm>
 
 namespace jx {
 
@@ -22,7 +21,7 @@ CSVM::CSVM(const CSvmTables& tables, int node)
     m_leftClass = entry.leftClass;
     m_rightClass = entry.rightClass;
     m_model = tables.IsLoaded() ? &tables.Model(node) : nullptr;
-    m_kernelValues.resize(m_model != nullptr ? static_cast<std::size_t>(m_model->l) : 0);
+    m_kernelValues.resize(m_model != nullptr ? static_cast<std::size_t>(m_model->columnStride) : 0);
 }
 
 CSVM::~CSVM() = default;
@@ -36,31 +35,8 @@ double CSVM::DecisionValue(const CVector& features)
 {
     if (m_model == nullptr)
         return 0;
-    // Each kernel value sums its products in feature order; the vectors'
-    // sums are independent of one another, so a block of them is summed
-    // at once, held in registers over the whole feature loop.
-    const double* x = features.GetData();
-    const std::size_t l = static_cast<std::size_t>(m_model->l);
-    const double* columns = m_model->supportVectorColumns;
-    double* k = m_kernelValues.data();
-    constexpr std::size_t kBlock = 8;
-    std::size_t i = 0;
-    for (; i + kBlock <= l; i += kBlock) {
-        double sums[kBlock] = {};
-        const double* column = columns + i;
-        for (int j = 0; j < kGlyphFeatureCount; ++j, column += l) {
-            for (std::size_t b = 0; b < kBlock; ++b)
-                sums[b] += column[b] * x[j];
-        }
-        std::copy(sums, sums + kBlock, k + i);
-    }
-    for (; i < l; ++i) {
-        double sum = 0;
-        const double* column = columns + i;
-        for (int j = 0; j < kGlyphFeatureCount; ++j, column += l)
-            sum += *column * x[j];
-        k[i] = sum;
-    }
+    SvmKernelValues(m_model->supportVectorColumns, m_model->columnStride, features.GetData(),
+                    m_kernelValues.data());
     double f = 0;
     for (int i = 0; i < m_model->l; ++i)
         f += m_model->coefficients[i] * m_kernelValues[static_cast<std::size_t>(i)];

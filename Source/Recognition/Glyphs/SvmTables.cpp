@@ -24,6 +24,8 @@ std::int32_t ReadInt32(const char* at)
     return value;
 }
 
+std::size_t SvmColumnStride(std::int32_t l) { return (static_cast<std::size_t>(l) + 7) / 8 * 8; }
+
 std::string NodeError(int node, const std::string& what)
 {
     return "glyph models: node " + std::string(SvmCatalogue()[node].name) + " (" + std::to_string(node + 1)
@@ -85,7 +87,7 @@ CSvmTables CSvmTables::Read(const char* models, std::size_t modelBytes, const ch
         }
         offsets[static_cast<std::size_t>(node)] = at;
         at += static_cast<std::size_t>(l) * rowBytes;
-        numbers += static_cast<std::size_t>(l) * (kGlyphFeatureCount + 1);
+        numbers += SvmColumnStride(l) * kGlyphFeatureCount + static_cast<std::size_t>(l);
     }
     if (at != modelBytes) {
         tables.m_error = "glyph models: " + std::to_string(modelBytes - at) + " bytes after the last node";
@@ -93,7 +95,7 @@ CSvmTables CSvmTables::Read(const char* models, std::size_t modelBytes, const ch
     }
 
     // Second pass: copy the numbers, aligned, and point the models at them.
-    tables.m_numbers.resize(numbers);
+    tables.m_numbers.assign(numbers, 0.0);
     tables.m_models.resize(kSvmNodeCount);
     double* out = tables.m_numbers.data();
     for (int node = 0; node < kSvmNodeCount; ++node) {
@@ -106,16 +108,20 @@ CSvmTables CSvmTables::Read(const char* models, std::size_t modelBytes, const ch
         model.nSV[1] = ReadInt32(header + 16);
         std::memcpy(&model.rho, header + 20, sizeof(double));
         const std::size_t l = static_cast<std::size_t>(model.l);
+        const std::size_t stride = SvmColumnStride(model.l);
         const char* rows = header + kModelHeaderBytes;
         for (std::size_t i = 0; i < l; ++i) {
             for (std::size_t j = 0; j < static_cast<std::size_t>(kGlyphFeatureCount); ++j)
-                std::memcpy(out + j * l + i, rows + (i * kGlyphFeatureCount + j) * sizeof(double), sizeof(double));
+                std::memcpy(out + j * stride + i, rows + (i * kGlyphFeatureCount + j) * sizeof(double),
+                            sizeof(double));
         }
         const std::size_t vectorNumbers = l * kGlyphFeatureCount;
-        std::memcpy(out + vectorNumbers, rows + vectorNumbers * sizeof(double), l * sizeof(double));
+        const std::size_t columnNumbers = stride * kGlyphFeatureCount;
+        std::memcpy(out + columnNumbers, rows + vectorNumbers * sizeof(double), l * sizeof(double));
         model.supportVectorColumns = out;
-        model.coefficients = out + vectorNumbers;
-        out += vectorNumbers + l;
+        model.columnStride = static_cast<int>(stride);
+        model.coefficients = out + columnNumbers;
+        out += columnNumbers + l;
     }
     tables.m_error.clear();
     return tables;

@@ -16,9 +16,11 @@ struct SvmModel {
     int label[2] = {};              // label[0] wins for a positive decision
     int nSV[2] = {};                // per class, summing to l
     double rho = 0;
-    // The support vectors feature by feature: 183 rows of l, so that one
-    // feature is multiplied into every vector's kernel value in one pass.
+    // The support vectors feature by feature: 183 rows of `columnStride`
+    // (l rounded up to a multiple of 8, zeros past l), so that one feature
+    // is multiplied into every vector's kernel value in one pass.
     const double* supportVectorColumns = nullptr;
+    int columnStride = 0;
     const double* coefficients = nullptr;    // l
 };
 

@@ -3,6 +3,7 @@
 #include "Glyphs/FeatureVector.h"
 #include "Glyphs/GlyphRecognizer.h"
 #include "Glyphs/Svm.h"
+#include "Glyphs/SvmKernelValues.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,7 @@ TEST(SvmTreeTest, DecisionValueSumsEachKernelInFeatureOrder)
     CVector features(kGlyphFeatureCount);
     for (int j = 0; j < kGlyphFeatureCount; ++j)
         features.SetAt(j, ((j * 13) % 29) / 3.1 - 2.2);
-    for (const int count : {3, 8, 19}) {
+    for (const int count : {3, 8, 19, 33, 64, 71, 130}) {
         const std::string models = RootWithVectors(count, 0.3);
         const std::string ranges = SvmFixture().RangeBytes();
         const CSvmTables tables = CSvmTables::Read(models.data(), models.size(), ranges.data(), ranges.size());
@@ -162,6 +163,36 @@ TEST(SvmTreeTest, DecisionValueSumsEachKernelInFeatureOrder)
             expected += (0.37 * (i % 5) - 0.61) * kernel;
         }
         EXPECT_EQ(tree.DecisionValue(features), expected - 0.3) << count << " vectors";
+    }
+}
+
+// Both ways of summing the kernel values give each vector's products added
+// in feature order, for one block, blocks of every size up to eight
+// registers, 64 and more.
+TEST(SvmTreeTest, KernelValuesAreSummedInFeatureOrderBothWays)
+{
+    std::vector<double> x(kGlyphFeatureCount);
+    for (int j = 0; j < kGlyphFeatureCount; ++j)
+        x[static_cast<std::size_t>(j)] = ((j * 19) % 41) / 4.3 - 4.4;
+    for (const int stride : {8, 16, 40, 56, 64, 72, 136, 264}) {
+        SCOPED_TRACE(stride);
+        std::vector<double> columns(static_cast<std::size_t>(stride) * kGlyphFeatureCount);
+        for (std::size_t n = 0; n < columns.size(); ++n)
+            columns[n] = static_cast<double>((n * 37) % 113) / 9.7 - 5.6;
+        std::vector<double> expected(static_cast<std::size_t>(stride));
+        for (int i = 0; i < stride; ++i)
+            for (int j = 0; j < kGlyphFeatureCount; ++j)
+                expected[static_cast<std::size_t>(i)] +=
+                    columns[static_cast<std::size_t>(j) * static_cast<std::size_t>(stride) + static_cast<std::size_t>(i)]
+                    * x[static_cast<std::size_t>(j)];
+        std::vector<double> plain(expected.size());
+        svm_plain::KernelValues(columns.data(), stride, x.data(), plain.data());
+        EXPECT_EQ(plain, expected);
+        if (SvmWideKernelAvailable()) {
+            std::vector<double> wide(expected.size());
+            svm_wide::KernelValues(columns.data(), stride, x.data(), wide.data());
+            EXPECT_EQ(wide, expected);
+        }
     }
 }
 
