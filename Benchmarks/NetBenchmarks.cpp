@@ -51,6 +51,24 @@ void BM_NetForwardPass(benchmark::State& state)
 }
 BENCHMARK(BM_NetForwardPass);
 
+// One forward pass of every net in turn, as a page meets them: the weights
+// of 21 nets do not stay in the nearer caches between one net's passes.
+void BM_NetForwardPassEveryNet(benchmark::State& state)
+{
+    Vantor front;
+    front.LoadAll();
+    const Image picture = NetBenchmarkPicture(29, 29);
+    for (auto _ : state) {
+        for (int i = 0; i < kNetKindCount; ++i) {
+            CatalogueNet& net = front.Net(static_cast<NetKind>(i));
+            net.Compute(picture);
+            benchmark::DoNotOptimize(net.Output(0));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kNetKindCount);
+}
+BENCHMARK(BM_NetForwardPassEveryNet);
+
 // Cut, stretched from 40 x 36 to 29 x 29, computed and ranked.
 void BM_NetClassifyBest(benchmark::State& state)
 {
