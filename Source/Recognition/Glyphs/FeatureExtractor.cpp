@@ -64,35 +64,44 @@ void CFeatureExtractor::GetFeatures(int count, CVector& out, int& width, int& he
     for (int k = 0; k < 4; ++k)
         put.Put(1 + k, m_runMaps.Maximum(k));
 
-    // Zone means of the run maps, zx outer and zy inner.
+    // Zone means of the run maps, zx outer and zy inner. The sums are of
+    // whole numbers, so adding them as integers gives the same means.
     const int zoneArea = std::max(1, (w / zones) * (h / zones));
     for (int zx = 0; zx < zones; ++zx) {
         for (int zy = 0; zy < zones; ++zy) {
             for (int k = 0; k < 4; ++k) {
-                double sum = 0;
+                long sum = 0;
                 for (int y = zy * h / zones; y < (zy + 1) * h / zones; ++y) {
                     for (int x = zx * w / zones; x < (zx + 1) * w / zones; ++x)
                         sum += m_runMaps.Run(k, x, y);
                 }
-                put.Put(5 + 16 * zx + 4 * zy + k, RoundTwoStage(sum / zoneArea));
+                put.Put(5 + 16 * zx + 4 * zy + k, RoundTwoStage(static_cast<double>(sum) / zoneArea));
             }
         }
     }
 
     // Shares of the dominant directions in row bands, then column bands.
+    // Each direction is counted apart rather than in a table indexed by the
+    // direction, whose increments would wait on one another; a band of
+    // columns is walked row by row.
     for (int pass = 0; pass < 2; ++pass) {
         const bool rows = pass == 0;
         for (int b = 0; b < zones; ++b) {
-            int counts[5] = {};
+            int counts[4] = {};   // directions 1 to 4
             const int across = rows ? h : w;
-            for (int line = b * across / zones; line < (b + 1) * across / zones; ++line) {
-                const int along = rows ? w : h;
-                for (int i = 0; i < along; ++i)
-                    ++counts[rows ? m_runMaps.Direction(i, line) : m_runMaps.Direction(line, i)];
+            const int from = b * across / zones, to = (b + 1) * across / zones;
+            const int top = rows ? from : 0, bottom = rows ? to : h;
+            const int left = rows ? 0 : from, right = rows ? w : to;
+            for (int y = top; y < bottom; ++y) {
+                for (int x = left; x < right; ++x) {
+                    const int direction = m_runMaps.Direction(x, y);
+                    for (int k = 0; k < 4; ++k)
+                        counts[k] += direction == k + 1 ? 1 : 0;
+                }
             }
-            const int directed = counts[1] + counts[2] + counts[3] + counts[4];
+            const int directed = counts[0] + counts[1] + counts[2] + counts[3];
             for (int k = 0; k < 4; ++k) {
-                const double share = directed > 0 ? static_cast<double>(counts[k + 1]) / directed : 0.0;
+                const double share = directed > 0 ? static_cast<double>(counts[k]) / directed : 0.0;
                 put.Put((rows ? 69 : 85) + 4 * b + k, RoundTwoStage(100 * share));
             }
         }
