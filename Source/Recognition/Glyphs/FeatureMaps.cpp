@@ -100,19 +100,21 @@ void CEdgeProfile::Compute(const CGlyphGrid& picture, Edge edge)
 
 void CDirectionRunMaps::WalkLine(int k, int x, int y)
 {
-    CPoint point(x, y);
-    CPoint first;
-    CPoint after;
-    int length = 0;
-    while (m_picture->GetPixelAt(point) != -1) {
-        if (PictureRun(*m_picture, k, point, first, after, length) == 1) {
-            CPoint p = first;
-            for (int i = 0; i < length; ++i) {
-                m_runs[k][Index(p.x, p.y)] = length;
-                p.Offset(kRunSteps[k].x, kRunSteps[k].y);
-            }
+    // Every cell of an ink run along the line holds the run's length; paper
+    // is stepped over.
+    const CPoint step = kRunSteps[k];
+    std::vector<int>& runs = m_runs[k];
+    for (int value; (value = m_picture->GetPixel(x, y)) != -1;) {
+        if (value != 1) {
+            x += step.x;
+            y += step.y;
+            continue;
         }
-        point = after;
+        int length = 1;
+        while (m_picture->GetPixel(x + length * step.x, y + length * step.y) == 1)
+            ++length;
+        for (int i = 0; i < length; ++i, x += step.x, y += step.y)
+            runs[Index(x, y)] = length;
     }
 }
 
@@ -127,7 +129,6 @@ void CDirectionRunMaps::Compute(const CGlyphGrid& picture)
         FitBuffer(run, cells);
         std::fill(run.begin(), run.end(), 0);
     }
-    std::fill(std::begin(m_maxima), std::end(m_maxima), 0);
     for (int x = 0; x < m_width; ++x)
         WalkLine(0, x, 0);
     for (int y = 0; y < m_height; ++y)
@@ -140,26 +141,24 @@ void CDirectionRunMaps::Compute(const CGlyphGrid& picture)
         WalkLine(3, 0, y0);
     for (int x0 = 1; x0 < m_width; ++x0)
         WalkLine(3, x0, m_height - 1);
-    for (int y = 0; y < m_height; ++y) {
-        for (int x = 0; x < m_width; ++x) {
-            const std::size_t i = Index(x, y);
-            if (picture.GetPixel(x, y) != 1) {
-                m_direction[i] = 0;
-                continue;
-            }
-            int most = 0;
-            for (const auto& run : m_runs)
-                most = std::max(most, run[i]);
-            for (int k = 0; k < 4; ++k) {
-                if (m_runs[k][i] == most) {
-                    m_direction[i] = k + 1;
-                    break;
-                }
-            }
-            for (int k = 0; k < 4; ++k)
-                m_maxima[k] = std::max(m_maxima[k], m_runs[k][i]);
-        }
+    // Every ink pixel lies in a run of each direction and paper in none, so
+    // paper's zeros change no maximum and a pixel is ink where its vertical
+    // run is not empty. An ink pixel's direction is the first of its longest
+    // runs.
+    const int* runs[4] = {m_runs[0].data(), m_runs[1].data(), m_runs[2].data(), m_runs[3].data()};
+    int* direction = m_direction.data();
+    int maxima[4] = {};
+    for (std::size_t i = 0; i < static_cast<std::size_t>(cells); ++i) {
+        const int vertical = runs[0][i], horizontal = runs[1][i], diagonal = runs[2][i], anti = runs[3][i];
+        const int most = std::max(std::max(vertical, horizontal), std::max(diagonal, anti));
+        const int first = vertical == most ? 1 : horizontal == most ? 2 : diagonal == most ? 3 : 4;
+        direction[i] = vertical > 0 ? first : 0;
+        maxima[0] = std::max(maxima[0], vertical);
+        maxima[1] = std::max(maxima[1], horizontal);
+        maxima[2] = std::max(maxima[2], diagonal);
+        maxima[3] = std::max(maxima[3], anti);
     }
+    std::copy(std::begin(maxima), std::end(maxima), std::begin(m_maxima));
 }
 
 void CRunCounter::Compute(const CGlyphGrid& picture, bool columns)
