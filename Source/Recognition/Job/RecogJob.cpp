@@ -2,6 +2,7 @@
 
 #include "DibOperations.h"
 #include "GDI/ImageBuffer.h"
+#include "GDI/ImageOperations.h"
 #include "Job/RecogItem.h"
 #include "Job/RecogOptions.h"
 #include "Job/RecogThread.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <vector>
 
 namespace jx {
@@ -42,13 +44,16 @@ CPageResultList::~CPageResultList()
     }
 }
 
-CPageResult* CPageResultList::Add()
+CPageResult* CPageResultList::Add(int place)
 {
     Entry entry;
+    entry.place = place;
     entry.score = std::make_unique<CScore>();
     entry.result = std::make_unique<CPageResult>(*entry.score, m_pContext);
     CPageResult* result = entry.result.get();
-    m_results.push_back(std::move(entry));
+    const auto after = std::find_if(m_results.begin(), m_results.end(),
+                                    [&](const Entry& other) { return other.place > place; });
+    m_results.insert(after, std::move(entry));
     return result;
 }
 
@@ -125,7 +130,7 @@ int CRecogJob::Run(CMProgressThread* runner)
     if (m_pList == nullptr || runner == nullptr)
         return 0;
     m_pRunner = runner;
-    m_pList->Rewind();
+    PlanPages();
     runner->SetTextId(kIdsRecognitionRunning);
     const int n = m_nThreads > 0 ? m_nThreads : std::max(1, QThread::idealThreadCount());
     try {
@@ -183,38 +188,69 @@ bool RecognitionTakesPage(const BITMAPINFOHEADER* header, const CRecogItem& item
     return true;
 }
 
+// The dark pixels of a one-bit page, the fewer of its set and clear bits
+// whatever its polarity; a page of another depth is not counted and goes as
+// one of the most.
+std::int64_t PageInk(const CRecogItem& item)
+{
+    const ImageBuffer* page = item.m_bilevel.GetImage();
+    if (page == nullptr || page->info == nullptr)
+        page = item.m_loaded.GetImage();
+    if (page == nullptr || page->info == nullptr || ImageGetBitCount(page) != 1)
+        return std::numeric_limits<std::int64_t>::max();
+    const double set = ImageBlackRatio(page);
+    const double area = static_cast<double>(ImageGetWidth(page)) * ImageGetHeight(page);
+    return static_cast<std::int64_t>(std::min(set, 1 - set) * area);
+}
+
 } // namespace
 
-bool CRecogJob::NextPage(TRecogPageInfo& record, bool passedOver)
+void CRecogJob::PlanPages()
 {
-    for (;;) {
-        std::memset(&record, 0, sizeof record);
-        record.newPart = passedOver ? 1 : 0;
-        record.preset = 4;
-        record.recognizeText = RecogOptionBool(kOptionRecognizeText, true) ? 1 : 0;
-        record.recognizeTuplets = RecogOptionBool(kOptionRecognizeTuplets, true) ? 1 : 0;
-        record.skewTest = 1;
-        CRecogItem* item = m_pList->GetNext();
-        if (item == nullptr)
-            return false;
+    m_handOut.clear();
+    m_nHandedOut = 0;
+    bool passedOver = false;
+    int place = 0;
+    m_pList->Rewind();
+    while (CRecogItem* item = m_pList->GetNext()) {
         if (!item->HoldsPage()) {
             passedOver = true;
             continue;
         }
-        const std::string name = item->m_strFileName.ToStdString();
-        const std::size_t length = std::min<std::size_t>(name.size(), sizeof record.fileName - 1);
-        std::memcpy(record.fileName, name.data(), length);
-        record.fileName[length] = 0;
-        if (RecognitionTakesPage(item->GetPageHeader(), *item, record.fileName)) {
-            record.item = item;
-            record.page = item->m_nPage;
-            return true;
+        if (!RecognitionTakesPage(item->GetPageHeader(), *item, item->m_strFileName.ToStdString().c_str())) {
+            // A page that cannot be handed out is passed over like one that
+            // did not load.
+            LOG(ERROR) << "Recognition of page " << item->m_nPage << " failed.";
+            passedOver = true;
+            continue;
         }
-        // A page that cannot be handed out is passed over like one that did
-        // not load; the threads go on with the next.
-        LOG(ERROR) << "Recognition of page " << item->m_nPage << " failed.";
-        passedOver = true;
+        m_handOut.push_back({item, passedOver, place++, PageInk(*item)});
+        passedOver = false;
     }
+    // Pages of equal ink keep their order in the list.
+    std::stable_sort(m_handOut.begin(), m_handOut.end(),
+                     [](const THandOut& a, const THandOut& b) { return a.ink > b.ink; });
+}
+
+bool CRecogJob::NextPage(TRecogPageInfo& record, int& place)
+{
+    if (m_nHandedOut == m_handOut.size())
+        return false;
+    const THandOut& next = m_handOut[m_nHandedOut++];
+    std::memset(&record, 0, sizeof record);
+    record.newPart = next.newPart ? 1 : 0;
+    record.preset = 4;
+    record.recognizeText = RecogOptionBool(kOptionRecognizeText, true) ? 1 : 0;
+    record.recognizeTuplets = RecogOptionBool(kOptionRecognizeTuplets, true) ? 1 : 0;
+    record.skewTest = 1;
+    const std::string name = next.item->m_strFileName.ToStdString();
+    const std::size_t length = std::min<std::size_t>(name.size(), sizeof record.fileName - 1);
+    std::memcpy(record.fileName, name.data(), length);
+    record.fileName[length] = 0;
+    record.item = next.item;
+    record.page = next.item->m_nPage;
+    place = next.place;
+    return true;
 }
 
 bool CRecogJob::FillPageInfo(TRecogPageInfo& record, TRecogThreadContext& context)
