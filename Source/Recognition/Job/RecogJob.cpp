@@ -2,7 +2,6 @@
 
 #include "DibOperations.h"
 #include "GDI/ImageBuffer.h"
-#include "GDI/ImageOperations.h"
 #include "Job/RecogItem.h"
 #include "Job/RecogOptions.h"
 #include "Job/RecogThread.h"
@@ -16,6 +15,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -30,6 +30,8 @@ constexpr UINT kIdsRecognitionRunning = 258;
 constexpr UINT kIdsRecognitionFinishing = 272;
 // Pages are measured in 16-bit rectangles.
 constexpr int kLargestPageSide = 32767;
+// The rows a page's ink is counted in, to rank the pages.
+constexpr int kInkRowStep = 8;
 
 } // namespace
 
@@ -188,9 +190,11 @@ bool RecognitionTakesPage(const BITMAPINFOHEADER* header, const CRecogItem& item
     return true;
 }
 
-// The dark pixels of a one-bit page, the fewer of its set and clear bits
-// whatever its polarity; a page of another depth is not counted and goes as
-// one of the most.
+// The dark pixels of a one-bit page in every eighth row, the fewer of its
+// set and clear bits whatever its polarity: enough to rank the pages, at an
+// eighth of the time the main thread would spend on whole pages before the
+// threads start. A page of another depth is not counted and goes as one of
+// the most.
 std::int64_t PageInk(const CRecogItem& item)
 {
     const ImageBuffer* page = item.m_bilevel.GetImage();
@@ -198,9 +202,15 @@ std::int64_t PageInk(const CRecogItem& item)
         page = item.m_loaded.GetImage();
     if (page == nullptr || page->info == nullptr || ImageGetBitCount(page) != 1)
         return std::numeric_limits<std::int64_t>::max();
-    const double set = ImageBlackRatio(page);
-    const double area = static_cast<double>(ImageGetWidth(page)) * ImageGetHeight(page);
-    return static_cast<std::int64_t>(std::min(set, 1 - set) * area);
+    const int bytes = ImageGetWidth(page) / 8;
+    std::int64_t set = 0, counted = 0;
+    for (int y = 0; y < ImageGetHeight(page); y += kInkRowStep) {
+        const BYTE* row = ImageGetRow(page, y);
+        for (int b = 0; b < bytes; ++b)
+            set += std::popcount(static_cast<unsigned>(row[b]));
+        counted += 8 * bytes;
+    }
+    return std::min(set, counted - set);
 }
 
 } // namespace
