@@ -39,6 +39,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -143,6 +145,13 @@ void SetOptions(jx::IPropertiesOwner& owner, const std::map<jx::UINT, int>& opti
 
 int main(int argc, char** argv)
 {
+    // Every recognition thread makes and frees page-sized buffers all the
+    // time. Kept in its heap instead of mapped and unmapped (or trimmed off)
+    // each time, a buffer is reused without fresh page faults and without
+    // the address-space lock all threads share. The threshold is the largest
+    // the heaps allow; a 600 dpi grey page stays mapped.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication application(argc, argv);
