@@ -39,14 +39,20 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <malloc.h>
+
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -139,10 +145,49 @@ void SetOptions(jx::IPropertiesOwner& owner, const std::map<jx::UINT, int>& opti
     *jx::GetSettingsApp() = &owner;
 }
 
+// Reads every page that can be recognized into an item of its own, on as
+// many threads as the run recognizes on: read one after another, the pages
+// would keep every recognition thread waiting. Null for a page that does
+// not read.
+std::vector<std::unique_ptr<jx::CRecogItem>> ReadPages(const std::vector<jx::TRecognizePage>& pages, int threads)
+{
+    std::vector<std::unique_ptr<jx::CRecogItem>> items(pages.size());
+    std::atomic<std::size_t> next{0};
+    const auto read = [&] {
+        for (std::size_t k = next++; k < pages.size(); k = next++) {
+            if (!pages[k].failure.empty())
+                continue;
+            // Read only: the recognition threads make the pages' forms.
+            auto item = std::make_unique<jx::CRecogItem>(jx::CString(pages[k].file.c_str()), pages[k].filePage);
+            if (item->LoadImages(false) && item->HoldsPage())
+                items[k] = std::move(item);
+        }
+    };
+    std::vector<std::thread> readers;
+    for (int i = 1; i < threads && static_cast<std::size_t>(i) < pages.size(); ++i) {
+        try {
+            readers.emplace_back(read);
+        } catch (const std::system_error&) {
+            break;   // the threads that started, and this one, read them all
+        }
+    }
+    read();
+    for (std::thread& reader : readers)
+        reader.join();
+    return items;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Every recognition thread makes and frees page-sized buffers all the
+    // time. Kept in its heap instead of mapped and unmapped (or trimmed off)
+    // each time, a buffer is reused without fresh page faults and without
+    // the address-space lock all threads share. The threshold is the largest
+    // the heaps allow; a 600 dpi grey page stays mapped.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication application(argc, argv);
@@ -179,21 +224,19 @@ int main(int argc, char** argv)
     jx::CPageCropDumps cropDumps;
     std::map<const jx::CRecogItem*, int> numbers;
     int loaded = 0;
+    const int threads = args.threads > 0 ? args.threads : std::max(1, QThread::idealThreadCount());
+    std::vector<std::unique_ptr<jx::CRecogItem>> items = ReadPages(pages, threads);
     for (std::size_t k = 0; k < pages.size(); ++k) {
         jx::TRecognizePage& page = pages[k];
         const int number = static_cast<int>(k) + 1;
-        if (page.failure.empty()) {
-            // Read only: the recognition threads make the pages' forms.
-            auto* item = new jx::CRecogItem(jx::CString(page.file.c_str()), page.filePage);
-            if (item->LoadImages(false) && item->HoldsPage()) {
-                list.AddTail(item);
-                numbers[item] = number;
-                ++loaded;
-                continue;
-            }
-            delete item;
-            page.failure = "cannot be read as a page";
+        if (items[k] != nullptr) {
+            numbers[items[k].get()] = number;
+            list.AddTail(items[k].release());
+            ++loaded;
+            continue;
         }
+        if (page.failure.empty())
+            page.failure = "cannot be read as a page";
         std::fprintf(stderr, "page %d (%s p. %d): %s\n", number, page.source.c_str(), page.sourcePage,
                      page.failure.c_str());
     }
@@ -207,7 +250,6 @@ int main(int argc, char** argv)
     score.SetDocument(&document);
     jx::CScoreLayout layout(score);
     jx::CRecogJob job(score, &list, nullptr, [](const jx::CString&, const jx::CString&) { return 1; }, layout);
-    const int threads = args.threads > 0 ? args.threads : std::max(1, QThread::idealThreadCount());
     job.SetThreadCount(threads);
     std::mutex turnedLock;
     std::map<int, double> turnedPages;

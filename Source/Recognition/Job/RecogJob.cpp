@@ -15,9 +15,11 @@
 #include <QThread>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <vector>
 
 namespace jx {
@@ -28,6 +30,8 @@ constexpr UINT kIdsRecognitionRunning = 258;
 constexpr UINT kIdsRecognitionFinishing = 272;
 // Pages are measured in 16-bit rectangles.
 constexpr int kLargestPageSide = 32767;
+// The rows a page's ink is counted in, to rank the pages.
+constexpr int kInkRowStep = 8;
 
 } // namespace
 
@@ -42,13 +46,16 @@ CPageResultList::~CPageResultList()
     }
 }
 
-CPageResult* CPageResultList::Add()
+CPageResult* CPageResultList::Add(int place)
 {
     Entry entry;
+    entry.place = place;
     entry.score = std::make_unique<CScore>();
     entry.result = std::make_unique<CPageResult>(*entry.score, m_pContext);
     CPageResult* result = entry.result.get();
-    m_results.push_back(std::move(entry));
+    const auto after = std::find_if(m_results.begin(), m_results.end(),
+                                    [&](const Entry& other) { return other.place > place; });
+    m_results.insert(after, std::move(entry));
     return result;
 }
 
@@ -125,7 +132,7 @@ int CRecogJob::Run(CMProgressThread* runner)
     if (m_pList == nullptr || runner == nullptr)
         return 0;
     m_pRunner = runner;
-    m_pList->Rewind();
+    PlanPages();
     runner->SetTextId(kIdsRecognitionRunning);
     const int n = m_nThreads > 0 ? m_nThreads : std::max(1, QThread::idealThreadCount());
     try {
@@ -183,38 +190,77 @@ bool RecognitionTakesPage(const BITMAPINFOHEADER* header, const CRecogItem& item
     return true;
 }
 
+// The dark pixels of a one-bit page in every eighth row, the fewer of its
+// set and clear bits whatever its polarity: enough to rank the pages, at an
+// eighth of the time the main thread would spend on whole pages before the
+// threads start. A page of another depth is not counted and goes as one of
+// the most.
+std::int64_t PageInk(const CRecogItem& item)
+{
+    const ImageBuffer* page = item.m_bilevel.GetImage();
+    if (page == nullptr || page->info == nullptr)
+        page = item.m_loaded.GetImage();
+    if (page == nullptr || page->info == nullptr || ImageGetBitCount(page) != 1)
+        return std::numeric_limits<std::int64_t>::max();
+    const int bytes = ImageGetWidth(page) / 8;
+    std::int64_t set = 0, counted = 0;
+    for (int y = 0; y < ImageGetHeight(page); y += kInkRowStep) {
+        const BYTE* row = ImageGetRow(page, y);
+        for (int b = 0; b < bytes; ++b)
+            set += std::popcount(static_cast<unsigned>(row[b]));
+        counted += 8 * bytes;
+    }
+    return std::min(set, counted - set);
+}
+
 } // namespace
 
-bool CRecogJob::NextPage(TRecogPageInfo& record, bool passedOver)
+void CRecogJob::PlanPages()
 {
-    for (;;) {
-        std::memset(&record, 0, sizeof record);
-        record.newPart = passedOver ? 1 : 0;
-        record.preset = 4;
-        record.recognizeText = RecogOptionBool(kOptionRecognizeText, true) ? 1 : 0;
-        record.recognizeTuplets = RecogOptionBool(kOptionRecognizeTuplets, true) ? 1 : 0;
-        record.skewTest = 1;
-        CRecogItem* item = m_pList->GetNext();
-        if (item == nullptr)
-            return false;
+    m_handOut.clear();
+    m_nHandedOut = 0;
+    bool passedOver = false;
+    int place = 0;
+    m_pList->Rewind();
+    while (CRecogItem* item = m_pList->GetNext()) {
         if (!item->HoldsPage()) {
             passedOver = true;
             continue;
         }
-        const std::string name = item->m_strFileName.ToStdString();
-        const std::size_t length = std::min<std::size_t>(name.size(), sizeof record.fileName - 1);
-        std::memcpy(record.fileName, name.data(), length);
-        record.fileName[length] = 0;
-        if (RecognitionTakesPage(item->GetPageHeader(), *item, record.fileName)) {
-            record.item = item;
-            record.page = item->m_nPage;
-            return true;
+        if (!RecognitionTakesPage(item->GetPageHeader(), *item, item->m_strFileName.ToStdString().c_str())) {
+            // A page that cannot be handed out is passed over like one that
+            // did not load.
+            LOG(ERROR) << "Recognition of page " << item->m_nPage << " failed.";
+            passedOver = true;
+            continue;
         }
-        // A page that cannot be handed out is passed over like one that did
-        // not load; the threads go on with the next.
-        LOG(ERROR) << "Recognition of page " << item->m_nPage << " failed.";
-        passedOver = true;
+        m_handOut.push_back({item, passedOver, place++, PageInk(*item)});
+        passedOver = false;
     }
+    // Pages of equal ink keep their order in the list.
+    std::stable_sort(m_handOut.begin(), m_handOut.end(),
+                     [](const THandOut& a, const THandOut& b) { return a.ink > b.ink; });
+}
+
+bool CRecogJob::NextPage(TRecogPageInfo& record, int& place)
+{
+    if (m_nHandedOut == m_handOut.size())
+        return false;
+    const THandOut& next = m_handOut[m_nHandedOut++];
+    std::memset(&record, 0, sizeof record);
+    record.newPart = next.newPart ? 1 : 0;
+    record.preset = 4;
+    record.recognizeText = RecogOptionBool(kOptionRecognizeText, true) ? 1 : 0;
+    record.recognizeTuplets = RecogOptionBool(kOptionRecognizeTuplets, true) ? 1 : 0;
+    record.skewTest = 1;
+    const std::string name = next.item->m_strFileName.ToStdString();
+    const std::size_t length = std::min<std::size_t>(name.size(), sizeof record.fileName - 1);
+    std::memcpy(record.fileName, name.data(), length);
+    record.fileName[length] = 0;
+    record.item = next.item;
+    record.page = next.item->m_nPage;
+    place = next.place;
+    return true;
 }
 
 bool CRecogJob::FillPageInfo(TRecogPageInfo& record, TRecogThreadContext& context)

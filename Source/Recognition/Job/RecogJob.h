@@ -1,16 +1,19 @@
 // The recognition job: one recognition thread per core takes the pages of
 // the list one by one, each into a page score of its own; when all threads
 // have ended the page scores are joined, in page order, into the
-// document's score, which is then finished.
+// document's score, which is then finished. The pages are handed out with
+// the most ink first, so that the longest ones do not end the run alone.
 #pragma once
 
 #include "CString.h"
 #include "Job/RecogPageInfo.h"
 #include "Threads/CCriticalSection.h"
 
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
+#include <vector>
 
 namespace jx {
 
@@ -23,7 +26,7 @@ class CScore;
 class CSemaphore;
 class IScorePartPages;
 
-// The page results of a job in hand-out order, each owning its page score.
+// The page results of a job in list order, each owning its page score.
 class CPageResultList {
 public:
     CPageResultList(CScore& score, void* context) : m_score(score), m_pContext(context) {}
@@ -31,8 +34,9 @@ public:
     CPageResultList(const CPageResultList&) = delete;
     CPageResultList& operator=(const CPageResultList&) = delete;
 
-    // A new page score and its page result, appended.
-    CPageResult* Add();
+    // A new page score and its page result, placed by the page's place in
+    // the list among those added before.
+    CPageResult* Add(int place);
     // Deletes the page result and its page score.
     void Remove(CPageResult* result);
     // Every page score into the document's score; false without any.
@@ -44,6 +48,7 @@ public:
 
 private:
     struct Entry {
+        int place = 0;
         std::unique_ptr<CScore> score;
         std::unique_ptr<CPageResult> result;
     };
@@ -73,9 +78,9 @@ public:
     int Run(CMProgressThread* runner);
     void SumStatistics(TRecogStatistics& out) const { m_results.SumStatistics(out); }
 
-    // Called by the threads with the lock held: the next page that holds
-    // an image recognition takes, into the record; false at the end.
-    bool NextPage(TRecogPageInfo& record, bool passedOver);
+    // Called by the threads with the lock held: the next page to recognize,
+    // into the record, and its place in the list; false at the end.
+    bool NextPage(TRecogPageInfo& record, int& place);
     // Called by the thread that took the page, without the lock: the page's
     // forms made (each thread converts its own pages, at once on all
     // threads) and the record filled from them.
@@ -98,6 +103,19 @@ public:
     CCriticalSection& GetLock() { return m_lock; }
 
 private:
+    // A page recognition takes, as the walk of the list found it.
+    struct THandOut {
+        CRecogItem* item;
+        bool newPart;
+        int place;
+        std::int64_t ink;
+    };
+    // The pages to hand out, from the list in one walk, with the most ink
+    // first.
+    void PlanPages();
+
+    std::vector<THandOut> m_handOut;
+    std::size_t m_nHandedOut = 0;
     CRecogList* m_pList;
     CPageResultList m_results;
     CMProgressThread* m_pRunner = nullptr;

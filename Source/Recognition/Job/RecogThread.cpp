@@ -50,9 +50,10 @@ bool CRecogThread::RecognizePages()
         // On a retry the page result made for the first attempt is used
         // again.
         if (!retry) {
-            if (!m_job.NextPage(m_record, false))
+            int place = 0;
+            if (!m_job.NextPage(m_record, place))
                 break;
-            CPageResult* page = results.Add();
+            CPageResult* page = results.Add(place);
             m_context.pageScore = &page->GetScore();
             m_context.pageResult = page;
             page->CreatePart();

@@ -142,7 +142,8 @@ public:
     // What every clef change calls: the whole chain anew.
     void PropagateClefs() { UpdateClefChain(); }
     // Each measure that owns its key signature links it after the one
-    // before; every other measure joins the run of the key before it.
+    // before; every other measure joins the run of the key before it. Does
+    // nothing while a batch of key deletions holds it.
     void PropagateKeySignatures();
     // A measure just made in the staff takes the clef and key in force
     // before it; a measure that is not empty has the chain built again.
@@ -461,6 +462,10 @@ private:
     mutable std::uint64_t m_nSpanIndexEpoch = 0;
     mutable bool m_bSpanIndexValid = false;
     bool m_bClefChaining = true;
+    // Set while RemoveRepeatedKeySignatures deletes: each deletion would
+    // otherwise chain the whole staff again, which is quadratic in a long
+    // part; it chains once at its end.
+    bool m_bKeysHeld = false;
 
     bool SpanIndexCurrent() const;
 };

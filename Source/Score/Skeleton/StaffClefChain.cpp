@@ -34,6 +34,8 @@ void CStaff::ChainClefs()
 
 void CStaff::PropagateKeySignatures()
 {
+    if (m_bKeysHeld)
+        return;
     // Only the chain built here links key signatures: no link to one that
     // has left the staff's run may outlive it.
     for (CMeasure* measure : m_measures)

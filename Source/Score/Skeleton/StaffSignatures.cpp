@@ -80,17 +80,27 @@ void CStaff::RemoveRepeatedKeySignatures(CEditTransaction& transaction)
     const CKeySignatureChunk* remembered = nullptr;
     int count = 0;
     int kind = 0;
-    for (CMeasure* measure : m_measures) {
-        CKeySignatureChunk* key = measure ? measure->GetKeySignature() : nullptr;
-        if (!key || key == remembered)
-            continue;
-        if (remembered && key->GetCount() == count && key->GetAccidentalKind() == kind) {
-            key->Delete(transaction, nullptr);
-            continue;
+    // A deleted key's measures are left without one until the chain below
+    // hands them the key before: the walk passes over them as it would over
+    // measures of the remembered key.
+    {
+        const struct Hold {
+            bool& held;
+            explicit Hold(bool& flag) : held(flag) { held = true; }
+            ~Hold() { held = false; }
+        } hold(m_bKeysHeld);
+        for (CMeasure* measure : m_measures) {
+            CKeySignatureChunk* key = measure ? measure->GetKeySignature() : nullptr;
+            if (!key || key == remembered)
+                continue;
+            if (remembered && key->GetCount() == count && key->GetAccidentalKind() == kind) {
+                key->Delete(transaction, nullptr);
+                continue;
+            }
+            remembered = key;
+            count = key->GetCount();
+            kind = key->GetAccidentalKind();
         }
-        remembered = key;
-        count = key->GetCount();
-        kind = key->GetAccidentalKind();
     }
     PropagateKeySignatures();
 }

@@ -6,6 +6,7 @@
 #include "Job/RecogJob.h"
 #include "Locator/PageRecognizer.h"
 #include "PageResult/PageResult.h"
+#include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
 #include "Threads/CMProgressThread.h"
 #include "base/Logging.h"
@@ -187,6 +188,38 @@ TEST(RecogJobTest, PagesReadWithoutTheirFormsAreConvertedByTheThreadThatTakesThe
     }
 }
 
+TEST(RecogJobTest, PagesWithMoreInkGoFirstAndAreJoinedInListOrder)
+{
+    // The pages' black bars grow with their widths; a colour page's ink is
+    // not counted, so it goes first. Equal pages keep their order.
+    RecogJobRun run;
+    for (const int width : {200, 400, 240, 400})
+        run.AddPages(1, false, width, 100);
+    const std::string colour = run.files.Save("colour.bmp", {RecogPageFiles::MakeOfKind(kImageColour, 64, 48)},
+                                              kBmpFormat);
+    ASSERT_FALSE(colour.empty());
+    auto* item = new CRecogItem(CString(colour.c_str()), 1);
+    ASSERT_TRUE(item->LoadImages(false));
+    run.list.AddTail(item);
+    auto name = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
+    std::vector<std::string> handedOut;
+    ASSERT_EQ(run.Run(1, [&](CPageRecognizer& recognizer, TRecogPageInfo& record, CProgressInterface*) {
+        handedOut.push_back(name(record.fileName));
+        return RecogJobOneStave(recognizer, record);
+    }), 1);
+    EXPECT_EQ(handedOut, (std::vector<std::string>{"colour.bmp", "p1.tif", "p3.tif", "p2.tif", "p0.tif"}));
+    ASSERT_EQ(run.score.GetPartCount(), 1u);
+    const CPageImageList& images = run.score.GetPart(0)->PageImages();
+    std::vector<std::string> joined;
+    for (int slot = 0; slot < images.GetSize(); ++slot) {
+        std::string file;
+        int page = 0;
+        ASSERT_TRUE(images.GetInfo(slot, file, page));
+        joined.push_back(name(file));
+    }
+    EXPECT_EQ(joined, (std::vector<std::string>{"p0.tif", "p1.tif", "p2.tif", "p3.tif", "colour.bmp"}));
+}
+
 TEST(RecogJobTest, ASkewedPageIsTurnedAndTriedOnceMoreWithItsPageResult)
 {
     RecogJobRun run;
@@ -362,13 +395,12 @@ TEST(RecogJobTest, LowResolutionPagesWiderThanLetterAreScaled)
     CRecogJob job(run.score, &run.list, nullptr, {}, run.pages);
     TRecogThreadContext context;
     TRecogPageInfo record{};
-    run.list.Rewind();
-    ASSERT_TRUE(job.NextPage(record, false));
+    record.item = static_cast<CRecogItem*>(run.list.GetHead());
     ASSERT_TRUE(job.FillPageInfo(record, context));
     EXPECT_EQ(record.bilevelHeader->biXPelsPerMeter, 2952);
     EXPECT_EQ(record.bilevelHeader->biYPelsPerMeter, 2952);
     EXPECT_EQ(context.bilevelHeader, record.bilevelHeader);
-    ASSERT_TRUE(job.NextPage(record, false));
+    record.item = static_cast<CRecogItem*>(run.list.GetTail());
     ASSERT_TRUE(job.FillPageInfo(record, context));
     EXPECT_EQ(ExactPixelsPerMetre(record.bilevelHeader->biXPelsPerMeter), DpiToPixelsPerMetre(72))
         << "a page under 8.5 inches keeps its resolution";

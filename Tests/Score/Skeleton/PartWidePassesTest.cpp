@@ -10,6 +10,7 @@
 #include "Items/CVerticalEventChunk.h"
 #include "Threads/CMacProgressThread.h"
 
+#include <utility>
 #include <vector>
 
 namespace jx {
@@ -304,6 +305,48 @@ TEST_F(PartWidePasses, WholeMeasuresSelectedAreRetimedAndBeamed)
     Measure(1).SelectMeasure();
     EXPECT_TRUE(Manager().RetimeSelected(transaction));
     EXPECT_TRUE(Manager().AutoBeamSelected(transaction));
+}
+
+// Recorded (and undone) or made directly as recognition makes it: the
+// repeats go, every measure ends in the run of the key before it, and the
+// runs are chained.
+TEST_F(PartWidePasses, RepeatedKeySignaturesGoAndTheirMeasuresJoinTheKeyBefore)
+{
+    for (const bool recorded : {true, false}) {
+        SCOPED_TRACE(recorded);
+        Build(1, 6);
+        // Setting the key in force changes nothing: the repeats are made
+        // as key signatures of their own.
+        Step([&] {
+            const std::pair<std::size_t, int> keys[] = {{0, keySharps}, {2, keySharps}, {3, keyFlats},
+                                                        {4, keyFlats}, {5, keyFlats}};
+            for (const auto& [k, kind] : keys)
+                CKeySignatureChunk::Insert(transaction, transaction.NextId(), Measure(k))
+                    ->ChangeKey(transaction, kind == keySharps ? 2 : 1, kind, true);
+        });
+        ASSERT_TRUE(Measure(4).OwnsKeySignature());
+        if (recorded) {
+            ExpectExactUndoRedo([&] { Manager().RemoveRepeatedKeySignatures(transaction, nullptr); });
+        } else {
+            CEditTransaction direct(&document, nullptr, document.GetIdCounter());
+            Manager().RemoveRepeatedKeySignatures(direct, nullptr);
+        }
+        std::vector<bool> owns;
+        for (std::size_t k = 0; k < 6; ++k)
+            owns.push_back(Measure(k).OwnsKeySignature());
+        EXPECT_EQ(owns, (std::vector<bool>{true, false, false, true, false, false}));
+        const CKeySignatureChunk* sharps = Measure(0).GetKeySignature();
+        const CKeySignatureChunk* flats = Measure(3).GetKeySignature();
+        ASSERT_NE(sharps, nullptr);
+        ASSERT_NE(flats, nullptr);
+        for (std::size_t k = 0; k < 6; ++k)
+            EXPECT_EQ(Measure(k).GetKeySignature(), k < 3 ? sharps : flats) << k;
+        EXPECT_EQ(sharps->GetMeasures().size(), 3u);
+        EXPECT_EQ(flats->GetMeasures().size(), 3u);
+        EXPECT_EQ(sharps->GetNext(), flats);
+        EXPECT_EQ(flats->GetPrevious(), sharps);
+        EXPECT_EQ(flats->GetNext(), nullptr);
+    }
 }
 
 TEST_F(PartWidePasses, SignatureCleanUpsReportOneStepPerStaff)
