@@ -103,6 +103,10 @@ public:
     // ---- Counting ---------------------------------------------------------
     // Black pixels of one line in [from, to).
     static int CountRecordBlack(int from, int to, const std::int16_t* record);
+    // The same for row y (column x) by its index, which goes straight to
+    // the pair where the count starts; 0 off the page.
+    int CountRowBlack(int y, int from, int to) const;
+    int CountColumnBlack(int x, int from, int to) const;
     // Per-row (per-column) black counts of the rectangle into the optional
     // buffer, with their minimum, maximum and average rounded half up; the
     // result is maximum - minimum. A rectangle not wholly inside the page

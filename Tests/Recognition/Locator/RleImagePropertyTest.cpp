@@ -100,6 +100,12 @@ TEST(RleImagePropertyTest, EveryQueryMatchesAScanOfThePixels)
             for (int x = 0; x < page.width; ++x)
                 ASSERT_EQ(image.GetColumnRecord(x, columns)[2], RleBruteCount(page, x, 0, x + 1, page.height));
 
+            // Lines off the page count no ink.
+            for (const int line : {-1, page.height})
+                ASSERT_EQ(image.CountRowBlack(line, 0, page.width), 0);
+            for (const int line : {-1, page.width})
+                ASSERT_EQ(image.CountColumnBlack(line, 0, page.height), 0);
+
             // Line counts, profiles and totals over random rectangles.
             std::vector<std::int16_t> buffer(std::max(page.width, page.height) + 1);
             for (int trial = 0; trial < 60; ++trial) {
@@ -111,6 +117,8 @@ TEST(RleImagePropertyTest, EveryQueryMatchesAScanOfThePixels)
                 const int x = random() % page.width;
                 ASSERT_EQ(CRleImage::CountRecordBlack(top, bottom, image.GetColumnRecord(x, columns)),
                           RleBruteCount(page, x, top, x + 1, bottom));
+                ASSERT_EQ(image.CountRowBlack(y, left, right), RleBruteCount(page, left, y, right, y + 1));
+                ASSERT_EQ(image.CountColumnBlack(x, top, bottom), RleBruteCount(page, x, top, x + 1, bottom));
 
                 const TShortRect rect{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
                                       static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom)};
