@@ -56,13 +56,19 @@ std::size_t RleCloseRecord(std::int16_t* record, std::size_t length, int lineLen
     return length;
 }
 
-// The pixels of `bytes` (1 to 8) bytes from the most significant bit down,
-// the leftmost pixel first; the bits past them are zero.
+// The pixels of 8 bytes, or of the 4 that end a row, from the most
+// significant bit down, the leftmost pixel first; the bits past them are
+// zero. (Rows are whole 32-bit words.)
 std::uint64_t RleLoadPixels(const std::uint8_t* bytes, int count)
 {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes, static_cast<std::size_t>(count));
-    return __builtin_bswap64(word);
+    if (count == 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        return __builtin_bswap64(word);
+    }
+    std::uint32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return std::uint64_t{__builtin_bswap32(word)} << 32;
 }
 
 // The first 8 x bytes pixels of a loaded word.
