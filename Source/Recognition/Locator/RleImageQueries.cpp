@@ -109,7 +109,7 @@ int CRleImage::FindRunInRecord(int& position, int& end, const std::int16_t* reco
 
 int CRleImage::GetRowRun(int& x, int& to, int y) const
 {
-    const std::int16_t* record = GetRowRecord(y, RowData());
+    const std::int16_t* record = RowRecordAt(y);
     if (!record || x < 0) {
         x = to = 0;
         return 1;
@@ -123,7 +123,7 @@ int CRleImage::GetRowRun(int& x, int& to, int y) const
 
 int CRleImage::GetColumnRun(int x, int& y, int& to) const
 {
-    const std::int16_t* record = x < GetWidth() ? GetColumnRecord(x, ColumnData()) : nullptr;
+    const std::int16_t* record = ColumnRecordAt(x);
     if (!record || y < 0) {
         y = to = 0;
         return 1;
@@ -135,6 +135,30 @@ int CRleImage::GetColumnRun(int x, int& y, int& to) const
     return RleRunAtPair(y, to, record, m_columnIndex.FirstPairEndingAfter(x, y, record), GetHeight());
 }
 
+CRleRowWalk::CRleRowWalk(const CRleImage& image, int y) : m_image(image), m_record(image.RowRecordAt(y)), m_y(y) {}
+
+int CRleRowWalk::RunAt(int& x, int& to)
+{
+    const int width = m_image.GetWidth();
+    if (!m_record || x < 0) {
+        x = to = 0;
+        return 1;
+    }
+    if (x >= width) {
+        x = to = width;
+        return 1;
+    }
+    if (m_pair < 0 || x < m_position) {
+        m_pair = m_image.m_rowIndex.FirstPairEndingAfter(m_y, x, m_record);
+    } else {
+        // The last pair ends at the line's length, beyond every position.
+        while (m_record[9 + 2 * m_pair] <= x)
+            ++m_pair;
+    }
+    m_position = x;
+    return RleRunAtPair(x, to, m_record, m_pair, width);
+}
+
 int CRleImage::CountRecordBlack(int from, int to, const std::int16_t* record)
 {
     return RleCountBlackFrom(from, to, record, RleFirstPairEndingAfter(record, from));
@@ -142,13 +166,13 @@ int CRleImage::CountRecordBlack(int from, int to, const std::int16_t* record)
 
 int CRleImage::CountRowBlack(int y, int from, int to) const
 {
-    const std::int16_t* record = GetRowRecord(y, RowData());
+    const std::int16_t* record = RowRecordAt(y);
     return record ? RleCountBlackFrom(from, to, record, m_rowIndex.FirstPairEndingAfter(y, from, record)) : 0;
 }
 
 int CRleImage::CountColumnBlack(int x, int from, int to) const
 {
-    const std::int16_t* record = x < GetWidth() ? GetColumnRecord(x, ColumnData()) : nullptr;
+    const std::int16_t* record = ColumnRecordAt(x);
     return record ? RleCountBlackFrom(from, to, record, m_columnIndex.FirstPairEndingAfter(x, from, record)) : 0;
 }
 

@@ -100,6 +100,23 @@ TEST(RleImagePropertyTest, EveryQueryMatchesAScanOfThePixels)
             for (int x = 0; x < page.width; ++x)
                 ASSERT_EQ(image.GetColumnRecord(x, columns)[2], RleBruteCount(page, x, 0, x + 1, page.height));
 
+            // A walk along each row, off the page at both ends and once
+            // back to its start, answers as GetRowRun.
+            for (int y = -1; y <= page.height; ++y) {
+                CRleRowWalk walk(image, y);
+                std::vector<int> positions{-1};
+                for (int x = 0; x < page.width; x += 1 + static_cast<int>(random() % 3))
+                    positions.push_back(x);
+                positions.push_back(0);
+                positions.push_back(page.width);
+                for (const int x : positions) {
+                    int walkFrom = x, walkTo = -5, from = x, to = -5;
+                    ASSERT_EQ(walk.RunAt(walkFrom, walkTo), image.GetRowRun(from, to, y)) << x << "," << y;
+                    ASSERT_EQ(walkFrom, from);
+                    ASSERT_EQ(walkTo, to);
+                }
+            }
+
             // Lines off the page count no ink.
             for (const int line : {-1, page.height})
                 ASSERT_EQ(image.CountRowBlack(line, 0, page.width), 0);
