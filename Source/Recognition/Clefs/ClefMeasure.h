@@ -15,21 +15,16 @@ namespace jx::clefmeasure {
 inline void RowProfile(const CRleImage& image, int left, int top, int right, int bottom, std::int16_t* out)
 {
     const int from = std::max(left, 0), to = std::min(right, image.GetWidth());
-    for (int y = top; y < bottom; ++y) {
-        const std::int16_t* record = y >= 0 && y < image.GetHeight() ? image.GetRowRecord(y, image.RowData()) : nullptr;
-        out[y - top] = static_cast<std::int16_t>(record != nullptr && from < to ? CRleImage::CountRecordBlack(from, to, record) : 0);
-    }
+    for (int y = top; y < bottom; ++y)
+        out[y - top] = static_cast<std::int16_t>(from < to ? image.CountRowBlack(y, from, to) : 0);
 }
 
 // Black pixels per column x = left .. right - 1 between rows top .. bottom - 1.
 inline void ColumnProfile(const CRleImage& image, int left, int top, int right, int bottom, std::int16_t* out)
 {
     const int from = std::max(top, 0), to = std::min(bottom, image.GetHeight());
-    for (int x = left; x < right; ++x) {
-        const std::int16_t* record
-            = x >= 0 && x < image.GetWidth() ? image.GetColumnRecord(x, image.ColumnData()) : nullptr;
-        out[x - left] = static_cast<std::int16_t>(record != nullptr && from < to ? CRleImage::CountRecordBlack(from, to, record) : 0);
-    }
+    for (int x = left; x < right; ++x)
+        out[x - left] = static_cast<std::int16_t>(from < to ? image.CountColumnBlack(x, from, to) : 0);
 }
 
 // The run of row y holding x as [from, to): true when black.

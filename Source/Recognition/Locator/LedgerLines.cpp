@@ -55,15 +55,23 @@ int StaveIndexOf(const CLocPage& page, const CStaveParams& params)
 
 } // namespace
 
-TLedgerSegment FindInkStrips(const CLocPage& page, const TXYWHRect& probe, const CStaveParams& params)
+TLedgerSegment FindInkStrips(const CLocPage& page, const TXYWHRect& probe)
 {
     TLedgerSegment found;
     if (probe.width <= 0)
         return found;
-    std::int16_t* buffer = params.GetTrBuf(4);
+    // Each strip is two rows and the next strip shares one of them, so every
+    // row is counted once; a strip off the page counts no ink.
+    const CRleImage& image = page.GetImage();
+    const bool columnsOnPage = probe.x >= 0 && probe.x + probe.width <= image.GetWidth();
+    const auto rowBlack = [&](int y) { return image.CountRowBlack(y, probe.x, probe.x + probe.width); };
+    int upper = rowBlack(probe.y);
     int left = 0, top = 0, right = 0, bottom = 0, strips = 0, rows = 0;
     for (int j = 0; j + 1 < probe.height; ++j) {
-        const int black = page.GetImage().CountBlack(probe.x, probe.y + j, probe.width, 2, buffer);
+        const int y = probe.y + j;
+        const int lower = rowBlack(y + 1);
+        const int black = columnsOnPage && y >= 0 && y + 2 <= image.GetHeight() ? upper + lower : 0;
+        upper = lower;
         if (black * 1000 / (2 * probe.width) <= 700)
             continue;
         if (strips == 0) {
@@ -98,7 +106,7 @@ void ScanLedgerLinesAtStave(const CLocPage& page, int a, int b, bool above, cons
         page.ClipRectToPage(probe);
         if (probe.width <= 0 || probe.height <= 0)
             continue;
-        TLedgerSegment candidate = FindInkStrips(page, probe, params);
+        TLedgerSegment candidate = FindInkStrips(page, probe);
         if (candidate.rect.width == 0 || candidate.rect.height == 0)
             continue;
         candidate.reference = lines.GetPositionY(outer);
@@ -124,7 +132,7 @@ void FollowLedgerLines(const CLocPage& page, std::vector<TLedgerSegment>& segmen
             const TXYWHRect probe{x, 2 * s.centre - s.reference - Q, W, 2 * Q + 1};
             if (!page.IsRectInPage(probe.x, probe.y, probe.width, probe.height))
                 continue;
-            TLedgerSegment candidate = FindInkStrips(page, probe, params);
+            TLedgerSegment candidate = FindInkStrips(page, probe);
             const int v = candidate.centre;
             if (candidate.rect.width == 0 || candidate.rect.height == 0 || std::abs(s.centre - v) < (S + 1) / 2
                 || v < 0 || v >= page.GetPageHeight())

@@ -37,6 +37,6 @@ void FollowLedgerLines(const CLocPage& page, std::vector<TLedgerSegment>& segmen
 void GroupLedgerLines(const std::vector<TLedgerSegment>& segments, TLedgerGroups& groups);
 // The bounding box of the probe's 2-row strips that are more than 70 %
 // black and the mean of their top rows; an empty box when there is none.
-TLedgerSegment FindInkStrips(const CLocPage& page, const TXYWHRect& probe, const CStaveParams& params);
+TLedgerSegment FindInkStrips(const CLocPage& page, const TXYWHRect& probe);
 
 } // namespace jx

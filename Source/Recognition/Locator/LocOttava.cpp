@@ -1,6 +1,7 @@
 #include "Locator/LocOttava.h"
 
 #include "Locator/RleImage.h"
+#include "Locator/RunComponents.h"
 #include "PageResult/PageResult.h"
 #include "Staves/StaveRecords.h"
 #include "TextOcr/OcrRecords.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <deque>
 
 namespace jx {
 
@@ -128,13 +128,9 @@ void CLocOttava::FindComponents(const CRect& band)
 {
     const int W = band.Width();
     const int Hb = band.Height();
-    const int rowBits = (W + 7) / 8 * 8;
-    std::vector<std::uint8_t> bits(static_cast<std::size_t>(rowBits) * static_cast<std::size_t>(Hb), 0);
-    const auto at = [&](int x, int y) -> std::uint8_t& {
-        return bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(rowBits) + static_cast<std::size_t>(x)];
-    };
-    // The band's black runs; the last column stays clear, so that a run
-    // crossing the band's right edge ends inside the bitmap.
+    // The band's black runs in band coordinates; the last column stays
+    // clear, so that a run crossing the band's right edge ends inside it.
+    std::vector<TPixelRun> runs;
     for (int y = 0; y < Hb; ++y) {
         for (int x = band.left; x < band.right;) {
             int from = x;
@@ -142,54 +138,30 @@ void CLocOttava::FindComponents(const CRect& band)
             const int colour = m_image->GetRowRun(from, to, band.top + y);
             if (to <= x)
                 break;
-            if (colour == 0)
-                for (int b = std::max(from - band.left, 0); b < std::min(W - 1, to - band.left); ++b)
-                    at(b, y) = 1;
+            const int start = std::max(from - band.left, 0);
+            const int end = std::min(W - 1, to - band.left);
+            if (colour == 0 && start < end)
+                runs.push_back({y, start, end});
             x = to;
         }
     }
 
     const int spacing = m_staves->staves[static_cast<std::size_t>(m_current)].spacing;
-    std::deque<std::pair<int, int>> queue;
-    for (int y = 0; y < Hb; ++y)
-        for (int x = 0; x < W; ++x) {
-            if (at(x, y) == 0)
-                continue;
-            // Flood fill, every bit cleared as it is reached.
-            CRect box(x, y, x + 1, y + 1);
-            at(x, y) = 0;
-            queue.emplace_back(x, y);
-            while (!queue.empty()) {
-                const auto [px, py] = queue.front();
-                queue.pop_front();
-                box.left = std::min<LONG>(box.left, px);
-                box.top = std::min<LONG>(box.top, py);
-                box.right = std::max<LONG>(box.right, px + 1);
-                box.bottom = std::max<LONG>(box.bottom, py + 1);
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int nx = px + dx;
-                        const int ny = py + dy;
-                        if (nx >= 0 && ny >= 0 && nx < W && ny < Hb && at(nx, ny) != 0) {
-                            at(nx, ny) = 0;
-                            queue.emplace_back(nx, ny);
-                        }
-                    }
-            }
-            // Only dash-sized pieces clear of the band's edges: what touches
-            // an edge belongs to a stave or to a symbol reaching out of it.
-            if (box.top <= 0 || box.bottom >= Hb - 1)
-                continue;
-            box.OffsetRect(band.left, band.top);
-            if (box.Height() < spacing / 2 + 1) {
-                const auto place = std::upper_bound(m_components.begin(), m_components.end(), box,
-                                                    [](const CRect& a, const CRect& b) { return a.left < b.left; });
-                m_components.insert(place, box);
-            } else if (box.Height() >= spacing && box.Height() < 3 * spacing && box.Width() >= spacing
-                       && box.Width() < 3 * spacing) {
-                m_numerals.push_back(box);
-            }
+    for (CRect box : ConnectedRunBoxes(runs)) {
+        // Only dash-sized pieces clear of the band's edges: what touches
+        // an edge belongs to a stave or to a symbol reaching out of it.
+        if (box.top <= 0 || box.bottom >= Hb - 1)
+            continue;
+        box.OffsetRect(band.left, band.top);
+        if (box.Height() < spacing / 2 + 1) {
+            const auto place = std::upper_bound(m_components.begin(), m_components.end(), box,
+                                                [](const CRect& a, const CRect& b) { return a.left < b.left; });
+            m_components.insert(place, box);
+        } else if (box.Height() >= spacing && box.Height() < 3 * spacing && box.Width() >= spacing
+                   && box.Width() < 3 * spacing) {
+            m_numerals.push_back(box);
         }
+    }
 }
 
 void CLocOttava::Cluster()

@@ -103,6 +103,10 @@ public:
     // ---- Counting ---------------------------------------------------------
     // Black pixels of one line in [from, to).
     static int CountRecordBlack(int from, int to, const std::int16_t* record);
+    // The same for row y (column x) by its index, which goes straight to
+    // the pair where the count starts; 0 off the page.
+    int CountRowBlack(int y, int from, int to) const;
+    int CountColumnBlack(int x, int from, int to) const;
     // Per-row (per-column) black counts of the rectangle into the optional
     // buffer, with their minimum, maximum and average rounded half up; the
     // result is maximum - minimum. A rectangle not wholly inside the page
@@ -158,9 +162,25 @@ public:
     int GrowBoxDown(TShortRect& box, int minimumRun) const;
 
 private:
+    friend class CRleRowWalk;
     static const std::int16_t* GetRecord(int line, const std::int16_t* data, int lineCount,
                                          const CRleLineIndex& index);
     int ColumnCount() const { return m_header->bytesPerRow * 8; }
+    // GetRowRecord and GetColumnRecord for the image's own buffers, with a
+    // single bounds test: the point queries ask millions of times a page.
+    // An index has lines only while its buffer holds them.
+    const std::int16_t* RowRecordAt(int y) const
+    {
+        return static_cast<unsigned>(y) < static_cast<unsigned>(std::min(GetHeight(), m_rowIndex.LineCount()))
+                   ? m_rows.data() + m_rowIndex.RecordOffset(y)
+                   : nullptr;
+    }
+    const std::int16_t* ColumnRecordAt(int x) const
+    {
+        return static_cast<unsigned>(x) < static_cast<unsigned>(std::min(GetWidth(), m_columnIndex.LineCount()))
+                   ? m_columns.data() + m_columnIndex.RecordOffset(x)
+                   : nullptr;
+    }
     bool IsBuildable(const TPageImageHeader& header, const std::uint8_t* bits) const;
     // The run holding row y of column x clipped to the height; false outside
     // the page.
@@ -199,6 +219,24 @@ private:
     void SwapKept();
     TEncodedFrom m_from;
     TKeptEncoding m_kept;
+};
+
+// The runs and gaps of one row read left to right, each as GetRowRun gives
+// it: the search for a position starts at the pair found for the position
+// before, where a sweep along the row would go back to the index for
+// every run. A position left of the one before is looked up afresh. The
+// walk holds the row's record: it serves until the image is built again.
+class CRleRowWalk {
+public:
+    CRleRowWalk(const CRleImage& image, int y);
+    int RunAt(int& x, int& to);
+
+private:
+    const CRleImage& m_image;
+    const std::int16_t* m_record;
+    int m_y;
+    int m_pair = -1;
+    int m_position = 0;
 };
 
 } // namespace jx

@@ -56,6 +56,27 @@ std::size_t RleCloseRecord(std::int16_t* record, std::size_t length, int lineLen
     return length;
 }
 
+// The pixels of 8 bytes, or of the 4 that end a row, from the most
+// significant bit down, the leftmost pixel first; the bits past them are
+// zero. (Rows are whole 32-bit words.)
+std::uint64_t RleLoadPixels(const std::uint8_t* bytes, int count)
+{
+    if (count == 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        return __builtin_bswap64(word);
+    }
+    std::uint32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return std::uint64_t{__builtin_bswap32(word)} << 32;
+}
+
+// The first 8 x bytes pixels of a loaded word.
+std::uint64_t RleFirstBits(int bytes)
+{
+    return bytes >= 8 ? ~std::uint64_t{0} : ~(~std::uint64_t{0} >> (8 * bytes));
+}
+
 bool RleSameHeader(const TPageImageHeader& a, const TPageImageHeader& b)
 {
     return a.width == b.width && a.height == b.height && a.bytesPerRow == b.bytesPerRow
@@ -87,8 +108,7 @@ int CRleImage::BuildRows(const std::uint8_t* bits)
     const int height = header.height;
     const int bytesPerRow = header.bytesPerRow;
     const int lineLength = bytesPerRow * 8;
-    const std::uint8_t blackMask = header.whiteIsOne ? 0xFF : 0x00;
-    const std::uint32_t wordMask = header.whiteIsOne ? 0xFFFFFFFFu : 0u;
+    const std::uint64_t blackMask = header.whiteIsOne ? ~std::uint64_t{0} : 0;
     std::size_t position = 2 * static_cast<std::size_t>(height / 16) + 4;
     if (!RleEnsureRoom(m_rows, std::max<std::size_t>(header.imageSize / 4, position + kRleRowHeadroom),
                        kRleRowGrowth))
@@ -109,28 +129,20 @@ int CRleImage::BuildRows(const std::uint8_t* bits)
         std::int16_t* record = m_rows.data() + position;
         std::size_t length = kRleRecordHeader;
         bool black = false;
-        for (int i = 0; i < bytesPerRow; ++i) {
-            // Rows are whole 32-bit words: four bytes of the run's colour
-            // are passed at once.
-            if ((i & 3) == 0) {
-                std::uint32_t word;
-                std::memcpy(&word, row + i, sizeof word);
-                if ((word ^ wordMask) == (black ? 0xFFFFFFFFu : 0u)) {
-                    i += 3;
-                    continue;
-                }
-            }
-            const std::uint8_t ink = row[i] ^ blackMask;   // a set bit is black
-            if (ink == (black ? 0xFF : 0x00))
-                continue;   // the run goes on through the whole byte
-            // A set bit where a pixel's colour differs from the one before.
-            auto changes = static_cast<std::uint8_t>(ink ^ ((ink >> 1) | (black ? 0x80 : 0x00)));
+        // Eight bytes at a time: a page row is mostly paper, and the changes
+        // of colour of a whole word come out of one comparison with its
+        // neighbour bits.
+        for (int i = 0; i < bytesPerRow; i += 8) {
+            const int bytes = std::min(8, bytesPerRow - i);
+            const std::uint64_t ink = RleLoadPixels(row + i, bytes) ^ blackMask;   // a set bit is black
+            std::uint64_t changes = ink ^ ((ink >> 1) | (black ? std::uint64_t{1} << 63 : 0));
+            changes &= RleFirstBits(bytes);
             while (changes) {
                 const int pixel = std::countl_zero(changes);
                 record[length++] = static_cast<std::int16_t>(i * 8 + pixel);
-                changes = static_cast<std::uint8_t>(changes & ~(0x80u >> pixel));
+                changes &= ~(std::uint64_t{1} << (63 - pixel));
             }
-            black = (ink & 1) != 0;
+            black = (ink >> (64 - 8 * bytes)) & 1;
         }
         length = RleCloseRecord(record, length, lineLength, black, previousLength);
         previousLength = static_cast<int>(length);
@@ -153,11 +165,14 @@ int CRleImage::BuildColumns(const TPageImageHeader& header, const std::uint8_t* 
         return 0;
     const int height = header.height;
     const int bytesPerRow = header.bytesPerRow;
-    const std::uint16_t blackMask = header.whiteIsOne ? 0xFFFF : 0x0000;
+    const std::uint64_t blackMask = header.whiteIsOne ? ~std::uint64_t{0} : 0;
     const std::size_t laneCapacity = static_cast<std::size_t>(height) + kRleRecordHeader + 2;
+    // Up to 64 columns are fed at once: a page is mostly paper, and one
+    // comparison with the row above finds the changes of all of them.
+    constexpr int kLanes = 64;
     std::vector<std::int16_t> lanes;
     try {
-        lanes.resize(16 * laneCapacity);
+        lanes.resize(kLanes * laneCapacity);
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -167,41 +182,50 @@ int CRleImage::BuildColumns(const TPageImageHeader& header, const std::uint8_t* 
     std::fill_n(m_columns.begin(), position, std::int16_t{0});
     const std::size_t firstRecord = position;
     int previousLength = 0;
-    for (int group = 0; 2 * group < bytesPerRow; ++group) {
-        RleWriteIndex(m_columns, group, position);
-        std::array<std::size_t, 16> lengths;
+    for (int first = 0; first < bytesPerRow; first += kLanes / 8) {
+        const int bytes = std::min(kLanes / 8, bytesPerRow - first);
+        const std::uint64_t used = RleFirstBits(bytes);
+        std::array<std::size_t, kLanes> lengths;
         lengths.fill(kRleRecordHeader);
-        // Feed 16 columns at once: a lane records the row of each change of
-        // colour, found from the bits that differ from the row above.
-        std::uint16_t previous = 0;
-        const std::uint8_t* word = bits + static_cast<std::size_t>(height - 1) * bytesPerRow + 2 * group;
+        // A lane records the row of each change of colour, found from the
+        // bits that differ from the row above.
+        std::uint64_t previous = 0;
+        const std::uint8_t* word = bits + static_cast<std::size_t>(height - 1) * bytesPerRow + first;
         for (int y = 0; y < height; ++y, word -= bytesPerRow) {
-            const std::uint16_t ink = static_cast<std::uint16_t>(((word[0] << 8) | word[1]) ^ blackMask);
-            std::uint16_t changed = ink ^ previous;
+            const std::uint64_t ink = (RleLoadPixels(word, bytes) ^ blackMask) & used;
+            std::uint64_t changed = ink ^ previous;
             while (changed) {
                 const int lane = std::countl_zero(changed);
-                lanes[lane * laneCapacity + lengths[lane]++] = static_cast<std::int16_t>(y);
-                changed = static_cast<std::uint16_t>(changed & ~(0x8000u >> lane));
+                lanes[static_cast<std::size_t>(lane) * laneCapacity + lengths[static_cast<std::size_t>(lane)]++]
+                    = static_cast<std::int16_t>(y);
+                changed &= ~(std::uint64_t{1} << (63 - lane));
             }
             previous = ink;
         }
-        std::size_t groupLength = 0;
-        for (int lane = 0; lane < 16; ++lane) {
-            const bool endsBlack = (previous >> (15 - lane)) & 1;
-            lengths[lane] = RleCloseRecord(lanes.data() + lane * laneCapacity, lengths[lane], height, endsBlack,
-                                           previousLength);
-            previousLength = static_cast<int>(lengths[lane]);
-            groupLength += lengths[lane];
-        }
-        // A group of tall busy columns can need far more than a fixed
-        // headroom, so the room is made for what the group holds.
-        if (!RleEnsureRoom(m_columns, position + groupLength, kRleColumnGrowth)) {
-            m_columns.clear();
-            return 0;
-        }
-        for (int lane = 0; lane < 16; ++lane) {
-            std::copy_n(lanes.data() + lane * laneCapacity, lengths[lane], m_columns.data() + position);
-            position += lengths[lane];
+        // The records go out in groups of 16 columns, each group behind its
+        // index entry.
+        for (int group = 0; group < 4 * bytes / 8; ++group) {
+            RleWriteIndex(m_columns, first / 2 + group, position);
+            std::size_t groupLength = 0;
+            for (int lane = 16 * group; lane < 16 * group + 16; ++lane) {
+                const auto k = static_cast<std::size_t>(lane);
+                const bool endsBlack = (previous >> (63 - lane)) & 1;
+                lengths[k] = RleCloseRecord(lanes.data() + k * laneCapacity, lengths[k], height, endsBlack,
+                                            previousLength);
+                previousLength = static_cast<int>(lengths[k]);
+                groupLength += lengths[k];
+            }
+            // A group of tall busy columns can need far more than a fixed
+            // headroom, so the room is made for what the group holds.
+            if (!RleEnsureRoom(m_columns, position + groupLength, kRleColumnGrowth)) {
+                m_columns.clear();
+                return 0;
+            }
+            for (int lane = 16 * group; lane < 16 * group + 16; ++lane) {
+                const auto k = static_cast<std::size_t>(lane);
+                std::copy_n(lanes.data() + k * laneCapacity, lengths[k], m_columns.data() + position);
+                position += lengths[k];
+            }
         }
     }
     m_columns.resize(position);

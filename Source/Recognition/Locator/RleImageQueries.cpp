@@ -109,7 +109,7 @@ int CRleImage::FindRunInRecord(int& position, int& end, const std::int16_t* reco
 
 int CRleImage::GetRowRun(int& x, int& to, int y) const
 {
-    const std::int16_t* record = GetRowRecord(y, RowData());
+    const std::int16_t* record = RowRecordAt(y);
     if (!record || x < 0) {
         x = to = 0;
         return 1;
@@ -123,7 +123,7 @@ int CRleImage::GetRowRun(int& x, int& to, int y) const
 
 int CRleImage::GetColumnRun(int x, int& y, int& to) const
 {
-    const std::int16_t* record = x < GetWidth() ? GetColumnRecord(x, ColumnData()) : nullptr;
+    const std::int16_t* record = ColumnRecordAt(x);
     if (!record || y < 0) {
         y = to = 0;
         return 1;
@@ -135,9 +135,45 @@ int CRleImage::GetColumnRun(int x, int& y, int& to) const
     return RleRunAtPair(y, to, record, m_columnIndex.FirstPairEndingAfter(x, y, record), GetHeight());
 }
 
+CRleRowWalk::CRleRowWalk(const CRleImage& image, int y) : m_image(image), m_record(image.RowRecordAt(y)), m_y(y) {}
+
+int CRleRowWalk::RunAt(int& x, int& to)
+{
+    const int width = m_image.GetWidth();
+    if (!m_record || x < 0) {
+        x = to = 0;
+        return 1;
+    }
+    if (x >= width) {
+        x = to = width;
+        return 1;
+    }
+    if (m_pair < 0 || x < m_position) {
+        m_pair = m_image.m_rowIndex.FirstPairEndingAfter(m_y, x, m_record);
+    } else {
+        // The last pair ends at the line's length, beyond every position.
+        while (m_record[9 + 2 * m_pair] <= x)
+            ++m_pair;
+    }
+    m_position = x;
+    return RleRunAtPair(x, to, m_record, m_pair, width);
+}
+
 int CRleImage::CountRecordBlack(int from, int to, const std::int16_t* record)
 {
     return RleCountBlackFrom(from, to, record, RleFirstPairEndingAfter(record, from));
+}
+
+int CRleImage::CountRowBlack(int y, int from, int to) const
+{
+    const std::int16_t* record = RowRecordAt(y);
+    return record ? RleCountBlackFrom(from, to, record, m_rowIndex.FirstPairEndingAfter(y, from, record)) : 0;
+}
+
+int CRleImage::CountColumnBlack(int x, int from, int to) const
+{
+    const std::int16_t* record = ColumnRecordAt(x);
+    return record ? RleCountBlackFrom(from, to, record, m_columnIndex.FirstPairEndingAfter(x, from, record)) : 0;
 }
 
 int CRleImage::GetRowProfile(const TShortRect& rect, int& minimum, int& maximum, int& average,
@@ -148,20 +184,22 @@ int CRleImage::GetRowProfile(const TShortRect& rect, int& minimum, int& maximum,
         || !GetRowRecord(rect.bottom - 1, rowData))
         return 0;
     const int rows = rect.bottom - rect.top;
-    minimum = rect.right - rect.left;
-    int sum = 0;
+    // Kept in locals: the outputs and the buffer could alias each other.
+    const int left = rect.left, right = rect.right;
+    int low = right - left, high = 0, sum = 0;
     for (int y = rect.top; y < rect.bottom; ++y) {
         const std::int16_t* record = rowData + m_rowIndex.RecordOffset(y);
-        const int black
-            = RleCountBlackFrom(rect.left, rect.right, record, m_rowIndex.FirstPairEndingAfter(y, rect.left, record));
+        const int black = RleCountBlackFrom(left, right, record, m_rowIndex.FirstPairEndingAfter(y, left, record));
         if (buffer)
             buffer[y - rect.top] = static_cast<std::int16_t>(black);
-        minimum = std::min(minimum, black);
-        maximum = std::max(maximum, black);
+        low = std::min(low, black);
+        high = std::max(high, black);
         sum += black;
     }
+    minimum = low;
+    maximum = high;
     average = (sum + rows / 2) / rows;
-    return maximum - minimum;
+    return high - low;
 }
 
 int CRleImage::GetColumnProfile(const TShortRect& rect, int& minimum, int& maximum, int& average,
@@ -174,23 +212,26 @@ int CRleImage::GetColumnProfile(const TShortRect& rect, int& minimum, int& maxim
         || !GetColumnRecord(rect.right - 1, columnData))
         return 0;
     const int columns = rect.right - rect.left;
-    minimum = rect.bottom - rect.top;
+    // Kept in locals: the outputs and the buffer could alias each other.
+    const int top = rect.top, bottom = rect.bottom;
+    int low = bottom - top, high = 0;
     long long total = 0;
     // Consecutive records follow each other, so walk rather than look up.
     const std::int16_t* record = GetColumnRecord(rect.left, columnData);
     for (int x = rect.left; x < rect.right; ++x, record += record[0]) {
-        const int black
-            = RleCountBlackFrom(rect.top, rect.bottom, record, m_columnIndex.FirstPairEndingAfter(x, rect.top, record));
+        const int black = RleCountBlackFrom(top, bottom, record, m_columnIndex.FirstPairEndingAfter(x, top, record));
         if (buffer)
             buffer[x - rect.left] = static_cast<std::int16_t>(black);
-        minimum = std::min(minimum, black);
-        maximum = std::max(maximum, black);
+        low = std::min(low, black);
+        high = std::max(high, black);
         total += black;
     }
+    minimum = low;
+    maximum = high;
     average = static_cast<int>((total + columns / 2) / columns);
     if (sum)
         *sum = static_cast<int>(total);
-    return maximum - minimum;
+    return high - low;
 }
 
 int CRleImage::CountColumnsBlack(int x, int y, int width, int height, std::int16_t* buffer) const

@@ -1,5 +1,6 @@
 #include "Locator/RleLineIndex.h"
 
+#include <algorithm>
 #include <new>
 
 namespace jx {
@@ -25,14 +26,15 @@ bool CRleLineIndex::Build(const std::int16_t* data, std::size_t firstRecord, int
         m_offsets[static_cast<std::size_t>(line)] = static_cast<std::int32_t>(offset);
         const std::int16_t* record = data + offset;
         const std::int16_t* ends = record + 9;
-        // Every record's last pair ends at the line length, beyond every
-        // stretch's start, so the walk stays inside the record.
-        int pair = 0;
-        for (int stretch = 0; stretch < stretches; ++stretch) {
-            const int start = stretch << kStretchShift;
-            while (ends[2 * pair] <= start)
-                ++pair;
-            *firstPairs++ = static_cast<std::int16_t>(pair);
+        // Pair by pair: each takes the stretches that start below its end
+        // and were not taken by a pair before it. Every record's last pair
+        // ends at the line length, beyond every stretch's start, so the walk
+        // stays inside the record.
+        int stretch = 0;
+        for (int pair = 0; stretch < stretches; ++pair) {
+            const int last = std::min(stretches, (ends[2 * pair] + kStretch - 1) >> kStretchShift);
+            for (; stretch < last; ++stretch)
+                *firstPairs++ = static_cast<std::int16_t>(pair);
         }
         offset += static_cast<std::size_t>(record[0]);
     }

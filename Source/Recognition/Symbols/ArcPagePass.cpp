@@ -43,6 +43,16 @@ CLocArches::TRun CLocArches::RowRun(int x, int y) const
     return run;
 }
 
+CLocArches::TRun CLocArches::RowRun(CRleRowWalk& walk, int x, int y) const
+{
+    TRun run;
+    run.from = x;
+    if (y < 0 || y >= Image().GetHeight() || x < 0 || x >= Image().GetWidth())
+        return run;
+    run.black = walk.RunAt(run.from, run.to) == 0 && run.to > run.from;
+    return run;
+}
+
 CLocArches::TRun CLocArches::ColumnRun(int x, int y) const
 {
     TRun run;
@@ -165,8 +175,9 @@ void CLocArches::ScanBandRows(const CRect& band)
         if (m_profile[static_cast<std::size_t>(i)] <= N / 4)
             return;
         const int y = band.top + i;
+        CRleRowWalk walk(Image(), y);
         for (int x = band.left; x < band.right;) {
-            const TRun run = RowRun(x, y);
+            const TRun run = RowRun(walk, x, y);
             if (run.black && run.to - run.from > N)
                 HandleLongRun(CRect(run.from, y, run.to, y), fromTop);
             // A hairpin's lines are thin and slant, so a row crosses one in

@@ -181,6 +181,12 @@ bool CLocArches::FindTiedNotePair(const CRect& apex, CPoint e1, CPoint e2, bool 
         const CLocStem& stemA = *stave->GetStem(i);
         for (int k = 0; k < stemA.noteCount; ++k) {
             const CLocNote& first = stemA.notes[static_cast<std::size_t>(k)];
+            const CRect& ha = first.rect;
+            // The left head's own bounds first: the search for its partner
+            // runs over every stem before it.
+            if (ha.left < window.left || ha.right > window.right || ha.top < window.top || ha.bottom > window.bottom
+                || ha.left > apex.left)
+                continue;
             const CLocNote* second = nullptr;
             for (int j = i - 1; j >= 0 && second == nullptr; --j) {
                 const CLocStem& stemB = *stave->GetStem(j);
@@ -190,11 +196,8 @@ bool CLocArches::FindTiedNotePair(const CRect& apex, CPoint e1, CPoint e2, bool 
             }
             if (second == nullptr)
                 continue;
-            const CRect& ha = first.rect;
             const CRect& hb = second->rect;
-            if (ha.right - 1 >= hb.left || ha.left < window.left || ha.right > window.right || ha.top < window.top
-                || ha.bottom > window.bottom || hb.right > window.right || ha.left > apex.left
-                || hb.right <= apex.right)
+            if (ha.right - 1 >= hb.left || hb.right > window.right || hb.right <= apex.right)
                 continue;
             const long long cost = ArcDistance2(ArcHeadCentre(ha), e1) + ArcDistance2(ArcHeadCentre(hb), e2);
             if (best < 0 || cost < best) {

@@ -22,6 +22,7 @@ namespace jx {
 
 class CLocNote;
 class CLocStem;
+class CRleRowWalk;
 class CTextOcr;
 struct TRecogPageInfo;
 struct TStaveInfo;
@@ -254,6 +255,8 @@ public:
     int StaveBottomAt(int s, int x) const;
 
     TRun RowRun(int x, int y) const;
+    // The same along a row swept left to right (the walk is row y's).
+    TRun RowRun(CRleRowWalk& walk, int x, int y) const;
     TRun ColumnRun(int x, int y) const;
     bool IsBlack(int x, int y) const { return RowRun(x, y).black; }
 

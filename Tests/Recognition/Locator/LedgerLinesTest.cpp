@@ -20,13 +20,19 @@ TEST(LedgerLinesTest, DenseStripsGiveTheLinesBoxAndTheMeanOfTheirTopRows)
 {
     HeadPage page;
     page.Fill(50, 10, 80, 13);
-    CStaveParams& params = page.Ready();
-    const TLedgerSegment found = FindInkStrips(page.Locator(), {50, 5, 30, 11}, params);
+    page.Fill(50, 0, 80, 3);
+    page.Ready();
+    const TLedgerSegment found = FindInkStrips(page.Locator(), {50, 5, 30, 11});
     EXPECT_EQ(found.rect.y, 10);
     EXPECT_EQ(found.rect.height, 3);   // the strips at rows 10 and 11
     EXPECT_EQ(found.rect.width, 30);
     EXPECT_EQ(found.centre, 10);
-    EXPECT_EQ(FindInkStrips(page.Locator(), {50, 20, 30, 11}, params).rect.width, 0);
+    EXPECT_EQ(FindInkStrips(page.Locator(), {50, 20, 30, 11}).rect.width, 0);
+    // A strip reaching above the page counts no ink.
+    const TLedgerSegment top = FindInkStrips(page.Locator(), {50, -1, 30, 4});
+    EXPECT_EQ(top.rect.y, 0);
+    EXPECT_EQ(top.rect.height, 3);
+    EXPECT_EQ(top.centre, 0);
 }
 
 TEST(LedgerLinesTest, LinesBeyondTheFirstAreFoundThroughTheOnesBefore)

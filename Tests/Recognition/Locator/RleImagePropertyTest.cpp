@@ -100,6 +100,29 @@ TEST(RleImagePropertyTest, EveryQueryMatchesAScanOfThePixels)
             for (int x = 0; x < page.width; ++x)
                 ASSERT_EQ(image.GetColumnRecord(x, columns)[2], RleBruteCount(page, x, 0, x + 1, page.height));
 
+            // A walk along each row, off the page at both ends and once
+            // back to its start, answers as GetRowRun.
+            for (int y = -1; y <= page.height; ++y) {
+                CRleRowWalk walk(image, y);
+                std::vector<int> positions{-1};
+                for (int x = 0; x < page.width; x += 1 + static_cast<int>(random() % 3))
+                    positions.push_back(x);
+                positions.push_back(0);
+                positions.push_back(page.width);
+                for (const int x : positions) {
+                    int walkFrom = x, walkTo = -5, from = x, to = -5;
+                    ASSERT_EQ(walk.RunAt(walkFrom, walkTo), image.GetRowRun(from, to, y)) << x << "," << y;
+                    ASSERT_EQ(walkFrom, from);
+                    ASSERT_EQ(walkTo, to);
+                }
+            }
+
+            // Lines off the page count no ink.
+            for (const int line : {-1, page.height})
+                ASSERT_EQ(image.CountRowBlack(line, 0, page.width), 0);
+            for (const int line : {-1, page.width})
+                ASSERT_EQ(image.CountColumnBlack(line, 0, page.height), 0);
+
             // Line counts, profiles and totals over random rectangles.
             std::vector<std::int16_t> buffer(std::max(page.width, page.height) + 1);
             for (int trial = 0; trial < 60; ++trial) {
@@ -111,6 +134,8 @@ TEST(RleImagePropertyTest, EveryQueryMatchesAScanOfThePixels)
                 const int x = random() % page.width;
                 ASSERT_EQ(CRleImage::CountRecordBlack(top, bottom, image.GetColumnRecord(x, columns)),
                           RleBruteCount(page, x, top, x + 1, bottom));
+                ASSERT_EQ(image.CountRowBlack(y, left, right), RleBruteCount(page, left, y, right, y + 1));
+                ASSERT_EQ(image.CountColumnBlack(x, top, bottom), RleBruteCount(page, x, top, x + 1, bottom));
 
                 const TShortRect rect{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
                                       static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom)};
