@@ -125,6 +125,21 @@ int CLocNote::TestSolidHead(const std::int16_t* p, double& outScore, const CStav
         f4 = static_cast<double>(sum) / ((coreRight - coreLeft) * (coreBottom - coreTop));
     }
 
+    // The features below cost most of the test: a head that could not
+    // pass with both of them at their best is refused before they are
+    // measured. Rounding is monotonic, so that best score bounds the one
+    // measured; it stands as the score of the refused head.
+    TFuzzyFeature features[8] = {
+        {1.15, 0.6, 1.55, 0.75, 1.3, f0}, {1, -0.2, 1, -0.15, 1, f1},   {1, -0.15, 1, 0, 1, f2},
+        {0.5, 0.6, 1, 0.8, 1, f3},        {1.75, 0.91, 1, 0.96, 1, f4}, {1, 0, 1.5, 0, 2.5, 0},
+        {1.15, 0, 0.525, 0, 0.425, 0},    {},
+    };
+    const double best = ScoreFuzzyFeatures(features, 8);
+    if (best <= 0.85) {
+        outScore = score = best;
+        return 0;
+    }
+
     // Tall strokes through the head (a stem or barline it touches) and
     // rows broken into pieces.
     CRect wide(L - W / 8, T - E / 2, R + W / 8, B + E / 2);
@@ -172,11 +187,8 @@ int CLocNote::TestSolidHead(const std::int16_t* p, double& outScore, const CStav
     }
     const double f6 = static_cast<double>(open) / E;
 
-    TFuzzyFeature features[8] = {
-        {1.15, 0.6, 1.55, 0.75, 1.3, f0}, {1, -0.2, 1, -0.15, 1, f1},     {1, -0.15, 1, 0, 1, f2},
-        {0.5, 0.6, 1, 0.8, 1, f3},        {1.75, 0.91, 1, 0.96, 1, f4},   {1, 0, 1.5, 0, 2.5, static_cast<double>(f5)},
-        {1.15, 0, 0.525, 0, 0.425, f6},   {},
-    };
+    features[5].value = f5;
+    features[6].value = f6;
     outScore = score = ScoreFuzzyFeatures(features, 8);
     return score > 0.85 ? 1 : 0;
 }
