@@ -2,6 +2,7 @@
 // then the open-head and filled-head tests, and the head net for an open
 // head when asked.
 #include "Locator/LocNote.h"
+#include "Locator/ColumnInkBand.h"
 #include "Locator/HeadNetCodes.h"
 #include "Locator/LocPage.h"
 #include "Locator/RectHelpers.h"
@@ -109,7 +110,7 @@ int EstimateHeadWidthByDrop(const std::int16_t* p, int n, int a, int fromEnd)
     return k != far ? std::abs(k - d) : result;
 }
 
-int CLocNote::Locate(int s, int code, const CRect& reference, const CStaveParams& params)
+int CLocNote::Locate(int s, int code, const CRect& reference, const CStaveParams& params, CColumnInkBand* band)
 {
     side = s;
     position = code;
@@ -129,10 +130,14 @@ int CLocNote::Locate(int s, int code, const CRect& reference, const CStaveParams
         return 0;
     std::int16_t* p = params.GetTrBuf(4);
     std::fill(p, p + n, 0);
-    int minimum = 0, maximum = 0, average = 0;
-    image.GetColumnProfile({static_cast<std::int16_t>(window.left), static_cast<std::int16_t>(window.top),
-                            static_cast<std::int16_t>(window.right), static_cast<std::int16_t>(window.bottom)},
-                           minimum, maximum, average, p, image.ColumnData());
+    const TShortRect columns{static_cast<std::int16_t>(window.left), static_cast<std::int16_t>(window.top),
+                             static_cast<std::int16_t>(window.right), static_cast<std::int16_t>(window.bottom)};
+    if (band != nullptr) {
+        band->Profile(columns, p);
+    } else {
+        int minimum = 0, maximum = 0, average = 0;
+        image.GetColumnProfile(columns, minimum, maximum, average, p, image.ColumnData());
+    }
     for (int i = 1; i < n; ++i)
         p[i] = static_cast<std::int16_t>((p[i] + p[i - 1]) / 2);
 
