@@ -1,5 +1,6 @@
 #include "Keys/KeySignatureRecognizer.h"
 
+#include "Locator/ColumnInkCache.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/RleImage.h"
@@ -31,6 +32,10 @@ void TSharpTemplate::Add(int p, int threshold, bool ink)
     if (count < static_cast<int>(tests.size()))
         tests[static_cast<std::size_t>(count++)] = {p, threshold, ink};
 }
+
+KeySignatureRecognizer::KeySignatureRecognizer(CLocPage* page) : m_pPage(page) {}
+
+KeySignatureRecognizer::~KeySignatureRecognizer() = default;
 
 int KeySignatureRecognizer::RecognizePage(TKeySigCandidate* candidates, int first)
 {
@@ -85,7 +90,24 @@ int KeySignatureRecognizer::Y(const CLocStave& stave, int x, int p) const
 
 int KeySignatureRecognizer::Ink(int x, int width, int top, int bottom) const
 {
-    return m_pPage->GetImage().CountColumnsBlack(x, top, width, bottom - top, nullptr);
+    const CRleImage& image = m_pPage->GetImage();
+    if (x < 0 || top < 0 || width <= 0 || bottom <= top || x + static_cast<long long>(width) > image.GetWidth()
+        || bottom > image.GetHeight())
+        return 0;
+    CColumnInkCache& ink = ColumnInk();
+    int black = 0;
+    for (int c = x; c < x + width; ++c)
+        black += ink.Count(c, top, bottom);
+    return black;
+}
+
+CColumnInkCache& KeySignatureRecognizer::ColumnInk() const
+{
+    if (m_ink == nullptr) {
+        m_ownInk = std::make_unique<CColumnInkCache>(m_pPage->GetImage());
+        m_ink = m_ownInk.get();
+    }
+    return *m_ink;
 }
 
 int KeySignatureRecognizer::Classify(const TXYWHRect& box) const
@@ -104,9 +126,9 @@ namespace {
 // neighbours' in all but one column.
 class CBandColumnInk {
 public:
-    // Black pixels of columns x and x + 1 on [top, top + height): what
-    // CountColumnsBlack gives, 0 when the window leaves the image.
-    int Pair(const CRleImage& image, int x, int top, int height)
+    // Black pixels of columns x and x + 1 on [top, top + height), from the
+    // recognizer's counts; 0 when the window leaves the image.
+    int Pair(CColumnInkCache& ink, const CRleImage& image, int x, int top, int height)
     {
         if (x < 0 || top < 0 || height <= 0 || x + 2 > image.GetWidth() || top + height > image.GetHeight())
             return 0;
@@ -115,16 +137,16 @@ public:
             m_height = height;
             m_columns.fill(-1);
         }
-        return Single(image, x) + Single(image, x + 1);
+        return Single(ink, x) + Single(ink, x + 1);
     }
 
 private:
-    int Single(const CRleImage& image, int x)
+    int Single(CColumnInkCache& ink, int x)
     {
         const std::size_t slot = static_cast<std::size_t>(x) & 7;
         if (m_columns[slot] != x) {
             m_columns[slot] = x;
-            m_ink[slot] = image.CountColumnsBlack(x, m_top, 1, m_height, nullptr);
+            m_ink[slot] = ink.Count(x, m_top, m_top + m_height);
         }
         return m_ink[slot];
     }
@@ -143,6 +165,7 @@ int KeySignatureRecognizer::ScanTemplate(CLocStave& stave, TColumnRange range, c
         return range.x0;
     const TStaveInfo& info = Info(stave);
     const CRleImage& image = m_pPage->GetImage();
+    CColumnInkCache& ink = ColumnInk();
     // One band per test of the template.
     std::array<CBandColumnInk, std::tuple_size_v<decltype(t.tests)>> bands;
     for (int x = range.x0; x <= range.End(); ++x) {
@@ -155,7 +178,7 @@ int KeySignatureRecognizer::ScanTemplate(CLocStave& stave, TColumnRange range, c
             const int h = lines.GetPositionY(test.position + 1) - top;
             passed = false;
             for (int m = 0; m < 3 && h > 0 && !passed; ++m) {
-                const int ratio = bands[static_cast<std::size_t>(k)].Pair(image, x + m, top, h) * 1000 / (2 * h);
+                const int ratio = bands[static_cast<std::size_t>(k)].Pair(ink, image, x + m, top, h) * 1000 / (2 * h);
                 passed = test.ink ? ratio >= test.threshold : ratio <= test.threshold;
                 if (passed)
                     ++offsets[static_cast<std::size_t>(m)];

@@ -9,9 +9,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace jx {
 
+class CColumnInkCache;
 class CLocPage;
 class CLocStave;
 struct TStaveInfo;
@@ -63,10 +65,14 @@ public:
     // The most candidates one page run writes.
     static constexpr int kMaxCandidates = 128;
 
-    explicit KeySignatureRecognizer(CLocPage* page) : m_pPage(page) {}
-    virtual ~KeySignatureRecognizer() = default;
+    explicit KeySignatureRecognizer(CLocPage* page);
+    virtual ~KeySignatureRecognizer();
     KeySignatureRecognizer(const KeySignatureRecognizer&) = delete;
     KeySignatureRecognizer& operator=(const KeySignatureRecognizer&) = delete;
+
+    // The recognizers of one page share their column counts; without a
+    // shared table the recognizer keeps one of its own.
+    void ShareColumnInk(CColumnInkCache* ink) { m_ink = ink; }
 
     // Fills candidates from index first (0 for a list of its own, the
     // count so far for runs sharing one) over every stave of the page, room
@@ -112,8 +118,11 @@ protected:
     int Spacing(const CLocStave& stave) const;
     // The row of staff position p at column x.
     int Y(const CLocStave& stave, int x, int p) const;
-    // Black pixels of [x, x + width) x [top, bottom).
+    // Black pixels of [x, x + width) x [top, bottom), 0 when it leaves the
+    // page.
     int Ink(int x, int width, int top, int bottom) const;
+    // The column counts the recognizer reads: the shared ones or its own.
+    CColumnInkCache& ColumnInk() const;
     // The list is full and a further row of the stave was found: it is
     // dropped with a log line.
     void LogDroppedRow(const CLocStave& stave) const;
@@ -125,6 +134,8 @@ protected:
 
 private:
     CLocPage* m_pPage;
+    mutable CColumnInkCache* m_ink = nullptr;
+    mutable std::unique_ptr<CColumnInkCache> m_ownInk;
 };
 
 } // namespace jx
