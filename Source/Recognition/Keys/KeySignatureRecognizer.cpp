@@ -41,8 +41,10 @@ int KeySignatureRecognizer::RecognizePage(TKeySigCandidate* candidates, int firs
 {
     int n = first;
     const int staves = std::min(Page()->GetStaveCount(), CLocPage::kMaxStaves);
-    for (int i = 0; i < staves; ++i)
+    for (int i = 0; i < staves; ++i) {
+        ColumnInk().SelectGroup(i);
         n = RecognizeStave(*Page()->GetStave(i), candidates, n);
+    }
     return n;
 }
 

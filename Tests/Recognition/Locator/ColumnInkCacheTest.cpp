@@ -19,10 +19,13 @@ TEST(ColumnInkCacheTest, EveryBandOfEveryColumnCountsAsTheImageDoesWhenAskedAgai
     ASSERT_TRUE(page.Build());
     const CRleImage& image = page.recognizer.Image();
     CColumnInkCache cache(image);
-    // Tens of thousands of bands, so that some share a slot, each asked
-    // twice: a count that lost its slot is counted again, never taken
-    // from the band that took it. Bands leaving the page count nothing.
-    for (int round = 0; round < 2; ++round)
+    // Hundreds of bands per column, so that many share a slot, each asked
+    // twice, the second time in another group: a count that lost its slot
+    // is counted again, never taken from the band that took it, and every
+    // group answers every band. Bands leaving the page count nothing.
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0)
+            cache.SelectGroup(round == 1 ? 3 : 0);
         for (int x = -1; x <= page.width; ++x)
             for (int top = -1; top <= page.height; ++top)
                 for (int bottom = top; bottom <= page.height + 1; ++bottom) {
@@ -32,6 +35,7 @@ TEST(ColumnInkCacheTest, EveryBandOfEveryColumnCountsAsTheImageDoesWhenAskedAgai
                     ASSERT_EQ(cache.Count(x, top, bottom), expected)
                         << "column " << x << " rows " << top << ".." << bottom << " round " << round;
                 }
+    }
 }
 
 } // namespace
