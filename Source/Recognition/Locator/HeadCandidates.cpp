@@ -74,7 +74,7 @@ void CLocStave::CollectHeadCandidates()
                     continue;
                 const CRect head(x - half, y - h2 + 1, x + half + 1, y + h2);
                 CLocNote note(m_pPage);
-                if (note.Locate(1, 0, head, m_params, &band) != 1 || note.solid == 0)
+                if (!note.IsFilledHeadAt(1, head, m_params, &band))
                     continue;
                 AppendHeadCandidate(m_headCandidates, AsXYWH(head));
             }

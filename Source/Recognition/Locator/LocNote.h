@@ -32,6 +32,10 @@ public:
     // that each column is counted once.
     int Locate(int side, int position, const CRect& reference, const CStaveParams& params,
                CColumnInkBand* band = nullptr);
+    // Whether Locate at staff position 0 (without the head net, which
+    // only open heads meet) would take a filled head; the note then holds
+    // it as Locate would.
+    bool IsFilledHeadAt(int side, const CRect& reference, const CStaveParams& params, CColumnInkBand* band);
     // The tests on the head rectangle, over the smoothed column profile
     // that starts at its first column. The filled test writes its score;
     // the open test sets hollowStage (when asked) once its first stage
