@@ -103,6 +103,24 @@ int KeySignatureRecognizer::Ink(int x, int width, int top, int bottom) const
     return black;
 }
 
+TStaveLines KeySignatureRecognizer::LinesAt(const CLocStave& stave, int x) const
+{
+    const TStaveInfo& info = Info(stave);
+    if (stave.GetIndex() != m_linesStave) {
+        m_linesStave = stave.GetIndex();
+        m_lines.assign(static_cast<std::size_t>(std::max(info.rightX - info.leftX + 1, 0)), TStaveLines{});
+        m_linesKnown.assign(m_lines.size(), 0);
+    }
+    const auto column = static_cast<std::size_t>(x - info.leftX);
+    if (x < info.leftX || column >= m_lines.size())
+        return StaveLinesAt(info, x);
+    if (m_linesKnown[column] == 0) {
+        m_lines[column] = StaveLinesAt(info, x);
+        m_linesKnown[column] = 1;
+    }
+    return m_lines[column];
+}
+
 CColumnInkCache& KeySignatureRecognizer::ColumnInk() const
 {
     if (m_ink == nullptr) {
@@ -165,13 +183,12 @@ int KeySignatureRecognizer::ScanTemplate(CLocStave& stave, TColumnRange range, c
 {
     if (t.count == 0)
         return range.x0;
-    const TStaveInfo& info = Info(stave);
     const CRleImage& image = m_pPage->GetImage();
     CColumnInkCache& ink = ColumnInk();
     // One band per test of the template.
     std::array<CBandColumnInk, std::tuple_size_v<decltype(t.tests)>> bands;
     for (int x = range.x0; x <= range.End(); ++x) {
-        const TStaveLines lines = StaveLinesAt(info, x);
+        const TStaveLines lines = LinesAt(stave, x);
         std::array<int, 3> offsets{};
         bool passed = true;
         for (int k = 0; k < t.count && passed; ++k) {
@@ -179,9 +196,14 @@ int KeySignatureRecognizer::ScanTemplate(CLocStave& stave, TColumnRange range, c
             const int top = lines.GetPositionY(test.position - 1);
             const int h = lines.GetPositionY(test.position + 1) - top;
             passed = false;
+            // The ink ratio in permille, floor(1000 ink / 2h), against the
+            // threshold without the division: for ink >= 0 the floor is at
+            // least t exactly when 1000 ink >= 2h t, and at most t exactly
+            // when 1000 ink < 2h (t + 1).
+            const int lowest = 2 * h * test.threshold, beyond = 2 * h * (test.threshold + 1);
             for (int m = 0; m < 3 && h > 0 && !passed; ++m) {
-                const int ratio = bands[static_cast<std::size_t>(k)].Pair(ink, image, x + m, top, h) * 1000 / (2 * h);
-                passed = test.ink ? ratio >= test.threshold : ratio <= test.threshold;
+                const int permille = bands[static_cast<std::size_t>(k)].Pair(ink, image, x + m, top, h) * 1000;
+                passed = test.ink ? permille >= lowest : permille < beyond;
                 if (passed)
                     ++offsets[static_cast<std::size_t>(m)];
             }

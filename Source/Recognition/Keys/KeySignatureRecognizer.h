@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace jx {
 
@@ -17,6 +18,7 @@ class CColumnInkCache;
 class CLocPage;
 class CLocStave;
 struct TStaveInfo;
+struct TStaveLines;
 
 // Key clef indexes of the recognizers: 0 treble, 1 bass, 2 tenor, 3 alto,
 // 4 a clef without key lists, 5 soprano.
@@ -123,6 +125,10 @@ protected:
     int Ink(int x, int width, int top, int bottom) const;
     // The column counts the recognizer reads: the shared ones or its own.
     CColumnInkCache& ColumnInk() const;
+    // StaveLinesAt for the stave, each column's lines worked out once
+    // while the recognizer stays on that stave: the scans pass over the
+    // same columns again and again.
+    TStaveLines LinesAt(const CLocStave& stave, int x) const;
     // The list is full and a further row of the stave was found: it is
     // dropped with a log line.
     void LogDroppedRow(const CLocStave& stave) const;
@@ -136,6 +142,11 @@ private:
     CLocPage* m_pPage;
     mutable CColumnInkCache* m_ink = nullptr;
     mutable std::unique_ptr<CColumnInkCache> m_ownInk;
+    // The lines of stave m_linesStave from its left end on, and which
+    // columns have them.
+    mutable int m_linesStave = -1;
+    mutable std::vector<TStaveLines> m_lines;
+    mutable std::vector<std::uint8_t> m_linesKnown;
 };
 
 } // namespace jx
