@@ -113,14 +113,18 @@ int EstimateHeadWidthByDrop(const std::int16_t* p, int n, int a, int fromEnd)
 namespace {
 
 // The window beside a reference head, its smoothed column profile (in work
-// buffer 4) and the two head widths read from it: a filled head's (a) and
-// an open head's (b).
+// buffer 4) and the filled head's width by its fill.
 struct THeadProfile {
     CRect window;
     std::int16_t* p = nullptr;
     int n = 0;
-    int a = 0;
-    int b = 0;
+    int fill = 0;
+
+    // The open head's width.
+    int OpenWidth(const CStaveParams& params, int s) const
+    {
+        return EstimateHeadWidthByDrop(p, n, params.headWidthB, s);
+    }
 
     // The profile from the head rectangle's first column.
     const std::int16_t* At(const CRect& head) const { return p + std::clamp(head.left - window.left, 0, n - 1); }
@@ -157,10 +161,7 @@ bool MeasureHeadProfile(const CRleImage& image, int s, const CRect& reference, c
     out.window = window;
     out.p = p;
     out.n = n;
-    out.a = EstimateHeadWidthByFill(p, n, params.headWidthA, h, s);
-    out.b = EstimateHeadWidthByDrop(p, n, params.headWidthB, s);
-    if (!WidthFits(out.a, w))
-        out.a = out.b;
+    out.fill = EstimateHeadWidthByFill(p, n, params.headWidthA, h, s);
     return true;
 }
 
@@ -175,7 +176,9 @@ int CLocNote::Locate(int s, int code, const CRect& reference, const CStaveParams
     if (!MeasureHeadProfile(page->GetImage(), s, reference, params, band, profile))
         return 0;
     const int w = reference.Width(), h = reference.Height();
-    const int a = profile.a, b = profile.b;
+    const int b = profile.OpenWidth(params, s);
+    // A fill width that does not fit is the open head's width.
+    const int a = WidthFits(profile.fill, w) ? profile.fill : b;
     // A narrow filled head against the stem, from the anchored end alone.
     const int w1 = params.headWidthA;
     const int c = (2 * w1 + 2) / 4;
@@ -217,19 +220,26 @@ bool CLocNote::IsFilledHeadAt(int s, const CRect& reference, const CStaveParams&
     position = 0;
     taken = 0;
     THeadProfile profile;
-    if (!MeasureHeadProfile(page->GetImage(), s, reference, params, band, profile)
-        || !WidthFits(profile.a, reference.Width()))
+    if (!MeasureHeadProfile(page->GetImage(), s, reference, params, band, profile))
+        return false;
+    // The widths as Locate takes them, the open one measured only when
+    // needed.
+    const int w = reference.Width();
+    int b = -1;
+    const auto openWidth = [&] { return b >= 0 ? b : (b = profile.OpenWidth(params, s)); };
+    const int a = WidthFits(profile.fill, w) ? profile.fill : openWidth();
+    if (!WidthFits(a, w))
         return false;
     // Locate takes a filled head when the open test fails and the filled
     // one passes; the filled test, which refuses far more places, goes
     // first.
-    rect = CutFromAnchor(reference, profile.a, s);
+    rect = CutFromAnchor(reference, a, s);
     if (TestSolidHead(profile.At(rect), score, params) == 0)
         return false;
-    if (WidthFits(profile.b, reference.Width())) {
+    if (WidthFits(openWidth(), w)) {
         const CRect filled = rect;
         const double filledScore = score;
-        rect = CutFromAnchor(reference, profile.b, s);
+        rect = CutFromAnchor(reference, b, s);
         if (TestHollowHead(profile.At(rect), params, &hollowTested) != 0)
             return false;
         rect = filled;
