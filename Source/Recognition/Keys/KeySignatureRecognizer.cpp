@@ -179,10 +179,42 @@ private:
 
 } // namespace
 
+bool TSharpTemplate::SameTests(const TSharpTemplate& other) const
+{
+    return count == other.count
+           && std::equal(tests.begin(), tests.begin() + std::clamp(count, 0, static_cast<int>(tests.size())),
+                         other.tests.begin(), [](const TTest& a, const TTest& b) {
+                             return a.position == b.position && a.threshold == b.threshold && a.ink == b.ink;
+                         });
+}
+
 int KeySignatureRecognizer::ScanTemplate(CLocStave& stave, TColumnRange range, const TSharpTemplate& t) const
 {
     if (t.count == 0)
         return range.x0;
+    // Whether a column passes depends on the column alone: a scan that
+    // starts inside one scanned before, no later than the column that
+    // passed there, ends as that one did.
+    const int end = range.End();
+    for (const TScanMemo& memo : m_scans) {
+        if (memo.stave != stave.GetIndex() || range.x0 < memo.from || !memo.t.SameTests(t))
+            continue;
+        if (memo.first >= 0 && range.x0 <= memo.first)
+            return end >= memo.first ? memo.result : -1;
+        if (memo.first < 0 && end <= memo.to)
+            return -1;
+    }
+    TScanMemo& memo = m_scans[m_nextScan];
+    m_nextScan = (m_nextScan + 1) % m_scans.size();
+    memo = {stave.GetIndex(), t, range.x0, end, -1, -1};
+    memo.result = FirstPassing(stave, range, t, memo.first);
+    return memo.result;
+}
+
+int KeySignatureRecognizer::FirstPassing(CLocStave& stave, TColumnRange range, const TSharpTemplate& t,
+                                         int& first) const
+{
+    first = -1;
     const CRleImage& image = m_pPage->GetImage();
     CColumnInkCache& ink = ColumnInk();
     // One band per test of the template.
@@ -208,8 +240,10 @@ int KeySignatureRecognizer::ScanTemplate(CLocStave& stave, TColumnRange range, c
                     ++offsets[static_cast<std::size_t>(m)];
             }
         }
-        if (passed)
+        if (passed) {
+            first = x;
             return x + static_cast<int>(std::max_element(offsets.begin(), offsets.end()) - offsets.begin());
+        }
     }
     return -1;
 }

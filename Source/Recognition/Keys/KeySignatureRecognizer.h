@@ -47,6 +47,8 @@ struct TSharpTemplate {
 
     // A 21st test is ignored.
     void Add(int p, int threshold, bool ink);
+    // The same tests in the same order.
+    bool SameTests(const TSharpTemplate& other) const;
 };
 
 // The two 2-pixel strokes of one sharp or natural, left stroke first.
@@ -125,6 +127,9 @@ protected:
     int Ink(int x, int width, int top, int bottom) const;
     // The column counts the recognizer reads: the shared ones or its own.
     CColumnInkCache& ColumnInk() const;
+    // ScanTemplate's scan itself: the first passing column into first
+    // (-1 when none) and what ScanTemplate returns for it.
+    int FirstPassing(CLocStave& stave, TColumnRange range, const TSharpTemplate& t, int& first) const;
     // StaveLinesAt for the stave, each column's lines worked out once
     // while the recognizer stays on that stave: the scans pass over the
     // same columns again and again.
@@ -142,6 +147,18 @@ private:
     CLocPage* m_pPage;
     mutable CColumnInkCache* m_ink = nullptr;
     mutable std::unique_ptr<CColumnInkCache> m_ownInk;
+    // The last scans: the columns from .. to of a stave scanned with a
+    // template, the first that passed (-1 for none) and the answer.
+    struct TScanMemo {
+        int stave = -1;
+        TSharpTemplate t;
+        int from = 0;
+        int to = -1;
+        int first = -1;
+        int result = -1;
+    };
+    mutable std::array<TScanMemo, 8> m_scans{};
+    mutable std::size_t m_nextScan = 0;
     // The lines of stave m_linesStave from its left end on, and which
     // columns have them.
     mutable int m_linesStave = -1;
