@@ -3,6 +3,7 @@
 #include "Locator/RleImage.h"
 
 #include <algorithm>
+#include <array>
 
 namespace jx {
 
@@ -24,14 +25,23 @@ int CColumnInkCache::Count(int x, int top, int bottom)
         m_slots->assign(static_cast<std::size_t>(m_image.GetWidth()) * kSlotsPerColumn, 0);
     // Rows of a page image fit 15 bits each.
     const std::uint64_t band = (static_cast<std::uint64_t>(top) << 15) | static_cast<std::uint64_t>(bottom);
-    const std::size_t slot = static_cast<std::size_t>(x) * kSlotsPerColumn
-                             + static_cast<std::size_t>(((band * 0x9E3779B97F4A7C15ULL) >> 60) % kSlotsPerColumn);
-    std::uint64_t& entry = (*m_slots)[slot];
-    if (entry >> 16 == band)
-        return static_cast<int>(entry & 0xFFFF);
-    const int black = m_image.CountColumnsBlack(x, top, 1, bottom - top, nullptr);
-    entry = (band << 16) | static_cast<std::uint64_t>(black);
-    return black;
+    const std::size_t slot = static_cast<std::size_t>(((band * 0x9E3779B97F4A7C15ULL) >> 60) % kSlotsPerColumn);
+    const auto entry = [&](int column) -> std::uint64_t& {
+        return (*m_slots)[static_cast<std::size_t>(column) * kSlotsPerColumn + slot];
+    };
+    if (entry(x) >> 16 == band)
+        return static_cast<int>(entry(x) & 0xFFFF);
+    // The scans walk right along a band: the columns after this one are
+    // counted with it, in one walk of their records.
+    const int end = std::min(x + kColumnsPerCount, m_image.GetWidth());
+    std::array<std::int16_t, kColumnsPerCount> black{};
+    int minimum = 0, maximum = 0, average = 0;
+    m_image.GetColumnProfile({static_cast<std::int16_t>(x), static_cast<std::int16_t>(top),
+                              static_cast<std::int16_t>(end), static_cast<std::int16_t>(bottom)},
+                             minimum, maximum, average, black.data(), m_image.ColumnData());
+    for (int c = x; c < end; ++c)
+        entry(c) = (band << 16) | static_cast<std::uint16_t>(black[static_cast<std::size_t>(c - x)]);
+    return black[0];
 }
 
 } // namespace jx

@@ -28,6 +28,8 @@ public:
 
 private:
     static constexpr int kSlotsPerColumn = 16;
+    // A count not in its slot is made with those of the columns after it.
+    static constexpr int kColumnsPerCount = 8;
 
     const CRleImage& m_image;
     // A slot holds the band's top and bottom above the count's 16 bits; 0
