@@ -103,19 +103,22 @@ int KeySignatureRecognizer::Ink(int x, int width, int top, int bottom) const
     return black;
 }
 
-TStaveLines KeySignatureRecognizer::LinesAt(const CLocStave& stave, int x) const
+const TStaveLines& KeySignatureRecognizer::LinesAt(const CLocStave& stave, int x) const
 {
-    const TStaveInfo& info = Info(stave);
     if (stave.GetIndex() != m_linesStave) {
         m_linesStave = stave.GetIndex();
-        m_lines.assign(static_cast<std::size_t>(std::max(info.rightX - info.leftX + 1, 0)), TStaveLines{});
+        m_linesInfo = &Info(stave);
+        m_lines.assign(static_cast<std::size_t>(std::max(m_linesInfo->rightX - m_linesInfo->leftX + 1, 0)),
+                       TStaveLines{});
         m_linesKnown.assign(m_lines.size(), 0);
     }
-    const auto column = static_cast<std::size_t>(x - info.leftX);
-    if (x < info.leftX || column >= m_lines.size())
-        return StaveLinesAt(info, x);
+    const auto column = static_cast<std::size_t>(x - m_linesInfo->leftX);
+    if (x < m_linesInfo->leftX || column >= m_lines.size()) {
+        m_linesOutside = StaveLinesAt(*m_linesInfo, x);
+        return m_linesOutside;
+    }
     if (m_linesKnown[column] == 0) {
-        m_lines[column] = StaveLinesAt(info, x);
+        m_lines[column] = StaveLinesAt(*m_linesInfo, x);
         m_linesKnown[column] = 1;
     }
     return m_lines[column];
@@ -220,7 +223,7 @@ int KeySignatureRecognizer::FirstPassing(CLocStave& stave, TColumnRange range, c
     // One band per test of the template.
     std::array<CBandColumnInk, std::tuple_size_v<decltype(t.tests)>> bands;
     for (int x = range.x0; x <= range.End(); ++x) {
-        const TStaveLines lines = LinesAt(stave, x);
+        const TStaveLines& lines = LinesAt(stave, x);
         std::array<int, 3> offsets{};
         bool passed = true;
         for (int k = 0; k < t.count && passed; ++k) {

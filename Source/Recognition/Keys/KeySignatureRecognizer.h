@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Keys/KeyTypes.h"
+#include "Staves/StaveRecords.h"
 
 #include <array>
 #include <cstdint>
@@ -17,8 +18,6 @@ namespace jx {
 class CColumnInkCache;
 class CLocPage;
 class CLocStave;
-struct TStaveInfo;
-struct TStaveLines;
 
 // Key clef indexes of the recognizers: 0 treble, 1 bass, 2 tenor, 3 alto,
 // 4 a clef without key lists, 5 soprano.
@@ -132,8 +131,8 @@ protected:
     int FirstPassing(CLocStave& stave, TColumnRange range, const TSharpTemplate& t, int& first) const;
     // StaveLinesAt for the stave, each column's lines worked out once
     // while the recognizer stays on that stave: the scans pass over the
-    // same columns again and again.
-    TStaveLines LinesAt(const CLocStave& stave, int x) const;
+    // same columns again and again. Valid until the next call.
+    const TStaveLines& LinesAt(const CLocStave& stave, int x) const;
     // The list is full and a further row of the stave was found: it is
     // dropped with a log line.
     void LogDroppedRow(const CLocStave& stave) const;
@@ -162,8 +161,11 @@ private:
     // The lines of stave m_linesStave from its left end on, and which
     // columns have them.
     mutable int m_linesStave = -1;
+    mutable const TStaveInfo* m_linesInfo = nullptr;
     mutable std::vector<TStaveLines> m_lines;
     mutable std::vector<std::uint8_t> m_linesKnown;
+    // The lines of a column beyond the stave's ends.
+    mutable TStaveLines m_linesOutside;
 };
 
 } // namespace jx
