@@ -124,15 +124,6 @@ protected:
     // Black pixels of [x, x + width) x [top, bottom), 0 when it leaves the
     // page.
     int Ink(int x, int width, int top, int bottom) const;
-    // The column counts the recognizer reads: the shared ones or its own.
-    CColumnInkCache& ColumnInk() const;
-    // ScanTemplate's scan itself: the first passing column into first
-    // (-1 when none) and what ScanTemplate returns for it.
-    int FirstPassing(CLocStave& stave, TColumnRange range, const TSharpTemplate& t, int& first) const;
-    // StaveLinesAt for the stave, each column's lines worked out once
-    // while the recognizer stays on that stave: the scans pass over the
-    // same columns again and again. Valid until the next call.
-    const TStaveLines& LinesAt(const CLocStave& stave, int x) const;
     // The list is full and a further row of the stave was found: it is
     // dropped with a log line.
     void LogDroppedRow(const CLocStave& stave) const;
@@ -143,6 +134,16 @@ protected:
     TXYWHRect PairBox(CLocStave& stave, const TStrokePair& pair, int top, int bottom) const;
 
 private:
+    // The column counts the recognizer reads: the shared ones or its own.
+    CColumnInkCache& ColumnInk() const;
+    // ScanTemplate's scan itself: the first passing column into first
+    // (-1 when none) and what ScanTemplate returns for it.
+    int FirstPassing(CLocStave& stave, TColumnRange range, const TSharpTemplate& t, int& first) const;
+    // StaveLinesAt for the stave, each column's lines worked out once
+    // while the recognizer stays on that stave: the scans pass over the
+    // same columns again and again. Valid until the next call.
+    const TStaveLines& LinesAt(const CLocStave& stave, int x) const;
+
     CLocPage* m_pPage;
     mutable CColumnInkCache* m_ink = nullptr;
     mutable std::unique_ptr<CColumnInkCache> m_ownInk;
