@@ -1,5 +1,6 @@
 #include "Keys/KeySignatureRecognizer.h"
 
+#include "Locator/ColumnInkCache.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/RleImage.h"
@@ -32,12 +33,18 @@ void TSharpTemplate::Add(int p, int threshold, bool ink)
         tests[static_cast<std::size_t>(count++)] = {p, threshold, ink};
 }
 
+KeySignatureRecognizer::KeySignatureRecognizer(CLocPage* page) : m_pPage(page) {}
+
+KeySignatureRecognizer::~KeySignatureRecognizer() = default;
+
 int KeySignatureRecognizer::RecognizePage(TKeySigCandidate* candidates, int first)
 {
     int n = first;
     const int staves = std::min(Page()->GetStaveCount(), CLocPage::kMaxStaves);
-    for (int i = 0; i < staves; ++i)
+    for (int i = 0; i < staves; ++i) {
+        ColumnInk().SelectGroup(i);
         n = RecognizeStave(*Page()->GetStave(i), candidates, n);
+    }
     return n;
 }
 
@@ -85,7 +92,45 @@ int KeySignatureRecognizer::Y(const CLocStave& stave, int x, int p) const
 
 int KeySignatureRecognizer::Ink(int x, int width, int top, int bottom) const
 {
-    return m_pPage->GetImage().CountColumnsBlack(x, top, width, bottom - top, nullptr);
+    const CRleImage& image = m_pPage->GetImage();
+    if (x < 0 || top < 0 || width <= 0 || bottom <= top || x + static_cast<long long>(width) > image.GetWidth()
+        || bottom > image.GetHeight())
+        return 0;
+    CColumnInkCache& ink = ColumnInk();
+    int black = 0;
+    for (int c = x; c < x + width; ++c)
+        black += ink.Count(c, top, bottom);
+    return black;
+}
+
+const TStaveLines& KeySignatureRecognizer::LinesAt(const CLocStave& stave, int x) const
+{
+    if (stave.GetIndex() != m_linesStave) {
+        m_linesStave = stave.GetIndex();
+        m_linesInfo = &Info(stave);
+        m_lines.assign(static_cast<std::size_t>(std::max(m_linesInfo->rightX - m_linesInfo->leftX + 1, 0)),
+                       TStaveLines{});
+        m_linesKnown.assign(m_lines.size(), 0);
+    }
+    const auto column = static_cast<std::size_t>(x - m_linesInfo->leftX);
+    if (x < m_linesInfo->leftX || column >= m_lines.size()) {
+        m_linesOutside = StaveLinesAt(*m_linesInfo, x);
+        return m_linesOutside;
+    }
+    if (m_linesKnown[column] == 0) {
+        m_lines[column] = StaveLinesAt(*m_linesInfo, x);
+        m_linesKnown[column] = 1;
+    }
+    return m_lines[column];
+}
+
+CColumnInkCache& KeySignatureRecognizer::ColumnInk() const
+{
+    if (m_ink == nullptr) {
+        m_ownInk = std::make_unique<CColumnInkCache>(m_pPage->GetImage());
+        m_ink = m_ownInk.get();
+    }
+    return *m_ink;
 }
 
 int KeySignatureRecognizer::Classify(const TXYWHRect& box) const
@@ -104,9 +149,9 @@ namespace {
 // neighbours' in all but one column.
 class CBandColumnInk {
 public:
-    // Black pixels of columns x and x + 1 on [top, top + height): what
-    // CountColumnsBlack gives, 0 when the window leaves the image.
-    int Pair(const CRleImage& image, int x, int top, int height)
+    // Black pixels of columns x and x + 1 on [top, top + height), from the
+    // recognizer's counts; 0 when the window leaves the image.
+    int Pair(CColumnInkCache& ink, const CRleImage& image, int x, int top, int height)
     {
         if (x < 0 || top < 0 || height <= 0 || x + 2 > image.GetWidth() || top + height > image.GetHeight())
             return 0;
@@ -115,16 +160,16 @@ public:
             m_height = height;
             m_columns.fill(-1);
         }
-        return Single(image, x) + Single(image, x + 1);
+        return Single(ink, x) + Single(ink, x + 1);
     }
 
 private:
-    int Single(const CRleImage& image, int x)
+    int Single(CColumnInkCache& ink, int x)
     {
         const std::size_t slot = static_cast<std::size_t>(x) & 7;
         if (m_columns[slot] != x) {
             m_columns[slot] = x;
-            m_ink[slot] = image.CountColumnsBlack(x, m_top, 1, m_height, nullptr);
+            m_ink[slot] = ink.Count(x, m_top, m_top + m_height);
         }
         return m_ink[slot];
     }
@@ -137,16 +182,48 @@ private:
 
 } // namespace
 
+bool TSharpTemplate::SameTests(const TSharpTemplate& other) const
+{
+    return count == other.count
+           && std::equal(tests.begin(), tests.begin() + std::clamp(count, 0, static_cast<int>(tests.size())),
+                         other.tests.begin(), [](const TTest& a, const TTest& b) {
+                             return a.position == b.position && a.threshold == b.threshold && a.ink == b.ink;
+                         });
+}
+
 int KeySignatureRecognizer::ScanTemplate(CLocStave& stave, TColumnRange range, const TSharpTemplate& t) const
 {
     if (t.count == 0)
         return range.x0;
-    const TStaveInfo& info = Info(stave);
+    // Whether a column passes depends on the column alone: a scan that
+    // starts inside one scanned before, no later than the column that
+    // passed there, ends as that one did.
+    const int end = range.End();
+    for (const TScanMemo& memo : m_scans) {
+        if (memo.stave != stave.GetIndex() || range.x0 < memo.from || !memo.t.SameTests(t))
+            continue;
+        if (memo.first >= 0 && range.x0 <= memo.first)
+            return end >= memo.first ? memo.result : -1;
+        if (memo.first < 0 && end <= memo.to)
+            return -1;
+    }
+    TScanMemo& memo = m_scans[m_nextScan];
+    m_nextScan = (m_nextScan + 1) % m_scans.size();
+    memo = {stave.GetIndex(), t, range.x0, end, -1, -1};
+    memo.result = FirstPassing(stave, range, t, memo.first);
+    return memo.result;
+}
+
+int KeySignatureRecognizer::FirstPassing(CLocStave& stave, TColumnRange range, const TSharpTemplate& t,
+                                         int& first) const
+{
+    first = -1;
     const CRleImage& image = m_pPage->GetImage();
+    CColumnInkCache& ink = ColumnInk();
     // One band per test of the template.
     std::array<CBandColumnInk, std::tuple_size_v<decltype(t.tests)>> bands;
     for (int x = range.x0; x <= range.End(); ++x) {
-        const TStaveLines lines = StaveLinesAt(info, x);
+        const TStaveLines& lines = LinesAt(stave, x);
         std::array<int, 3> offsets{};
         bool passed = true;
         for (int k = 0; k < t.count && passed; ++k) {
@@ -154,15 +231,22 @@ int KeySignatureRecognizer::ScanTemplate(CLocStave& stave, TColumnRange range, c
             const int top = lines.GetPositionY(test.position - 1);
             const int h = lines.GetPositionY(test.position + 1) - top;
             passed = false;
+            // The ink ratio in permille, floor(1000 ink / 2h), against the
+            // threshold without the division: for ink >= 0 the floor is at
+            // least t exactly when 1000 ink >= 2h t, and at most t exactly
+            // when 1000 ink < 2h (t + 1).
+            const int lowest = 2 * h * test.threshold, beyond = 2 * h * (test.threshold + 1);
             for (int m = 0; m < 3 && h > 0 && !passed; ++m) {
-                const int ratio = bands[static_cast<std::size_t>(k)].Pair(image, x + m, top, h) * 1000 / (2 * h);
-                passed = test.ink ? ratio >= test.threshold : ratio <= test.threshold;
+                const int permille = bands[static_cast<std::size_t>(k)].Pair(ink, image, x + m, top, h) * 1000;
+                passed = test.ink ? permille >= lowest : permille < beyond;
                 if (passed)
                     ++offsets[static_cast<std::size_t>(m)];
             }
         }
-        if (passed)
+        if (passed) {
+            first = x;
             return x + static_cast<int>(std::max_element(offsets.begin(), offsets.end()) - offsets.begin());
+        }
     }
     return -1;
 }

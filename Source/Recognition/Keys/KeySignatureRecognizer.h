@@ -6,15 +6,18 @@
 #pragma once
 
 #include "Keys/KeyTypes.h"
+#include "Staves/StaveRecords.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace jx {
 
+class CColumnInkCache;
 class CLocPage;
 class CLocStave;
-struct TStaveInfo;
 
 // Key clef indexes of the recognizers: 0 treble, 1 bass, 2 tenor, 3 alto,
 // 4 a clef without key lists, 5 soprano.
@@ -43,6 +46,8 @@ struct TSharpTemplate {
 
     // A 21st test is ignored.
     void Add(int p, int threshold, bool ink);
+    // The same tests in the same order.
+    bool SameTests(const TSharpTemplate& other) const;
 };
 
 // The two 2-pixel strokes of one sharp or natural, left stroke first.
@@ -63,10 +68,14 @@ public:
     // The most candidates one page run writes.
     static constexpr int kMaxCandidates = 128;
 
-    explicit KeySignatureRecognizer(CLocPage* page) : m_pPage(page) {}
-    virtual ~KeySignatureRecognizer() = default;
+    explicit KeySignatureRecognizer(CLocPage* page);
+    virtual ~KeySignatureRecognizer();
     KeySignatureRecognizer(const KeySignatureRecognizer&) = delete;
     KeySignatureRecognizer& operator=(const KeySignatureRecognizer&) = delete;
+
+    // The recognizers of one page share their column counts; without a
+    // shared table the recognizer keeps one of its own.
+    void ShareColumnInk(CColumnInkCache* ink) { m_ink = ink; }
 
     // Fills candidates from index first (0 for a list of its own, the
     // count so far for runs sharing one) over every stave of the page, room
@@ -112,7 +121,8 @@ protected:
     int Spacing(const CLocStave& stave) const;
     // The row of staff position p at column x.
     int Y(const CLocStave& stave, int x, int p) const;
-    // Black pixels of [x, x + width) x [top, bottom).
+    // Black pixels of [x, x + width) x [top, bottom), 0 when it leaves the
+    // page.
     int Ink(int x, int width, int top, int bottom) const;
     // The list is full and a further row of the stave was found: it is
     // dropped with a log line.
@@ -124,7 +134,39 @@ protected:
     TXYWHRect PairBox(CLocStave& stave, const TStrokePair& pair, int top, int bottom) const;
 
 private:
+    // The column counts the recognizer reads: the shared ones or its own.
+    CColumnInkCache& ColumnInk() const;
+    // ScanTemplate's scan itself: the first passing column into first
+    // (-1 when none) and what ScanTemplate returns for it.
+    int FirstPassing(CLocStave& stave, TColumnRange range, const TSharpTemplate& t, int& first) const;
+    // StaveLinesAt for the stave, each column's lines worked out once
+    // while the recognizer stays on that stave: the scans pass over the
+    // same columns again and again. Valid until the next call.
+    const TStaveLines& LinesAt(const CLocStave& stave, int x) const;
+
     CLocPage* m_pPage;
+    mutable CColumnInkCache* m_ink = nullptr;
+    mutable std::unique_ptr<CColumnInkCache> m_ownInk;
+    // The last scans: the columns from .. to of a stave scanned with a
+    // template, the first that passed (-1 for none) and the answer.
+    struct TScanMemo {
+        int stave = -1;
+        TSharpTemplate t;
+        int from = 0;
+        int to = -1;
+        int first = -1;
+        int result = -1;
+    };
+    mutable std::array<TScanMemo, 8> m_scans{};
+    mutable std::size_t m_nextScan = 0;
+    // The lines of stave m_linesStave from its left end on, and which
+    // columns have them.
+    mutable int m_linesStave = -1;
+    mutable const TStaveInfo* m_linesInfo = nullptr;
+    mutable std::vector<TStaveLines> m_lines;
+    mutable std::vector<std::uint8_t> m_linesKnown;
+    // The lines of a column beyond the stave's ends.
+    mutable TStaveLines m_linesOutside;
 };
 
 } // namespace jx

@@ -3,6 +3,7 @@
 // filled head, merged, with clusters probed again by stems at their edges;
 // candidates a beam runs through are dropped. Along every stem the head
 // nets confirm the places its trials list.
+#include "Locator/ColumnInkBand.h"
 #include "Locator/HeadNetCodes.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
@@ -50,6 +51,9 @@ void CLocStave::CollectHeadCandidates()
     const int L = stave->columns[0].lineCount;
     const int a = 2 * L - 2;
     m_headCandidates.clear();
+    // The head windows of one staff position slide along the stave a
+    // column at a time.
+    CColumnInkBand band(image);
     for (int i = -a; i < a + 2 * (L - 1); ++i) {
         for (int k = 0; k < stave->columnCount - 1; ++k) {
             const TStaveLines& column = stave->columns[static_cast<std::size_t>(k)];
@@ -70,7 +74,7 @@ void CLocStave::CollectHeadCandidates()
                     continue;
                 const CRect head(x - half, y - h2 + 1, x + half + 1, y + h2);
                 CLocNote note(m_pPage);
-                if (note.Locate(1, 0, head, m_params) != 1 || note.solid == 0)
+                if (!note.IsFilledHeadAt(1, head, m_params, &band))
                     continue;
                 AppendHeadCandidate(m_headCandidates, AsXYWH(head));
             }

@@ -9,6 +9,7 @@
 
 namespace jx {
 
+class CColumnInkBand;
 class CLocPage;
 class CStaveParams;
 struct TXYWHRect;
@@ -26,8 +27,15 @@ public:
     // Fits a head into the reference rectangle beside a stem: side 1
     // anchors it at the rectangle's right edge (the stem is right of the
     // head), 0 at its left. Tries an open head first, then a filled one;
-    // returns taken. Uses work buffers 4 and 5.
-    int Locate(int side, int position, const CRect& reference, const CStaveParams& params);
+    // returns taken. Uses work buffers 4 and 5. A caller sliding the
+    // reference along one row band passes that band's column counts, so
+    // that each column is counted once.
+    int Locate(int side, int position, const CRect& reference, const CStaveParams& params,
+               CColumnInkBand* band = nullptr);
+    // Whether Locate at staff position 0 (without the head net, which
+    // only open heads meet) would take a filled head; the note then holds
+    // it as Locate would.
+    bool IsFilledHeadAt(int side, const CRect& reference, const CStaveParams& params, CColumnInkBand* band);
     // The tests on the head rectangle, over the smoothed column profile
     // that starts at its first column. The filled test writes its score;
     // the open test sets hollowStage (when asked) once its first stage

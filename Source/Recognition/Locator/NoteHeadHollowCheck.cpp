@@ -55,6 +55,17 @@ int CLocNote::TestHollowHead(const std::int16_t* p, const CStaveParams& params, 
     const double f2 = leftMean != 0 && rightMean != 0
                           ? static_cast<double>(std::min(leftMean, rightMean)) / std::max(leftMean, rightMean)
                           : 0;
+    // The leaks are the first stage's costly feature: a head that could
+    // not pass with none is refused before they are counted (rounding is
+    // monotonic, so that best score bounds the one counted, and stands as
+    // the refused head's score).
+    TFuzzyFeature first[5] = {
+        {1, 0.66, 1.5, 0.75, 1.25, f0}, {1, 0.2, 0.9, 0.25, 0.75, f1}, {1, 0.44, 1, 0.66, 1, f2},
+        {1, 0, 0.33, 0, 0.25, 0},       {},
+    };
+    score = ScoreFuzzyFeatures(first, 5);
+    if (score < 0.75)
+        return 0;
     // Rows whose white reaches out of the head: an open shape, no ring.
     const int u = (W + 3) / 5;
     const int probe = side == 1 ? R - u : L + u;
@@ -84,11 +95,7 @@ int CLocNote::TestHollowHead(const std::int16_t* p, const CStaveParams& params, 
             ++leaks;
         }
     }
-    const double f3 = static_cast<double>(leaks) / E;
-    TFuzzyFeature first[5] = {
-        {1, 0.66, 1.5, 0.75, 1.25, f0}, {1, 0.2, 0.9, 0.25, 0.75, f1}, {1, 0.44, 1, 0.66, 1, f2},
-        {1, 0, 0.33, 0, 0.25, f3},      {},
-    };
+    first[3].value = static_cast<double>(leaks) / E;
     score = ScoreFuzzyFeatures(first, 5);
     if (score < 0.75)
         return 0;

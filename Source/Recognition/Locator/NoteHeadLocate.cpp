@@ -2,6 +2,7 @@
 // then the open-head and filled-head tests, and the head net for an open
 // head when asked.
 #include "Locator/LocNote.h"
+#include "Locator/ColumnInkBand.h"
 #include "Locator/HeadNetCodes.h"
 #include "Locator/LocPage.h"
 #include "Locator/RectHelpers.h"
@@ -109,15 +110,32 @@ int EstimateHeadWidthByDrop(const std::int16_t* p, int n, int a, int fromEnd)
     return k != far ? std::abs(k - d) : result;
 }
 
-int CLocNote::Locate(int s, int code, const CRect& reference, const CStaveParams& params)
+namespace {
+
+// The window beside a reference head, its smoothed column profile (in work
+// buffer 4) and the filled head's width by its fill.
+struct THeadProfile {
+    CRect window;
+    std::int16_t* p = nullptr;
+    int n = 0;
+    int fill = 0;
+
+    // The open head's width.
+    int OpenWidth(const CStaveParams& params, int s) const
+    {
+        return EstimateHeadWidthByDrop(p, n, params.headWidthB, s);
+    }
+
+    // The profile from the head rectangle's first column.
+    const std::int16_t* At(const CRect& head) const { return p + std::clamp(head.left - window.left, 0, n - 1); }
+};
+
+bool MeasureHeadProfile(const CRleImage& image, int s, const CRect& reference, const CStaveParams& params,
+                        CColumnInkBand* band, THeadProfile& out)
 {
-    side = s;
-    position = code;
-    taken = 0;
-    const CRleImage& image = page->GetImage();
     const int w = reference.Width(), h = reference.Height();
     if (w <= 0 || h <= 0)
-        return 0;
+        return false;
     CRect window = reference;
     if (s == 1)
         window.left = std::max(0, window.left - 3 * w / 4);
@@ -126,41 +144,61 @@ int CLocNote::Locate(int s, int code, const CRect& reference, const CStaveParams
     window &= CRect(0, 0, image.GetWidth(), image.GetHeight());
     const int n = window.Width();
     if (n <= 0 || window.Height() <= 0)
-        return 0;
+        return false;
     std::int16_t* p = params.GetTrBuf(4);
     std::fill(p, p + n, 0);
-    int minimum = 0, maximum = 0, average = 0;
-    image.GetColumnProfile({static_cast<std::int16_t>(window.left), static_cast<std::int16_t>(window.top),
-                            static_cast<std::int16_t>(window.right), static_cast<std::int16_t>(window.bottom)},
-                           minimum, maximum, average, p, image.ColumnData());
+    const TShortRect columns{static_cast<std::int16_t>(window.left), static_cast<std::int16_t>(window.top),
+                             static_cast<std::int16_t>(window.right), static_cast<std::int16_t>(window.bottom)};
+    if (band != nullptr) {
+        band->Profile(columns, p);
+    } else {
+        int minimum = 0, maximum = 0, average = 0;
+        image.GetColumnProfile(columns, minimum, maximum, average, p, image.ColumnData());
+    }
     for (int i = 1; i < n; ++i)
         p[i] = static_cast<std::int16_t>((p[i] + p[i - 1]) / 2);
 
-    const int w1 = params.headWidthA, w2 = params.headWidthB;
-    int a = EstimateHeadWidthByFill(p, n, w1, h, s);
-    const int b = EstimateHeadWidthByDrop(p, n, w2, s);
-    if (a <= w / 2 || a > (3 * w - 1) / 2 + 1)
-        a = b;
+    out.window = window;
+    out.p = p;
+    out.n = n;
+    out.fill = EstimateHeadWidthByFill(p, n, params.headWidthA, h, s);
+    return true;
+}
+
+} // namespace
+
+int CLocNote::Locate(int s, int code, const CRect& reference, const CStaveParams& params, CColumnInkBand* band)
+{
+    side = s;
+    position = code;
+    taken = 0;
+    THeadProfile profile;
+    if (!MeasureHeadProfile(page->GetImage(), s, reference, params, band, profile))
+        return 0;
+    const int w = reference.Width(), h = reference.Height();
+    const int b = profile.OpenWidth(params, s);
+    // A fill width that does not fit is the open head's width.
+    const int a = WidthFits(profile.fill, w) ? profile.fill : b;
     // A narrow filled head against the stem, from the anchored end alone.
+    const int w1 = params.headWidthA;
     const int c = (2 * w1 + 2) / 4;
-    const int k = std::min(w1, n);
-    const int q = EstimateHeadWidthByFill(s == 1 ? p + n - k : p, k, c, (3 * h + 2) / 4, s);
+    const int k = std::min(w1, profile.n);
+    const int q = EstimateHeadWidthByFill(s == 1 ? profile.p + profile.n - k : profile.p, k, c, (3 * h + 2) / 4, s);
     if (WidthFits(q, c))
         rect = CutFromAnchor(reference, q, s);
 
-    const auto profileOf = [&](const CRect& head) { return p + std::clamp(head.left - window.left, 0, n - 1); };
     if (WidthFits(b, w)) {
         rect = CutFromAnchor(reference, b, s);
-        taken = TestHollowHead(profileOf(rect), params, &hollowTested);
+        taken = TestHollowHead(profile.At(rect), params, &hollowTested);
     }
     if (taken == 0 && WidthFits(a, w)) {
         rect = CutFromAnchor(reference, a, s);
-        taken = TestSolidHead(profileOf(rect), score, params);
+        taken = TestSolidHead(profile.At(rect), score, params);
         solid = 1;
     }
     if (taken == 0 && b - a > h / 6) {
         rect = CutFromAnchor(reference, a, s);
-        taken = TestHollowHead(profileOf(rect), params, nullptr);
+        taken = TestHollowHead(profile.At(rect), params, nullptr);
     }
 
     vantor::Vantor* front = page->GetFront();
@@ -174,6 +212,41 @@ int CLocNote::Locate(int s, int code, const CRect& reference, const CStaveParams
             taken = 0;
     }
     return taken;
+}
+
+bool CLocNote::IsFilledHeadAt(int s, const CRect& reference, const CStaveParams& params, CColumnInkBand* band)
+{
+    side = s;
+    position = 0;
+    taken = 0;
+    THeadProfile profile;
+    if (!MeasureHeadProfile(page->GetImage(), s, reference, params, band, profile))
+        return false;
+    // The widths as Locate takes them, the open one measured only when
+    // needed.
+    const int w = reference.Width();
+    int b = -1;
+    const auto openWidth = [&] { return b >= 0 ? b : (b = profile.OpenWidth(params, s)); };
+    const int a = WidthFits(profile.fill, w) ? profile.fill : openWidth();
+    if (!WidthFits(a, w))
+        return false;
+    // Locate takes a filled head when the open test fails and the filled
+    // one passes; the filled test, which refuses far more places, goes
+    // first.
+    rect = CutFromAnchor(reference, a, s);
+    if (TestSolidHead(profile.At(rect), score, params) == 0)
+        return false;
+    if (WidthFits(openWidth(), w)) {
+        const CRect filled = rect;
+        const double filledScore = score;
+        rect = CutFromAnchor(reference, b, s);
+        if (TestHollowHead(profile.At(rect), params, &hollowTested) != 0)
+            return false;
+        rect = filled;
+        score = filledScore;
+    }
+    taken = solid = 1;
+    return true;
 }
 
 } // namespace jx

@@ -77,6 +77,33 @@ int CLocNote::TestSolidHead(const std::int16_t* p, double& outScore, const CStav
     }
     const double f1 = static_cast<double>(rises - falls) / W;
 
+    // Ink of the middle columns.
+    const int coreLeft = L + W / 4, coreRight = std::min(R - W / 4, R - 1);
+    long long middle = 0;
+    for (int x = coreLeft; x <= coreRight; ++x)
+        middle += p[x - L];
+    const double f3 = static_cast<double>(middle) / std::max(1, (coreRight - coreLeft + 1) * E);
+
+    // The features read from the profile alone come first; the others cost
+    // row and column walks. A head that could not pass with the features
+    // not yet measured at their best is refused before they are measured.
+    // Rounding is monotonic, so that best score bounds the one measured;
+    // it stands as the score of the refused head.
+    TFuzzyFeature features[8] = {
+        {1.15, 0.6, 1.55, 0.75, 1.3, f0}, {1, -0.2, 1, -0.15, 1, f1},   {1, -0.15, 1, 0, 1, 0},
+        {0.5, 0.6, 1, 0.8, 1, f3},        {1.75, 0.91, 1, 0.96, 1, 1}, {1, 0, 1.5, 0, 2.5, 0},
+        {1.15, 0, 0.525, 0, 0.425, 0},    {},
+    };
+    const auto couldPass = [&] {
+        const double best = ScoreFuzzyFeatures(features, 8);
+        if (best > 0.85)
+            return true;
+        outScore = score = best;
+        return false;
+    };
+    if (!couldPass())
+        return 0;
+
     // The rows widen towards the turning row and narrow after it.
     const int inset = (E + 5) / 8;
     const int t = T + inset, b = B - 1 - inset;
@@ -106,13 +133,7 @@ int CLocNote::TestSolidHead(const std::int16_t* p, double& outScore, const CStav
     }
     const double f2 = static_cast<double>(good - 2 * bad) / E;
 
-    // Ink of the middle columns and of the core.
-    const int coreLeft = L + W / 4, coreRight = std::min(R - W / 4, R - 1);
-    long long middle = 0;
-    for (int x = coreLeft; x <= coreRight; ++x)
-        middle += p[x - L];
-    const double f3 = static_cast<double>(middle) / std::max(1, (coreRight - coreLeft + 1) * E);
-    // The core, rows and columns end-exclusive.
+    // The ink of the core, its rows and columns end-exclusive.
     const int coreTop = T + 2 * (E / 8), coreBottom = B - 2 * (E / 8) - 1;
     double f4 = 0;
     if (coreRight > coreLeft && coreBottom > coreTop) {
@@ -124,6 +145,11 @@ int CLocNote::TestSolidHead(const std::int16_t* p, double& outScore, const CStav
             sum += rows[y];
         f4 = static_cast<double>(sum) / ((coreRight - coreLeft) * (coreBottom - coreTop));
     }
+
+    features[2].value = f2;
+    features[4].value = f4;
+    if (!couldPass())
+        return 0;
 
     // Tall strokes through the head (a stem or barline it touches) and
     // rows broken into pieces.
@@ -172,11 +198,8 @@ int CLocNote::TestSolidHead(const std::int16_t* p, double& outScore, const CStav
     }
     const double f6 = static_cast<double>(open) / E;
 
-    TFuzzyFeature features[8] = {
-        {1.15, 0.6, 1.55, 0.75, 1.3, f0}, {1, -0.2, 1, -0.15, 1, f1},     {1, -0.15, 1, 0, 1, f2},
-        {0.5, 0.6, 1, 0.8, 1, f3},        {1.75, 0.91, 1, 0.96, 1, f4},   {1, 0, 1.5, 0, 2.5, static_cast<double>(f5)},
-        {1.15, 0, 0.525, 0, 0.425, f6},   {},
-    };
+    features[5].value = f5;
+    features[6].value = f6;
     outScore = score = ScoreFuzzyFeatures(features, 8);
     return score > 0.85 ? 1 : 0;
 }

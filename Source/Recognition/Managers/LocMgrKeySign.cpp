@@ -3,6 +3,7 @@
 #include "Keys/FlatSignatureRecognizers.h"
 #include "Keys/NaturalSignatureRecognizer.h"
 #include "Keys/SharpSignatureRecognizers.h"
+#include "Locator/ColumnInkCache.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "PageResult/PageResult.h"
@@ -233,17 +234,23 @@ void CLocMgrKeySign::RunRecognizers()
             if (FitsClefInForce(found[static_cast<std::size_t>(k)]))
                 lists[list].push_back(found[static_cast<std::size_t>(k)]);
     };
-    run(0, [&](TKeySigCandidate* c) { return TrebleSharpSignatureRecognizer(page).RecognizePage(c); });
-    run(1, [&](TKeySigCandidate* c) { return TrebleFlatSignatureRecognizer(page).RecognizePage(c); });
-    run(2, [&](TKeySigCandidate* c) { return BassSharpSignatureRecognizer(page).RecognizePage(c); });
+    // The recognizers measure the same bands of the same columns.
+    CColumnInkCache ink(page->GetImage());
+    const auto recognize = [&](KeySignatureRecognizer&& recognizer, TKeySigCandidate* c, int first = 0) {
+        recognizer.ShareColumnInk(&ink);
+        return recognizer.RecognizePage(c, first);
+    };
+    run(0, [&](TKeySigCandidate* c) { return recognize(TrebleSharpSignatureRecognizer(page), c); });
+    run(1, [&](TKeySigCandidate* c) { return recognize(TrebleFlatSignatureRecognizer(page), c); });
+    run(2, [&](TKeySigCandidate* c) { return recognize(BassSharpSignatureRecognizer(page), c); });
     run(3, [&](TKeySigCandidate* c) {
         int n = 0;
         for (const int keyClef : {kKeyClefBass, 2, 3, kKeyClefSoprano})
-            n = FlatSignatureRecognizer(page, keyClef).RecognizePage(c, n);
+            n = recognize(FlatSignatureRecognizer(page, keyClef), c, n);
         return n;
     });
-    run(4, [&](TKeySigCandidate* c) { return CClefSharpSignatureRecognizer(page).RecognizePage(c); });
-    run(5, [&](TKeySigCandidate* c) { return NaturalSignatureRecognizer(page).RecognizePage(c); });
+    run(4, [&](TKeySigCandidate* c) { return recognize(CClefSharpSignatureRecognizer(page), c); });
+    run(5, [&](TKeySigCandidate* c) { return recognize(NaturalSignatureRecognizer(page), c); });
     MergeCandidates(lists);
 }
 

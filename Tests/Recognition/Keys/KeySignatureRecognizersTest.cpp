@@ -297,6 +297,34 @@ TEST_F(KeySignatureRecognizersTest, ARefusedSharpEndsTheRow)
     }
 }
 
+// A recognizer remembers its last scans: scans starting inside one of them
+// answer as a recognizer that never scanned before, whether they start
+// before, at or after the column that passed, and end before or after it.
+TEST_F(KeySignatureRecognizersTest, ScansInsideEarlierOnesAnswerAsFreshOnes)
+{
+    const RecognizerCut& cut = Cuts()[0];
+    StaveStrip strip;
+    ASSERT_TRUE(strip.Cut(QString::fromLatin1(cut.page), cut.stave, 420));
+    CLocPage& locator = strip.Recognizer().Locator();
+    CLocStave& stave = *locator.GetStave(0);
+    const TStaveInfo& info = strip.Stave();
+    std::array<TSharpTemplate, 3> templates{};
+    KeySignatureRecognizer::BuildPositionTemplate(3, templates[0]);
+    KeySignatureRecognizer::BuildPositionTemplate(4, templates[1]);
+    KeySignatureRecognizer::BuildPositionTemplate(6, templates[2], KeySignatureRecognizer::kOmitBelow);
+    TrebleSharpSignatureRecognizer remembering(&locator);
+    int found = 0;
+    for (int from = info.leftX; from < info.rightX; from += 5)
+        for (const int width : {3, 17, 60, info.rightX - from})
+            for (const TSharpTemplate& t : templates) {
+                const TColumnRange range{from, width};
+                const int expected = TrebleSharpSignatureRecognizer(&locator).ScanTemplate(stave, range, t);
+                ASSERT_EQ(remembering.ScanTemplate(stave, range, t), expected) << from << " + " << width;
+                found += expected >= 0 ? 1 : 0;
+            }
+    EXPECT_GT(found, 0);
+}
+
 // Every recognizer writes its row into the list's last slot, and with the
 // list full drops it, leaves the memory past the list alone and logs it.
 TEST_F(KeySignatureRecognizersTest, TheRowBeyondTheListIsDroppedWithALogLine)

@@ -1,4 +1,5 @@
 #include "HeadPageFixture.h"
+#include "Locator/ColumnInkBand.h"
 #include "Locator/LocNote.h"
 #include "Locator/RleImage.h"
 #include "vantor/Vantor.h"
@@ -98,6 +99,41 @@ TEST(NoteHeadChecksTest, AnOpenHeadsFirstStageFailingNeverTracesItsHole)
     EXPECT_EQ(stage, 0);
     EXPECT_LT(note.score, 0.75);
     EXPECT_EQ(note.Locate(1, 119, CRect(181, 242, 200, 259), params), 0);
+}
+
+TEST(NoteHeadChecksTest, TheFilledHeadVerdictIsLocatesOverHeadsStemsAndPaper)
+{
+    // A filled and an open head beside the stem, a second open head on
+    // its own; the reference slides across them and the paper between as
+    // the stave's candidate search moves it, a counted band at hand.
+    HeadPage page;
+    page.HeadLeftAt(250);
+    DrawOpenHead(page, 200);
+    for (int row = 111; row <= 129; ++row)
+        for (int x = 230; x < 250; ++x)
+            page.page.black[static_cast<std::size_t>(row)][static_cast<std::size_t>(x)]
+                = page.page.black[static_cast<std::size_t>(row + 80)][static_cast<std::size_t>(x - 50)];
+    CStaveParams& params = page.Ready();
+    CColumnInkBand band(page.Locator().GetImage());
+    int filled = 0, refused = 0;
+    for (const int y : {120, 200, 236, 250, 262}) {
+        for (int x = 150; x < 270; ++x) {
+            const CRect reference(x - 10, y - 9, x + 11, y + 10);
+            CLocNote located(&page.Locator());
+            const bool expected = located.Locate(1, 0, reference, params) == 1 && located.solid == 1;
+            CLocNote verdict(&page.Locator());
+            ASSERT_EQ(verdict.IsFilledHeadAt(1, reference, params, &band), expected) << "at " << x << ", " << y;
+            if (!expected) {
+                ++refused;
+                continue;
+            }
+            ++filled;
+            EXPECT_EQ(verdict.rect, located.rect) << "at " << x << ", " << y;
+            EXPECT_EQ(verdict.score, located.score) << "at " << x << ", " << y;
+        }
+    }
+    EXPECT_GT(filled, 0);
+    EXPECT_GT(refused, 0);
 }
 
 TEST(NoteHeadChecksTest, WithTheNetCheckTheHeadNetDecidesTheFillOfAnOpenHead)
