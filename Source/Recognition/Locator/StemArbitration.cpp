@@ -7,6 +7,7 @@
 #include "Locator/PageRecognizer.h"
 #include "Locator/RleImage.h"
 #include "Locator/StaveParams.h"
+#include "Staves/StaveRecords.h"
 
 #include <algorithm>
 #include <cstdlib>
