@@ -1,11 +1,11 @@
 #include "Glyphs/SvmKernelValues.h"
 
 #include "Glyphs/FeatureExtractor.h"
+#include "vantor/NetKernels.h"
 
 #include <cstddef>
 
 #if defined(__GNUC__) && defined(__x86_64__)
-#define SVM_WIDE_KERNEL 1
 #define SVM_WIDE_TARGET __attribute__((target("avx512f")))
 #else
 #define SVM_WIDE_TARGET
@@ -74,19 +74,9 @@ void KernelValues(const double* columns, int stride, const double* x, double* k)
 
 } // namespace svm_wide
 
-bool SvmWideKernelAvailable()
-{
-#ifdef SVM_WIDE_KERNEL
-    static const bool available = __builtin_cpu_supports("avx512f");
-    return available;
-#else
-    return false;
-#endif
-}
-
 void SvmKernelValues(const double* columns, int stride, const double* x, double* k)
 {
-    if (SvmWideKernelAvailable())
+    if (vantor::kernels::WideKernelsAvailable())
         svm_wide::KernelValues(columns, stride, x, k);
     else
         svm_plain::KernelValues(columns, stride, x, k);
@@ -94,5 +84,4 @@ void SvmKernelValues(const double* columns, int stride, const double* x, double*
 
 } // namespace jx
 
-#undef SVM_WIDE_KERNEL
 #undef SVM_WIDE_TARGET

@@ -11,9 +11,8 @@ namespace jx {
 // `stride` (a multiple of 8).
 void SvmKernelValues(const double* columns, int stride, const double* x, double* k);
 
-// The two ways, with the same arguments and results; `wide` only where
-// SvmWideKernelAvailable().
-bool SvmWideKernelAvailable();
+// The two ways, with the same arguments and results; `wide` only where the
+// nets' wide kernels run (vantor::kernels::WideKernelsAvailable()).
 namespace svm_plain {
 void KernelValues(const double* columns, int stride, const double* x, double* k);
 }

@@ -4,6 +4,7 @@
 #include "Glyphs/GlyphRecognizer.h"
 #include "Glyphs/Svm.h"
 #include "Glyphs/SvmKernelValues.h"
+#include "vantor/NetKernels.h"
 
 #include <gtest/gtest.h>
 
@@ -188,7 +189,7 @@ TEST(SvmTreeTest, KernelValuesAreSummedInFeatureOrderBothWays)
         std::vector<double> plain(expected.size());
         svm_plain::KernelValues(columns.data(), stride, x.data(), plain.data());
         EXPECT_EQ(plain, expected);
-        if (SvmWideKernelAvailable()) {
+        if (vantor::kernels::WideKernelsAvailable()) {
             std::vector<double> wide(expected.size());
             svm_wide::KernelValues(columns.data(), stride, x.data(), wide.data());
             EXPECT_EQ(wide, expected);
