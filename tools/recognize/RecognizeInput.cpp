@@ -7,13 +7,17 @@
 #include "GDI/TiffImageLists.h"
 #include "GDI/TiffImageSave.h"
 #include "PdfToTiff.h"
+#include "OnThreads.h"
 #include "Threads/CMacProgressThread.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdint>
+#include <mutex>
+#include <utility>
 
 #include <tiffio.h>
 
@@ -124,7 +128,15 @@ void Prepare(TRecognizePage& page, const ImageBuffer* image, const TPagePreparat
     }
     page.file = QDir(QString::fromStdString(folder)).filePath(QStringLiteral("page-%1.tif").arg(index)).toStdString();
     page.filePage = 1;
-    const bool saved = ImageArraySave(page.file.c_str(), &prepared.image, 1, kTiffGroup4) == 0;
+    bool saved = false;
+    {
+        // The image library's TIFF writer sets process-wide state (its
+        // software name, the time zone for the date): the pages prepared
+        // at once are written one at a time.
+        static std::mutex writing;
+        const std::lock_guard<std::mutex> hold(writing);
+        saved = ImageArraySave(page.file.c_str(), &prepared.image, 1, kTiffGroup4) == 0;
+    }
     ImageFree(prepared.image);
     prepared.image = nullptr;
     if (!saved)
@@ -152,76 +164,130 @@ std::vector<int> TiffPageDepths(const std::string& path)
     return depths;
 }
 
+// One input on its way to pages: the file the pages are read from and its
+// decoded pages, or why it cannot be read.
+struct TInput {
+    std::string images;
+    bool tiff = false;
+    ImageList* list = nullptr;
+    std::string error;
+};
+
+// Checks the input (and converts a PDF into page images); false with the
+// line to print when it cannot be read.
+bool CheckInput(const std::string& input, std::size_t n, const std::string& folder, TInput& out)
+{
+    const QString path = QString::fromStdString(input);
+    QFile file(path);
+    if (!QFileInfo(path).isFile()) {
+        out.error = "Cannot read " + input + ": no such file";
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        out.error = "Cannot read " + input + ": " + file.errorString().toStdString();
+        return false;
+    }
+    const InputKind kind = KindOf(file);
+    file.close();
+    out.images = input;
+    out.tiff = kind == InputKind::kTiff;
+    if (kind == InputKind::kNone) {
+        out.error = "Cannot read " + input + ": not a TIFF, BMP or PDF file";
+        return false;
+    }
+    if (kind == InputKind::kPdf) {
+        out.images = QDir(QString::fromStdString(folder)).filePath(QStringLiteral("input-%1.tif").arg(n)).toStdString();
+        SilentProgress progress;
+        if (!RunPdfConverterProcess(QFileInfo(path).absoluteFilePath().toStdString(), out.images, &progress)) {
+            out.error = "Cannot read " + input + ": the PDF file did not convert into page images";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The pages of one decoded input, after those before it; false with the
+// line to print when none of its pages can be read. Pages to prepare are
+// listed with their images.
+bool AddPages(const std::string& input, TInput& read, const TPagePreparation& preparation,
+              std::vector<TRecognizePage>& pages, std::vector<std::pair<std::size_t, const ImageBuffer*>>& prepare,
+              std::string& error)
+{
+    if (read.list == nullptr || ImageListGetCount(read.list) == 0) {
+        // A TIFF file of pages the program does not take fails its pages,
+        // not the run.
+        const std::vector<int> depths = read.tiff ? TiffPageDepths(read.images) : std::vector<int>();
+        if (depths.empty()) {
+            error = "Cannot read " + input + ": its pages cannot be read";
+            return false;
+        }
+        for (std::size_t k = 0; k < depths.size(); ++k) {
+            TRecognizePage page;
+            page.source = input;
+            page.sourcePage = static_cast<int>(k) + 1;
+            page.failure = "a " + std::to_string(depths[k]) + "-bit page that cannot be read; recognition reads "
+                           + kDepths;
+            pages.push_back(std::move(page));
+        }
+        return true;
+    }
+    for (int k = 0; k < ImageListGetCount(read.list); ++k) {
+        const ImageBuffer* image = read.list->GetAt(k);
+        TRecognizePage page;
+        page.source = input;
+        page.sourcePage = k + 1;
+        page.file = read.images;
+        page.filePage = k + 1;
+        page.width = ImageGetWidth(image);
+        page.height = ImageGetHeight(image);
+        page.dpi = ImageGetXDpi(image) > 0 ? ImageGetXDpi(image) : 300;
+        const int bits = ImageGetBitCount(image);
+        if (bits != 1 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+            page.failure = "a " + std::to_string(bits) + "-bit page; recognition reads " + kDepths;
+        else if (preparation.dpi > 0 || preparation.degrade)
+            prepare.emplace_back(pages.size(), image);
+        pages.push_back(std::move(page));
+    }
+    return true;
+}
+
 } // namespace
 
 bool CollectPages(const std::vector<std::string>& inputs, const TPagePreparation& preparation,
-                  const std::string& folder, std::vector<TRecognizePage>& pages, std::string& error)
+                  const std::string& folder, int threads, std::vector<TRecognizePage>& pages, std::string& error)
 {
-    for (std::size_t n = 0; n < inputs.size(); ++n) {
-        const std::string& input = inputs[n];
-        const QString path = QString::fromStdString(input);
-        QFile file(path);
-        if (!QFileInfo(path).isFile()) {
-            error = "Cannot read " + input + ": no such file";
+    // The inputs go a few at a time: checked in order, decoded and prepared
+    // on the threads, their pages listed in order. A whole run's pages are
+    // never held decoded at once.
+    const std::size_t batch = static_cast<std::size_t>(std::max(1, threads));
+    for (std::size_t first = 0; first < inputs.size(); first += batch) {
+        std::vector<TInput> read(std::min(batch, inputs.size() - first));
+        std::size_t checked = 0;
+        while (checked < read.size() && CheckInput(inputs[first + checked], first + checked, folder, read[checked]))
+            ++checked;
+        ForEachOnThreads(checked, threads, [&](std::size_t k) {
+            read[k].list = ImageListReadFile(read[k].images.c_str(), nullptr);
+        });
+        std::vector<std::pair<std::size_t, const ImageBuffer*>> prepare;
+        std::size_t added = 0;
+        while (added < checked && AddPages(inputs[first + added], read[added], preparation, pages, prepare, error))
+            ++added;
+        if (added == checked) {
+            // Each prepared page has its own file, numbered by its place
+            // among all pages.
+            ForEachOnThreads(prepare.size(), threads, [&](std::size_t k) {
+                const std::size_t at = prepare[k].first;
+                Prepare(pages[at], prepare[k].second, preparation, folder, static_cast<int>(at) + 1);
+            });
+        }
+        for (TInput& input : read)
+            ImageListFree(input.list);
+        if (added < checked)
+            return false;
+        if (checked < read.size()) {
+            error = read[checked].error;
             return false;
         }
-        if (!file.open(QIODevice::ReadOnly)) {
-            error = "Cannot read " + input + ": " + file.errorString().toStdString();
-            return false;
-        }
-        const InputKind kind = KindOf(file);
-        file.close();
-        std::string images = input;
-        if (kind == InputKind::kNone) {
-            error = "Cannot read " + input + ": not a TIFF, BMP or PDF file";
-            return false;
-        }
-        if (kind == InputKind::kPdf) {
-            images = QDir(QString::fromStdString(folder)).filePath(QStringLiteral("input-%1.tif").arg(n)).toStdString();
-            SilentProgress progress;
-            if (!RunPdfConverterProcess(QFileInfo(path).absoluteFilePath().toStdString(), images, &progress)) {
-                error = "Cannot read " + input + ": the PDF file did not convert into page images";
-                return false;
-            }
-        }
-        ImageList* list = ImageListReadFile(images.c_str(), nullptr);
-        if (list == nullptr || ImageListGetCount(list) == 0) {
-            ImageListFree(list);
-            // A TIFF file of pages the program does not take fails its pages,
-            // not the run.
-            const std::vector<int> depths = kind == InputKind::kTiff ? TiffPageDepths(images) : std::vector<int>();
-            if (depths.empty()) {
-                error = "Cannot read " + input + ": its pages cannot be read";
-                return false;
-            }
-            for (std::size_t k = 0; k < depths.size(); ++k) {
-                TRecognizePage page;
-                page.source = input;
-                page.sourcePage = static_cast<int>(k) + 1;
-                page.failure = "a " + std::to_string(depths[k]) + "-bit page that cannot be read; recognition reads "
-                               + kDepths;
-                pages.push_back(std::move(page));
-            }
-            continue;
-        }
-        for (int k = 0; k < ImageListGetCount(list); ++k) {
-            const ImageBuffer* image = list->GetAt(k);
-            TRecognizePage page;
-            page.source = input;
-            page.sourcePage = k + 1;
-            page.file = images;
-            page.filePage = k + 1;
-            page.width = ImageGetWidth(image);
-            page.height = ImageGetHeight(image);
-            page.dpi = ImageGetXDpi(image) > 0 ? ImageGetXDpi(image) : 300;
-            const int bits = ImageGetBitCount(image);
-            if (bits != 1 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-                page.failure = "a " + std::to_string(bits) + "-bit page; recognition reads " + kDepths;
-            else if (preparation.dpi > 0 || preparation.degrade)
-                Prepare(page, image, preparation, folder, static_cast<int>(pages.size()) + 1);
-            pages.push_back(std::move(page));
-        }
-        ImageListFree(list);
     }
     return true;
 }

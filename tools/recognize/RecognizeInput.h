@@ -31,10 +31,11 @@ struct TRecognizePage {
     std::string failure;
 };
 
-// The pages of the inputs in order; false with the line to print when an
-// input cannot be read (missing, unreadable, not an image or a PDF that does
-// not convert). Pages that cannot be prepared carry their failure.
+// The pages of the inputs in order, read and prepared on up to `threads`
+// threads; false with the line to print when an input cannot be read
+// (missing, unreadable, not an image or a PDF that does not convert), the
+// first such input's. Pages that cannot be prepared carry their failure.
 bool CollectPages(const std::vector<std::string>& inputs, const TPagePreparation& preparation,
-                  const std::string& folder, std::vector<TRecognizePage>& pages, std::string& error);
+                  const std::string& folder, int threads, std::vector<TRecognizePage>& pages, std::string& error);
 
 } // namespace jx

@@ -22,6 +22,7 @@
 #include "Locator/PageRecognizer.h"
 #include "Options/IPropertiesOwner.h"
 #include "PageResult/PageResult.h"
+#include "OnThreads.h"
 #include "PageCropDumps.h"
 #include "PageTokens.h"
 #include "RecognizeInput.h"
@@ -41,7 +42,6 @@
 
 #include <malloc.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -51,8 +51,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -152,28 +150,14 @@ void SetOptions(jx::IPropertiesOwner& owner, const std::map<jx::UINT, int>& opti
 std::vector<std::unique_ptr<jx::CRecogItem>> ReadPages(const std::vector<jx::TRecognizePage>& pages, int threads)
 {
     std::vector<std::unique_ptr<jx::CRecogItem>> items(pages.size());
-    std::atomic<std::size_t> next{0};
-    const auto read = [&] {
-        for (std::size_t k = next++; k < pages.size(); k = next++) {
-            if (!pages[k].failure.empty())
-                continue;
-            // Read only: the recognition threads make the pages' forms.
-            auto item = std::make_unique<jx::CRecogItem>(jx::CString(pages[k].file.c_str()), pages[k].filePage);
-            if (item->LoadImages(false) && item->HoldsPage())
-                items[k] = std::move(item);
-        }
-    };
-    std::vector<std::thread> readers;
-    for (int i = 1; i < threads && static_cast<std::size_t>(i) < pages.size(); ++i) {
-        try {
-            readers.emplace_back(read);
-        } catch (const std::system_error&) {
-            break;   // the threads that started, and this one, read them all
-        }
-    }
-    read();
-    for (std::thread& reader : readers)
-        reader.join();
+    jx::ForEachOnThreads(pages.size(), threads, [&](std::size_t k) {
+        if (!pages[k].failure.empty())
+            return;
+        // Read only: the recognition threads make the pages' forms.
+        auto item = std::make_unique<jx::CRecogItem>(jx::CString(pages[k].file.c_str()), pages[k].filePage);
+        if (item->LoadImages(false) && item->HoldsPage())
+            items[k] = std::move(item);
+    });
     return items;
 }
 
@@ -206,8 +190,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Cannot make a temporary folder: %s\n", folder.errorString().toUtf8().constData());
         return 3;
     }
+    const int threads = args.threads > 0 ? args.threads : std::max(1, QThread::idealThreadCount());
     std::vector<jx::TRecognizePage> pages;
-    if (!jx::CollectPages(args.inputs, args.preparation, folder.path().toStdString(), pages, error)) {
+    if (!jx::CollectPages(args.inputs, args.preparation, folder.path().toStdString(), threads, pages, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 3;
     }
@@ -224,7 +209,6 @@ int main(int argc, char** argv)
     jx::CPageCropDumps cropDumps;
     std::map<const jx::CRecogItem*, int> numbers;
     int loaded = 0;
-    const int threads = args.threads > 0 ? args.threads : std::max(1, QThread::idealThreadCount());
     std::vector<std::unique_ptr<jx::CRecogItem>> items = ReadPages(pages, threads);
     for (std::size_t k = 0; k < pages.size(); ++k) {
         jx::TRecognizePage& page = pages[k];
