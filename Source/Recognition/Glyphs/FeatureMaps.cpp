@@ -232,25 +232,34 @@ void CRunCounter::Compute(const CGlyphGrid& picture, bool columns)
 {
     m_width = picture.GetWidth();
     m_height = picture.GetHeight();
-    m_lines = columns ? m_width : m_height;
-    FitBuffer(m_counts, m_lines);
     m_total = 0;
-    const std::int8_t* cells = picture.Cells();
-    const std::ptrdiff_t w = m_width;
-    for (int line = 0; line < m_lines; ++line) {
-        const TCellLine along = columns ? TCellLine{line, w, m_height} : TCellLine{line * w, 1, m_width};
-        // A run of ink starts at every ink cell after a cell of another value.
-        int count = 0;
-        int previous = 0;
-        for (int i = 0; i < along.count; ++i) {
-            const int value = cells[along.At(i)];
-            if (value == -1)
-                break;
-            count += value == 1 && previous != 1 ? 1 : 0;
-            previous = value;
+    // A run of ink starts at every ink cell whose predecessor on its line
+    // holds another value; a cell reading outside ends its line. Columns
+    // are swept a row at a time, each keeping the cell above.
+    const int w = m_width;
+    if (columns) {
+        FitBuffer(m_above, w);
+        std::fill(m_above.begin(), m_above.end(), 0);
+        std::int8_t* above = m_above.data();
+        int total = 0;
+        for (int y = 0; y < m_height; ++y) {
+            const std::int8_t* row = picture.Cells() + static_cast<std::ptrdiff_t>(y) * w;
+            for (int x = 0; x < w; ++x) {
+                const int before = above[x], value = row[x];
+                total += before != -1 && value == 1 && before != 1 ? 1 : 0;
+                above[x] = static_cast<std::int8_t>(before == -1 ? -1 : value);
+            }
         }
-        m_counts[static_cast<std::size_t>(line)] = count;
-        m_total += count;
+        m_total = total;
+        return;
+    }
+    for (int y = 0; y < m_height; ++y) {
+        const std::int8_t* row = picture.Cells() + static_cast<std::ptrdiff_t>(y) * w;
+        int previous = 0;
+        for (int x = 0; x < w && row[x] != -1; ++x) {
+            m_total += row[x] == 1 && previous != 1 ? 1 : 0;
+            previous = row[x];
+        }
     }
 }
 

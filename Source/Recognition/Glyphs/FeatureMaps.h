@@ -3,6 +3,7 @@
 // when the picture's size changes.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace jx {
@@ -71,8 +72,7 @@ public:
 private:
     int m_width = 0;
     int m_height = 0;
-    int m_lines = 0;
-    std::vector<int> m_counts;
+    std::vector<std::int8_t> m_above;   // each column's cell above, -1 once ended
     int m_total = 0;
 };
 
