@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace jx {
 
@@ -69,11 +70,13 @@ void CFeatureExtractor::GetFeatures(int count, CVector& out, int& width, int& he
     const int zoneArea = std::max(1, (w / zones) * (h / zones));
     for (int zx = 0; zx < zones; ++zx) {
         for (int zy = 0; zy < zones; ++zy) {
+            const int left = zx * w / zones, right = (zx + 1) * w / zones;
             for (int k = 0; k < 4; ++k) {
                 long sum = 0;
                 for (int y = zy * h / zones; y < (zy + 1) * h / zones; ++y) {
-                    for (int x = zx * w / zones; x < (zx + 1) * w / zones; ++x)
-                        sum += m_runMaps.Run(k, x, y);
+                    const int* row = m_runMaps.Runs(k) + static_cast<std::ptrdiff_t>(y) * w;
+                    for (int x = left; x < right; ++x)
+                        sum += row[x];
                 }
                 put.Put(5 + 16 * zx + 4 * zy + k, RoundTwoStage(static_cast<double>(sum) / zoneArea));
             }
@@ -93,8 +96,9 @@ void CFeatureExtractor::GetFeatures(int count, CVector& out, int& width, int& he
             const int top = rows ? from : 0, bottom = rows ? to : h;
             const int left = rows ? 0 : from, right = rows ? w : to;
             for (int y = top; y < bottom; ++y) {
+                const int* row = m_runMaps.Directions() + static_cast<std::ptrdiff_t>(y) * w;
                 for (int x = left; x < right; ++x) {
-                    const int direction = m_runMaps.Direction(x, y);
+                    const int direction = row[x];
                     for (int k = 0; k < 4; ++k)
                         counts[k] += direction == k + 1 ? 1 : 0;
                 }

@@ -3,6 +3,10 @@
 #include "Glyphs/GlyphGrid.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <numeric>
 
 namespace jx {
 
@@ -16,22 +20,43 @@ void FitBuffer(std::vector<T>& buffer, int size)
         buffer.assign(static_cast<std::size_t>(size), T());
 }
 
-int PictureRun(const CGlyphGrid& picture, int direction, CPoint point, CPoint& first, CPoint& after,
-               int& length)
+// A straight line of grid cells: count cells from first, step cells apart.
+// The maps walk the grid's cells along such lines directly: each cell is
+// known to lie inside, so no step asks for bounds, and a walk reads as the
+// pixel runs (TPixelRuns) read, a cell of -1 ending the picture.
+struct TCellLine {
+    std::ptrdiff_t first;
+    std::ptrdiff_t step;
+    int count;
+
+    std::ptrdiff_t At(int i) const { return first + i * step; }
+};
+
+// The number of cells from the line's start that hold value.
+int LeadingRun(const std::int8_t* cells, const TCellLine& line, int value)
 {
-    switch (direction) {
-    case 0:
-        return picture.GetRunY(point, first, after, length);
-    case 1:
-        return picture.GetRunX(point, first, after, length);
-    case 2:
-        return picture.GetRunDiagonal(point, first, after, length);
-    default:
-        return picture.GetRunAntiDiagonal(point, first, after, length);
-    }
+    int length = 0;
+    while (length < line.count && cells[line.At(length)] == value)
+        ++length;
+    return length;
 }
 
-constexpr CPoint kRunSteps[4] = {CPoint(0, 1), CPoint(1, 0), CPoint(1, 1), CPoint(1, -1)};
+// The run maps are swept along each direction's lines, every cell after
+// its predecessor on the line: forward, a cell holds the length of its ink
+// run so far; backward, every cell of a run takes the length its last cell
+// holds. A cell reading outside (-1) ends its line: from it on the line
+// counts -1 forward and 0 in the end. The lines of a direction are
+// independent, so the cells of a row are swept together.
+int CountForward(int cell, int before)
+{
+    return cell == -1 || before < 0 ? -1 : cell == 1 ? before + 1 : 0;
+}
+
+// after is the run length of the cell's successor, 0 past the line's end.
+int RunBackward(int count, int after)
+{
+    return count > 0 ? std::max(count, after) : 0;
+}
 
 } // namespace
 
@@ -40,16 +65,24 @@ void CBlockProjection::Compute(const CGlyphGrid& picture, bool columns)
     m_width = picture.GetWidth();
     m_height = picture.GetHeight();
     const int lines = columns ? m_width : m_height;
-    const int across = columns ? m_height : m_width;
     m_blocks = lines / 4;
     FitBuffer(m_cells, m_blocks);
-    for (int b = 0; b < m_blocks; ++b) {
-        int total = 0;
-        for (int line = 4 * b; line < 4 * b + 4; ++line) {
-            for (int i = 0; i < across; ++i)
-                total += columns ? picture.GetPixel(line, i) : picture.GetPixel(i, line);
+    // Each line's ink first, summed row by row; the sums are of whole
+    // numbers, so their order changes no block.
+    FitBuffer(m_lineInk, lines);
+    std::fill(m_lineInk.begin(), m_lineInk.end(), 0);
+    for (int y = 0; y < m_height; ++y) {
+        const std::int8_t* row = picture.Cells() + static_cast<std::ptrdiff_t>(y) * m_width;
+        if (columns) {
+            for (int x = 0; x < m_width; ++x)
+                m_lineInk[static_cast<std::size_t>(x)] += row[x];
+        } else {
+            m_lineInk[static_cast<std::size_t>(y)] = std::accumulate(row, row + m_width, 0);
         }
-        m_cells[static_cast<std::size_t>(b)] = total / 4;
+    }
+    for (int b = 0; b < m_blocks; ++b) {
+        const auto first = m_lineInk.begin() + 4 * b;
+        m_cells[static_cast<std::size_t>(b)] = std::accumulate(first, first + 4, 0) / 4;
     }
 }
 
@@ -61,30 +94,29 @@ void CEdgeProfile::Compute(const CGlyphGrid& picture, Edge edge)
     const int lines = columns ? m_width : m_height;
     m_blocks = lines / 8;
     FitBuffer(m_cells, m_blocks);
+    const std::int8_t* cells = picture.Cells();
+    const std::ptrdiff_t w = m_width;
     for (int line = 0; line < lines; ++line) {
         const int block = line / 8;
         if (block >= m_blocks)
             break;
-        CPoint start;
+        TCellLine from{};
         switch (edge) {
         case Top:
-            start = CPoint(line, 0);
+            from = {line, w, m_height};
             break;
         case Bottom:
-            start = CPoint(line, m_height - 1);
+            from = {(m_height - 1) * w + line, -w, m_height};
             break;
         case Left:
-            start = CPoint(0, line);
+            from = {line * w, 1, m_width};
             break;
         case Right:
-            start = CPoint(m_width - 1, line);
+            from = {line * w + w - 1, -1, m_width};
             break;
         }
-        CPoint first;
-        CPoint after;
-        int length = 0;
-        const int value = columns ? picture.GetRunY(start, first, after, length)
-                                  : picture.GetRunX(start, first, after, length);
+        const int value = from.count > 0 ? cells[from.first] : -1;
+        const int length = value != -1 ? LeadingRun(cells, from, value) : 0;
         int& cell = m_cells[static_cast<std::size_t>(block)];
         if (value == 1) {
             // Ink at the edge: the block is 0, its other lines need no look.
@@ -98,49 +130,84 @@ void CEdgeProfile::Compute(const CGlyphGrid& picture, Edge edge)
     }
 }
 
-void CDirectionRunMaps::WalkLine(int k, int x, int y)
-{
-    // Every cell of an ink run along the line holds the run's length; paper
-    // is stepped over.
-    const CPoint step = kRunSteps[k];
-    std::vector<int>& runs = m_runs[k];
-    for (int value; (value = m_picture->GetPixel(x, y)) != -1;) {
-        if (value != 1) {
-            x += step.x;
-            y += step.y;
-            continue;
-        }
-        int length = 1;
-        while (m_picture->GetPixel(x + length * step.x, y + length * step.y) == 1)
-            ++length;
-        for (int i = 0; i < length; ++i, x += step.x, y += step.y)
-            runs[Index(x, y)] = length;
-    }
-}
-
 void CDirectionRunMaps::Compute(const CGlyphGrid& picture)
 {
-    m_picture = &picture;
     m_width = picture.GetWidth();
     m_height = picture.GetHeight();
-    const int cells = m_width * m_height;
+    const int w = m_width, h = m_height;
+    const int cells = w * h;
     FitBuffer(m_direction, cells);
-    for (auto& run : m_runs) {
+    for (auto& run : m_runs)
         FitBuffer(run, cells);
-        std::fill(run.begin(), run.end(), 0);
+    // The row beyond the grid's top and bottom edges: no cell's predecessor
+    // or successor.
+    FitBuffer(m_noRow, w);
+    const int* none = m_noRow.data();
+    const auto row = [w](auto* map, int y) { return map + static_cast<std::ptrdiff_t>(y) * w; };
+    const std::int8_t* grid = picture.Cells();
+
+    // Vertical: the predecessor is the cell above.
+    int* map = m_runs[0].data();
+    for (int y = 0; y < h; ++y) {
+        const std::int8_t* in = row(grid, y);
+        const int* above = y > 0 ? row(map, y - 1) : none;
+        int* out = row(map, y);
+        for (int x = 0; x < w; ++x)
+            out[x] = CountForward(in[x], above[x]);
     }
-    for (int x = 0; x < m_width; ++x)
-        WalkLine(0, x, 0);
-    for (int y = 0; y < m_height; ++y)
-        WalkLine(1, 0, y);
-    for (int y0 = 1; y0 < m_height; ++y0)
-        WalkLine(2, 0, y0);
-    for (int x0 = 0; x0 < m_width; ++x0)
-        WalkLine(2, x0, 0);
-    for (int y0 = 0; y0 < m_height; ++y0)
-        WalkLine(3, 0, y0);
-    for (int x0 = 1; x0 < m_width; ++x0)
-        WalkLine(3, x0, m_height - 1);
+    for (int y = h - 1; y >= 0; --y) {
+        const int* below = y + 1 < h ? row(map, y + 1) : none;
+        int* out = row(map, y);
+        for (int x = 0; x < w; ++x)
+            out[x] = RunBackward(out[x], below[x]);
+    }
+    // Horizontal: along the row itself.
+    map = m_runs[1].data();
+    for (int y = 0; y < h; ++y) {
+        const std::int8_t* in = row(grid, y);
+        int* out = row(map, y);
+        int before = 0;
+        for (int x = 0; x < w; ++x)
+            before = out[x] = CountForward(in[x], before);
+        int after = 0;
+        for (int x = w - 1; x >= 0; --x)
+            after = out[x] = RunBackward(out[x], after);
+    }
+    // Diagonal: the predecessor is up and to the left.
+    map = m_runs[2].data();
+    for (int y = 0; y < h && w > 0; ++y) {
+        const std::int8_t* in = row(grid, y);
+        const int* above = y > 0 ? row(map, y - 1) : none;
+        int* out = row(map, y);
+        out[0] = CountForward(in[0], 0);
+        for (int x = 1; x < w; ++x)
+            out[x] = CountForward(in[x], above[x - 1]);
+    }
+    for (int y = h - 1; y >= 0 && w > 0; --y) {
+        const int* below = y + 1 < h ? row(map, y + 1) : none;
+        int* out = row(map, y);
+        for (int x = 0; x + 1 < w; ++x)
+            out[x] = RunBackward(out[x], below[x + 1]);
+        out[w - 1] = RunBackward(out[w - 1], 0);
+    }
+    // Anti-diagonal: the predecessor is down and to the left.
+    map = m_runs[3].data();
+    for (int y = h - 1; y >= 0 && w > 0; --y) {
+        const std::int8_t* in = row(grid, y);
+        const int* below = y + 1 < h ? row(map, y + 1) : none;
+        int* out = row(map, y);
+        out[0] = CountForward(in[0], 0);
+        for (int x = 1; x < w; ++x)
+            out[x] = CountForward(in[x], below[x - 1]);
+    }
+    for (int y = 0; y < h && w > 0; ++y) {
+        const int* above = y > 0 ? row(map, y - 1) : none;
+        int* out = row(map, y);
+        for (int x = 0; x + 1 < w; ++x)
+            out[x] = RunBackward(out[x], above[x + 1]);
+        out[w - 1] = RunBackward(out[w - 1], 0);
+    }
+
     // Every ink pixel lies in a run of each direction and paper in none, so
     // paper's zeros change no maximum and a pixel is ink where its vertical
     // run is not empty. An ink pixel's direction is the first of its longest
@@ -165,24 +232,34 @@ void CRunCounter::Compute(const CGlyphGrid& picture, bool columns)
 {
     m_width = picture.GetWidth();
     m_height = picture.GetHeight();
-    m_lines = columns ? m_width : m_height;
-    FitBuffer(m_counts, m_lines);
     m_total = 0;
-    for (int line = 0; line < m_lines; ++line) {
-        CPoint point = columns ? CPoint(line, 0) : CPoint(0, line);
-        CPoint first;
-        CPoint after;
-        int length = 0;
-        int count = 0;
-        while (picture.GetPixelAt(point) != -1) {
-            const int value = columns ? picture.GetRunY(point, first, after, length)
-                                      : picture.GetRunX(point, first, after, length);
-            if (value == 1)
-                ++count;
-            point = after;
+    // A run of ink starts at every ink cell whose predecessor on its line
+    // holds another value; a cell reading outside ends its line. Columns
+    // are swept a row at a time, each keeping the cell above.
+    const int w = m_width;
+    if (columns) {
+        FitBuffer(m_above, w);
+        std::fill(m_above.begin(), m_above.end(), 0);
+        std::int8_t* above = m_above.data();
+        int total = 0;
+        for (int y = 0; y < m_height; ++y) {
+            const std::int8_t* row = picture.Cells() + static_cast<std::ptrdiff_t>(y) * w;
+            for (int x = 0; x < w; ++x) {
+                const int before = above[x], value = row[x];
+                total += before != -1 && value == 1 && before != 1 ? 1 : 0;
+                above[x] = static_cast<std::int8_t>(before == -1 ? -1 : value);
+            }
         }
-        m_counts[static_cast<std::size_t>(line)] = count;
-        m_total += count;
+        m_total = total;
+        return;
+    }
+    for (int y = 0; y < m_height; ++y) {
+        const std::int8_t* row = picture.Cells() + static_cast<std::ptrdiff_t>(y) * w;
+        int previous = 0;
+        for (int x = 0; x < w && row[x] != -1; ++x) {
+            m_total += row[x] == 1 && previous != 1 ? 1 : 0;
+            previous = row[x];
+        }
     }
 }
 
@@ -199,9 +276,11 @@ void CZoneDensity::Compute(const CGlyphGrid& picture, int zonesPerSide)
     for (int zy = 0; zy < zonesPerSide; ++zy) {
         for (int zx = 0; zx < zonesPerSide; ++zx) {
             int sum = 0;
+            const int left = zx * m_width / zonesPerSide, right = (zx + 1) * m_width / zonesPerSide;
             for (int y = zy * m_height / zonesPerSide; y < (zy + 1) * m_height / zonesPerSide; ++y) {
-                for (int x = zx * m_width / zonesPerSide; x < (zx + 1) * m_width / zonesPerSide; ++x)
-                    sum += picture.GetPixel(x, y);
+                const std::int8_t* row = picture.Cells() + static_cast<std::ptrdiff_t>(y) * m_width;
+                for (int x = left; x < right; ++x)
+                    sum += row[x];
             }
             m_cells[static_cast<std::size_t>(zonesPerSide * zy + zx)] =
                 zw * zh > 0 ? static_cast<double>(sum) / (zw * zh) : 0.0;

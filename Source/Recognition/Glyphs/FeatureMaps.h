@@ -3,6 +3,7 @@
 // when the picture's size changes.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace jx {
@@ -21,6 +22,7 @@ private:
     int m_height = 0;
     int m_blocks = 0;
     std::vector<int> m_cells;
+    std::vector<int> m_lineInk;   // ink of every column (or row)
 };
 
 // Paper from one edge to the first ink, the smallest over blocks of 8 lines.
@@ -46,21 +48,19 @@ public:
 
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
-    int Direction(int x, int y) const { return m_direction[Index(x, y)]; }
-    // Run length along direction k (0 V, 1 H, 2 D, 3 A).
-    int Run(int k, int x, int y) const { return m_runs[k][Index(x, y)]; }
+    // The maps row by row, GetWidth() to a row: the directions, and the run
+    // lengths along direction k (0 V, 1 H, 2 D, 3 A).
+    const int* Directions() const { return m_direction.data(); }
+    const int* Runs(int k) const { return m_runs[k].data(); }
     int Maximum(int k) const { return m_maxima[k]; }
 
 private:
-    std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y * m_width + x); }
-    void WalkLine(int k, int x, int y);
-
     int m_width = 0;
     int m_height = 0;
     std::vector<int> m_direction;
     std::vector<int> m_runs[4];
+    std::vector<int> m_noRow;   // zeros, one a column
     int m_maxima[4] = {};
-    const CGlyphGrid* m_picture = nullptr;
 };
 
 // Ink runs per column (vertical) or per row (horizontal) and their total.
@@ -72,8 +72,7 @@ public:
 private:
     int m_width = 0;
     int m_height = 0;
-    int m_lines = 0;
-    std::vector<int> m_counts;
+    std::vector<std::int8_t> m_above;   // each column's cell above, -1 once ended
     int m_total = 0;
 };
 

@@ -3,9 +3,6 @@
 // pixel. It reads as the picture did: 1 ink, 0 paper, -1 outside.
 #pragma once
 
-#include "Geometry.h"
-#include "Glyphs/PixelRun.h"
-
 #include <cstdint>
 #include <vector>
 
@@ -13,8 +10,7 @@ namespace jx {
 
 class CPictureInterface;
 
-// Its runs (TPixelRuns) are those the picture gives.
-class CGlyphGrid : public TPixelRuns<CGlyphGrid> {
+class CGlyphGrid {
 public:
     // Copies the cells of the picture's size. The picture must read -1
     // everywhere outside that size, as a picture in grid mode does.
@@ -29,7 +25,9 @@ public:
             return -1;
         return m_cells[static_cast<std::size_t>(y * m_width + x)];
     }
-    int GetPixelAt(CPoint point) const { return GetPixel(point.x, point.y); }
+    // The cells row by row, GetWidth() to a row, for walks that step through
+    // them without a bounds test per cell.
+    const std::int8_t* Cells() const { return m_cells.data(); }
 
 private:
     int m_width = 0;

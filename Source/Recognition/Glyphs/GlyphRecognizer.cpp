@@ -77,6 +77,14 @@ void CGlyphRecognizer::SetPage(const CImage* page, int x, int y)
     m_y = y;
 }
 
+void CGlyphRecognizer::Restart()
+{
+    m_current = TOcrChar();
+    m_work.clear();
+    SetPage(nullptr, 0, 0);
+    m_results = COcrResults();
+}
+
 int CGlyphRecognizer::CountInk(const CImage* image, CRect rect, int x, int y)
 {
     int count = 0;

@@ -40,6 +40,10 @@ public:
     // coordinates) and the offsets added to every result rectangle.
     void SetPage(const CImage* page, int x, int y);
     void SetItalicTest(ItalicTest test) { m_italicTest = test; }
+    // Forgets the results, the page and what the last glyph left behind
+    // (a rejected glyph keeps the slant of the one accepted before it): the
+    // recognizer then reads as a new one.
+    void Restart();
 
     // Recognizes one glyph whose rectangle's top-left is the image's origin.
     // The character's Umlaut and countBlack are set by the caller. Returns

@@ -1,6 +1,5 @@
 // The run of equal pixels through a point along one step, for any reader
-// with GetPixel(x, y) giving -1 outside: the glyph pictures and their grid
-// copy walk runs alike.
+// with GetPixel(x, y) giving -1 outside.
 #pragma once
 
 #include "Geometry.h"
@@ -33,8 +32,7 @@ int PixelRun(const Reader& reader, CPoint point, CPoint step, CPoint& first, CPo
 }
 
 // The runs of equal pixels through a point along the four directions the
-// glyph features walk, for a reader that derives from it: the pictures and
-// their grid copy answer alike. first is the run's first point, after the
+// glyph features walk, for a reader that derives from it. first is the run's first point, after the
 // first point past its end (maybe outside), length its number of points;
 // each returns the run's value, or -1 with an empty run when the point is
 // outside.

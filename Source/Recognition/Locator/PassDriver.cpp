@@ -695,8 +695,8 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // left of a grace note as a rest.
         locator.RemoveGraceNoteHeads();
         locator.multiMeasureRests.RemoveChordsOnNumbers();
-        // Tuplet numbers are read from the page's text, then by engines
-        // made for one crop each.
+        // Tuplet numbers are read from the page's text, then by one engine
+        // made for the page's crops.
         locator.arcs.SetTextAccess(
             {&record, &textOcr->GetLines(), [&front, page] { return CreateTextOcr(&front, page); }});
         step();   // erased image

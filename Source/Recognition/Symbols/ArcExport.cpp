@@ -124,12 +124,19 @@ void CTuplet::Export(CPageResult& result, int slot) const
     result.AddTuplet(slot, r, number);
 }
 
+void CLocArches::SetTextAccess(TTextAccess access)
+{
+    m_text = std::move(access);
+    m_cropEngine = CCropEngine(m_text.makeEngine);
+}
+
 void CLocArches::Reset()
 {
     arcs.clear();
     tuplets.clear();
     endings.clear();
     m_text = TTextAccess();
+    m_cropEngine = CCropEngine();
     // The stave records die with the page: no stave is current any more.
     m_pStaveInfo = nullptr;
     m_nCurrentStave = 0;

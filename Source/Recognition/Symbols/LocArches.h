@@ -12,6 +12,7 @@
 #include "Symbols/ArcRecords.h"
 #include "Symbols/DigitReadings.h"
 #include "Symbols/TupletNumbers.h"
+#include "TextOcr/CropEngine.h"
 
 #include <functional>
 #include <memory>
@@ -68,7 +69,7 @@ public:
     // Drops every record and the text access; the holder is ready for the
     // next page.
     void Reset();
-    void SetTextAccess(TTextAccess access) { m_text = std::move(access); }
+    void SetTextAccess(TTextAccess access);
     // Every record into the page result: hairpins and ties first, then the
     // slurs, then tuplets and endings.
     void ExportAll(CPageResult& result, int slot);
@@ -295,6 +296,9 @@ private:
 
     CLocPage* m_pPage;
     TTextAccess m_text;
+    // The engine the tuplet digits are read with, made by the text
+    // access's maker on first use and restarted for every crop.
+    mutable CCropEngine m_cropEngine;
     // The text reader's digits for the crops of one LocatePage; the const
     // number reading adds to them.
     mutable CDigitReadings m_digitReadings;

@@ -38,7 +38,7 @@ int CLocArches::ReadNumberAt(CRect& numberRect, const CRect& area, const CStaveP
     reader.page = m_pPage;
     reader.params = params;
     reader.pageText = m_text.pageText;
-    reader.makeEngine = m_text.makeEngine;
+    reader.engine = &m_cropEngine;
     reader.readings = &m_digitReadings;
     if (bracket != nullptr)
         reader.bracketParts = {bracket->leftPart, bracket->rightPart};

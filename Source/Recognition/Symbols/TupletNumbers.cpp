@@ -1,5 +1,5 @@
 // Tuplet numbers: no crop goes to the text reader twice within a reading,
-// and a new engine is made only for crops of a digit's plausible height.
+// and the engine reads only crops of a digit's plausible height.
 #include "Symbols/TupletNumbers.h"
 
 #include "Symbols/ArcGeometry.h"
@@ -9,6 +9,7 @@
 #include "Locator/RleImage.h"
 #include "Locator/StaveParams.h"
 #include "Staves/StaveRecords.h"
+#include "TextOcr/CropEngine.h"
 #include "TextOcr/TextOcr.h"
 
 #include <algorithm>
@@ -352,8 +353,10 @@ int OcrDigit(CRect& rect, const TNumberReader& reader)
             rect = known->found;
             return known->digit;
         }
-    const std::unique_ptr<CTextOcr> engine = reader.makeEngine ? reader.makeEngine() : nullptr;
-    if (!engine || reader.images == nullptr)
+    if (reader.engine == nullptr || reader.images == nullptr)
+        return -1;
+    CTextOcr* engine = reader.engine->Fresh();
+    if (engine == nullptr)
         return -1;
     const CRect asked = rect;
     const int digit = EngineDigit(*engine, rect, reader);

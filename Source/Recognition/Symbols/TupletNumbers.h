@@ -1,17 +1,16 @@
 // Reading the number of a tuplet in an area of the page: the page's own
 // text reading and the digit list first, which cost nothing, then the black
-// shape around the area's centre cropped and read by a fresh text engine.
-// A neighbour digit makes a two-digit number.
+// shape around the area's centre cropped and read by the text engine, as a
+// new one reads. A neighbour digit makes a two-digit number.
 #pragma once
 
 #include "Geometry.h"
 
-#include <functional>
-#include <memory>
 #include <vector>
 
 namespace jx {
 
+class CCropEngine;
 class CDigitReadings;
 class CLocPage;
 class CRleImage;
@@ -24,14 +23,15 @@ struct TStaveLines;
 using TOcrCharList = std::vector<TOcrChar>;
 
 // What one reading works with. pageText is null when the page has no text
-// reader; makeEngine gives a fresh engine for one crop (null when none).
+// reader; engine reads the crops (null, or giving none, when there is no
+// engine).
 struct TNumberReader {
     const TRecogPageInfo* images = nullptr;
     const CRleImage* image = nullptr;
     CLocPage* page = nullptr;
     const CStaveParams* params = nullptr;
     const std::vector<TOcrCharList>* pageText = nullptr;
-    std::function<std::unique_ptr<CTextOcr>()> makeEngine;
+    CCropEngine* engine = nullptr;
     // The engine's digits for crops already read while the page's image
     // stays the same; null reads every crop afresh.
     CDigitReadings* readings = nullptr;
@@ -51,7 +51,7 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
 // first, or the two-digit number it makes with a digit left or right of
 // numberRect, which then spans both.
 int ReadSecondDigit(const TNumberReader& reader, CRect& numberRect, int first, TTriedList& tried);
-// One digit read in rect by a new engine; rect becomes the digit's box.
+// One digit read in rect by the engine; rect becomes the digit's box.
 int OcrDigit(CRect& rect, const TNumberReader& reader);
 // The digit the page's digit net reads in an upright rect one to 2.1
 // spacings tall, or -1.

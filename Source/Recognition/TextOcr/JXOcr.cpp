@@ -419,6 +419,14 @@ void CJXOcr::Assemble()
 
 void CJXOcr::Interpret(CLocPage& locator) { m_interpreter.Interpret(locator); }
 
+void CJXOcr::Restart()
+{
+    m_netSymbols.clear();
+    m_areas.clear();
+    m_page.reset();
+    m_recognizer.Restart();
+}
+
 std::string CJXOcr::Dump() const { return DumpWithAreas(std::vector<CRect>(m_areas.begin(), m_areas.end())); }
 
 void CJXOcr::CodeToChar(int code, CString& text)

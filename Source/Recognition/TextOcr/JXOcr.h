@@ -35,6 +35,7 @@ public:
     std::vector<TOcrCharList>& GetLines() override { return m_recognizer.GetResults().lines; }
     const std::vector<TOcrLine>& GetLineInfos() const override { return m_recognizer.GetResults().lineInfos; }
     void Interpret(CLocPage& locator) override;
+    void Restart() override;
     std::string Dump() const override;
 
     // The bands above the first stave, between staves and below the last.

@@ -122,13 +122,28 @@ void DumpCharList(const TOcrCharList& list, std::string& out, int indent, bool n
     }
 }
 
+namespace {
+
+// Whether fmod(trunc(y), 10) exceeds 5. The glyph features round hundreds of
+// values a glyph, and fmod is slow: where a 64-bit whole number holds
+// trunc(y) exactly, its remainder is the same digit with the same sign.
+bool LastDigitAboveFive(double y)
+{
+    const double whole = std::trunc(y);
+    if (std::fabs(whole) < 1e15)
+        return static_cast<long long>(whole) % 10 > 5;
+    return std::fmod(whole, 10.0) > 5;
+}
+
+} // namespace
+
 int RoundTwoStage(double x)
 {
     double y = x * 100;
-    if (std::fmod(std::trunc(y), 10.0) > 5)
+    if (LastDigitAboveFive(y))
         y += 10;
     y /= 10;
-    if (std::fmod(std::trunc(y), 10.0) > 5)
+    if (LastDigitAboveFive(y))
         y += 10;
     y /= 10;
     return static_cast<int>(std::trunc(y));

@@ -109,6 +109,12 @@ void CTesseractOcr::RecognizeWord(const TRecogPageInfo& page, const CRect& area)
         m_api.ReadSymbolsOnly(m_results);
 }
 
+void CTesseractOcr::Restart()
+{
+    m_areas.clear();
+    m_results = COcrResults();
+}
+
 int CTesseractOcr::RecognizeNumber(const TRecogPageInfo& page, const CRect& area)
 {
     if (area.IsRectEmpty())

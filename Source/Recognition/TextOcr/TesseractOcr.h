@@ -28,6 +28,7 @@ public:
     std::vector<TOcrCharList>& GetLines() override { return m_results.lines; }
     const std::vector<TOcrLine>& GetLineInfos() const override { return m_results.lineInfos; }
     void Interpret(CLocPage& locator) override;
+    void Restart() override;
     std::string Dump() const override;
 
     bool IsReady() const { return m_api.IsReady(); }

@@ -2,7 +2,7 @@
 // reads the text bands of a page and, at the end of the page, hands its
 // lines to the interpreter, which turns them into score items; a pass's
 // short-lived engine (no page result) reads one small area and its
-// characters are read back.
+// characters are read back, and may be restarted for the next area.
 #pragma once
 
 #include "TextOcr/OcrRecords.h"
@@ -47,6 +47,8 @@ public:
     virtual const std::vector<TOcrLine>& GetLineInfos() const = 0;
     // Turns the page's lines into score items.
     virtual void Interpret(CLocPage& locator) = 0;
+    // Forgets every result and area: the engine then reads as a new one.
+    virtual void Restart() = 0;
     virtual std::string Dump() const;
 
     CPageResult* GetPageResult() const { return m_pPageResult; }
@@ -72,6 +74,7 @@ public:
     std::vector<TOcrCharList>& GetLines() override { return m_results.lines; }
     const std::vector<TOcrLine>& GetLineInfos() const override { return m_results.lineInfos; }
     void Interpret(CLocPage&) override {}
+    void Restart() override { m_results = COcrResults(); }
 
 private:
     COcrResults m_results;

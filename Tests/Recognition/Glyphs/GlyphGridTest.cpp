@@ -9,34 +9,6 @@ namespace {
 
 using glyphtest::GridPicture;
 
-struct TRun {
-    int value;
-    CPoint first;
-    CPoint after;
-    int length;
-};
-
-template <typename Reader>
-TRun RunOf(const Reader& reader, int direction, CPoint point)
-{
-    TRun run{0, CPoint(), CPoint(), 0};
-    switch (direction) {
-    case 0:
-        run.value = reader.GetRunX(point, run.first, run.after, run.length);
-        break;
-    case 1:
-        run.value = reader.GetRunY(point, run.first, run.after, run.length);
-        break;
-    case 2:
-        run.value = reader.GetRunDiagonal(point, run.first, run.after, run.length);
-        break;
-    default:
-        run.value = reader.GetRunAntiDiagonal(point, run.first, run.after, run.length);
-        break;
-    }
-    return run;
-}
-
 // Ink on the grid's edges and corners, a bar and a diagonal stroke, so
 // that runs start and end on the border, inside and at the corners.
 GridPicture& EdgePicture()
@@ -53,7 +25,7 @@ GridPicture& EdgePicture()
     return picture;
 }
 
-TEST(GlyphGridTest, ReadsEveryPixelAndRunAsThePictureDid)
+TEST(GlyphGridTest, ReadsEveryPixelAsThePictureDid)
 {
     const GridPicture& picture = EdgePicture();
     CGlyphGrid grid;
@@ -63,17 +35,8 @@ TEST(GlyphGridTest, ReadsEveryPixelAndRunAsThePictureDid)
     const CPoint points[] = {CPoint(0, 0),   CPoint(63, 0),  CPoint(0, 63),  CPoint(63, 63), CPoint(10, 40),
                              CPoint(29, 40), CPoint(30, 40), CPoint(20, 20), CPoint(5, 6),   CPoint(-1, 0),
                              CPoint(0, -1),  CPoint(64, 5),  CPoint(5, 64),  CPoint(-9, 70)};
-    for (const CPoint& p : points) {
-        EXPECT_EQ(grid.GetPixelAt(p), picture.GetPixelAt(p)) << p.x << "," << p.y;
-        for (int direction = 0; direction < 4; ++direction) {
-            const TRun a = RunOf(grid, direction, p);
-            const TRun b = RunOf(picture, direction, p);
-            EXPECT_EQ(a.value, b.value) << p.x << "," << p.y << " direction " << direction;
-            EXPECT_EQ(a.length, b.length) << p.x << "," << p.y << " direction " << direction;
-            EXPECT_TRUE(a.first.x == b.first.x && a.first.y == b.first.y && a.after.x == b.after.x
-                        && a.after.y == b.after.y) << p.x << "," << p.y << " direction " << direction;
-        }
-    }
+    for (const CPoint& p : points)
+        EXPECT_EQ(grid.GetPixel(p.x, p.y), picture.GetPixelAt(p)) << p.x << "," << p.y;
 }
 
 TEST(GlyphGridTest, AnEmptyPictureReadsOutsideEverywhere)
@@ -88,11 +51,7 @@ TEST(GlyphGridTest, AnEmptyPictureReadsOutsideEverywhere)
     grid.Copy(EdgePicture());
     grid.Copy(empty);
     EXPECT_EQ(grid.GetPixel(0, 0), -1);
-    CPoint first;
-    CPoint after;
-    int length = 5;
-    EXPECT_EQ(grid.GetRunX(CPoint(0, 0), first, after, length), -1);
-    EXPECT_EQ(length, 0);
+    EXPECT_EQ(grid.GetWidth(), 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Staves/StaveRecords.h"
 #include "Symbols/DigitReadings.h"
 #include "Symbols/TupletNumbers.h"
+#include "TextOcr/CropEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ namespace {
 // reading wired as the page pass wires it.
 struct NumberPage : TupletPage {
     CLocArches* arcs = nullptr;
+    CCropEngine engine{[this] { return std::make_unique<RecordingOcr>(asked, engineReads); }};
     NumberPage()
     {
         Stave5(150);
@@ -29,7 +31,7 @@ struct NumberPage : TupletPage {
         reader.page = &Locator();
         reader.params = &arcs->CurrentParams();
         reader.pageText = &words;
-        reader.makeEngine = [this] { return std::make_unique<RecordingOcr>(asked, engineReads); };
+        reader.engine = &engine;
         return reader;
     }
 };

@@ -24,7 +24,9 @@ public:
 
 private:
     std::vector<CRect>& m_asked;
-    TOcrCharList m_reading;
+    // The page's list as it stands at each reading: one engine may serve
+    // several readings.
+    const TOcrCharList& m_reading;
 };
 
 struct TupletPage : ArcPage {

@@ -204,6 +204,32 @@ TEST(JXOcrTest, ItalicWordsAreToldFromUprightOnes)
     EXPECT_EQ(italic, 2);
 }
 
+// An engine serves many crops of a page one after the other: restarted, it
+// leaves every list, field and area as a new engine would, whatever it read
+// before (here a whole page of upright and italic words).
+TEST(JXOcrTest, ARestartedEngineReadsAsANewOne)
+{
+    JXPage page(900, 220, {{"Allegro 3 moderato", 20, 10}, {"Allegro 5 moderato", 20, 120, true}});
+    const CRect crops[] = {page.InkBox(CRect(150, 0, 200, 100)), page.InkBox(CRect(150, 110, 200, 220)),
+                           CRect(0, 110, 900, 220)};
+    CJXOcr reused(nullptr, nullptr);
+    for (const CRect& crop : crops) {
+        reused.RecognizeArea(page.record, CRect(0, 0, 900, 220));
+        for (const bool word : {true, false}) {
+            reused.Restart();
+            CJXOcr fresh(nullptr, nullptr);
+            for (CJXOcr* engine : {&reused, &fresh}) {
+                if (word)
+                    engine->RecognizeWord(page.record, crop);
+                else
+                    engine->RecognizeArea(page.record, crop);
+            }
+            EXPECT_FALSE(fresh.GetChars().empty());
+            EXPECT_EQ(reused.Dump(), fresh.Dump()) << crop.left << "," << crop.top << (word ? " word" : " area");
+        }
+    }
+}
+
 // A page with one stave under lines of text, read as the page recognizer
 // reads it: the glyphs and then the character net of the symbol front.
 std::vector<std::string> JXReadPage(const std::vector<JXText>& texts, int pixelSize, int width = 1000,

@@ -22,6 +22,7 @@ namespace {
 class ScriptedOcr final : public CTextOcr {
 public:
     explicit ScriptedOcr(CPageResult* page) : CTextOcr(page) {}
+    void Restart() override { m_results = COcrResults(); }
     // One line of words above the stave, 10 pixels apart unless a gap is
     // given before a word ("|" in front of it).
     void AddLine(std::initializer_list<const char*> words, int top = 850, int italicWords = 0)

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+#include <vector>
+
 namespace jx {
 namespace {
 
@@ -81,6 +85,33 @@ TEST(OcrRecordsTest, RoundTwoStageRoundsUpFromTheTenthsDigitSix)
                  {0.95, 1}, {1.9, 2}, {-0.7, 0}, {-1.6, -1}, {7, 7}, {30, 30}};
     for (const auto& c : cases)
         EXPECT_EQ(RoundTwoStage(c.x), c.expected) << c.x;
+}
+
+// The rounding takes its digits through whole numbers where they hold them
+// exactly; everywhere it answers as the remainders of fmod do.
+TEST(OcrRecordsTest, RoundTwoStageAnswersAsFmodDoes)
+{
+    const auto plain = [](double x) {
+        double y = x * 100;
+        if (std::fmod(std::trunc(y), 10.0) > 5)
+            y += 10;
+        y /= 10;
+        if (std::fmod(std::trunc(y), 10.0) > 5)
+            y += 10;
+        y /= 10;
+        return static_cast<int>(std::trunc(y));
+    };
+    std::vector<double> values = {0.0,  -0.0,        0.055,         0.056,        -0.056,       -0.066,
+                                  99.96, -99.96,     1e7,           -1e7,         2e7 + 0.66,   2.1e9 + 0.56,
+                                  -2.1e9 - 0.56, 2147483646.0, -2147483648.0};
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> near(-120.0, 120.0);
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(near(random));
+    for (int i = 0; i < 2000; ++i)
+        values.push_back(std::round(near(random) * 1000) / 1000);
+    for (const double x : values)
+        ASSERT_EQ(RoundTwoStage(x), plain(x)) << x;
 }
 
 TEST(OcrLineModelTest, HeightsFallIntoASmallAndATallCluster)
