@@ -36,6 +36,8 @@ def main(argv):
     e.add_argument("--jobs", type=int, default=4, help="tool runs at once")
     e.add_argument("--pages-per-run", type=int, default=1, help="pages recognized by one run of the tool")
     e.add_argument("--split", choices=["train", "eval"], help="only the pages of that split")
+    e.add_argument("--variants", action="store_true",
+                   help="with --pages: its clean 300 dpi pages also at 150 and 600 dpi and degraded, as the subset")
     e.add_argument("--sample", type=int, default=1,
                    help="every N-th page only")
     e.add_argument("--gates", help="floors per row and figure (gates.json); a figure below fails")

@@ -312,14 +312,26 @@ def _check_gates(table, rows, gates, out):
     return 1 if failed else 0
 
 
-def main(args, out):
+def reading_sets(args):
+    """(pages, variants) to evaluate: the subset with its variants and its
+    scans as they are; a folder as it is or, with --variants, its 300 dpi
+    pages read as the subset's are."""
     as_read = ((None, False, []),)
     if args.subset:
         # The subset's own scans are read only as they are.
-        sets = [(folder_pages(SUBSET, args.split), SUBSET_VARIANTS),
+        return [(folder_pages(SUBSET, args.split), SUBSET_VARIANTS),
                 (folder_pages(os.path.join(SUBSET, "scans"), args.split), as_read)]
-    else:
-        sets = [(folder_pages(args.pages, args.split), as_read)]
+    pages = folder_pages(args.pages, args.split)
+    if getattr(args, "variants", False):
+        # The variants scale and degrade a 300 dpi page; pages of other
+        # resolutions or already degraded would be read at the wrong one.
+        return [([p for p in pages if p.truth.get("dpi") == 300 and not p.truth.get("degradation")],
+                 SUBSET_VARIANTS)]
+    return [(pages, as_read)]
+
+
+def main(args, out):
+    sets = reading_sets(args)
     if not any(pages for pages, _ in sets):
         print("no pages with truth found", file=out)
         return 2

@@ -129,6 +129,25 @@ class EvaluateTest(unittest.TestCase):
         # Every variant gets the same groups; a page a run stays a score a run.
         self.assertEqual(len(evaluate._runs([(pages, ["clean", "degraded"])], 3, 1)), 8)
         self.assertEqual(len(evaluate._runs([(pages, ["clean"])], 1, 1)), 4)
+    def test_a_folder_read_with_variants_takes_its_clean_300_dpi_pages_at_every_variant(self):
+        import argparse
+        import json
+        import tempfile
+        with tempfile.TemporaryDirectory() as folder:
+            truths = {"s1-x-p1-300": {"dpi": 300}, "s1-x-p1-150": {"dpi": 150},
+                      "s2-x-p1-300": {"dpi": 300, "degradation": {"skew": 0.4}}}
+            for name, truth in truths.items():
+                with open(os.path.join(folder, name + ".json"), "w") as f:
+                    json.dump(truth, f)
+                open(os.path.join(folder, name + "-bw.tif"), "w").close()
+
+            def sets(variants):
+                args = argparse.Namespace(subset=False, pages=folder, split=None, variants=variants)
+                return [([p.name for p in pages], variants) for pages, variants in evaluate.reading_sets(args)]
+            self.assertEqual(sets(True), [(["s1-x-p1-300-bw.tif"], evaluate.SUBSET_VARIANTS)])
+            self.assertEqual(sets(False), [(["s1-x-p1-150-bw.tif", "s1-x-p1-300-bw.tif", "s2-x-p1-300-bw.tif"],
+                                            ((None, False, []),))])
+
 
 if __name__ == "__main__":
     unittest.main()
