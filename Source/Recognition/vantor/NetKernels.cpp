@@ -331,6 +331,30 @@ inline void KernelCheckConnect(const float* input, int inputs, const float* unit
         KernelStoreTanh(out + v, KernelLoad<KernelLanes8>(out + v));
 }
 
+// Every unit of a fully connected layer, `Block` at a time and then one by
+// one, with sixteen-float sums where `Wide`; then their tanh.
+template <bool Wide, int Block>
+[[gnu::always_inline]] inline void KernelConnectUnits(const float* input, int inputs, const float* units, int count,
+                                                      float* out)
+{
+    KernelCheckConnect(input, inputs, units, count, out);
+    const long stride = inputs + 1;
+    int j = 0;
+    for (; j + Block <= count; j += Block) {
+        if constexpr (Wide)
+            KernelConnectBlockWide<Block>(input, inputs, units + j * stride, out + j);
+        else
+            KernelConnectBlock<Block>(input, inputs, units + j * stride, out + j);
+    }
+    for (; j < count; ++j) {
+        if constexpr (Wide)
+            KernelConnectBlockWide<1>(input, inputs, units + j * stride, out + j);
+        else
+            KernelConnectBlock<1>(input, inputs, units + j * stride, out + j);
+    }
+    KernelConnectTanh(out, j);
+}
+
 } // namespace
 
 namespace narrow {
@@ -355,14 +379,7 @@ void ConvolveWindows(const float* weights, const float* biases, int maps, int in
 VANTOR_KERNEL_CLONES
 void ConnectFully(const float* input, int inputs, const float* units, int count, float* out)
 {
-    KernelCheckConnect(input, inputs, units, count, out);
-    const long stride = inputs + 1;
-    int j = 0;
-    for (; j + 4 <= count; j += 4)
-        KernelConnectBlock<4>(input, inputs, units + j * stride, out + j);
-    for (; j < count; ++j)
-        KernelConnectBlock<1>(input, inputs, units + j * stride, out + j);
-    KernelConnectTanh(out, j);
+    KernelConnectUnits<false, 4>(input, inputs, units, count, out);
 }
 
 } // namespace narrow
@@ -396,14 +413,7 @@ void ConvolveWindows(const float* weights, const float* biases, int maps, int in
 VANTOR_WIDE_TARGET
 void ConnectFully(const float* input, int inputs, const float* units, int count, float* out)
 {
-    KernelCheckConnect(input, inputs, units, count, out);
-    const long stride = inputs + 1;
-    int j = 0;
-    for (; j + 8 <= count; j += 8)
-        KernelConnectBlockWide<8>(input, inputs, units + j * stride, out + j);
-    for (; j < count; ++j)
-        KernelConnectBlockWide<1>(input, inputs, units + j * stride, out + j);
-    KernelConnectTanh(out, j);
+    KernelConnectUnits<true, 8>(input, inputs, units, count, out);
 }
 
 } // namespace wide
