@@ -99,11 +99,14 @@ class TruthBuilder:
             if m.clefs.get(n):
                 add({"kind": "clef", "measure": m.index, "staff": n, "onset": "0", "value": m.clefs[n]},
                     ["m%dcl%d" % (m.index, n)])
-            # LilyPond names a time change after the measure; Verovio's
+            # LilyPond names a time or key change after the measure; Verovio's
             # changes come with the measure's own signatures.
             if m.meter:
                 add({"kind": "time", "measure": m.index, "staff": n, "onset": "0", "value": m.meter},
                     ["m%dts%d" % (m.index, n)])
+            if m.key is not None:
+                add({"kind": "key", "measure": m.index, "staff": n, "onset": "0", "value": str(m.key)},
+                    ["m%dks%d" % (m.index, n)])
             if m.multirest:
                 rid = m.rest_id + ("" if n == 1 else "s%d" % n)
                 if rid in boxes:
