@@ -493,8 +493,15 @@ void CPageRecognizer::TraceSystemBarline(int candidate, int first, int end, int 
         }
         if (entry.kind == 0) {
             // A stave without the stroke is a miss; the staves that have it
-            // may still all agree.
+            // may still all agree, but not with a stave the stroke does not
+            // even reach: a stem from a head of one stave to a beam short of
+            // the other lines up with no barline.
             --misses;
+            const auto reaches = [&](int y0, int y1) {
+                const TBarProfile p = BarColumnProfile(left - t, y0, right + t, y1, nullptr);
+                return !p.IsEmpty() && p.maximum > p.Height() - (t / 2 + t);
+            };
+            allAgree = allAgree && (reaches(top - s, top) || reaches(bottom, bottom + s));
             continue;
         }
         if (left - stave.leftX < 2 * s)

@@ -10,7 +10,6 @@
 #include "Staves/StaveRecords.h"
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 namespace jx {
@@ -45,6 +44,48 @@ std::vector<CRect> SignaturesBeside(const CLocPage& page, int stave, int x, bool
                 out.push_back(entry.rect);
         }
     return out;
+}
+
+// The signatures wholly left of x that reach past column from.
+std::vector<CRect> SignaturesBetween(const CLocPage& page, int stave, int from, int x)
+{
+    std::vector<CRect> out = SignaturesBeside(page, stave, x, false);
+    std::erase_if(out, [from](const CRect& r) { return r.right <= from; });
+    return out;
+}
+
+// Whether a rest of the stave stands in page columns [from, to).
+bool RestBetween(const CLocPage& page, int stave, int from, int to)
+{
+    for (int k = 0; k < page.rests.GetCount(); ++k) {
+        const CLocMgr::TLocMgrData& entry = *page.rests.GetAt(k);
+        if (entry.stave == stave && entry.rect.right > from && entry.rect.left < to)
+            return true;
+    }
+    return false;
+}
+
+bool BarlineClosesRepeat(std::int32_t kind)
+{
+    return kind == barlineEndRepeat || kind == barlineEndAndStartRepeat;
+}
+
+bool BarlineIsRepeat(std::int32_t kind)
+{
+    return BarlineOpensRepeat(kind) || BarlineClosesRepeat(kind);
+}
+
+// The kind of one barline that stands for the barline before and the repeat
+// sign after it: it closes and opens what either does.
+std::int32_t JoinedBarlineKind(std::int32_t before, std::int32_t after)
+{
+    const bool closes = BarlineClosesRepeat(before) || BarlineClosesRepeat(after);
+    const bool opens = BarlineOpensRepeat(before) || BarlineOpensRepeat(after);
+    if (opens && closes)
+        return barlineEndAndStartRepeat;
+    if (opens)
+        return BarlineWithStartRepeat(before);
+    return closes ? barlineEndRepeat : before;
 }
 
 // Whether a stem of the stave stands in columns [from, to) outside every
@@ -138,24 +179,83 @@ int CLocMgrBarline::LineEndReach(int stave, int x) const
     return std::max(height, info->rightX - x + info->spacing);
 }
 
-bool CLocMgrBarline::FollowsOpeningSignatures(int stave, int staveLeft, int x) const
+bool CLocMgrBarline::FollowsSignatures(int stave, int from, int x) const
 {
     const TStaveInfo* info = m_pPage->GetStaveInfo(stave);
     if (info == nullptr)
         return false;
-    const std::vector<CRect> signatures = SignaturesBeside(*m_pPage, stave, x, false);
+    const std::vector<CRect> signatures = SignaturesBetween(*m_pPage, stave, from, x);
     if (signatures.empty())
         return false;
-    int left = x, right = staveLeft;
+    int left = x, right = from;
     for (const CRect& r : signatures) {
         left = std::min(left, r.left);
         right = std::max(right, r.right);
     }
-    // The signatures open the line, and the barline follows them closely.
-    if (left - staveLeft >= 4 * info->spacing || x - right >= 2 * info->spacing)
+    // The signatures follow from closely, and the barline follows them.
+    if (left - from >= 4 * info->spacing || x - right >= 2 * info->spacing)
         return false;
-    // No stem stands before it but the strokes of the signatures themselves.
-    return !StemOutsideSignatures(*m_pPage, stave, std::numeric_limits<int>::min(), x, signatures);
+    // No stem stands between but the strokes of the signatures themselves.
+    return !StemOutsideSignatures(*m_pPage, stave, from, x, signatures);
+}
+
+int CLocMgrBarline::ExportedNeighbour(int index, bool right) const
+{
+    const TLocMgrData& entry = *GetAt(index);
+    int found = -1;
+    for (int k = 0; k < GetCount(); ++k) {
+        const auto& other = static_cast<const TBarlineData&>(*GetAt(k));
+        if (k == index || other.noExport || other.stave != entry.stave
+            || (right ? other.rect.left <= entry.rect.left : other.rect.left >= entry.rect.left))
+            continue;
+        if (found < 0 || (other.rect.left < GetAt(found)->rect.left) == right)
+            found = k;
+    }
+    return found;
+}
+
+namespace {
+
+// Line spacings from one repeat sign's left to the next one's that still
+// leave room for no measure: each sign with its dots is about two wide, and
+// engravers leave about two between them.
+constexpr int kRepeatPairReach = 6;
+
+} // namespace
+
+int CLocMgrBarline::FoldTarget(int index, int staveLeft) const
+{
+    const auto& entry = static_cast<const TBarlineData&>(*GetAt(index));
+    const TStaveInfo* info = m_pPage->GetStaveInfo(entry.stave);
+    if (entry.noExport || !BarlineIsRepeat(entry.kind) || info == nullptr)
+        return -1;
+    const int before = ExportedNeighbour(index, false);
+    if (before < 0)
+        return -1;
+    const auto& previous = static_cast<const TBarlineData&>(*GetAt(before));
+    const int from = staveLeft + previous.rect.left, x = staveLeft + entry.rect.left;
+    // A key or time change between a barline and a repeat start: the
+    // barline already opens the measure the repeat starts.
+    if (BarlineOpensRepeat(entry.kind) && FollowsSignatures(entry.stave, from, x))
+        return before;
+    // Two repeat signs with nothing between them on any stave of the system
+    // are one measure boundary.
+    if (!BarlineIsRepeat(previous.kind) || x - from >= kRepeatPairReach * info->spacing)
+        return -1;
+    for (const int j : SystemStaves(entry.stave))
+        if (!SignaturesBetween(*m_pPage, j, from, x).empty() || StemOutsideSignatures(*m_pPage, j, from, x, {})
+            || RestBetween(*m_pPage, j, from, x))
+            return -1;
+    return before;
+}
+
+std::int32_t CLocMgrBarline::KindWithFolds(int index, int staveLeft) const
+{
+    const auto& entry = static_cast<const TBarlineData&>(*GetAt(index));
+    const int after = ExportedNeighbour(index, true);
+    if (after >= 0 && FoldTarget(after, staveLeft) == index)
+        return JoinedBarlineKind(entry.kind, static_cast<const TBarlineData&>(*GetAt(after)).kind);
+    return entry.kind;
 }
 
 void CLocMgrBarline::AddEntry(int stave, const CRect& rect, std::uint8_t noExport, int kind)
@@ -189,7 +289,7 @@ void CLocMgrBarline::TakeBarLines(const TBarlineLists& barLines, int staveCount)
 void CLocMgrBarline::RemoveAll()
 {
     CLocMgr::RemoveAll();
-    m_lineStartRepeats.clear();
+    m_foldedSigns.clear();
     m_candidates.clear();
     m_freeStrokes.clear();
     m_groups.clear();
@@ -200,20 +300,34 @@ void CLocMgrBarline::ExportEntry(int index, CPageResult* result, int cursor)
     const auto& entry = static_cast<const TBarlineData&>(*GetAt(index));
     if (entry.noExport)
         return;
-    const int height = m_pPage->GetStaveHeight(entry.stave);
-    // A repeat start right after the line's clef, key and time, with no note
-    // before it, is the line's own start: it opens the first measure rather
-    // than splitting off an empty one.
-    int x = entry.rect.left;
     const TRecogStave* stave = result->GetRecogStave(cursor);
-    if (BarlineOpensRepeat(entry.kind) && stave != nullptr
-        && FollowsOpeningSignatures(entry.stave, stave->left, stave->left + x)) {
-        m_lineStartRepeats.emplace_back(entry.stave, stave->left + x);
-        x = 0;
+    if (stave == nullptr) {
+        if (CBarlineChunk* barline = result->AddBarline(cursor, entry.rect.left, m_pPage->GetStaveHeight(entry.stave)))
+            barline->SetParamRaw(barlineParamKind, entry.kind);
+        return;
     }
-    const int nearEnd = stave != nullptr ? LineEndReach(entry.stave, stave->left + entry.rect.left) : height;
-    if (CBarlineChunk* barline = result->AddBarline(cursor, x, nearEnd))
-        barline->SetParamRaw(barlineParamKind, entry.kind);
+    const int pageX = stave->left + entry.rect.left;
+    const int nearEnd = LineEndReach(entry.stave, pageX);
+    // A barline right after the line's clef, key and time, with no note
+    // before it, is the line's own start: it opens the first measure rather
+    // than splitting off an empty one, and a repeat start joins what the
+    // line's start barline already is.
+    if (FollowsSignatures(entry.stave, stave->left, pageX)) {
+        m_foldedSigns.push_back({entry.stave, pageX, 0});
+        CBarlineChunk* barline = result->AddBarline(cursor, 0, nearEnd);
+        if (barline != nullptr && BarlineOpensRepeat(entry.kind))
+            barline->SetParamRaw(barlineParamKind, BarlineWithStartRepeat(barline->GetKind()));
+        return;
+    }
+    // A repeat sign that joins the barline before it goes there; that
+    // barline takes both kinds, whichever of the two is exported first.
+    int at = index;
+    if (const int target = FoldTarget(index, stave->left); target >= 0) {
+        at = target;
+        m_foldedSigns.push_back({entry.stave, pageX, GetAt(target)->rect.left});
+    }
+    if (CBarlineChunk* barline = result->AddBarline(cursor, GetAt(at)->rect.left, nearEnd))
+        barline->SetParamRaw(barlineParamKind, KindWithFolds(at, stave->left));
 }
 
 int CLocMgrBarline::MaxOverlapArea(const TXYWHRect& r) const
@@ -433,7 +547,7 @@ void CLocMgrBarline::Validate()
 
 void CLocMgrBarline::ExportAll(CPageResult* result, int cursor)
 {
-    m_lineStartRepeats.clear();
+    m_foldedSigns.clear();
     CLocMgr::ExportAll(result, cursor);
     result->ClearCursor(cursor);
     std::size_t next = 0;
@@ -447,9 +561,9 @@ void CLocMgrBarline::ExportAll(CPageResult* result, int cursor)
                 const TRecogStave* stave = result->GetRecogStave(cursor);
                 int x = group.CentreX() - (stave != nullptr ? stave->left : 0);
                 const TStaveInfo* info = m_pPage->GetStaveInfo(j);
-                for (const auto& [at, pageX] : m_lineStartRepeats)
-                    if (at == j && info != nullptr && std::abs(group.CentreX() - pageX) <= info->spacing)
-                        x = 0;
+                for (const TFoldedSign& folded : m_foldedSigns)
+                    if (folded.stave == j && info != nullptr && std::abs(group.CentreX() - folded.pageX) <= info->spacing)
+                        x = folded.x;
                 // Near the line's end as the plain entries are: a closing
                 // barline before a courtesy signature stays the closing one.
                 const int nearEnd = LineEndReach(j, group.CentreX());

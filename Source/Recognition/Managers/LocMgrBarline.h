@@ -85,9 +85,20 @@ public:
     bool OnlySignaturesFollow(int stave, int x) const;
 
 private:
-    // Whether page column x stands within two line spacings after the clef,
-    // key or time the stave's line opens with, with no stem before it.
-    bool FollowsOpeningSignatures(int stave, int staveLeft, int x) const;
+    // Whether page column x stands within two line spacings after clefs,
+    // keys or time signatures that begin within four after page column
+    // from, with no stem between but theirs: from is the stave's left for
+    // the signatures the line opens with, or a barline's for a change.
+    bool FollowsSignatures(int stave, int from, int x) const;
+    // The nearest exported entry of the same stave right or left of the
+    // entry at index; -1 for none.
+    int ExportedNeighbour(int index, bool right) const;
+    // The entry before it that the repeat sign at index joins into one
+    // barline, -1 for none: a repeat start after a barline and a key or time
+    // change, or a repeat sign right after another with nothing between.
+    int FoldTarget(int index, int staveLeft) const;
+    // The entry's kind joined with that of the repeat sign folded into it.
+    std::int32_t KindWithFolds(int index, int staveLeft) const;
     // How far from the line's end a barline at page column x still closes
     // the line: a stave height, or up to the line's end when only clefs,
     // keys and time signatures (the next line's, printed after the last
@@ -102,9 +113,14 @@ private:
     std::vector<TXYWHRect> m_candidates;
     std::vector<TXYWHRect> m_freeStrokes;
     std::vector<TBarlineGroup> m_groups;
-    // Stave and page x of the repeat starts the export moved to their line's
-    // start: the system barline found at the same place goes there too.
-    std::vector<std::pair<int, int>> m_lineStartRepeats;
+    // A barline the export moved onto the line's start or the barline
+    // before it: the system barline found at its page x goes to x too.
+    struct TFoldedSign {
+        int stave = 0;
+        int pageX = 0;
+        int x = 0;   // from the stave's left, as the entries hold it
+    };
+    std::vector<TFoldedSign> m_foldedSigns;
 };
 
 } // namespace jx

@@ -162,6 +162,36 @@ TEST(SystemBarlinesTest, AStrokeFillingNeitherStaveIsNoSystemBarline)
     }
 }
 
+TEST(SystemBarlinesTest, AStrokeShortOfOneStaveIsNoSystemBarline)
+{
+    // A stem from a head on the lower stave up through most of the gap to a
+    // beam a spacing short of the upper stave is traced on the lower stave
+    // only; with no miss allowed it does not agree with the upper stave,
+    // which it never reaches. A stroke reaching the upper stave's lines
+    // still stands, the upper stave's miss excused.
+    for (const bool reaching : {false, true}) {
+        SCOPED_TRACE(reaching);
+        BarlinePage p(1100, 400);
+        p.AddStave(100, 1050, SystemStaveTop(0));
+        p.AddStave(100, 1050, SystemStaveTop(1));
+        p.JoinSystem(0, 1);
+        for (int i = 0; i < 2; ++i)
+            p.staves->staves[static_cast<std::size_t>(i)].endJoinFlags &= ~0x10;   // no miss allowed
+        for (const int x : {100, 400, 700, 1047})
+            SystemStroke(p, x, 3, 0, 1);
+        const int upperBottom = BarlinePage::LineY(SystemStaveTop(0), 4) + BarlinePage::kThickness;
+        const int top = reaching ? upperBottom : upperBottom + BarlinePage::kSpacing;
+        p.Fill(550, top, 553, BarlinePage::LineY(SystemStaveTop(1), 4) + BarlinePage::kThickness);
+        ASSERT_TRUE(p.Build());
+        ASSERT_EQ(p.Refine(), 1);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(HasBarlineNear(p, i, 400));
+            EXPECT_EQ(HasBarlineNear(p, i, 550), reaching);
+        }
+    }
+}
+
 TEST(SystemBarlinesTest, DoubleBarlineStrokesCrossTheGapAsPartners)
 {
     // Two thin strokes 7 pixels apart at 300 dpi: each stands in the

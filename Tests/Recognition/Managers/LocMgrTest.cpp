@@ -143,15 +143,20 @@ TEST(LocMgrBarlineTest, ARepeatStartAfterTheOpeningSignaturesOpensTheLine)
 {
     // Clef and key at page x 25 .. 75 on a stave from 20; the repeat start's
     // entry at 70 from the stave's left (page x 90), a plain system barline
-    // found on it, and a repeat end at 200 with its own system barline.
+    // found on it, and a repeat end at 200 with its own system barline. A
+    // repeat start whose dots were missed is a double barline there.
     struct Case {
         const char* name;
         bool signatures;
         int stemAt;   // page x of a stem, 0 for none
+        int kind;
         std::size_t columns;
     };
-    for (const Case& c : {Case{"after the signatures", true, 0, 2u}, Case{"after a note", true, 80, 3u},
-                          Case{"a signature's own stroke", true, 62, 2u}, Case{"no signatures", false, 0, 3u}}) {
+    for (const Case& c : {Case{"after the signatures", true, 0, barlineStartRepeat, 2u},
+                          Case{"after a note", true, 80, barlineStartRepeat, 3u},
+                          Case{"a signature's own stroke", true, 62, barlineStartRepeat, 2u},
+                          Case{"no signatures", false, 0, barlineStartRepeat, 3u},
+                          Case{"without its dots", true, 0, barlineDouble, 2u}}) {
         SCOPED_TRACE(c.name);
         BarlineGroups page;
         ASSERT_TRUE(page.Begin());
@@ -165,7 +170,7 @@ TEST(LocMgrBarlineTest, ARepeatStartAfterTheOpeningSignaturesOpensTheLine)
             stem.rect = stem.bounds = CRect(c.stemAt, 50, c.stemAt + 3, 110);
             page.Locator().GetStave(0)->InsertStem(0, stem);
         }
-        manager.AddEntry(0, CRect(70, 41, 78, 122), 0, barlineStartRepeat);
+        manager.AddEntry(0, CRect(70, 41, 78, 122), 0, c.kind);
         manager.AddEntry(0, CRect(200, 41, 208, 122), 0, barlineEndRepeat);
         manager.AddCandidate({93, 41, 3, 81});
         manager.AddCandidate({223, 41, 3, 81});
@@ -175,9 +180,65 @@ TEST(LocMgrBarlineTest, ARepeatStartAfterTheOpeningSignaturesOpensTheLine)
         ASSERT_EQ(page.Columns(), c.columns);
         const CSystemManager& systems = *page.result.GetPart()->GetSystemManager();
         // The system barlines confirm the entries and keep their kinds.
-        EXPECT_EQ(systems.GetSystem(static_cast<int>(c.columns) - 2)->GetStartBarline()->GetKind(),
-                  barlineStartRepeat);
+        if (c.kind == barlineStartRepeat)
+            EXPECT_EQ(systems.GetSystem(static_cast<int>(c.columns) - 2)->GetStartBarline()->GetKind(),
+                      barlineStartRepeat);
         EXPECT_EQ(systems.GetSystem(static_cast<int>(c.columns) - 2)->GetEndBarline()->GetKind(), barlineEndRepeat);
+    }
+}
+
+TEST(LocMgrBarlineTest, ARepeatSignJoinsTheBarlineBeforeIt)
+{
+    // A barline at page x 100 (entries hold x from the stave's left at 20),
+    // then a repeat sign at page x 150 or 200 with its system barline, and
+    // what stands between them (spacing 20).
+    struct Case {
+        const char* name;
+        int before, after;   // the two entries' kinds
+        int afterX;          // page x of the repeat sign
+        bool key;            // a key change at 110 .. 140
+        int stemAt;          // page x of a stem, 0 for none
+        bool rest;           // a rest at 150 .. 165
+        std::size_t columns;
+        int kind;            // the start barline's kind at page x 100
+    };
+    for (const Case& c : {
+             Case{"a key change, then a repeat start", 1, barlineStartRepeat, 150, true, 0, false, 2u,
+                  barlineStartRepeat},
+             Case{"a note after the key change", 1, barlineStartRepeat, 150, true, 145, false, 3u, 1},
+             Case{"a plain barline and a repeat start", 1, barlineStartRepeat, 150, false, 0, false, 3u, 1},
+             Case{"a repeat end, then a repeat start", barlineEndRepeat, barlineStartRepeat, 200, false, 0, false, 2u,
+                  barlineEndAndStartRepeat},
+             Case{"two repeat ends", barlineEndRepeat, barlineEndRepeat, 200, false, 0, false, 2u, barlineEndRepeat},
+             Case{"two repeat starts", barlineStartRepeat, barlineStartRepeat, 200, false, 0, false, 2u,
+                  barlineStartRepeat},
+             Case{"a note between", barlineEndRepeat, barlineStartRepeat, 200, false, 150, false, 3u, barlineEndRepeat},
+             Case{"a rest between", barlineEndRepeat, barlineStartRepeat, 200, false, 0, true, 3u, barlineEndRepeat},
+             Case{"six spacings apart", barlineEndRepeat, barlineStartRepeat, 220, false, 0, false, 3u,
+                  barlineEndRepeat},
+         }) {
+        SCOPED_TRACE(c.name);
+        BarlineGroups page;
+        ASSERT_TRUE(page.Begin());
+        CLocMgrBarline& manager = page.Manager();
+        page.Locator().clefs.Add(0, CRect(25, 30, 55, 130));
+        if (c.key)
+            page.Locator().keySigns.Add(0, CRect(110, 40, 140, 110));
+        if (c.stemAt != 0) {
+            CLocStem stem(nullptr, true);
+            stem.rect = stem.bounds = CRect(c.stemAt, 50, c.stemAt + 3, 110);
+            page.Locator().GetStave(0)->InsertStem(0, stem);
+        }
+        if (c.rest)
+            page.Locator().rests.Add(0, CRect(150, 60, 165, 100), 3, 0);
+        manager.AddEntry(0, CRect(80, 0, 0, 0), 0, c.before);
+        manager.AddEntry(0, CRect(c.afterX - 20, 0, 0, 0), 0, c.after);
+        manager.AddCandidate({c.afterX + 3, 41, 3, 81});
+        manager.Sort();
+        ASSERT_EQ(manager.Groups().size(), 1u);
+        manager.ExportAll(&page.result, 0);
+        ASSERT_EQ(page.Columns(), c.columns);
+        EXPECT_EQ(page.result.GetPart()->GetSystemManager()->GetSystem(1)->GetStartBarline()->GetKind(), c.kind);
     }
 }
 
