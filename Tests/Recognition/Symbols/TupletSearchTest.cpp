@@ -448,6 +448,31 @@ TEST(TupletSearchTest, ANumberReadBeyondTheStaveStandsAloneNotAsAWordsFirstLette
     }
 }
 
+TEST(TupletSearchTest, ANumberStandsBeyondTheMarksOverTheBeam)
+{
+    // An accent over the beam (row 100) at rows 80 to 95 fills the zone
+    // next to it; the page's 5 stands above the accent, rows 45 to 68.
+    // Only a mark on the beam's side moves the zone: one below the chord
+    // is no mark over the beam.
+    for (const auto& [bit, found] :
+         {std::pair{CLocStem::kMarkAccentAbove, true}, {CLocStem::kMarkAccentBelow, false}}) {
+        SCOPED_TRACE(bit);
+        TupletPage page;
+        page.Stave5(150);
+        page.Fill(244, 80, 258, 95);
+        CLocArches& arcs = page.Ready();
+        Beam(page, 4);
+        CLocStem& stem = *page.Locator().GetStave(0)->GetStem(1);
+        stem.marks = bit;
+        stem.markRects[bit == CLocStem::kMarkAccentAbove ? 4 : 5] = CRect(244, 80, 258, 95);
+        page.Digit(220, 45, 12, 23, 5);
+        arcs.FindBeamedGroupTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), found ? 1u : 0u);
+        if (found)
+            EXPECT_EQ(arcs.tuplets[0]->numberRect, CRect(220, 45, 232, 68));
+    }
+}
+
 TEST(TupletSearchTest, ADigitReadBesideTheHeadsStandsMoreThanASpacingTall)
 {
     // Spacing 20, the heads ending at row 230 as in the test after: the 5
