@@ -340,6 +340,30 @@ TEST(TupletSearchTest, ANumberOverABeamOfTwoOrMoreStemsMakesABeamedTuplet)
     }
 }
 
+TEST(TupletSearchTest, AFourOverThreeChordsAloneIsAThree)
+{
+    // Three chords come to three units: a 4 read over them is a misread 3.
+    // Over four chords, or three with a rest among them, a 4 stays a 4.
+    const struct {
+        int stems;
+        bool rest;
+        int number;
+    } cases[] = {{3, false, 3}, {4, false, 4}, {3, true, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stems + 10 * c.rest);
+        TupletPage page;
+        page.Stave5(150);
+        CLocArches& arcs = page.Ready();
+        Beam(page, c.stems);
+        if (c.rest)
+            page.Locator().rests.Add(0, CRect(270, 170, 282, 200), 5, 0);
+        page.Digit(245, 70, 12, 16, 4);
+        arcs.FindBeamedGroupTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), 1u);
+        EXPECT_EQ(arcs.tuplets[0]->number, c.number);
+    }
+}
+
 TEST(TupletSearchTest, AGroupsTupletTakesInAStemBesideItsBeamThatHoldsABeamPieceAlone)
 {
     // The beam runs over the stems 150 .. 303 with a 3 over its middle; a
