@@ -125,6 +125,10 @@ public:
     // the beam is not wholly in the page.
     bool ReadNumberBesideBand(CRect& area, CRect& numberRect, int& value, const TLineBand& band, int stave,
                               int side, const CStaveParams* params, bool recentre = false);
+    // The band moved off the beam past the articulation marks its stems in
+    // area's columns carry on the beam's side, which stand between the
+    // beam and the number; false when no such mark reaches into area.
+    bool MoveBeyondMarks(TLineBand& band, const CRect& area, int beam, int side, const CStaveParams& params) const;
     // The number read in a zone two heads wide and two spacings high about
     // the centre of numberRect, a crop that read none; -1 for none.
     int ReadAboutCroppedInk(CRect& numberRect, const CStaveParams* params);
@@ -133,6 +137,8 @@ public:
     bool CrossesMeasureSign(int stave, int x0, int x1) const;
     // Whether rect meets a located rest.
     bool OnRest(const CRect& rect) const;
+    // Whether a located rest of the stave lies in the columns from x0 to x1.
+    bool HasRestBetween(int stave, int x0, int x1) const;
     // Whether column x lies over another beam of the stave on the same side.
     bool IsOverOtherBeam(int x, int beam, int stave, int side) const;
     // Whether the digit at rect belongs to another sign of the stave's

@@ -238,6 +238,12 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
     int value = -1;
     if (!ReadNumberBesideBand(area, numberRect, value, band, stave, side, params))
         return false;
+    TLineBand beyond = band;
+    if (value < 0 && MoveBeyondMarks(beyond, area, beamIndex, side, *params)) {
+        CRect moved = area;
+        if (ReadNumberBesideBand(moved, numberRect, value, beyond, stave, side, params) && value >= 0)
+            area = moved;
+    }
     if (value < 0) {
         CRect beside = area;
         const int shrink = static_cast<int>(std::trunc(1.25 * params->headWidthA));
@@ -292,7 +298,43 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
     // (the export drops those on a found line), than a group of eight.
     if (value == 8)
         return false;
+    // Three chords alone under the band come to three units, never four:
+    // the 4 is a 3 whose flat top the reading took for a 4's.
+    if (value == 4 && overlapping == 3 && !HasRestBetween(stave, band.x0, band.x1))
+        value = 3;
     FillGroupTuplet(tuplet, band, band.x0, band.x1, area, numberRect, value, stave, side, N);
+    return true;
+}
+
+bool CLocArches::MoveBeyondMarks(TLineBand& band, const CRect& area, int beamIndex, int side,
+                                 const CStaveParams& params) const
+{
+    const CLocBeamPage& beam = m_pPage->beams.PageAt(beamIndex);
+    // Marks above the chord have the even bits, those below the odd ones;
+    // a beam over its stems (side 0) has the marks above beyond it.
+    const int own = side == 1 ? 1 : 0;
+    int edge = side == 1 ? INT_MIN : INT_MAX;
+    for (int i = 0; i < beam.stemCount; ++i) {
+        const CLocStem& stem = *beam.StemPtr(i);
+        for (int k = own; k < CLocStem::kMarkKinds; k += 2) {
+            const CRect& mark = stem.markRects[static_cast<std::size_t>(k)];
+            if ((stem.marks & (1u << k)) == 0 || mark.IsRectEmpty() || mark.right <= area.left
+                || mark.left >= area.right || mark.bottom <= area.top || mark.top >= area.bottom)
+                continue;
+            edge = side == 1 ? std::max(edge, static_cast<int>(mark.bottom))
+                             : std::min(edge, static_cast<int>(mark.top));
+        }
+    }
+    if (edge == INT_MIN || edge == INT_MAX)
+        return false;
+    // The zone beside the band starts a line's thickness past it (past the
+    // beam too below): moved so, it starts at the mark's far edge.
+    const int lines = params.staveInfo->columns[0].lineCount;
+    const int t = lines > 0 ? params.staveInfo->lineInk / lines : 0;
+    const int mid = (band.y0 + band.y1) / 2;
+    const int shift = side == 1 ? edge - band.thickness - t - mid : edge + t - mid;
+    band.y0 += shift;
+    band.y1 += shift;
     return true;
 }
 
@@ -465,6 +507,16 @@ bool CLocArches::OnRest(const CRect& rect) const
     for (int i = 0; i < m_pPage->rests.GetCount(); ++i) {
         CRect shared;
         if (shared.IntersectRect(&rect, &m_pPage->rests.GetAt(i)->rect))
+            return true;
+    }
+    return false;
+}
+
+bool CLocArches::HasRestBetween(int stave, int x0, int x1) const
+{
+    for (int i = 0; i < m_pPage->rests.GetCount(); ++i) {
+        const CLocMgr::TLocMgrData& rest = *m_pPage->rests.GetAt(i);
+        if (rest.stave == stave && rest.rect.left < x1 && x0 < rest.rect.right)
             return true;
     }
     return false;

@@ -187,8 +187,30 @@ bool IsWordNotNumber(const CString& text)
 
 namespace {
 
+bool IsBlack(const CRleImage& image, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight())
+        return false;
+    int from = x, to = x;
+    return image.GetRowRun(from, to, y) == 0;
+}
+
+// Whether the ink at (x, y) is a thin horizontal stroke: its column is black
+// for no more than limit rows through y.
+bool IsThinAt(const CRleImage& image, int x, int y, int limit)
+{
+    int rows = 1;
+    for (int up = y - 1; rows <= limit && IsBlack(image, x, up); --up)
+        ++rows;
+    for (int down = y + 1; rows <= limit && IsBlack(image, x, down); ++down)
+        ++rows;
+    return rows <= limit;
+}
+
 // An ottava's 8 (or 15) has its row of short dashes running on from about
-// its top; a tuplet number stands alone or breaks a solid bracket line.
+// its top; a tuplet number stands alone or breaks a solid bracket line. The
+// dashes are as thin as a line; the letters of a pedal mark or its star
+// beside the number cross the row with strokes far taller than that.
 bool StartsDashedLine(const CRect& rect, const CRleImage& image, int S)
 {
     const int far = std::min(image.GetWidth(), rect.right + 4 * S);
@@ -199,6 +221,8 @@ bool StartsDashedLine(const CRect& rect, const CRleImage& image, int S)
             int from = x, to = x;
             const int color = image.GetRowRun(from, to, y);
             if (color != 0 ? to - x >= S / 2 : to - from >= S / 2)
+                break;
+            if (color == 0 && !IsThinAt(image, (from + to) / 2, y, S / 4))
                 break;
             dashes += color == 0 ? 1 : 0;
             x = to;

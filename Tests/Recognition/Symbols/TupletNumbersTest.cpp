@@ -241,9 +241,10 @@ TEST(TupletNumbersTest, WordsWithLettersOrTextAfterADigitAreNoNumbers)
 
 TEST(TupletNumbersTest, ADigitInAWordOnAMarkOrStartingADashedLineIsNoNumber)
 {
-    enum class Over { Nothing, Syllable, BracketWord, Pedal, Dashes, FarDashes };
-    const std::pair<Over, int> cases[] = {{Over::Nothing, 5},     {Over::Syllable, -1}, {Over::BracketWord, 5},
-                                          {Over::Pedal, -1},      {Over::Dashes, -1},   {Over::FarDashes, 5}};
+    enum class Over { Nothing, Syllable, BracketWord, Pedal, Dashes, FarDashes, Letters };
+    const std::pair<Over, int> cases[] = {{Over::Nothing, 5}, {Over::Syllable, -1}, {Over::BracketWord, 5},
+                                          {Over::Pedal, -1},  {Over::Dashes, -1},   {Over::FarDashes, 5},
+                                          {Over::Letters, 5}};
     for (const auto& [over, value] : cases) {
         SCOPED_TRACE(static_cast<int>(over));
         NumberPage page;
@@ -256,6 +257,11 @@ TEST(TupletNumbersTest, ADigitInAWordOnAMarkOrStartingADashedLineIsNoNumber)
         if (over == Over::Dashes || over == Over::FarDashes)
             for (int x = first; x < first + 24; x += 8)
                 page.Fill(x, 100, x + 4, 102);
+        // Or the strokes of letters the row crosses at the same places,
+        // each far taller than a dash: a pedal mark set beside the digit.
+        if (over == Over::Letters)
+            for (int x = first; x < first + 24; x += 8)
+                page.Fill(x, 94, x + 4, 110);
         page.Start();
         page.Digit(300, 100, 12, 16, 5);
         if (over == Over::Pedal)

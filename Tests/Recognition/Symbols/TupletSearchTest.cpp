@@ -340,6 +340,30 @@ TEST(TupletSearchTest, ANumberOverABeamOfTwoOrMoreStemsMakesABeamedTuplet)
     }
 }
 
+TEST(TupletSearchTest, AFourOverThreeChordsAloneIsAThree)
+{
+    // Three chords come to three units: a 4 read over them is a misread 3.
+    // Over four chords, or three with a rest among them, a 4 stays a 4.
+    const struct {
+        int stems;
+        bool rest;
+        int number;
+    } cases[] = {{3, false, 3}, {4, false, 4}, {3, true, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stems + 10 * c.rest);
+        TupletPage page;
+        page.Stave5(150);
+        CLocArches& arcs = page.Ready();
+        Beam(page, c.stems);
+        if (c.rest)
+            page.Locator().rests.Add(0, CRect(270, 170, 282, 200), 5, 0);
+        page.Digit(245, 70, 12, 16, 4);
+        arcs.FindBeamedGroupTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), 1u);
+        EXPECT_EQ(arcs.tuplets[0]->number, c.number);
+    }
+}
+
 TEST(TupletSearchTest, AGroupsTupletTakesInAStemBesideItsBeamThatHoldsABeamPieceAlone)
 {
     // The beam runs over the stems 150 .. 303 with a 3 over its middle; a
@@ -445,6 +469,31 @@ TEST(TupletSearchTest, ANumberReadBeyondTheStaveStandsAloneNotAsAWordsFirstLette
         ASSERT_EQ(arcs.tuplets.size(), c.found ? 1u : 0u);
         if (c.found)
             EXPECT_EQ(arcs.tuplets[0]->number, 5);
+    }
+}
+
+TEST(TupletSearchTest, ANumberStandsBeyondTheMarksOverTheBeam)
+{
+    // An accent over the beam (row 100) at rows 80 to 95 fills the zone
+    // next to it; the page's 5 stands above the accent, rows 45 to 68.
+    // Only a mark on the beam's side moves the zone: one below the chord
+    // is no mark over the beam.
+    for (const auto& [bit, found] :
+         {std::pair{CLocStem::kMarkAccentAbove, true}, {CLocStem::kMarkAccentBelow, false}}) {
+        SCOPED_TRACE(bit);
+        TupletPage page;
+        page.Stave5(150);
+        page.Fill(244, 80, 258, 95);
+        CLocArches& arcs = page.Ready();
+        Beam(page, 4);
+        CLocStem& stem = *page.Locator().GetStave(0)->GetStem(1);
+        stem.marks = bit;
+        stem.markRects[bit == CLocStem::kMarkAccentAbove ? 4 : 5] = CRect(244, 80, 258, 95);
+        page.Digit(220, 45, 12, 23, 5);
+        arcs.FindBeamedGroupTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), found ? 1u : 0u);
+        if (found)
+            EXPECT_EQ(arcs.tuplets[0]->numberRect, CRect(220, 45, 232, 68));
     }
 }
 
