@@ -37,6 +37,35 @@ int TailRightEdge(const CRleImage& image, const TXYWHRect& dot, int top)
     return edge;
 }
 
+// Whether the dot stands out right of the ink that runs into it from above,
+// over the rows [top, dot.y), by half its width: the tail of a flag that
+// ends in the dot's columns leaves a bulge there, which a dot the tail only
+// touches passes.
+bool StandsRightOfTail(const CRleImage& image, const TXYWHRect& dot, int top)
+{
+    return 2 * (dot.x + dot.width - 1 - TailRightEdge(image, dot, std::max(0, top))) >= dot.width;
+}
+
+// Whether some row of the box holds two runs of ink: a dot that a tail
+// joins beside it, where a tail's own swollen end is one run in every row.
+bool HasSplitRow(const CRleImage& image, const TXYWHRect& box)
+{
+    for (int y = box.y; y < box.y + box.height; ++y) {
+        int runs = 0;
+        for (int x = box.x; x < box.x + box.width;) {
+            int start = x, end = 0;
+            const int colour = image.GetRowRun(start, end, y);
+            if (end <= x)
+                break;
+            runs += colour == 0 ? 1 : 0;
+            x = end;
+        }
+        if (runs > 1)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TXYWHRect CLocStem::DotRegion(const CLocNote& head, int w) const
@@ -71,8 +100,15 @@ bool CLocStem::IsFlagTip(const TXYWHRect& dot, const CStaveParams& params) const
     if (3 * std::min(dot.width, dot.height) < S)
         return true;
     // A flag whose tail tapers down between two lines leaves a dot-sized
-    // piece of stroke there (also one the tail touches).
-    return IsStrokePiece(dot);
+    // piece of stroke there (also one the tail touches); a tail that swells
+    // at its end leaves a round one, which the tail runs into from above.
+    const CPageRecognizer* recognizer = page != nullptr ? page->GetOwner() : nullptr;
+    if (IsStrokePiece(dot))
+        return true;
+    if (recognizer == nullptr)
+        return false;
+    const CRleImage& image = recognizer->Image();
+    return !StandsRightOfTail(image, dot, dot.y - S / 3) && !HasSplitRow(image, dot);
 }
 
 bool CLocStem::IsStrokePiece(const TXYWHRect& dot) const
@@ -155,8 +191,7 @@ TXYWHRect CLocStem::FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect
     if (region.height <= cut)
         return dot;
     const TXYWHRect below = search({region.x, region.y + cut, region.width, region.height - cut});
-    if (below.width <= 0 || below.height <= 0
-        || 2 * (below.x + below.width - 1 - TailRightEdge(recognizer.Image(), below, region.y)) < below.width)
+    if (below.width <= 0 || below.height <= 0 || !StandsRightOfTail(recognizer.Image(), below, region.y))
         return {};
     return below;
 }
