@@ -37,17 +37,7 @@ int TailRightEdge(const CRleImage& image, const TXYWHRect& dot, int top)
     return edge;
 }
 
-// Whether the dot stands out right of the ink that runs into it from above,
-// over the rows [top, dot.y), by half its width: the tail of a flag that
-// ends in the dot's columns leaves a bulge there, which a dot the tail only
-// touches passes.
-bool StandsRightOfTail(const CRleImage& image, const TXYWHRect& dot, int top)
-{
-    return 2 * (dot.x + dot.width - 1 - TailRightEdge(image, dot, std::max(0, top))) >= dot.width;
-}
-
-// Whether some row of the box holds two runs of ink: a dot that a tail
-// joins beside it, where a tail's own swollen end is one run in every row.
+// Whether some row of the box holds two runs of ink.
 bool HasSplitRow(const CRleImage& image, const TXYWHRect& box)
 {
     for (int y = box.y; y < box.y + box.height; ++y) {
@@ -64,6 +54,16 @@ bool HasSplitRow(const CRleImage& image, const TXYWHRect& box)
             return true;
     }
     return false;
+}
+
+// Whether the blob is the end of a tail that runs into it from above, over
+// the rows [top, blob.y): a dot stands out right of the tail, by half its
+// width past the tail's narrowest row, or the tail runs on beside it (two
+// runs in a row), where a tail's own swollen end is one run in every row.
+bool IsTailEnd(const CRleImage& image, const TXYWHRect& blob, int top)
+{
+    const int edge = TailRightEdge(image, blob, std::max(0, top));
+    return 2 * (blob.x + blob.width - 1 - edge) < blob.width && !HasSplitRow(image, blob);
 }
 
 } // namespace
@@ -102,13 +102,10 @@ bool CLocStem::IsFlagTip(const TXYWHRect& dot, const CStaveParams& params) const
     // A flag whose tail tapers down between two lines leaves a dot-sized
     // piece of stroke there (also one the tail touches); a tail that swells
     // at its end leaves a round one, which the tail runs into from above.
-    const CPageRecognizer* recognizer = page != nullptr ? page->GetOwner() : nullptr;
     if (IsStrokePiece(dot))
         return true;
-    if (recognizer == nullptr)
-        return false;
-    const CRleImage& image = recognizer->Image();
-    return !StandsRightOfTail(image, dot, dot.y - S / 3) && !HasSplitRow(image, dot);
+    const CPageRecognizer* recognizer = page != nullptr ? page->GetOwner() : nullptr;
+    return recognizer != nullptr && IsTailEnd(recognizer->Image(), dot, dot.y - S / 3);
 }
 
 bool CLocStem::IsStrokePiece(const TXYWHRect& dot) const
@@ -186,12 +183,12 @@ TXYWHRect CLocStem::FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect
     // dot's size and out of the region: it is searched again in the rows
     // below where the tail meets it. There the tip a tail hooks into looks
     // like a dot too; a dot stands out right of the tail, by half its width
-    // past the tail's narrowest row above it.
+    // past the tail's narrowest row above it, or the tail runs on beside it.
     const int cut = params.staveInfo->spacing / 3;
     if (region.height <= cut)
         return dot;
     const TXYWHRect below = search({region.x, region.y + cut, region.width, region.height - cut});
-    if (below.width <= 0 || below.height <= 0 || !StandsRightOfTail(recognizer.Image(), below, region.y))
+    if (below.width <= 0 || below.height <= 0 || IsTailEnd(recognizer.Image(), below, region.y))
         return {};
     return below;
 }
