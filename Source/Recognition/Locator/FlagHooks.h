@@ -14,13 +14,15 @@ struct TFlagReading {
     int stemHeight = 0;       // pixels
     int spacing = 0;          // the stave's line spacing, pixels
     bool inkRight = false;    // ink stands clear right of the traced flag
+    int crossed = 0;          // most strokes a row of the flag crosses apart
 };
 
 // The hooks hanging from an up stem's top are traced apart on a fine page,
 // so there each traced stroke is one hook. More named than traced: a sign
 // close by (a rest, a grace note, a dot) was seen as hooks; a lone stroke
 // may still be two hooks run together, and is held to the trace only with
-// ink standing clear right of it in the net's square. More
+// ink standing clear right of it in the net's square, unless rows of the
+// flag cross as many strokes apart as the net named. More
 // traced than named on a stem of full length: the net took hooks joined
 // near the stem for one. A short stem is left to the net, as the slash
 // across a grace note's flag traces as a stroke.

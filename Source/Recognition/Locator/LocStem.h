@@ -223,7 +223,8 @@ public:
     void AssignDots(const CStaveParams& params, CLocStave& stave);
     // Whether a dot found beside the heads is the end of the stem's own
     // flag: inside the flag's box and narrower than a third of a spacing,
-    // or a stroke no row of which spans two thirds of its width.
+    // a stroke no row of which spans two thirds of its width, or the
+    // swollen end of a tail that runs into it from above.
     bool IsFlagTip(const TXYWHRect& dot, const CStaveParams& params) const;
     // Whether a dot-sized piece is a stroke's: no row of it spans two
     // thirds of its width, where a dot's middle rows fill it.

@@ -288,6 +288,9 @@ public:
     // True when ink other than stave lines stands right of the traced flag
     // in the flag net's square centred at (cx, cy).
     bool InkRightOfFlag(const CRect& flag, int cx, int cy, const CStaveParams& params) const;
+    // The most strokes one row of the flag crosses apart, right of the ink
+    // that joins the stem: hooks run together near the stem part lower down.
+    int StrokesAcrossFlag(const CRect& stem, const CRect& flag) const;
     // The bumps of the stem's row extents (cleaned, one per stem row) that
     // trace as flag strokes, at most six: their number; the region is the
     // union of the traced strokes.

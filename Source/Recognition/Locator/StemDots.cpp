@@ -37,6 +37,35 @@ int TailRightEdge(const CRleImage& image, const TXYWHRect& dot, int top)
     return edge;
 }
 
+// Whether some row of the box holds two runs of ink.
+bool HasSplitRow(const CRleImage& image, const TXYWHRect& box)
+{
+    for (int y = box.y; y < box.y + box.height; ++y) {
+        int runs = 0;
+        for (int x = box.x; x < box.x + box.width;) {
+            int start = x, end = 0;
+            const int colour = image.GetRowRun(start, end, y);
+            if (end <= x)
+                break;
+            runs += colour == 0 ? 1 : 0;
+            x = end;
+        }
+        if (runs > 1)
+            return true;
+    }
+    return false;
+}
+
+// Whether the blob is the end of a tail that runs into it from above, over
+// the rows [top, blob.y): a dot stands out right of the tail, by half its
+// width past the tail's narrowest row, or the tail runs on beside it (two
+// runs in a row), where a tail's own swollen end is one run in every row.
+bool IsTailEnd(const CRleImage& image, const TXYWHRect& blob, int top)
+{
+    const int edge = TailRightEdge(image, blob, std::max(0, top));
+    return 2 * (blob.x + blob.width - 1 - edge) < blob.width && !HasSplitRow(image, blob);
+}
+
 } // namespace
 
 TXYWHRect CLocStem::DotRegion(const CLocNote& head, int w) const
@@ -71,8 +100,12 @@ bool CLocStem::IsFlagTip(const TXYWHRect& dot, const CStaveParams& params) const
     if (3 * std::min(dot.width, dot.height) < S)
         return true;
     // A flag whose tail tapers down between two lines leaves a dot-sized
-    // piece of stroke there (also one the tail touches).
-    return IsStrokePiece(dot);
+    // piece of stroke there (also one the tail touches); a tail that swells
+    // at its end leaves a round one, which the tail runs into from above.
+    if (IsStrokePiece(dot))
+        return true;
+    const CPageRecognizer* recognizer = page != nullptr ? page->GetOwner() : nullptr;
+    return recognizer != nullptr && IsTailEnd(recognizer->Image(), dot, dot.y - S / 3);
 }
 
 bool CLocStem::IsStrokePiece(const TXYWHRect& dot) const
@@ -150,13 +183,12 @@ TXYWHRect CLocStem::FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect
     // dot's size and out of the region: it is searched again in the rows
     // below where the tail meets it. There the tip a tail hooks into looks
     // like a dot too; a dot stands out right of the tail, by half its width
-    // past the tail's narrowest row above it.
+    // past the tail's narrowest row above it, or the tail runs on beside it.
     const int cut = params.staveInfo->spacing / 3;
     if (region.height <= cut)
         return dot;
     const TXYWHRect below = search({region.x, region.y + cut, region.width, region.height - cut});
-    if (below.width <= 0 || below.height <= 0
-        || 2 * (below.x + below.width - 1 - TailRightEdge(recognizer.Image(), below, region.y)) < below.width)
+    if (below.width <= 0 || below.height <= 0 || IsTailEnd(recognizer.Image(), below, region.y))
         return {};
     return below;
 }

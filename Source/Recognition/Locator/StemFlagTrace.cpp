@@ -341,6 +341,7 @@ int CPageRecognizer::ClassifyStemFlags(const CRect& stem, bool flagsAtTop, CRect
     // beside it; two strokes traced apart stand on their own.
     reading.inkRight = flagsAtTop && reading.fine && traced == 1 && reading.named > 1
                        && InkRightOfFlag(found, cx, cy, params);
+    reading.crossed = reading.inkRight ? StrokesAcrossFlag(stem, found) : 0;
     region = found;
     return FlagHooks(reading);
 }

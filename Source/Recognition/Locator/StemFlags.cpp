@@ -56,6 +56,24 @@ int CPageRecognizer::CountStemFlags(const CRect& stem, bool flagsAtTop, CRect& r
     return flags;
 }
 
+int CPageRecognizer::StrokesAcrossFlag(const CRect& stem, const CRect& flag) const
+{
+    int most = 0;
+    for (int y = std::max(flag.top, 0); y < flag.bottom && y < m_image.GetHeight(); ++y) {
+        int strokes = 0;
+        for (int x = stem.right; x < flag.right;) {
+            int start = x, end = 0;
+            const int colour = m_image.GetRowRun(start, end, y);
+            if (end <= x)
+                break;
+            strokes += colour == 0 && start >= stem.right ? 1 : 0;
+            x = end;
+        }
+        most = std::max(most, strokes);
+    }
+    return most;
+}
+
 void CLocStave::CountStemFlags()
 {
     const CPageRecognizer* recognizer = m_pPage != nullptr ? m_pPage->GetOwner() : nullptr;

@@ -13,7 +13,7 @@ struct TFlagHooksCase {
 
 // A stave of 21-pixel spacing: a sixteenth's up stem of 110 pixels, a grace
 // note's of 55.
-TFlagReading UpStem(int named, int traced, int height, bool inkRight = false)
+TFlagReading UpStem(int named, int traced, int height, bool inkRight = false, int crossed = 0)
 {
     TFlagReading reading;
     reading.named = named;
@@ -23,6 +23,7 @@ TFlagReading UpStem(int named, int traced, int height, bool inkRight = false)
     reading.stemHeight = height;
     reading.spacing = 21;
     reading.inkRight = inkRight;
+    reading.crossed = crossed;
     return reading;
 }
 
@@ -46,6 +47,8 @@ TEST(FlagHooksTest, TheTraceOverrulesTheNetOnlyOnAFineUpStem)
         {"a grace note's slash traced as a hook", UpStem(1, 2, 55), 1},
         {"a stem of just four spacings", UpStem(1, 2, 84), 1},
         {"a rest beside the flag named as hooks", UpStem(2, 1, 110, true), 1},
+        {"hooks traced as one that rows cross apart", UpStem(2, 1, 75, true, 2), 2},
+        {"one hook crossed beside a rest named as two", UpStem(2, 1, 75, true, 1), 1},
         {"more named without ink beside", UpStem(2, 1, 110), 2},
         {"two hooks traced apart against a third named", UpStem(3, 2, 110), 2},
         {"nothing traced", UpStem(2, 0, 110, true), 2},

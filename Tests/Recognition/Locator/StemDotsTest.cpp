@@ -169,6 +169,28 @@ TEST(StemDotsTest, AFlagsTailTaperingBetweenTwoLinesIsNoDot)
     EXPECT_FALSE(stem.IsFlagTip(stroke, params)) << "clear of the flag";
 }
 
+TEST(StemDotsTest, ATailsSwollenEndIsNoDot)
+{
+    // Inside the flag's box, a dot's size and round: the end a tail four
+    // columns wide swells into as it comes down (one run in every row), a
+    // dot that a tail running on beside it joins (two runs in its rows),
+    // and the same round end with white above it, a dot of its own.
+    HeadPage page;
+    page.Fill(304, 230, 308, 247);
+    page.Fill(300, 247, 309, 259);
+    page.Fill(355, 230, 359, 260);
+    page.Fill(348, 250, 354, 257);
+    page.Fill(350, 247, 355, 250);
+    page.Fill(370, 247, 379, 259);
+    CStaveParams& params = page.Ready();
+    CLocStem stem(&page.Locator());
+    stem.flagCount = 1;
+    stem.flagRect = CRect(203, 160, 390, 260);
+    EXPECT_TRUE(stem.IsFlagTip({300, 247, 9, 12}, params)) << "the tail's end";
+    EXPECT_FALSE(stem.IsFlagTip({348, 247, 11, 12}, params)) << "a dot the tail joins beside it";
+    EXPECT_FALSE(stem.IsFlagTip({370, 247, 9, 12}, params)) << "a dot clear of the tail";
+}
+
 TEST(StemDotsTest, ASlursTaperingEndIsAStrokeNotADot)
 {
     // A slur's end as scanned beside a head, cut off where the dot search

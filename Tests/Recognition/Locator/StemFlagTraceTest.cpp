@@ -372,6 +372,22 @@ const std::vector<std::vector<std::pair<int, int>>> kFlagBesideRest{
     {},
     {}};
 
+TEST(StemFlagTraceTest, RowsOfTwoHooksCrossTwoStrokesApart)
+{
+    // Two hooks fourteen rows apart: the lower one's wedge joins the stem
+    // while the upper one's tail passes right of it, and lower down the two
+    // tails run side by side. One hook alone crosses one stroke per row.
+    for (const int hooks : {1, 2}) {
+        SCOPED_TRACE(hooks);
+        HeadPage page;
+        for (int k = 0; k < hooks; ++k)
+            DrawFlag(page, HeadPage::kStemX + 3, 190 + 14 * k);
+        page.Ready();
+        const CRect stem(HeadPage::kStemX, 190, HeadPage::kStemX + 3, 270);
+        EXPECT_EQ(page.Recognizer().StrokesAcrossFlag(stem, CRect(203, 190, 235, 240)), hooks);
+    }
+}
+
 TEST(StemFlagTraceTest, ARestBesideTheFlagIsInkRightOfIt)
 {
     // The flag's traced strokes end at column 220; the net's square about
