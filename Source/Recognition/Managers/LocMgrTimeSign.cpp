@@ -167,6 +167,27 @@ bool CLocMgrTimeSign::IsSymbolCrossedByStem(int index, const TXYWHRect& r) const
                           });
 }
 
+bool CLocMgrTimeSign::HasStaveLongStroke(int index, const TXYWHRect& r) const
+{
+    const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
+    if (info == nullptr || info->columns[0].lineCount != 5)
+        return false;
+    const CRleImage& image = m_pPage->GetImage();
+    const int S = info->spacing, reach = (2 * S + 5) / 10;
+    for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, image.GetWidth()); ++x) {
+        const TOuterLines o = OuterLinesAt(*info, x);
+        int top = (o.first + o.last) / 2, bottom = top;
+        if (top < 0 || top >= image.GetHeight() || image.GetColumnRun(x, top, bottom) != 0)
+            continue;
+        // A stroke that runs on a spacing past the lines is a chord's stem
+        // or a barline joining the staves.
+        const int above = o.first - top, below = (bottom - 1) - o.last;
+        if (above > reach && below > reach && above < S && below < S)
+            return true;
+    }
+    return false;
+}
+
 bool CLocMgrTimeSign::AreNumbersCrossedByStem(int index, const TXYWHRect& r) const
 {
     const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
@@ -629,8 +650,10 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
             const TXYWHRect r = scan.FindSymbolAt(m);
             if (r.width > 0) {
                 const int right = r.x + r.width - 1;
+                // A stroke that long is found as a stem, and the bow
+                // beside it as that stem's head.
                 if (right != lastRight && static_cast<int>(symbols.size()) < kMaxSymbols
-                    && !IsSymbolCrossedByStem(index, r) && !IsNoteOrAccidental(index, r))
+                    && (HasStaveLongStroke(index, r) || (!IsSymbolCrossedByStem(index, r) && !IsNoteOrAccidental(index, r))))
                     symbols.push_back(r);
                 lastRight = right;
             }
@@ -715,7 +738,7 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
             continue;
         int code = front->ClassifySemicircleTimeSign(toRect(region)).code;
         if (code == 125 || code == 126)
-            code = HasCutStroke(index, g) ? 126 : 125;
+            code = HasCutStroke(index, g) || HasStaveLongStroke(index, g) ? 126 : 125;
         if (code == 125)
             AddOrMerge(0, 4, g, index, candidates);
         else if (code == 126)
