@@ -319,6 +319,53 @@ bool CLocMgrTimeSign::HasCutStroke(int index, const TXYWHRect& g) const
     return recognizer->CheckCutTime(region, lines) != 0;
 }
 
+bool CLocMgrTimeSign::HasDotAtRight(int index, const TXYWHRect& g) const
+{
+    const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
+    if (info == nullptr || g.width <= 0)
+        return false;
+    const CRleImage& image = m_pPage->GetImage();
+    const int S = info->spacing;
+    const int clear = m_pPage->GetOwner() != nullptr ? m_pPage->GetOwner()->Tolerance() : 2;
+    const int from = g.x + g.width / 2, to = std::min(g.x + g.width + S / 2, image.GetWidth() - 1);
+    if (to <= from)
+        return false;
+    const TStaveLines lines = OuterLinesAt(*info, (from + to) / 2).lines;
+    // The rightmost ink on the rows between the lines, lines left out.
+    int seedX = -1, seedY = -1;
+    for (int p = 1; p < 2 * (lines.lineCount - 1); p += 2) {
+        for (int y = lines.GetPositionY(p - 1) + clear + 1; y < lines.GetPositionY(p + 1) - clear; ++y) {
+            int x = to, end = to;
+            if (y < 0 || y >= image.GetHeight() || image.GetRowRun(x, end, y) != 1)
+                continue;
+            if (x - 1 >= from && x - 1 > seedX) {
+                seedX = x - 1;
+                seedY = y;
+            }
+        }
+    }
+    if (seedX < 0)
+        return false;
+    // The box around it grows while ink touches its border (corners
+    // included); ink joined to a line, or to the symbol's stroke across
+    // them, outgrows half a spacing.
+    int left = seedX, right = seedX + 1, top = seedY, bottom = seedY + 1;
+    const int limit = (S + 1) / 2;
+    while (right - left <= limit && bottom - top <= limit) {
+        if (LineHasInk(image, false, top - 1, left - 1, right + 1))
+            --top;
+        else if (LineHasInk(image, false, bottom, left - 1, right + 1))
+            ++bottom;
+        else if (LineHasInk(image, true, left - 1, top, bottom))
+            --left;
+        else if (LineHasInk(image, true, right, top, bottom))
+            ++right;
+        else
+            return std::min(right - left, bottom - top) >= (S + 2) / 5;
+    }
+    return false;
+}
+
 std::pair<int, int> CLocMgrTimeSign::ReadNumbers(int index, const TXYWHRect& r) const
 {
     const CPageRecognizer* recognizer = m_pPage != nullptr ? m_pPage->GetOwner() : nullptr;
@@ -717,7 +764,7 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
     // time's stroke and bow, a two's bow alone a common time.
     std::vector<TXYWHRect> picked = GroupRuns(symbols);
     std::erase_if(picked, [&](const TXYWHRect& g) {
-        return IsOnClefOrKey(g)
+        return IsOnClefOrKey(g) || HasDotAtRight(index, g)
                || std::any_of(numbers.begin(), numbers.end(), [&](const TXYWHRect& n) { return PartsOverlap(g, n); });
     });
     for (const TXYWHRect& g : picked) {

@@ -104,6 +104,11 @@ public:
     // note's stem leaves its head to one side only, a chord's stem or a
     // barline runs on further; a common time has no upright.
     bool HasStaveLongStroke(int index, const TXYWHRect& r) const;
+    // Whether a dot stands in a space at the symbol's right end: a small
+    // free blob of ink there, touching no line. A dotted rest's flags can
+    // show the bow of a common time; the symbols themselves are one stroke
+    // across the lines.
+    bool HasDotAtRight(int index, const TXYWHRect& g) const;
     // Whether the rectangle overlaps a located clef or key signature.
     bool IsOnClefOrKey(const TXYWHRect& r) const;
     // The own pass's findings appended in order, then ResolveDuplicates.

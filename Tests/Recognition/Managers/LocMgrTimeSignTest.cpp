@@ -201,6 +201,29 @@ TEST(LocMgrTimeSignTest, AnUprightPastBothOuterLinesIsACutStroke)
     EXPECT_FALSE(bow.Locator().timeSigns.HasStaveLongStroke(0, symbol));
 }
 
+// A dotted rest's flags can show a common time's bow; its dot, a free blob
+// in a space at the right end, gives it away. The symbol's own ink crosses
+// the lines.
+TEST(LocMgrTimeSignTest, ADotAtTheRightEndIsNoTimeSymbol)
+{
+    const std::vector<CRect> bow = {CRect(200, 105, 206, 176), CRect(200, 105, 228, 111), CRect(200, 169, 228, 175)};
+    struct Case {
+        std::vector<CRect> ink;
+        bool dot;
+    } cases[] = {
+        {bow, false},
+        {{CRect(200, 125, 226, 131), CRect(232, 127, 239, 134)}, true},   // a dot in the second space
+        {{CRect(200, 125, 226, 131), CRect(232, 122, 239, 134)}, false},  // ink joined to a line
+        {{CRect(200, 125, 226, 131), CRect(236, 128, 238, 130)}, false},  // a speck
+        {{CRect(200, 125, 226, 131), CRect(250, 127, 257, 134)}, false},  // a dot past the reach: the next note's
+    };
+    const TXYWHRect symbol{200, 110, 30, 61};
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        TimePage page(cases[k].ink);
+        EXPECT_EQ(page.Locator().timeSigns.HasDotAtRight(0, symbol), cases[k].dot) << k;
+    }
+}
+
 TEST(LocMgrTimeSignTest, FindingsOnAHeadOrJustBeforeOneAreMusic)
 {
     struct Case {
