@@ -167,6 +167,27 @@ bool CLocMgrTimeSign::IsSymbolCrossedByStem(int index, const TXYWHRect& r) const
                           });
 }
 
+bool CLocMgrTimeSign::HasStaveLongStroke(int index, const TXYWHRect& r) const
+{
+    const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
+    if (info == nullptr || info->columns[0].lineCount != 5)
+        return false;
+    const CRleImage& image = m_pPage->GetImage();
+    const int S = info->spacing, reach = (2 * S + 5) / 10;
+    for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, image.GetWidth()); ++x) {
+        const TOuterLines o = OuterLinesAt(*info, x);
+        int top = (o.first + o.last) / 2, bottom = top;
+        if (top < 0 || top >= image.GetHeight() || image.GetColumnRun(x, top, bottom) != 0)
+            continue;
+        // A stroke that runs on a spacing past the lines is a chord's stem
+        // or a barline joining the staves.
+        const int above = o.first - top, below = (bottom - 1) - o.last;
+        if (above > reach && below > reach && above < S && below < S)
+            return true;
+    }
+    return false;
+}
+
 bool CLocMgrTimeSign::AreNumbersCrossedByStem(int index, const TXYWHRect& r) const
 {
     const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
@@ -296,6 +317,53 @@ bool CLocMgrTimeSign::HasCutStroke(int index, const TXYWHRect& g) const
     TShortRect region = ShortRect(left, lines.y[0] - 2 * tol, g.x + g.width + 2 * tol, lines.y[4] + 2 * tol);
     recognizer->ClipShortRectToPage(region, region);
     return recognizer->CheckCutTime(region, lines) != 0;
+}
+
+bool CLocMgrTimeSign::HasDotAtRight(int index, const TXYWHRect& g) const
+{
+    const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
+    if (info == nullptr || g.width <= 0)
+        return false;
+    const CRleImage& image = m_pPage->GetImage();
+    const int S = info->spacing;
+    const int clear = m_pPage->GetOwner() != nullptr ? m_pPage->GetOwner()->Tolerance() : 2;
+    const int from = g.x + g.width / 2, to = std::min(g.x + g.width + S / 2, image.GetWidth() - 1);
+    if (to <= from)
+        return false;
+    const TStaveLines lines = OuterLinesAt(*info, (from + to) / 2).lines;
+    // The rightmost ink on the rows between the lines, lines left out.
+    int seedX = -1, seedY = -1;
+    for (int p = 1; p < 2 * (lines.lineCount - 1); p += 2) {
+        for (int y = lines.GetPositionY(p - 1) + clear + 1; y < lines.GetPositionY(p + 1) - clear; ++y) {
+            int x = to, end = to;
+            if (y < 0 || y >= image.GetHeight() || image.GetRowRun(x, end, y) != 1)
+                continue;
+            if (x - 1 >= from && x - 1 > seedX) {
+                seedX = x - 1;
+                seedY = y;
+            }
+        }
+    }
+    if (seedX < 0)
+        return false;
+    // The box around it grows while ink touches its border (corners
+    // included); ink joined to a line, or to the symbol's stroke across
+    // them, outgrows half a spacing.
+    int left = seedX, right = seedX + 1, top = seedY, bottom = seedY + 1;
+    const int limit = (S + 1) / 2;
+    while (right - left <= limit && bottom - top <= limit) {
+        if (LineHasInk(image, false, top - 1, left - 1, right + 1))
+            --top;
+        else if (LineHasInk(image, false, bottom, left - 1, right + 1))
+            ++bottom;
+        else if (LineHasInk(image, true, left - 1, top, bottom))
+            --left;
+        else if (LineHasInk(image, true, right, top, bottom))
+            ++right;
+        else
+            return std::min(right - left, bottom - top) >= (S + 2) / 5;
+    }
+    return false;
 }
 
 std::pair<int, int> CLocMgrTimeSign::ReadNumbers(int index, const TXYWHRect& r) const
@@ -629,8 +697,10 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
             const TXYWHRect r = scan.FindSymbolAt(m);
             if (r.width > 0) {
                 const int right = r.x + r.width - 1;
+                // A stroke that long is found as a stem, and the bow
+                // beside it as that stem's head.
                 if (right != lastRight && static_cast<int>(symbols.size()) < kMaxSymbols
-                    && !IsSymbolCrossedByStem(index, r) && !IsNoteOrAccidental(index, r))
+                    && (HasStaveLongStroke(index, r) || (!IsSymbolCrossedByStem(index, r) && !IsNoteOrAccidental(index, r))))
                     symbols.push_back(r);
                 lastRight = right;
             }
@@ -694,7 +764,7 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
     // time's stroke and bow, a two's bow alone a common time.
     std::vector<TXYWHRect> picked = GroupRuns(symbols);
     std::erase_if(picked, [&](const TXYWHRect& g) {
-        return IsOnClefOrKey(g)
+        return IsOnClefOrKey(g) || HasDotAtRight(index, g)
                || std::any_of(numbers.begin(), numbers.end(), [&](const TXYWHRect& n) { return PartsOverlap(g, n); });
     });
     for (const TXYWHRect& g : picked) {
@@ -715,7 +785,7 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
             continue;
         int code = front->ClassifySemicircleTimeSign(toRect(region)).code;
         if (code == 125 || code == 126)
-            code = HasCutStroke(index, g) ? 126 : 125;
+            code = HasCutStroke(index, g) || HasStaveLongStroke(index, g) ? 126 : 125;
         if (code == 125)
             AddOrMerge(0, 4, g, index, candidates);
         else if (code == 126)

@@ -98,6 +98,17 @@ public:
     // The net tells the two symbols apart poorly in some fonts: the cut
     // time's stroke, through the bow and past it, decides.
     bool HasCutStroke(int index, const TXYWHRect& g) const;
+    // Whether one of the symbol's columns holds an upright that passes both
+    // outer lines by more than a fifth of a spacing and less than a whole
+    // one: some hand-drawn fonts draw the cut time's stroke that long. A
+    // note's stem leaves its head to one side only, a chord's stem or a
+    // barline runs on further; a common time has no upright.
+    bool HasStaveLongStroke(int index, const TXYWHRect& r) const;
+    // Whether a dot stands in a space at the symbol's right end: a small
+    // free blob of ink there, touching no line. A dotted rest's flags can
+    // show the bow of a common time; the symbols themselves are one stroke
+    // across the lines.
+    bool HasDotAtRight(int index, const TXYWHRect& g) const;
     // Whether the rectangle overlaps a located clef or key signature.
     bool IsOnClefOrKey(const TXYWHRect& r) const;
     // The own pass's findings appended in order, then ResolveDuplicates.

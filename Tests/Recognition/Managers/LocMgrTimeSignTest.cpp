@@ -174,6 +174,56 @@ TEST(LocMgrTimeSignTest, StemsReachingPastTheLinesRejectSignatures)
     }
 }
 
+// A hand-drawn cut time's upright runs past both outer lines, by less than a
+// spacing; a note's stem leaves its head to one side, a barline or a chord's
+// stem runs on further, and a common time has no upright.
+TEST(LocMgrTimeSignTest, AnUprightPastBothOuterLinesIsACutStroke)
+{
+    struct Case {
+        CRect ink;
+        bool stroke;
+    } cases[] = {
+        {CRect(212, 90, 216, 191), true},    // ten rows past each line
+        {CRect(212, 93, 216, 190), true},    // seven rows: past a fifth of a spacing
+        {CRect(212, 98, 216, 185), false},   // two rows: within it
+        {CRect(212, 60, 216, 170), false},   // past the top line only: a stem up
+        {CRect(212, 110, 216, 220), false},  // past the bottom line only: a stem down
+        {CRect(212, 70, 216, 211), false},   // a spacing and more: a barline or a chord's stem
+        {CRect(240, 80, 244, 200), false},   // right of the symbol's columns
+    };
+    const TXYWHRect symbol{200, 120, 30, 41};
+    for (const Case& c : cases) {
+        TimePage page({c.ink});
+        EXPECT_EQ(page.Locator().timeSigns.HasStaveLongStroke(0, symbol), c.stroke) << c.ink.left << "," << c.ink.top;
+    }
+    // The bow alone (its arcs between the lines) has none.
+    TimePage bow({CRect(200, 115, 208, 165), CRect(200, 115, 226, 121), CRect(200, 159, 226, 165)});
+    EXPECT_FALSE(bow.Locator().timeSigns.HasStaveLongStroke(0, symbol));
+}
+
+// A dotted rest's flags can show a common time's bow; its dot, a free blob
+// in a space at the right end, gives it away. The symbol's own ink crosses
+// the lines.
+TEST(LocMgrTimeSignTest, ADotAtTheRightEndIsNoTimeSymbol)
+{
+    const std::vector<CRect> bow = {CRect(200, 105, 206, 176), CRect(200, 105, 228, 111), CRect(200, 169, 228, 175)};
+    struct Case {
+        std::vector<CRect> ink;
+        bool dot;
+    } cases[] = {
+        {bow, false},
+        {{CRect(200, 125, 226, 131), CRect(232, 127, 239, 134)}, true},   // a dot in the second space
+        {{CRect(200, 125, 226, 131), CRect(232, 122, 239, 134)}, false},  // ink joined to a line
+        {{CRect(200, 125, 226, 131), CRect(236, 128, 238, 130)}, false},  // a speck
+        {{CRect(200, 125, 226, 131), CRect(250, 127, 257, 134)}, false},  // a dot past the reach: the next note's
+    };
+    const TXYWHRect symbol{200, 110, 30, 61};
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        TimePage page(cases[k].ink);
+        EXPECT_EQ(page.Locator().timeSigns.HasDotAtRight(0, symbol), cases[k].dot) << k;
+    }
+}
+
 TEST(LocMgrTimeSignTest, FindingsOnAHeadOrJustBeforeOneAreMusic)
 {
     struct Case {
