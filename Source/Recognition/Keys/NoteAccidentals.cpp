@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 namespace jx {
 
@@ -82,6 +83,35 @@ void InkRowsOfColumns(const CRleImage& image, int left, int right, int y, int re
     }
     top = static_cast<std::int16_t>(first);
     bottom = static_cast<std::int16_t>(last);
+}
+
+// Whether the ink of an accidental's box, followed up and down its columns
+// as far as it reaches, is a wavy vertical line: an arpeggio beside the
+// chord, one of whose waves rates as a sharp or natural. A real sign's
+// strokes stand side by side in its rows, which no wavy line shows.
+bool IsArpeggioInk(const CPageRecognizer& recognizer, const CRleImage& image, const TShortRect& box, int H)
+{
+    const auto inked = [&](int y) {
+        if (y < 0 || y >= image.GetHeight())
+            return false;
+        for (int x = box.left; x < box.right;) {
+            int from = x, to = x;
+            if (image.GetRowRun(from, to, y) == 0)
+                return true;
+            if (to <= x)
+                break;
+            x = to;
+        }
+        return false;
+    };
+    int top = box.top, bottom = box.bottom;
+    while (inked(top - 1))
+        --top;
+    while (inked(bottom))
+        ++bottom;
+    CRect line(box.left, top, box.right, bottom);
+    std::vector<std::int16_t> edges(2 * static_cast<std::size_t>(std::max(bottom - top, 1)));
+    return recognizer.IsWavyVerticalLine(line, edges.data(), static_cast<int>(edges.size()), H / 4);
 }
 
 } // namespace
@@ -420,6 +450,8 @@ bool CPageRecognizer::FindNoteAccidentals(TShortRect* notes, int* codes, int cou
             twice.score = FindDoubleSharp(x, y, H, twice.rect, buffer);
             twice.code = twice.score > 0 ? kNoteDoubleSharp : 0;
             sharp.score = FindSharpOrNatural(x, code, y, H, sharp.rect, buffer, stave, sharp.code);
+            if (sharp.score > 0 && IsArpeggioInk(*this, m_image, sharp.rect, H))
+                sharp = {};
             flat.score = FindFlatBeforeNote(x, code, y, H, flat.rect, buffer, stave);
             if (flat.score > 0) {
                 flat.code = kNoteFlat;

@@ -54,6 +54,10 @@ public:
     void MeasureHole(const CRect& box);
     int MeasureHoleRows(const CRect& box);
     int MeasureHoleColumns(const CRect& box, double& rise) const;
+    // The hole at column x, rows [top, bottom) (the line's rows counted as
+    // hole), measured along its own lean: a hole leaning inside a slanted
+    // oval is longer there than any one column shows.
+    int MeasureSlantedHole(const CRect& box, int x, int top, int bottom) const;
     void TrimRows(CRect& box) const;
     void FitSides(CRect& box) const;
     void ExtendRows(CRect& box) const;

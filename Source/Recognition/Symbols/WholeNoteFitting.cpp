@@ -22,9 +22,16 @@ void CWholeNoteAnalyser::MeasureHole(const CRect& box)
     }
     m_nHoleWidth = MeasureHoleRows(box);
     m_nHoleHeight = MeasureHoleColumns(box, m_dRise);
+    // A slit leaning inside a slanted oval is longer along its lean than
+    // in any one column.
+    const int cx = (box.left + box.right) / 2;
+    int y = (box.top + box.bottom) / 2, top = 0, bottom = 0;
+    while (y < box.bottom && RowRun(cx, y, top, bottom) == 0)
+        ++y;
+    if (y < box.bottom && ColumnRun(cx, y, top, bottom) == 1)
+        m_nHoleHeight = std::max(m_nHoleHeight, MeasureSlantedHole(box, cx, top, bottom));
     // The ring must be closed: a long gap in its top or bottom row is a
     // head open there.
-    const int cx = (box.left + box.right) / 2;
     for (const int y : {box.top + 1, box.bottom - 1}) {
         int from = 0, to = 0;
         if (RowRun(cx, y, from, to) == 1 && from > box.left && to < box.right && to - from > 0.4 * box.Width())
@@ -82,8 +89,10 @@ void CWholeNoteAnalyser::MeasureHoleOnLine(const CRect& box)
                 }
                 m_nHoleHeight += w;
             }
-            if (found == 2)
+            if (found == 2) {
                 m_nHoleHeight += thickness;
+                m_nHoleHeight = std::max(m_nHoleHeight, MeasureSlantedHole(box, x, halves[0].top, halves[1].bottom));
+            }
             m_dRise = rise;
             return;
         }
@@ -147,6 +156,37 @@ int CWholeNoteAnalyser::MeasureHoleColumns(const CRect& box, double& rise) const
     if (to > from)
         rise = static_cast<double>(rising) / (to - from);
     return tallest;
+}
+
+int CWholeNoteAnalyser::MeasureSlantedHole(const CRect& box, int x, int top, int bottom) const
+{
+    if (top <= box.top || bottom >= box.bottom || bottom - top < 2)
+        return 0;
+    // The lean: from the middle of the hole's lowest row at x to the middle
+    // of its highest.
+    const auto middleOfGap = [&](int y, double& middle) {
+        int from = 0, to = 0;
+        if (RowRun(x, y, from, to) != 1 || from <= box.left || to >= box.right)
+            return false;
+        middle = (from + to - 1) / 2.0;
+        return true;
+    };
+    double upper = 0, lower = 0;
+    if (!middleOfGap(top, upper) || !middleOfGap(bottom - 1, lower))
+        return 0;
+    const double lean = (upper - lower) / (bottom - 1 - top);
+    const auto columnAt = [&](int y) { return static_cast<int>(std::lround(lower + lean * (bottom - 1 - y))); };
+    const auto white = [&](int y) {
+        const int c = columnAt(y);
+        int from = 0, to = 0;
+        return y > box.top && y < box.bottom - 1 && c > box.left && c < box.right - 1 && RowRun(c, y, from, to) == 1;
+    };
+    // Along the lean the hole may reach rows beyond the column's run.
+    while (white(top - 1))
+        --top;
+    while (white(bottom))
+        ++bottom;
+    return static_cast<int>(std::lround((bottom - top) * std::sqrt(1 + lean * lean)));
 }
 
 void CWholeNoteAnalyser::TrimRows(CRect& box) const

@@ -408,6 +408,17 @@ TEST(NoteAccidentalsTest, StrokesOfAClefBeforeAHeadAreNoSharp)
     ExpectBeforeHeads({{"s00001-verovio-bravura-p2-300-bw.tif", 1, {1729, 574, 1751, 593}}}, 0);
 }
 
+// An arpeggio left of a chord: one of its waves rates as a sharp (Petaluma)
+// or a natural (Gootville) before the head beside it.
+TEST(NoteAccidentalsTest, AnArpeggiosWaveBeforeAHeadIsNoAccidental)
+{
+    ExpectBeforeHeads({
+                          {"s00010-verovio-petaluma-p1-300-bw.tif", 0, {1142, 286, 1170, 314}},
+                          {"s00008-verovio-gootville-p2-300-bw.tif", 0, {281, 242, 307, 265}},
+                      },
+                      0);
+}
+
 // Sharps wider than a line spacing and a half, in the Petaluma font, and
 // one over ledger lines above the stave.
 TEST(NoteAccidentalsTest, WideSharpsBeforeTheirHeads)

@@ -72,6 +72,23 @@ TEST(WholeNoteAnalyserTest, AHeadIsPlacedByTheLinesAndNeedsExactlyTheLedgerLines
     }
 }
 
+TEST(WholeNoteAnalyserTest, AHeadWhoseHoleIsALeaningSlitIsMeasuredAlongItsLean)
+{
+    WholeNotePage page;
+    const int cx = 100, cy = WholeNotePage::Row(133);
+    page.SlitHead(cx, cy);
+    page.Ready();
+    CWholeNoteAnalyser analyser(page.Locator(), page.Recognizer().Image(), *page.staves);
+    ASSERT_TRUE(analyser.LoadStave(0, *page.Locator().GetStave(0)));
+    CRect box = CandidateAround(cx, cy);
+    ASSERT_TRUE(analyser.CheckSlice(box));
+    EXPECT_EQ(analyser.GetStavePosition(box), 133);
+    EXPECT_GT(analyser.HoleHeight(), 0.49 * S);
+    // No one column of the hole is that high.
+    double rise = 0;
+    EXPECT_LT(analyser.MeasureHoleColumns(box, rise), 0.49 * S);
+}
+
 TEST(WholeNoteAnalyserTest, ARingFilledInTheMiddleOrLeftByAStrokeIsNoHead)
 {
     const Analysed filled = CheckDrawn(133, [](WholeNotePage& page, int cx, int cy) {

@@ -35,6 +35,23 @@ struct WholeNotePage : StaveParamsPage {
                 Fill(x, y, x + 1, y + 1);
             }
     }
+    // The open head of a handwritten font: an oval leaning to the right,
+    // 1.5 spacings wide, whose hole is a slit leaning with it, less than
+    // half a spacing high in any one column.
+    void SlitHead(int cx, int cy)
+    {
+        const auto inside = [](double dx, double dy, double angle, double a, double b) {
+            const double c = std::cos(angle), s = std::sin(angle);
+            const double u = dx * c - dy * s, v = dx * s + dy * c;
+            return std::pow(u / a, 2) + std::pow(v / b, 2) <= 1;
+        };
+        for (int y = cy - S; y <= cy + S; ++y)
+            for (int x = cx - S; x <= cx + S; ++x) {
+                const double dx = x - cx, dy = y - cy;
+                if (inside(dx, dy, 0.45, 0.78 * S, 0.6 * S) && !inside(dx, dy, 0.3, 0.45 * S, 0.19 * S))
+                    Fill(x, y, x + 1, y + 1);
+            }
+    }
     // A ledger line through row y, one and a half heads wide about cx.
     void Ledger(int cx, int y) { Fill(cx - 28, y - 1, cx + 28, y + 2); }
     // A whole note standing on its ledger line.
