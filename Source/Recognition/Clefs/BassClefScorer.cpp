@@ -2,6 +2,7 @@
 // towards the lower left and two dots right of the body in neighbouring
 // spaces, rated in eleven features measured on the run-length image.
 #include "Clefs/ClefMeasure.h"
+#include "Clefs/SolidDot.h"
 #include "Locator/PageRecognizer.h"
 #include "Staves/StaveRecords.h"
 
@@ -186,7 +187,9 @@ double CPageRecognizer::ScoreBassClef(TShortRect& rect, TClefWork& work, int mod
             const TShortRect window{static_cast<std::int16_t>(tries[n].left), static_cast<std::int16_t>(from),
                                     static_cast<std::int16_t>(tries[n].right), static_cast<std::int16_t>(to + 1)};
             TShortRect dot;
-            if (DetectRoundDot(window, band, outline, 3, std::max(3, tries[n].maximum), 0, dot) == 0)
+            const int largest = std::max(3, tries[n].maximum);
+            if (DetectRoundDot(window, band, outline, 3, largest, 0, dot) == 0
+                && !FindSolidDot(m_image, window, 3, largest, dot))
                 continue;
             if (n == 2 && dot.right > r + 1 + S + S / 16)
                 continue;

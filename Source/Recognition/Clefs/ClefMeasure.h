@@ -60,6 +60,40 @@ inline int HeadRowsAtTop(const CRleImage& image, const TShortRect& box, int span
     return rows;
 }
 
+// The first column right of a stem or barline standing against the left
+// side of a bass-clef candidate [left, right): the rightmost column of the
+// candidate's first quarter that holds a vertical run of H / 2 or more
+// (two line spaces, longer than any column of the clef's round body), when
+// the ink right of it stands clear of it (a note's flag hangs from its stem
+// over half a line space or more); left otherwise.
+inline int ColumnPastLeadingStroke(const CRleImage& image, int left, int right, int top, int bottom, int H)
+{
+    int stroke = -1;
+    for (int x = std::max(left, 0); x < std::min(left + (right - left) / 4, image.GetWidth()); ++x)
+        for (int y = std::max(top, 0); y < std::min(bottom, image.GetHeight());) {
+            int from = y, to = 0;
+            const bool black = image.GetColumnRun(x, from, to) == 0 && to > from;
+            if (to <= y)
+                break;
+            if (black && to - from >= H / 2) {
+                stroke = x;
+                break;
+            }
+            y = to;
+        }
+    if (stroke < 0)
+        return left;
+    // Rows where the stroke's row run reaches on into the next column,
+    // stave lines and beams (runs of H / 2 or more) left out.
+    int joined = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, image.GetHeight()); ++y) {
+        int from = stroke, to = 0;
+        if (image.GetRowRun(from, to, y) == 0 && to > stroke + 1 && to - from < H / 2)
+            ++joined;
+    }
+    return joined < H / 8 ? stroke + 1 : left;
+}
+
 // The rounded mean of values[from .. to] (inclusive); 0 for none.
 inline int RoundedMean(const std::int16_t* values, int from, int to)
 {

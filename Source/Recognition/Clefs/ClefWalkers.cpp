@@ -178,6 +178,13 @@ void CPageRecognizer::FindBassClef(TClefWalk& walk)
     const auto score = [&](int from, int to) {
         if (to >= width || to < from)
             return;
+        // Inside a measure the stem of the note before the clef can stand
+        // close against its body, and the profile runs the two together:
+        // the candidate starts right of the stem.
+        if (walk.mode == 0)
+            from = ColumnPastLeadingStroke(m_image, walk.region.left + from, walk.region.left + to + 1,
+                                           walk.region.top, walk.region.bottom, H)
+                   - walk.region.left;
         int top = 0, bottom = 0;
         WalkStaveEdges(walk, from, top, bottom);
         TShortRect rect{static_cast<std::int16_t>(walk.region.left + from), static_cast<std::int16_t>(top),

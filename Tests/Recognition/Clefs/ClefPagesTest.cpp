@@ -244,6 +244,18 @@ TEST_F(ClefPagesTest, BassClefFeaturesOfItsLowerHalfAndDots)
     EXPECT_DOUBLE_EQ(table[8].value, 1);
     EXPECT_DOUBLE_EQ(table[8].rating, 1 / 1.75);
 
+    // In its place a pen-drawn dot, a short slanted stroke with straight
+    // sides that the round-dot outline test refuses: two dots again.
+    const char* const tick[] = {"..#...", "..###.", ".#####", ".#####", ".####.", ".####.", "####..", "####.."};
+    const int tickTop = (copy.Line(1) + copy.Line(2)) / 2 - 4;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 6; ++x)
+            copy.page->black[static_cast<std::size_t>(tickTop + y)][static_cast<std::size_t>(dotLeft + x)]
+                = tick[y][x] == '#';
+    ASSERT_TRUE(copy.Build());
+    table = features(copy, dotLeft - 2);
+    EXPECT_DOUBLE_EQ(table[8].value, 2);
+
     // Nothing below the second line: the upper half of the ink holds all.
     copy.page->black = bass->page->black;
     for (int y = copy.Line(1) + 2; y < copy.page->height; ++y)

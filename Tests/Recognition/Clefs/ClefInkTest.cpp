@@ -1,0 +1,92 @@
+// Small pieces of a clef's ink on drawn pages: the solid-dot search finds a
+// pen-drawn clef dot and a disc, not a ring, a bar, a thin slanted line, a
+// blob too large or one touching its window; a stem standing against a
+// bass-clef candidate's left side is cut off when the ink right of it stands
+// clear of it or touches it in a few rows, kept when a flag hangs from it or
+// it lies further right.
+#include "../Locator/RlePageFixture.h"
+#include "Clefs/ClefMeasure.h"
+#include "Clefs/SolidDot.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace jx {
+namespace {
+
+TEST(SolidDotTest, FindsSmallSolidBlobsStandingFreeInTheirWindow)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> rows;
+        int top;   // first row of the blob in a 24 x 24 page
+        bool found;
+    } cases[] = {
+        {"pen-drawn clef dot",
+         {"..#...", "..###.", ".#####", ".#####", ".####.", ".####.", "####..", "####.."},
+         6, true},
+        {"disc", {".###.", "#####", "#####", "#####", ".###."}, 8, true},
+        {"ring", {"######", "######", "##..##", "##..##", "######", "######"}, 8, false},
+        {"bar", {"###", "###", "###", "###", "###", "###", "###"}, 7, false},
+        {"thin slanted line", {"....#", "...##", "..##.", ".##..", "##...", "#...."}, 8, false},
+        {"too large", std::vector<std::string>(11, "##########"), 6, false},
+        {"touching the window's top", {"###", "####", "####", "###"}, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRlePage page(24, 24);
+        for (std::size_t y = 0; y < c.rows.size(); ++y)
+            for (std::size_t x = 0; x < c.rows[y].size(); ++x)
+                page.black[static_cast<std::size_t>(c.top) + y][8 + x] = c.rows[y][x] == '#';
+        ASSERT_TRUE(page.Build());
+        const TShortRect window{2, 2, 22, 22};
+        TShortRect dot{};
+        ASSERT_EQ(FindSolidDot(page.recognizer.Image(), window, 3, 10, dot), c.found);
+        if (!c.found)
+            continue;
+        EXPECT_EQ(dot.left, 8);
+        EXPECT_EQ(dot.top, c.top);
+        EXPECT_EQ(dot.right, 8 + static_cast<int>(c.rows[0].size()));
+        EXPECT_EQ(dot.bottom, c.top + static_cast<int>(c.rows.size()));
+    }
+}
+
+struct TBlock {
+    int left, top, right, bottom;
+};
+
+TEST(LeadingStrokeTest, CutsOffAStemStandingClearOfTheClef)
+{
+    // Stave lines 20 rows apart from row 20 to row 100 (H = 80); the
+    // candidate spans columns 10 to 60 and the body columns 17 to 50.
+    const TBlock stem{12, 8, 15, 96}, body{17, 30, 50, 62};
+    const struct {
+        const char* name;
+        std::vector<TBlock> ink;
+        int start;
+    } cases[] = {
+        {"stem clear of the body", {stem, body}, 15},
+        {"stem touching the body in three rows", {stem, body, {15, 44, 17, 47}}, 15},
+        {"flag hanging from the stem", {stem, body, {15, 22, 24, 40}}, 10},
+        {"no stem", {body}, 10},
+        {"stem past the first quarter", {{30, 8, 33, 96}, {34, 30, 50, 62}}, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRlePage page(80, 120);
+        for (int line = 20; line <= 100; line += 20)
+            for (int x = 0; x < 80; ++x)
+                page.black[static_cast<std::size_t>(line)][static_cast<std::size_t>(x)] = true;
+        for (const TBlock& b : c.ink)
+            for (int y = b.top; y < b.bottom; ++y)
+                for (int x = b.left; x < b.right; ++x)
+                    page.black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = true;
+        ASSERT_TRUE(page.Build());
+        EXPECT_EQ(clefmeasure::ColumnPastLeadingStroke(page.recognizer.Image(), 10, 60, 20, 100, 80), c.start);
+    }
+}
+
+} // namespace
+} // namespace jx
