@@ -324,6 +324,47 @@ TEST(RestShapesDevsetTest, TheNetReadsAThirtySecondRestWhoseBoxTakesInTheOuterLi
 namespace jx {
 namespace {
 
+// A quarter rest's zigzag swings at most once along each edge, and the
+// wavy line test tells the symbol pass so; the arpeggios of the pages that
+// swing twice or more are kept as arpeggios, whatever the quarter test and
+// the rests net make of them.
+TEST(RestShapesDevsetTest, QuarterRestsSwingOnceAndArpeggiosOfTwoWavesOrMoreAreToldApart)
+{
+    RestTally quarters, arpeggios;
+    ForEachDevsetToken(
+        [](const QJsonObject& token) {
+            const QString kind = token[QStringLiteral("kind")].toString();
+            return (kind == QStringLiteral("rest") && RestCodeOfValue(token[QStringLiteral("value")].toString()) == 4)
+                   || kind == QStringLiteral("arpeggio");
+        },
+        [&](StaveStrip& strip, const CRect& box, const QJsonObject& token) {
+            const int spacing = strip.staves->staves[0].spacing;
+            std::vector<std::int16_t> edges(static_cast<std::size_t>(strip.page->width));
+            CRect line = box;
+            int waves = 0;
+            const bool twice = strip.Recognizer().IsWavyVerticalLine(line, edges.data(), strip.page->width, spacing,
+                                                                     &waves)
+                               && waves >= 2;
+            RestTally& tally = token[QStringLiteral("kind")].toString() == QStringLiteral("arpeggio") ? arpeggios
+                                                                                                      : quarters;
+            ++tally.total;
+            tally.right += twice ? 1 : 0;
+        });
+    ASSERT_GT(quarters.total, 0);
+    EXPECT_EQ(quarters.right, 0) << quarters.right << " of " << quarters.total << " quarter rests swing twice";
+    ASSERT_GT(arpeggios.total, 0);
+    // The short arpeggios of a chord within one stave swing once, as a
+    // quarter rest does; those stay with the net.
+    EXPECT_GE(static_cast<double>(arpeggios.right) / arpeggios.total, 0.4)
+        << arpeggios.right << " of " << arpeggios.total << " arpeggios swing twice";
+}
+
+} // namespace
+} // namespace jx
+
+namespace jx {
+namespace {
+
 // The rests net names half of a heavy sharp or natural as the upper or
 // lower half of a quarter rest; grown to a whole quarter's height, the box
 // must still show a quarter's strokes. Halves of the pages' sharps and
