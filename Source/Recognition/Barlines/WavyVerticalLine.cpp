@@ -110,7 +110,8 @@ bool CPageRecognizer::IsWavyLineInGap(const TShortRect& window)
     return IsWavyVerticalLine(rect, m_wavyEdges.data(), static_cast<int>(m_wavyEdges.size()), h / 5);
 }
 
-bool CPageRecognizer::IsWavyVerticalLine(CRect& rect, std::int16_t* edges, int length, int minimumPeriod) const
+bool CPageRecognizer::IsWavyVerticalLine(CRect& rect, std::int16_t* edges, int length, int minimumPeriod,
+                                         int* waves) const
 {
     int left = std::max<int>(0, rect.left), right = std::min<int>(m_header.width, rect.right);
     int top = std::max<int>(0, rect.top), bottom = std::min<int>(m_header.height, rect.bottom);
@@ -211,6 +212,8 @@ bool CPageRecognizer::IsWavyVerticalLine(CRect& rect, std::int16_t* edges, int l
             return false;
     }
     rect = CRect(left, top, right, bottom);
+    if (waves != nullptr)
+        *waves = std::min({l.peakCount, l.troughCount, r.peakCount, r.troughCount});
     return true;
 }
 

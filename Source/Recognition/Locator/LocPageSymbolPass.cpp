@@ -28,11 +28,33 @@ void CLocPage::RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* o
     pass.SetFlags(pass.GetFlags() & ~(0x20u | CSymbolPass::kDynamics));
     CRestAnalyser restAnalyser(*this, *m_pImage, staves);
     TSymbolAnalysers analysers;
-    analysers.rest = [&restAnalyser](CRect& box, int stave, int& code) {
+    // A quarter rest's zigzag swings once along each edge; a line whose
+    // edges both swing twice or more is an arpeggio, whatever the shape
+    // test and the rests net make of it, unless it is as wide as a quarter
+    // rest (a worn one's edges swing with its noise).
+    std::vector<std::int16_t> edges(static_cast<std::size_t>(std::max(m_pImage->GetWidth(), 0)));
+    const auto wavesAtLeastTwice = [&](CRect& line, int stave) {
+        const CLocStave* object = stave < GetStaveCount() ? StaveAt(stave) : nullptr;
+        int waves = 0;
+        return object != nullptr && m_pOwner != nullptr
+               && m_pOwner->IsWavyVerticalLine(line, edges.data(), static_cast<int>(edges.size()),
+                                               object->Params().staveHeight / 4, &waves)
+               && waves >= 2;
+    };
+    analysers.rest = [&](CRect& box, int stave, int& code) {
+        const CRect candidate = box;
         int confidence = 0;
         if (!restAnalyser.Classify(box, stave, code, confidence))
             return false;
-        return code != 4 || restAnalyser.ConfirmQuarter(box, stave, code);
+        if (code != 4)
+            return true;
+        CRect line = candidate;
+        if (!restAnalyser.IsQuarterWide(box.Width()) && wavesAtLeastTwice(line, stave)) {
+            box = candidate;
+            code = 0;
+            return false;
+        }
+        return restAnalyser.ConfirmQuarter(box, stave, code);
     };
     analysers.restByNet = [&restAnalyser](const CRect& box, int stave, CRect& found, int& code, int& netCode) {
         const CRestAnalyser::TNetRest rest
@@ -73,8 +95,8 @@ void CLocPage::RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* o
     // its dot or a neighbour's flag still in its box) stays for the later
     // looks: the rests net reads it as a quarter. On a coarse scan the shape
     // test and the net on the tightened box are asked as well; on a fine one
-    // they take short arpeggios for quarters.
-    std::vector<std::int16_t> edges(static_cast<std::size_t>(std::max(m_pImage->GetWidth(), 0)));
+    // they take short arpeggios for quarters. A line that swings twice or
+    // more is kept whatever they say.
     const auto netQuarter = [&restAnalyser](const CRect& box, int stave) {
         int code = 0;
         const CRestAnalyser::TNetRest rest
@@ -94,10 +116,11 @@ void CLocPage::RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* o
     analysers.stem = [&](const CRect& box, int stave) {
         const CLocStave* object = stave < GetStaveCount() ? StaveAt(stave) : nullptr;
         CRect line = box;
+        int waves = 0;
         if (object == nullptr || m_pOwner == nullptr
             || !m_pOwner->IsWavyVerticalLine(line, edges.data(), static_cast<int>(edges.size()),
-                                             object->Params().staveHeight / 4)
-            || readsAsQuarterRest(box, line, stave))
+                                             object->Params().staveHeight / 4, &waves)
+            || (waves < 2 && readsAsQuarterRest(box, line, stave)))
             return false;
         arpeggios.Add(line.left, line.top, line.right, line.bottom, stave);
         return true;

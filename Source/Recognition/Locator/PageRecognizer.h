@@ -337,7 +337,10 @@ public:
     bool CheckRepeatDots(int stave, TBarlineEntry& entry, int side, int mode, int otherGap);
     // Whether the rectangle holds a wavy vertical line (an arpeggio); it is
     // then tightened around the line. edges holds length 16-bit values.
-    bool IsWavyVerticalLine(CRect& rect, std::int16_t* edges, int length, int minimumPeriod) const;
+    // waves, when given, receives the fewest swings (peaks or troughs) that
+    // either edge made.
+    bool IsWavyVerticalLine(CRect& rect, std::int16_t* edges, int length, int minimumPeriod,
+                            int* waves = nullptr) const;
     bool IsWavyLineInGap(const TShortRect& window);
     // Largest minus smallest of values[from .. to - 1]; 0x80000001 for none.
     static int RangeOfValues(const std::int16_t* values, int from, int to);

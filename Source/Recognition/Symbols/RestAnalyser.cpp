@@ -499,9 +499,14 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     if (f == 0 || front == nullptr || !m_page.IsRectInPage(square.x, square.y, square.width, square.height))
         return {};
     int symbol = front->ClassifyRest(square).code;
-    const bool wholeQuarter = symbol == kNetQuarter || symbol == kNetQuarterAlt, block = symbol == kNetBlock;
+    // Half a quarter rest, grown to a whole one, must show a quarter's
+    // profile as well: the net takes one half of a heavy sharp for it. The
+    // half is narrower than the whole rest, so its width tells nothing.
+    const bool wholeQuarter = symbol == kNetQuarter || symbol == kNetQuarterAlt;
+    const bool halfQuarter = symbol == kNetQuarterUpper || symbol == kNetQuarterLower;
+    const bool block = symbol == kNetBlock;
     code = MapNetCode(box, symbol);
-    if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box)) || (block && (!IsRestBlock(box) || BlockMeetsStem(box, stave)))
+    if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box)) || (halfQuarter && !HasQuarterProfile(box)) || (block && (!IsRestBlock(box) || BlockMeetsStem(box, stave)))
         || !HasRestSize(box, code) || (code >= 4 && !CentresInStave(box)) || CoversLocatedHead(box, stave)
         || HangsFromFlaglessStem(box, stave) || CoversGraceNote(box)) {
         code = 0;
@@ -605,15 +610,16 @@ bool CRestAnalyser::CoversGraceNote(const TXYWHRect& box) const
 
 bool CRestAnalyser::IsQuarterStroke(const TXYWHRect& box)
 {
+    // The short arpeggios and accidental strokes the net takes for a
+    // quarter rest are thinner than one.
+    return IsQuarterWide(box.width) && HasQuarterProfile(box);
+}
+
+bool CRestAnalyser::HasQuarterProfile(const TXYWHRect& box)
+{
     // The net takes the upright strokes of a sharp, a natural or a
     // percussion clef for a quarter rest. A quarter rest's zigzag has no
     // column as tall as the box and no sudden step between columns.
-    // A quarter rest is at least 0.88 spacings wide in every face; the
-    // short arpeggios and accidental strokes the net takes for one are
-    // thinner. On coarse scans the net's box of a real quarter rest comes
-    // out as thin.
-    if (m_S >= kFineSpacing && box.width <= 0.77 * m_S)
-        return false;
     const CRect rect(box.x, box.y, box.x + box.width, box.y + box.height);
     if (IsProfileIrregular(rect))
         return false;

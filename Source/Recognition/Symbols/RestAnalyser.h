@@ -65,6 +65,11 @@ public:
     // true with code 6 when the net names a sixteenth rest, false when it
     // names no rest, else true with code 4.
     bool ConfirmQuarter(const CRect& box, int stave, int& code);
+    // Whether a box this wide may hold a quarter rest on the stave last
+    // analysed: on a fine scan a quarter rest is at least 0.88 spacings
+    // wide in every face, and arpeggios and accidental strokes are thinner;
+    // a coarse scan's boxes tell no width.
+    bool IsQuarterWide(int width) const { return m_S < kFineSpacing || width > 0.77 * m_S; }
 
     // ---- Shared steps --------------------------------------------------------
     bool LoadStave(const CRect& box, int stave);
@@ -122,6 +127,8 @@ public:
     // quarter rest's width, a smooth column profile and few columns black
     // from top to bottom.
     bool IsQuarterStroke(const TXYWHRect& box);
+    // The profile part of it alone, for a box grown from half a quarter.
+    bool HasQuarterProfile(const TXYWHRect& box);
     // Whether the net's rest block has a block's proportions, no line
     // through its middle, and hangs from the second line or stands on the
     // middle one.

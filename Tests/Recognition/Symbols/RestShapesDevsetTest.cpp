@@ -320,3 +320,103 @@ TEST(RestShapesDevsetTest, TheNetReadsAThirtySecondRestWhoseBoxTakesInTheOuterLi
 
 } // namespace
 } // namespace jx
+
+namespace jx {
+namespace {
+
+// A quarter rest's zigzag swings at most once along each edge, and the
+// wavy line test tells the symbol pass so; the arpeggios of the pages that
+// swing twice or more are kept as arpeggios, whatever the quarter test and
+// the rests net make of them.
+TEST(RestShapesDevsetTest, QuarterRestsSwingOnceAndArpeggiosOfTwoWavesOrMoreAreToldApart)
+{
+    RestTally quarters, arpeggios;
+    ForEachDevsetToken(
+        [](const QJsonObject& token) {
+            const QString kind = token[QStringLiteral("kind")].toString();
+            return (kind == QStringLiteral("rest") && RestCodeOfValue(token[QStringLiteral("value")].toString()) == 4)
+                   || kind == QStringLiteral("arpeggio");
+        },
+        [&](StaveStrip& strip, const CRect& box, const QJsonObject& token) {
+            const int spacing = strip.staves->staves[0].spacing;
+            std::vector<std::int16_t> edges(static_cast<std::size_t>(strip.page->width));
+            CRect line = box;
+            int waves = 0;
+            const bool twice = strip.Recognizer().IsWavyVerticalLine(line, edges.data(), strip.page->width, spacing,
+                                                                     &waves)
+                               && waves >= 2;
+            RestTally& tally = token[QStringLiteral("kind")].toString() == QStringLiteral("arpeggio") ? arpeggios
+                                                                                                      : quarters;
+            ++tally.total;
+            tally.right += twice ? 1 : 0;
+        });
+    ASSERT_GT(quarters.total, 0);
+    EXPECT_EQ(quarters.right, 0) << quarters.right << " of " << quarters.total << " quarter rests swing twice";
+    ASSERT_GT(arpeggios.total, 0);
+    // The short arpeggios of a chord within one stave swing once, as a
+    // quarter rest does; those stay with the net.
+    EXPECT_GE(static_cast<double>(arpeggios.right) / arpeggios.total, 0.4)
+        << arpeggios.right << " of " << arpeggios.total << " arpeggios swing twice";
+}
+
+} // namespace
+} // namespace jx
+
+namespace jx {
+namespace {
+
+// The rests net names half of a heavy sharp or natural as the upper or
+// lower half of a quarter rest; grown to a whole quarter's height, the box
+// must still show a quarter's strokes. Halves of the pages' sharps and
+// naturals so read as quarters count against the net path, halves of their
+// quarter rests so read for it.
+TEST(RestShapesDevsetTest, TheNetsHalfOfAQuarterRestMustGrowIntoAQuartersStrokes)
+{
+    vantor::Vantor front;
+    if (!front.Net(vantor::NetKind::Rests).Load())
+        GTEST_SKIP() << "the rests net's table could not be loaded";
+    std::map<QString, RestTally> tallies;
+    ForEachDevsetToken(
+        [](const QJsonObject& token) {
+            const QString kind = token[QStringLiteral("kind")].toString();
+            const QString value = token[QStringLiteral("value")].toString();
+            return (kind == QStringLiteral("rest") && RestCodeOfValue(value) == 4)
+                   || (kind == QStringLiteral("accidental")
+                       && (value == QStringLiteral("sharp") || value == QStringLiteral("natural")));
+        },
+        [&](StaveStrip& strip, const CRect& box, const QJsonObject& token) {
+            std::vector<std::uint8_t> samples(static_cast<std::size_t>(strip.page->width) * strip.page->height);
+            auto sample = samples.begin();
+            for (const auto& row : strip.page->black)
+                sample = std::transform(row.begin(), row.end(), sample,
+                                        [](std::uint8_t ink) -> std::uint8_t { return ink != 0 ? 0 : 255; });
+            front.SetImage(
+                std::make_shared<vantor::Image>(strip.page->width, strip.page->height, std::move(samples)));
+            strip.Recognizer().Locator().SetFront(&front);
+            CRestAnalyser analyser(strip.Recognizer().Locator(), strip.Recognizer().Image(), *strip.staves);
+            const QString kind = token[QStringLiteral("kind")].toString();
+            RestTally& tally = tallies[kind == QStringLiteral("rest") ? kind : token[QStringLiteral("value")].toString()];
+            const int middle = (box.top + box.bottom) / 2;
+            for (const CRect& half : {CRect(box.left, box.top, box.right, middle),
+                                      CRect(box.left, middle, box.right, box.bottom)}) {
+                int code = 0;
+                const CRestAnalyser::TNetRest rest
+                    = analyser.ClassifyByNet({half.left, half.top, half.Width(), half.Height()}, 0, code);
+                ++tally.total;
+                tally.right += rest.width > 0 && code == 4 ? 1 : 0;
+            }
+            strip.Recognizer().Locator().SetFront(nullptr);
+        });
+    for (const char* kind : {"sharp", "natural"}) {
+        SCOPED_TRACE(kind);
+        const RestTally& t = tallies[QString::fromLatin1(kind)];
+        ASSERT_GT(t.total, 0);
+        EXPECT_EQ(t.right, 0) << t.right << " of " << t.total << " halves read as quarter rests";
+    }
+    const RestTally& rests = tallies[QStringLiteral("rest")];
+    ASSERT_GT(rests.total, 0);
+    EXPECT_EQ(rests.right, rests.total) << rests.right << " of " << rests.total << " halves kept as quarter rests";
+}
+
+} // namespace
+} // namespace jx
