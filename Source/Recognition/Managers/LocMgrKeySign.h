@@ -60,8 +60,8 @@ public:
     void RunRecognizers();
     // Whether the clef before a recognizer's row, on its stave, is of the
     // family whose order the row was read with (naturals fit every clef
-    // with key positions; a percussion clef takes none; a stave without a
-    // clef takes any row).
+    // with key positions; a percussion clef takes the treble rows; a stave
+    // without a clef takes any row).
     bool FitsClefInForce(const TKeySigCandidate& candidate) const;
     // Keys of one or two accidentals (naturals aside) with an accidental
     // crossed by a stem that reaches more than a line spacing above or
@@ -89,6 +89,11 @@ public:
     // The rectangle an entry is exported with: its union, starting 5 pixels
     // right of the first cancelling natural when it has naturals.
     CRect ExportRect(int index) const;
+    // Whether entry index is a key of the score: not the next line's key
+    // printed at a line's end, nor a key under a percussion clef, whose
+    // unpitched notes it does not alter. The manager keeps both, so that
+    // their ink closes the line and is read as nothing else.
+    bool IsExported(int index) const;
     void ExportEntry(int index, CPageResult* result, int cursor) override;
     // Every stem of an entry's stave that crosses one of its accidentals or
     // naturals leaves the page.
