@@ -132,6 +132,12 @@ bool CLocMgrKeySign::AddRecognized(int stave, int flat, int count, const TXYWHRe
             ++i;
             continue;
         }
+        // The naturals matched after a barline are no flats or sharps: a
+        // row read over them is those naturals.
+        if (e.fromRecognizer == 0
+            && std::any_of(e.naturals.begin(), e.naturals.begin() + std::clamp(e.naturalCount, 0, kMaxRects),
+                           [&](const CRect& r) { return OverlapsStrictly(r, entry->rect); }))
+            return false;
         if (e.flat == flat && e.accidentalCount >= k) {
             if (e.accidentalCount == k || k < 3)
                 return false;

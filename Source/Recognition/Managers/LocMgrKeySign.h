@@ -44,7 +44,8 @@ public:
     void AddLocated(int stave, int flat, int count, const TShortRect* rects);
     // A recognizer's row: it replaces every overlapping entry of its stave
     // unless one of the same kind holds at least as many accidentals (and,
-    // for 3 or more, its next accidental follows as closely as the others).
+    // for 3 or more, its next accidental follows as closely as the others);
+    // over a located entry's naturals it is dropped.
     bool AddRecognized(int stave, int flat, int count, const TXYWHRect* rects);
     // Cancelling naturals: merged into the key signature that follows them
     // within three line spacings, dropped when they overlap one, else an

@@ -113,6 +113,12 @@ TEST(LocMgrKeySignTest, RecognizedRowsReplaceWeakerLocatedOnes)
     EXPECT_TRUE(keys.AddRecognized(0, 0, 2, sharps.rects.data()));
     ASSERT_EQ(keys.GetCount(), 1);
     EXPECT_EQ(keys.Entry(0).flat, 0);
+    // Flats read over naturals matched after a barline are those naturals.
+    CLocMgrKeySign cancelled(nullptr);
+    EXPECT_TRUE(cancelled.AddLocatedNaturals(Row(0, 2, 4, 100)));
+    EXPECT_FALSE(recognized(cancelled, 2));
+    ASSERT_EQ(cancelled.GetCount(), 1);
+    EXPECT_EQ(cancelled.Entry(0).naturalCount, 4);
 }
 
 TEST(LocMgrKeySignTest, CancellingNaturalsBeforeAKeyOrAlone)
