@@ -185,12 +185,11 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
         const auto* clef = static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(k));
         add("clef", clef->stave, clef->rect.left, clef->rect.top, clef->rect.right, clef->rect.bottom, clef->value);
     }
-    // Every key signature but the next line's printed at a line's end,
-    // valued with its signed count (sharps above 0, flats below; cancelling
-    // naturals alone give 0).
+    // Every key signature the page exports, valued with its signed count
+    // (sharps above 0, flats below; cancelling naturals alone give 0).
     for (int k = 0; k < locator.keySigns.GetCount(); ++k) {
         const CLocMgrKeySign::TKeySignData& key = locator.keySigns.Entry(k);
-        if (locator.barlines.OnlySignaturesFollow(key.stave, key.rect.left))
+        if (!locator.keySigns.IsExported(k))
             continue;
         add("key", key.stave, key.rect.left, key.rect.top, key.rect.right, key.rect.bottom,
             key.flat != 0 ? -key.accidentalCount : key.accidentalCount);

@@ -1,6 +1,7 @@
 // The naturals after a barline that cancel the key in force: the first one
-// taken from the stave's strokes, the later ones measured at the previous
-// key's positions; how many accidentals they cancel.
+// taken from the stave's strokes (or, where packed naturals ran together,
+// measured as the others), the later ones measured at the previous key's
+// positions; how many accidentals they cancel.
 #include "Keys/KeyGeometry.h"
 #include "Locator/PageRecognizer.h"
 
@@ -73,54 +74,55 @@ int CPageRecognizer::MatchCancellingNaturals(int clefCode, int previousKey, TSho
                                              std::int16_t* buffer)
 {
     const int T = m_tolerance;
-    const int entryLeft = window.left;
+    const TShortRect entry = window;
     const auto fail = [&] {
-        window.left = window.right = static_cast<std::int16_t>((window.left + entryLeft) / 2);
+        window.left = window.right = static_cast<std::int16_t>((window.left + entry.left) / 2);
         return 0;
     };
     const TStaveLines L = StaveLinesAt(stave, window.right);
     const int L0 = L.y[0], L4 = KeyLastLine(L);
     const int H = L4 - L0;
-    if (H <= 0)
-        return fail();
-    const auto first = std::find_if(strokes.begin(), strokes.end(),
-                                    [&](const TShortRect& s) { return s.left > window.right; });
-    if (strokes.end() - first < 2)
-        return fail();
-    const TShortRect S1 = *first, S2 = *(first + 1);
-    if (2 * (L4 - L.y[1]) < S1.left - window.right)
-        return fail();
-    window = S1;
-    const auto within = [&](int y) { return S2.top <= y && y < S2.bottom; };
-    const int thin = 2 * (T + (T + 1) / 2);
-    const int between = std::abs(S1.bottom - S2.top);
-    if (!(within(S1.top) || within(S1.bottom)) || std::abs(S1.right - S1.left) >= H / 2
-        || std::abs(S2.left - S1.right) >= H / 4 || S1.right - S1.left > thin || S2.right - S2.left > thin
-        || between <= H / 4 || between >= H / 2 + H / 16 || std::abs(S2.top - S1.top) < T
-        || std::abs(S2.bottom - S1.bottom) < T)
-        return fail();
-    const int ym = (S2.top + S1.bottom) / 2;
-    if (L0 - ym > H + (H + 4) / 8)
-        return fail();
-    const int code = NearestNaturalCode(L, ym, H / 8);
     const TKeyPositions* positions = KeyAccidentalPositions(clefCode);
-    if (code == 0 || positions == nullptr)
+    if (H <= 0 || positions == nullptr)
         return fail();
     const auto& list = (previousKey & kKeyWordSharps) != 0 ? positions->sharps : positions->flats;
     const int n = std::min(previousKey & 0xFF, 7);
-    const auto at = std::find(list.begin(), list.begin() + n, code);
-    if (at == list.begin() + n)
-        return fail();
-    const int i = static_cast<int>(at - list.begin());
-    window = {S1.left, S1.top, S2.right, S2.bottom};
-    const int firstLeft = S1.left;
-    int found = 1;
 
-    // The later naturals, each measured where the previous key's next
-    // accidental stood; one not found leaves the window where it was.
+    // The first natural from the stave's strokes: its index in the previous
+    // key's list, or -1 with the window where the search left it.
+    const auto firstFromStrokes = [&] {
+        const auto first = std::find_if(strokes.begin(), strokes.end(),
+                                        [&](const TShortRect& s) { return s.left > window.right; });
+        if (strokes.end() - first < 2)
+            return -1;
+        const TShortRect S1 = *first, S2 = *(first + 1);
+        if (2 * (L4 - L.y[1]) < S1.left - window.right)
+            return -1;
+        window = S1;
+        const auto within = [&](int y) { return S2.top <= y && y < S2.bottom; };
+        const int thin = 2 * (T + (T + 1) / 2);
+        const int between = std::abs(S1.bottom - S2.top);
+        if (!(within(S1.top) || within(S1.bottom)) || std::abs(S1.right - S1.left) >= H / 2
+            || std::abs(S2.left - S1.right) >= H / 4 || S1.right - S1.left > thin || S2.right - S2.left > thin
+            || between <= H / 4 || between >= H / 2 + H / 16 || std::abs(S2.top - S1.top) < T
+            || std::abs(S2.bottom - S1.bottom) < T)
+            return -1;
+        const int ym = (S2.top + S1.bottom) / 2;
+        if (L0 - ym > H + (H + 4) / 8)
+            return -1;
+        const int code = NearestNaturalCode(L, ym, H / 8);
+        const auto at = std::find(list.begin(), list.begin() + n, code);
+        if (code == 0 || at == list.begin() + n)
+            return -1;
+        window = {S1.left, S1.top, S2.right, S2.bottom};
+        return static_cast<int>(at - list.begin());
+    };
+
+    // A natural measured right of the window where the previous key's
+    // accidental of this code stood; found, it becomes the window.
     const int dy = H / 2 - (H + 8) / 16;
-    for (int k = i + 1; k < n; ++k) {
-        const int y = NaturalCodeY(L, list[static_cast<std::size_t>(k)]);
+    const auto measureAt = [&](int code) {
+        const int y = NaturalCodeY(L, code);
         TShortRect search{static_cast<std::int16_t>(window.right + 1), static_cast<std::int16_t>(y),
                           static_cast<std::int16_t>(window.right + 1 + H / 2), static_cast<std::int16_t>(y)};
         InflateRectInPage(search, 0, dy);
@@ -137,7 +139,7 @@ int CPageRecognizer::MatchCancellingNaturals(int clefCode, int previousKey, TSho
         int rf = 0, rt = 0, rightLevel = 0;
         TakeStroke(buffer, p.count, c, rf, rt, rightLevel);
         if (lf >= lt || rf >= rt)
-            continue;
+            return false;
         const int x0 = search.left;
         const auto reach = [&](int from, int to, int top, int bottom) {
             return KeyColumns(x0 + from, top, x0 + to, bottom, buffer).maximum;
@@ -154,12 +156,39 @@ int CPageRecognizer::MatchCancellingNaturals(int clefCode, int previousKey, TSho
               && (right.top - left.top) + (right.bottom - left.bottom) > 2 * T
               && left.bottom - right.top < H / 2 + stave.lineInk / 2 && right.top - left.top >= T
               && right.bottom - left.bottom >= T;
-        if (accepted) {
+        if (accepted)
             window = {left.left, std::min(left.top, right.top), right.right, std::max(left.bottom, right.bottom)};
-            ++found;
+        return accepted;
+    };
+
+    int i = firstFromStrokes();
+    int found = 1;
+    // Naturals packed closely touch their neighbours, and the strokes then
+    // run together: the first is measured where the previous key's first
+    // accidental stood, and a second one must confirm the row, so that a
+    // note's natural after the barline is no cancellation.
+    const bool measuredFirst = i < 0;
+    const TShortRect failed = window;
+    if (measuredFirst) {
+        window = entry;
+        if (n < 2 || !measureAt(list[0])) {
+            window = failed;
+            return fail();
         }
+        i = 0;
     }
+    const int firstLeft = window.left;
+
+    // The later naturals, each measured where the previous key's next
+    // accidental stood; one not found leaves the window where it was.
+    for (int k = i + 1; k < n; ++k)
+        if (measureAt(list[static_cast<std::size_t>(k)]))
+            ++found;
     window.left = static_cast<std::int16_t>(firstLeft);
+    if (measuredFirst && found < 2) {
+        window = failed;
+        return fail();
+    }
     return n - i < 2 * found ? n - i : 0;
 }
 

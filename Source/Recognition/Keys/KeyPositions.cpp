@@ -30,6 +30,8 @@ const TKeyPositions* KeyAccidentalPositions(int clefCode)
     }
 }
 
+int KeyPlacesClef(int clefCode) { return clefCode == 10 ? 1 : clefCode; }
+
 TXYWHRect KeySigCandidateBounds(const TKeySigCandidate& candidate)
 {
     TXYWHRect bounds;

@@ -72,6 +72,9 @@ struct TKeyPositions {
     std::array<std::uint8_t, 7> flats;
 };
 const TKeyPositions* KeyAccidentalPositions(int clefCode);
+// The clef whose places a stave's key signature is read at: a percussion
+// stave carries its part's key where the treble clef puts it.
+int KeyPlacesClef(int clefCode);
 
 // Peak searches of a profile of count entries. FindFirstPeak scans from
 // entry 0: an entry equal to target is returned at once; an entry above

@@ -258,7 +258,22 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
             const auto s = static_cast<std::size_t>(i);
             TKeyAccidentalRects rects;
             std::copy_n(start.rects[s].begin(), rects.r.size(), rects.r.begin());
-            const int word = LocateKeySignature(1, start.clef[s], rects, info(i), memory.buffers[4].data());
+            // A percussion clef's box ends where its second bar starts: the
+            // key is searched from where that bar ends, in the space above
+            // the middle line, within a line spacing.
+            if (start.clef[s] == kClefPercussion) {
+                TShortRect& bars = rects.r[0];
+                const int row = bars.top + (bars.bottom - bars.top) / 4;
+                const int limit = bars.right + info(i).spacing;
+                const auto blackAt = [&](int x) {
+                    int top = row, bottom = row;
+                    return m_image.GetColumnRun(x, top, bottom) == 0;
+                };
+                while (bars.right < limit && blackAt(bars.right))
+                    ++bars.right;
+            }
+            const int word
+                = LocateKeySignature(1, KeyPlacesClef(start.clef[s]), rects, info(i), memory.buffers[4].data());
             // The key's rectangles stay with the manager and the start
             // block of the time signatures: the stave-start entry of the
             // barlines keeps ending at the clef (moved to the key's end, the
@@ -470,8 +485,8 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                     inForce = memory.states[static_cast<std::size_t>(back)].key[s];
                 std::int16_t change = 0;
                 TStartBlock block{};
-                CheckMeasureStart(i, slot[o].right, current.clef[s], std::max(inForce, 0), change, block, stave,
-                                  objects, memory.buffers[4].data(), locator);
+                CheckMeasureStart(i, slot[o].right, KeyPlacesClef(current.clef[s]), std::max(inForce, 0), change, block,
+                                  stave, objects, memory.buffers[4].data(), locator);
                 if (change != 0)
                     current.key[s] = change;
             }

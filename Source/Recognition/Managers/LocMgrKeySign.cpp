@@ -1,5 +1,6 @@
 #include "Managers/LocMgrKeySign.h"
 
+#include "Clefs/ClefTypes.h"
 #include "Keys/FlatSignatureRecognizers.h"
 #include "Keys/NaturalSignatureRecognizer.h"
 #include "Keys/SharpSignatureRecognizers.h"
@@ -28,7 +29,7 @@ CRect ToCRect(const TXYWHRect& r) { return CRect(r.x, r.y, r.x + r.width, r.y + 
 // C clefs; -1 for a clef without key positions.
 int ClefFamily(int code)
 {
-    switch (code & 0x7F) {
+    switch (KeyPlacesClef(code & 0x7F)) {
     case 1:
     case 7: return 0;
     case 2:
@@ -131,6 +132,12 @@ bool CLocMgrKeySign::AddRecognized(int stave, int flat, int count, const TXYWHRe
             ++i;
             continue;
         }
+        // The naturals matched after a barline are no flats or sharps: a
+        // row read over them is those naturals.
+        if (e.fromRecognizer == 0
+            && std::any_of(e.naturals.begin(), e.naturals.begin() + std::clamp(e.naturalCount, 0, kMaxRects),
+                           [&](const CRect& r) { return OverlapsStrictly(r, entry->rect); }))
+            return false;
         if (e.flat == flat && e.accidentalCount >= k) {
             if (e.accidentalCount == k || k < 3)
                 return false;
@@ -274,8 +281,6 @@ bool CLocMgrKeySign::FitsClefInForce(const TKeySigCandidate& candidate) const
     }
     if (inForce == nullptr)
         return true;
-    // A clef without key positions (percussion) takes no key, not even
-    // cancelling naturals.
     const int clefFamily = ClefFamily(inForce->value);
     return clefFamily >= 0 && (family < 0 || clefFamily == family);
 }
@@ -381,12 +386,29 @@ bool CLocMgrKeySign::AddLocatedNaturals(const TKeySigCandidate& candidate)
     return true;
 }
 
+bool CLocMgrKeySign::IsExported(int index) const
+{
+    const TKeySignData& e = Entry(index);
+    if (m_pPage == nullptr)
+        return true;
+    // The next line's key printed after the last barline, with its time
+    // signature after it, is that line's own.
+    if (m_pPage->barlines.OnlySignaturesFollow(e.stave, e.rect.left))
+        return false;
+    const TLocMgrValue* inForce = nullptr;
+    for (int i = 0; i < m_pPage->clefs.GetCount(); ++i) {
+        const auto* clef = static_cast<const TLocMgrValue*>(m_pPage->clefs.GetAt(i));
+        if (clef->stave == e.stave && clef->rect.left < e.rect.left
+            && (inForce == nullptr || clef->rect.left > inForce->rect.left))
+            inForce = clef;
+    }
+    return inForce == nullptr || (inForce->value & 0x7F) != kClefPercussion;
+}
+
 void CLocMgrKeySign::ExportEntry(int index, CPageResult* result, int cursor)
 {
     const TKeySignData& e = Entry(index);
-    // The next line's key printed after the last barline, with its time
-    // signature after it, is that line's own.
-    if (m_pPage != nullptr && m_pPage->barlines.OnlySignaturesFollow(e.stave, e.rect.left))
+    if (!IsExported(index))
         return;
     result->AddKeySignature(cursor, ExportRect(index), e.flat != 0 ? 32 : 128, e.accidentalCount);
 }

@@ -44,7 +44,8 @@ public:
     void AddLocated(int stave, int flat, int count, const TShortRect* rects);
     // A recognizer's row: it replaces every overlapping entry of its stave
     // unless one of the same kind holds at least as many accidentals (and,
-    // for 3 or more, its next accidental follows as closely as the others).
+    // for 3 or more, its next accidental follows as closely as the others);
+    // over a located entry's naturals it is dropped.
     bool AddRecognized(int stave, int flat, int count, const TXYWHRect* rects);
     // Cancelling naturals: merged into the key signature that follows them
     // within three line spacings, dropped when they overlap one, else an
@@ -60,8 +61,8 @@ public:
     void RunRecognizers();
     // Whether the clef before a recognizer's row, on its stave, is of the
     // family whose order the row was read with (naturals fit every clef
-    // with key positions; a percussion clef takes none; a stave without a
-    // clef takes any row).
+    // with key positions; a percussion clef takes the treble rows; a stave
+    // without a clef takes any row).
     bool FitsClefInForce(const TKeySigCandidate& candidate) const;
     // Keys of one or two accidentals (naturals aside) with an accidental
     // crossed by a stem that reaches more than a line spacing above or
@@ -89,6 +90,11 @@ public:
     // The rectangle an entry is exported with: its union, starting 5 pixels
     // right of the first cancelling natural when it has naturals.
     CRect ExportRect(int index) const;
+    // Whether entry index is a key of the score: not the next line's key
+    // printed at a line's end, nor a key under a percussion clef, whose
+    // unpitched notes it does not alter. The manager keeps both, so that
+    // their ink closes the line and is read as nothing else.
+    bool IsExported(int index) const;
     void ExportEntry(int index, CPageResult* result, int cursor) override;
     // Every stem of an entry's stave that crosses one of its accidentals or
     // naturals leaves the page.

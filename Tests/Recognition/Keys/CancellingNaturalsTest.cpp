@@ -113,6 +113,28 @@ TEST_F(CancellingNaturalsTest, OneRemainingAccidentalAndRefusals)
     EXPECT_EQ(window.left, 200);
 }
 
+TEST_F(CancellingNaturalsTest, NaturalsWhoseStrokesRunTogetherAreMeasuredAtTheKeysPlaces)
+{
+    // Packed naturals: the first one's right stroke and the second's left
+    // stroke come as one wide stroke, so the strokes give no natural.
+    struct Case {
+        int drawn, key, expected;
+    };
+    // Four naturals still cancel seven sharps; a single natural (a note's,
+    // after the barline) cancels nothing.
+    const Case cases[] = {{4, 7 | kKeyWordSharps, 7}, {1, 2 | kKeyWordSharps, 0}};
+    for (const Case& c : cases) {
+        Draw(c.drawn, SharpRows());
+        strokes[1].right = static_cast<std::int16_t>(strokes[1].left + 17);
+        TShortRect window{90, 0, 95, 0};
+        EXPECT_EQ(Match(kClefTreble, c.key, window), c.expected) << c.drawn;
+        if (c.expected != 0) {
+            EXPECT_EQ(window.left, 100);
+            EXPECT_EQ(window.right, 100 + 24 * (c.drawn - 1) + 13);
+        }
+    }
+}
+
 TEST_F(CancellingNaturalsTest, NaturalsAloneAfterABarlineAreAKeyOfNoAccidentals)
 {
     const std::vector<int> rows = SharpRows();

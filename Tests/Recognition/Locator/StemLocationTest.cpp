@@ -341,7 +341,7 @@ TEST(StemLocationTest, SmallKeysOnLongerStemsGo)
 
 // A recognizer's row counts only under a clef of the family whose order it
 // was read with; naturals take any clef with key positions, a percussion
-// clef takes no row, and a stave without a clef takes any.
+// clef takes the treble rows, and a stave without a clef takes any.
 TEST(StemLocationTest, RecognizedRowsMustFitTheClefInForce)
 {
     StemPage page;
@@ -359,8 +359,8 @@ TEST(StemLocationTest, RecognizedRowsMustFitTheClefInForce)
         {0, 0, kKeyClefTreble, 100, false}, {0, 0, kKeyClefBass, 100, true}, {0, 0, 2, 100, false},
         {0, 1, kKeyClefBass, 100, true},    {0, 1, 3, 100, false},           {0, 2, 0, 100, true},
         {1, 0, kKeyClefTreble, 100, true},  {0, 0, kKeyClefTreble, 250, true}, {0, 1, kKeyClefBass, 250, false},
-        {2, 2, 0, 100, false},              {2, 0, kKeyClefTreble, 100, false}, {3, 0, kKeyClefBass, 100, false},
-        {3, 0, kKeyClefBass, 120, true},
+        {2, 2, 0, 100, true},               {2, 0, kKeyClefTreble, 100, true},  {2, 0, kKeyClefBass, 100, false},
+        {3, 0, kKeyClefBass, 100, false},   {3, 0, kKeyClefBass, 120, true},
     };
     for (const Case& c : cases) {
         TKeySigCandidate candidate;

@@ -113,6 +113,12 @@ TEST(LocMgrKeySignTest, RecognizedRowsReplaceWeakerLocatedOnes)
     EXPECT_TRUE(keys.AddRecognized(0, 0, 2, sharps.rects.data()));
     ASSERT_EQ(keys.GetCount(), 1);
     EXPECT_EQ(keys.Entry(0).flat, 0);
+    // Flats read over naturals matched after a barline are those naturals.
+    CLocMgrKeySign cancelled(nullptr);
+    EXPECT_TRUE(cancelled.AddLocatedNaturals(Row(0, 2, 4, 100)));
+    EXPECT_FALSE(recognized(cancelled, 2));
+    ASSERT_EQ(cancelled.GetCount(), 1);
+    EXPECT_EQ(cancelled.Entry(0).naturalCount, 4);
 }
 
 TEST(LocMgrKeySignTest, CancellingNaturalsBeforeAKeyOrAlone)
@@ -155,16 +161,18 @@ TEST(LocMgrKeySignTest, CancellingNaturalsBeforeAKeyOrAlone)
 
 // The next line's key and time printed after the last barline announce that
 // line: the measure they stand in keeps its own key. A key change followed
-// by notes is the measure's.
+// by notes is the measure's, but not under a percussion clef.
 TEST(LocMgrKeySignTest, TheNextLinesKeyBeforeItsTimeIsNotExported)
 {
     const struct {
         const char* name;
         int keyLeft;
         bool time;   // the next line's time signature after it, to the end
+        bool percussion;
         bool exported;
-    } cases[] = {{"before the time at the line's end", 1010, true, false},
-                 {"after a barline inside the line", 610, false, true}};
+    } cases[] = {{"before the time at the line's end", 1010, true, false, false},
+                 {"after a barline inside the line", 610, false, false, true},
+                 {"under a percussion clef", 610, false, true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // One stave of lines 100 .. 180 over columns 50 .. 1149.
@@ -175,6 +183,8 @@ TEST(LocMgrKeySignTest, TheNextLinesKeyBeforeItsTimeIsNotExported)
         locator.barlines.Add(0, CRect(c.keyLeft - 10, 100, c.keyLeft - 7, 181), 0, 0);
         if (c.time)
             locator.timeSigns.Add(0, CRect(1060, 100, 1140, 181));
+        if (c.percussion)
+            locator.clefs.Add(0, CRect(60, 120, 80, 161), 10);
         TShortRect rects[2];
         for (int i = 0; i < 2; ++i)
             rects[i] = {static_cast<std::int16_t>(c.keyLeft + 20 * i), 90,
@@ -186,6 +196,7 @@ TEST(LocMgrKeySignTest, TheNextLinesKeyBeforeItsTimeIsNotExported)
             if (const CMeasure* measure = page.result.GetPart()->GetSystemManager()->GetSystem(k)->GetMeasure(0))
                 key = measure->GetKeySignature();
         EXPECT_EQ(key != nullptr, c.exported);
+        EXPECT_EQ(locator.keySigns.IsExported(0), c.exported);
     }
 }
 
