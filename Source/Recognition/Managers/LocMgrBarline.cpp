@@ -184,16 +184,22 @@ bool CLocMgrBarline::FollowsSignatures(int stave, int from, int x) const
     const TStaveInfo* info = m_pPage->GetStaveInfo(stave);
     if (info == nullptr)
         return false;
-    const std::vector<CRect> signatures = SignaturesBetween(*m_pPage, stave, from, x);
+    std::vector<CRect> signatures = SignaturesBetween(*m_pPage, stave, from, x);
     if (signatures.empty())
         return false;
-    int left = x, right = from;
+    std::sort(signatures.begin(), signatures.end(), [](const CRect& a, const CRect& b) { return a.left < b.left; });
+    // The first signature follows from closely, each next one the one
+    // before, and the barline the last: a wider gap holds music, which a
+    // whole note or a rest may show with no stem.
+    if (signatures.front().left - from >= 4 * info->spacing)
+        return false;
+    int reached = signatures.front().left;
     for (const CRect& r : signatures) {
-        left = std::min(left, r.left);
-        right = std::max(right, r.right);
+        if (r.left - reached >= 2 * info->spacing)
+            return false;
+        reached = std::max(reached, static_cast<int>(r.right));
     }
-    // The signatures follow from closely, and the barline follows them.
-    if (left - from >= 4 * info->spacing || x - right >= 2 * info->spacing)
+    if (x - reached >= 2 * info->spacing)
         return false;
     // No stem stands between but the strokes of the signatures themselves.
     return !StemOutsideSignatures(*m_pPage, stave, from, x, signatures);
