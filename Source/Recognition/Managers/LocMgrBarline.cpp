@@ -313,14 +313,13 @@ void CLocMgrBarline::ExportEntry(int index, CPageResult* result, int cursor)
         return;
     }
     const int pageX = stave->left + entry.rect.left;
-    const int nearEnd = LineEndReach(entry.stave, pageX);
     // A barline right after the line's clef, key and time, with no note
     // before it, is the line's own start: it opens the first measure rather
     // than splitting off an empty one, and a repeat start joins what the
     // line's start barline already is.
     if (FollowsSignatures(entry.stave, stave->left, pageX)) {
         m_foldedSigns.push_back({entry.stave, pageX, 0});
-        CBarlineChunk* barline = result->AddBarline(cursor, 0, nearEnd);
+        CBarlineChunk* barline = result->AddBarline(cursor, 0, LineEndReach(entry.stave, pageX));
         if (barline != nullptr && BarlineOpensRepeat(entry.kind))
             barline->SetParamRaw(barlineParamKind, BarlineWithStartRepeat(barline->GetKind()));
         return;
@@ -332,7 +331,8 @@ void CLocMgrBarline::ExportEntry(int index, CPageResult* result, int cursor)
         at = target;
         m_foldedSigns.push_back({entry.stave, pageX, GetAt(target)->rect.left});
     }
-    if (CBarlineChunk* barline = result->AddBarline(cursor, GetAt(at)->rect.left, nearEnd))
+    const int x = GetAt(at)->rect.left;
+    if (CBarlineChunk* barline = result->AddBarline(cursor, x, LineEndReach(entry.stave, stave->left + x)))
         barline->SetParamRaw(barlineParamKind, KindWithFolds(at, stave->left));
 }
 
