@@ -184,16 +184,22 @@ bool CLocMgrBarline::FollowsSignatures(int stave, int from, int x) const
     const TStaveInfo* info = m_pPage->GetStaveInfo(stave);
     if (info == nullptr)
         return false;
-    const std::vector<CRect> signatures = SignaturesBetween(*m_pPage, stave, from, x);
+    std::vector<CRect> signatures = SignaturesBetween(*m_pPage, stave, from, x);
     if (signatures.empty())
         return false;
-    int left = x, right = from;
+    std::sort(signatures.begin(), signatures.end(), [](const CRect& a, const CRect& b) { return a.left < b.left; });
+    // The first signature follows from closely, each next one the one
+    // before, and the barline the last: a wider gap holds music, which a
+    // whole note or a rest may show with no stem.
+    if (signatures.front().left - from >= 4 * info->spacing)
+        return false;
+    int reached = signatures.front().left;
     for (const CRect& r : signatures) {
-        left = std::min(left, r.left);
-        right = std::max(right, r.right);
+        if (r.left - reached >= 2 * info->spacing)
+            return false;
+        reached = std::max(reached, static_cast<int>(r.right));
     }
-    // The signatures follow from closely, and the barline follows them.
-    if (left - from >= 4 * info->spacing || x - right >= 2 * info->spacing)
+    if (x - reached >= 2 * info->spacing)
         return false;
     // No stem stands between but the strokes of the signatures themselves.
     return !StemOutsideSignatures(*m_pPage, stave, from, x, signatures);
@@ -307,14 +313,13 @@ void CLocMgrBarline::ExportEntry(int index, CPageResult* result, int cursor)
         return;
     }
     const int pageX = stave->left + entry.rect.left;
-    const int nearEnd = LineEndReach(entry.stave, pageX);
     // A barline right after the line's clef, key and time, with no note
     // before it, is the line's own start: it opens the first measure rather
     // than splitting off an empty one, and a repeat start joins what the
     // line's start barline already is.
     if (FollowsSignatures(entry.stave, stave->left, pageX)) {
         m_foldedSigns.push_back({entry.stave, pageX, 0});
-        CBarlineChunk* barline = result->AddBarline(cursor, 0, nearEnd);
+        CBarlineChunk* barline = result->AddBarline(cursor, 0, LineEndReach(entry.stave, pageX));
         if (barline != nullptr && BarlineOpensRepeat(entry.kind))
             barline->SetParamRaw(barlineParamKind, BarlineWithStartRepeat(barline->GetKind()));
         return;
@@ -326,7 +331,8 @@ void CLocMgrBarline::ExportEntry(int index, CPageResult* result, int cursor)
         at = target;
         m_foldedSigns.push_back({entry.stave, pageX, GetAt(target)->rect.left});
     }
-    if (CBarlineChunk* barline = result->AddBarline(cursor, GetAt(at)->rect.left, nearEnd))
+    const int x = GetAt(at)->rect.left;
+    if (CBarlineChunk* barline = result->AddBarline(cursor, x, LineEndReach(entry.stave, stave->left + x)))
         barline->SetParamRaw(barlineParamKind, KindWithFolds(at, stave->left));
 }
 

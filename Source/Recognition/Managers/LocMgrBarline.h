@@ -87,8 +87,9 @@ public:
 private:
     // Whether page column x stands within two line spacings after clefs,
     // keys or time signatures that begin within four after page column
-    // from, with no stem between but theirs: from is the stave's left for
-    // the signatures the line opens with, or a barline's for a change.
+    // from, each within two after the one before, with no stem between but
+    // theirs: from is the stave's left for the signatures the line opens
+    // with, or a barline's for a change.
     bool FollowsSignatures(int stave, int from, int x) const;
     // The nearest exported entry of the same stave right or left of the
     // entry at index; -1 for none.

@@ -242,6 +242,29 @@ TEST(LocMgrBarlineTest, ARepeatSignJoinsTheBarlineBeforeIt)
     }
 }
 
+TEST(LocMgrBarlineTest, AClefChangeAfterAStemlessMeasureKeepsTheMeasure)
+{
+    // Clef and key at page x 25 .. 75 on a stave from 20, then a measure of
+    // a whole note (no stem), a clef change at 200 .. 230 and a barline at
+    // 240: at the line's start, or after a barline at 120 and a key change.
+    for (const bool midLine : {false, true}) {
+        SCOPED_TRACE(midLine);
+        BarlineGroups page;
+        ASSERT_TRUE(page.Begin());
+        CLocMgrBarline& manager = page.Manager();
+        page.Locator().clefs.Add(0, CRect(25, 30, 55, 130));
+        page.Locator().keySigns.Add(0, CRect(60, 40, 75, 110));
+        page.Locator().clefs.Add(0, CRect(200, 40, 230, 120));
+        if (midLine) {
+            page.Locator().keySigns.Add(0, CRect(125, 40, 150, 110));
+            manager.AddEntry(0, CRect(100, 0, 0, 0), 0, 1);
+        }
+        manager.AddEntry(0, CRect(220, 0, 0, 0), 0, midLine ? barlineStartRepeat : 1);
+        manager.ExportAll(&page.result, 0);
+        EXPECT_EQ(page.Columns(), midLine ? 3u : 2u);
+    }
+}
+
 TEST(LocMgrBarlineTest, TheNextLinesSignaturesAfterTheLastBarlineAddNoMeasure)
 {
     // A barline at page x 270, 110 columns before the line's end at 380 (a
