@@ -156,6 +156,7 @@ void CLocArches::LocatePage(const TStaveList& staves)
     if (TupletsWanted()) {
         FindKnownNumbersBesideBeams();
         FindLoneNumberTuplets();
+        DropLeftoverHalves();
     }
     DropArcsUnderTupletHooks();
 }

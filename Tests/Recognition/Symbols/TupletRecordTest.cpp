@@ -7,8 +7,47 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace jx {
 namespace {
+
+TEST(TupletRecordTest, ABracketHalfWhoseNumberACompleteTupletHoldsGoes)
+{
+    // A beamed group's 5 at 220 .. 232; a bracket half left of it read the
+    // same number there. Only the same number on the same side is the
+    // group's: another half stays, and the group yields to it as before.
+    const struct {
+        const char* name;
+        int number, side;
+        bool dropped;
+    } cases[] = {
+        {"the group's number", 5, -1, true}, {"another number", 6, -1, false}, {"the other side", 5, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupletPage page;
+        page.Stave5(150);
+        CLocArches& arcs = page.Ready();
+        CTuplet group(&page.Locator());
+        group.SetLeftPart(CRect(150, 70, 221, 86));
+        group.SetRightPart(CRect(231, 70, 310, 86));
+        group.SetSide(-1);
+        group.kind = 2;
+        group.number = 5;
+        group.numberRect = CRect(220, 70, 232, 86);
+        CTuplet half(&page.Locator());
+        half.SetLeftPart(CRect(150, 60, 215, 75));
+        half.SetSide(c.side);
+        half.kind = 1;
+        half.number = c.number;
+        half.numberRect = CRect(221, 70, 232, 86);
+        arcs.tuplets.push_back(std::make_unique<CTuplet>(half));
+        arcs.tuplets.push_back(std::make_unique<CTuplet>(group));
+        arcs.DropLeftoverHalves();
+        ASSERT_EQ(arcs.tuplets.size(), c.dropped ? 1u : 2u);
+        EXPECT_EQ(arcs.IsTupletExportable(static_cast<int>(arcs.tuplets.size()) - 1), c.dropped || c.side == 1);
+    }
+}
 
 TEST(TupletRecordTest, TheStaveIsClampedToTheCreatedStaves)
 {
