@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <vector>
 
 namespace jx {
 
@@ -85,33 +84,27 @@ void InkRowsOfColumns(const CRleImage& image, int left, int right, int y, int re
     bottom = static_cast<std::int16_t>(last);
 }
 
-// Whether the ink of an accidental's box, followed up and down its columns
-// as far as it reaches, is a wavy vertical line: an arpeggio beside the
-// chord, one of whose waves rates as a sharp or natural. A real sign's
-// strokes stand side by side in its rows, which no wavy line shows.
-bool IsArpeggioInk(const CPageRecognizer& recognizer, const CRleImage& image, const TShortRect& box, int H)
+// Whether some row of the box crosses two strokes side by side, as the
+// rows between a sharp's or a natural's crossbars do. One wave of an
+// arpeggio left of a chord, or the flag of a grace note before the head,
+// rates as a sharp or natural too, but is one stroke crossing each row
+// once.
+bool ShowsTwoStrokesSideBySide(const CRleImage& image, const TShortRect& box)
 {
-    const auto inked = [&](int y) {
-        if (y < 0 || y >= image.GetHeight())
-            return false;
+    for (int y = box.top; y < box.bottom; ++y) {
+        int strokes = 0;
         for (int x = box.left; x < box.right;) {
             int from = x, to = x;
-            if (image.GetRowRun(from, to, y) == 0)
-                return true;
+            const bool black = image.GetRowRun(from, to, y) == 0;
             if (to <= x)
                 break;
+            strokes += black ? 1 : 0;
             x = to;
         }
-        return false;
-    };
-    int top = box.top, bottom = box.bottom;
-    while (inked(top - 1))
-        --top;
-    while (inked(bottom))
-        ++bottom;
-    CRect line(box.left, top, box.right, bottom);
-    std::vector<std::int16_t> edges(2 * static_cast<std::size_t>(std::max(bottom - top, 1)));
-    return recognizer.IsWavyVerticalLine(line, edges.data(), static_cast<int>(edges.size()), H / 4);
+        if (strokes >= 2)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -450,7 +443,7 @@ bool CPageRecognizer::FindNoteAccidentals(TShortRect* notes, int* codes, int cou
             twice.score = FindDoubleSharp(x, y, H, twice.rect, buffer);
             twice.code = twice.score > 0 ? kNoteDoubleSharp : 0;
             sharp.score = FindSharpOrNatural(x, code, y, H, sharp.rect, buffer, stave, sharp.code);
-            if (sharp.score > 0 && IsArpeggioInk(*this, m_image, sharp.rect, H))
+            if (sharp.score > 0 && !ShowsTwoStrokesSideBySide(m_image, sharp.rect))
                 sharp = {};
             flat.score = FindFlatBeforeNote(x, code, y, H, flat.rect, buffer, stave);
             if (flat.score > 0) {
