@@ -60,15 +60,16 @@ inline int HeadRowsAtTop(const CRleImage& image, const TShortRect& box, int span
     return rows;
 }
 
-// The first column right of a stem or barline standing against the left
+// The first column right of the stem of a note standing against the left
 // side of a bass-clef candidate [left, right): the rightmost column of the
 // candidate's first quarter that holds a vertical run of H / 2 or more
-// (two line spaces, longer than any column of the clef's round body), when
-// the ink right of it stands clear of it (a note's flag hangs from its stem
-// over half a line space or more); left otherwise.
+// (two line spaces, longer than any column of the clef's round body) with
+// the note's head at its lower left end, when the ink right of it stands
+// clear of it (a note's flag hangs from its stem over half a line space or
+// more); left otherwise. A sharp's stroke has no head.
 inline int ColumnPastLeadingStroke(const CRleImage& image, int left, int right, int top, int bottom, int H)
 {
-    int stroke = -1;
+    int stroke = -1, strokeEnd = 0;
     for (int x = std::max(left, 0); x < std::min(left + (right - left) / 4, image.GetWidth()); ++x)
         for (int y = std::max(top, 0); y < std::min(bottom, image.GetHeight());) {
             int from = y, to = 0;
@@ -77,12 +78,20 @@ inline int ColumnPastLeadingStroke(const CRleImage& image, int left, int right, 
                 break;
             if (black && to - from >= H / 2) {
                 stroke = x;
+                strokeEnd = to;
                 break;
             }
             y = to;
         }
     if (stroke < 0)
         return left;
+    // The head: a row of the run's last half space reaching half a space
+    // left of the stem, but not a stave line's (H / 2 or longer).
+    bool head = false;
+    for (int y = std::max(strokeEnd - H / 8, 0); y < strokeEnd && !head; ++y) {
+        int from = stroke, to = 0;
+        head = image.GetRowRun(from, to, y) == 0 && from <= stroke - H / 8 && to - from < H / 2;
+    }
     // Rows where the stroke's row run reaches on into the next column,
     // stave lines and beams (runs of H / 2 or more) left out.
     int joined = 0;
@@ -91,7 +100,7 @@ inline int ColumnPastLeadingStroke(const CRleImage& image, int left, int right, 
         if (image.GetRowRun(from, to, y) == 0 && to > stroke + 1 && to - from < H / 2)
             ++joined;
     }
-    return joined < H / 8 ? stroke + 1 : left;
+    return head && joined < H / 8 ? stroke + 1 : left;
 }
 
 // The rounded mean of values[from .. to] (inclusive); 0 for none.

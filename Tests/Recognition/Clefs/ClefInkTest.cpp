@@ -2,8 +2,8 @@
 // pen-drawn clef dot and a disc, not a ring, a bar, a thin slanted line, a
 // blob too large or one touching its window; a stem standing against a
 // bass-clef candidate's left side is cut off when the ink right of it stands
-// clear of it or touches it in a few rows, kept when a flag hangs from it or
-// it lies further right.
+// clear of it or touches it in a few rows, kept when a flag hangs from it, it
+// has no head or it lies further right.
 #include "../Locator/RlePageFixture.h"
 #include "Clefs/ClefMeasure.h"
 #include "Clefs/SolidDot.h"
@@ -61,17 +61,19 @@ TEST(LeadingStrokeTest, CutsOffAStemStandingClearOfTheClef)
 {
     // Stave lines 20 rows apart from row 20 to row 100 (H = 80); the
     // candidate spans columns 10 to 60 and the body columns 17 to 50.
-    const TBlock stem{12, 8, 15, 96}, body{17, 30, 50, 62};
+    const TBlock stem{12, 8, 15, 96}, head{2, 88, 15, 96}, body{17, 30, 50, 62};
     const struct {
         const char* name;
         std::vector<TBlock> ink;
         int start;
     } cases[] = {
-        {"stem clear of the body", {stem, body}, 15},
-        {"stem touching the body in three rows", {stem, body, {15, 44, 17, 47}}, 15},
-        {"flag hanging from the stem", {stem, body, {15, 22, 24, 40}}, 10},
+        {"stem clear of the body", {stem, head, body}, 15},
+        {"stem touching the body in three rows", {stem, head, body, {15, 44, 17, 47}}, 15},
+        {"flag hanging from the stem", {stem, head, body, {15, 22, 24, 40}}, 10},
+        {"a stroke without a head, as a sharp's", {stem, body}, 10},
+        {"a stroke ending on a stave line", {{12, 8, 15, 101}, body}, 10},
         {"no stem", {body}, 10},
-        {"stem past the first quarter", {{30, 8, 33, 96}, {34, 30, 50, 62}}, 10},
+        {"stem past the first quarter", {{30, 8, 33, 96}, {20, 88, 33, 96}, {34, 30, 50, 62}}, 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
