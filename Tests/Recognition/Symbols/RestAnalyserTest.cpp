@@ -697,6 +697,9 @@ TEST(RestAnalyserTest, TheNetsRestBlockMustStandClearOfLocatedStems)
     };
     for (const Case& c : {Case{"a quarter spacing left of it", {175, 150, 20, 10}, true},
                           Case{"against its right side", {203, 150, 20, 10}, true},
+                          Case{"a stub taking in its columns from the left", {184, 150, 20, 10}, true},
+                          Case{"a stub taking in its columns from the right", {201, 150, 20, 10}, true},
+                          Case{"crossed by it in the middle", {191, 150, 20, 10}, false},
                           Case{"further left", {174, 150, 20, 10}, false},
                           Case{"beside it below its end", {178, 180, 20, 10}, false}}) {
         SCOPED_TRACE(c.name);
