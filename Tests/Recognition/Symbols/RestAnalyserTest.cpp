@@ -715,3 +715,32 @@ TEST(RestAnalyserTest, TheNetsRestBlockMustStandClearOfLocatedStems)
 
 } // namespace
 } // namespace jx
+
+namespace jx {
+namespace {
+
+// The net's eighth rest must hold a solid square a third of a spacing
+// across (S 20: 6 pixels): the ball of its hook, not a slur's thin end.
+TEST(RestAnalyserTest, TheNetsEighthRestMustHoldItsHooksBall)
+{
+    struct Case {
+        const char* name;
+        int thickness;
+        bool ball;
+    };
+    for (const Case& c : {Case{"a ball 8 pixels across", 8, true}, Case{"exactly the square", 6, true},
+                          Case{"a slur's end 5 pixels thick", 5, false}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        // A stroke falling to the right, as thick as the case says, above
+        // the stave, where no line thickens it.
+        for (int i = 0; i < 30; ++i)
+            page.Fill(150 + i, 30 + i, 150 + i + c.thickness, 30 + i + c.thickness);
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_TRUE(analyser.LoadStave(CRect(150, 30, 190, 70), 0));
+        EXPECT_EQ(analyser.HasSolidBall({150, 30, 40, 40}), c.ball);
+    }
+}
+
+} // namespace
+} // namespace jx
