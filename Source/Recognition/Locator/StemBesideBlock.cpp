@@ -7,11 +7,15 @@ namespace jx {
 
 bool StemBesideBlock(const CLocStave& stave, const TXYWHRect& box, int spacing)
 {
+    // A beam's stub ends on its stem, whose columns the block's box may
+    // take in.
     const int reach = spacing / 4;
+    const auto nearEdge = [reach](const CRect& stem, int edge) {
+        return stem.left <= edge + reach && edge - reach <= stem.right;
+    };
     for (int l = 0; l < stave.GetStemCount(); ++l) {
         const CRect& stem = stave.GetStem(l)->rect;
-        const int before = box.x - stem.right, after = stem.left - (box.x + box.width);
-        const bool beside = (before >= 0 && before <= reach) || (after >= 0 && after <= reach);
+        const bool beside = nearEdge(stem, box.x) || nearEdge(stem, box.x + box.width);
         if (beside && stem.top < box.y + box.height && box.y < stem.bottom)
             return true;
     }

@@ -8,8 +8,8 @@ namespace jx {
 
 class CLocStave;
 
-// True when a located stem of the stave stands beside the block, within a
-// quarter spacing of its left or right edge, and reaches its rows.
+// True when a located stem of the stave stands at the block's left or right
+// edge, within a quarter spacing of it on either side, and reaches its rows.
 bool StemBesideBlock(const CLocStave& stave, const TXYWHRect& box, int spacing);
 
 } // namespace jx

@@ -74,6 +74,25 @@ void CLocMgrRest::Add(int stave, const CRect& rect, int kind, int code)
     Append(std::make_unique<TRestData>(stave, rect, kind, code));
 }
 
+TXYWHRect CLocMgrRest::DotInsideBox(const CRect& r, int S, const CStaveParams& params) const
+{
+    // The window covers the box's right end, as wide as the largest dot;
+    // the glyph's own ink crosses its left edge and is no dot there. A dot
+    // stands clear of the glyph: the column before it is white over its rows.
+    CPageRecognizer& recognizer = *m_pPage->GetOwner();
+    const int reach = (S * 4 + 3) / 6;
+    if (r.Width() < reach + S / 2)
+        return {};
+    const TXYWHRect window{r.right - reach, r.top - static_cast<int>(0.3 * S), reach,
+                           r.Height() + static_cast<int>(0.3 * S)};
+    TXYWHRect dot{};
+    recognizer.FindDotInWindow(dot, window, nullptr, 0, params);
+    if (dot.width <= 0 || dot.height <= 0
+        || recognizer.Image().CountBlack(dot.x - 1, dot.y, 1, dot.height, nullptr) > 0)
+        return {};
+    return dot;
+}
+
 int CLocMgrRest::FindFermataAndDots(TRestData& entry, int& fermata) const
 {
     fermata = 0;
@@ -107,6 +126,13 @@ int CLocMgrRest::FindFermataAndDots(TRestData& entry, int& fermata) const
         // the one before; the first may stand a little higher.
         TXYWHRect window{r.right + static_cast<int>(0.3 * S), r.top - static_cast<int>(0.3 * S),
                          static_cast<int>(1.2 * S) - static_cast<int>(0.3 * S), r.Height() + static_cast<int>(0.3 * S)};
+        // A rest set tight against its dot may have taken the dot into its
+        // box; the search then starts at that dot.
+        const TXYWHRect inside = DotInsideBox(r, S, params);
+        if (inside.width > 0) {
+            window.x = inside.x + inside.width;
+            ++dots;
+        }
         for (; dots < 3; ++dots) {
             TXYWHRect dot{};
             m_pPage->GetOwner()->FindDotInWindow(dot, window, nullptr, 0, params);

@@ -6,6 +6,8 @@
 
 namespace jx {
 
+class CStaveParams;
+
 class CLocMgrRest : public CLocMgr {
 public:
     struct TRestData : TLocMgrData {
@@ -34,6 +36,9 @@ public:
 
 private:
     int FindFermataAndDots(TRestData& entry, int& fermata) const;
+    // A dot at the right end of the rest's own box r, on a stave of line
+    // spacing S; empty when there is none.
+    TXYWHRect DotInsideBox(const CRect& r, int S, const CStaveParams& params) const;
 };
 
 } // namespace jx

@@ -506,7 +506,8 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     const bool halfQuarter = symbol == kNetQuarterUpper || symbol == kNetQuarterLower;
     const bool block = symbol == kNetBlock;
     code = MapNetCode(box, symbol);
-    if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box)) || (halfQuarter && !HasQuarterProfile(box)) || (block && (!IsRestBlock(box) || BlockMeetsStem(box, stave)))
+    if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box)) || (halfQuarter && !HasQuarterProfile(box))
+        || (code == 5 && !HasSolidBall(box)) || (block && (!IsRestBlock(box) || BlockMeetsStem(box, stave)))
         || !HasRestSize(box, code) || (code >= 4 && !CentresInStave(box)) || CoversLocatedHead(box, stave)
         || HangsFromFlaglessStem(box, stave) || CoversGraceNote(box)) {
         code = 0;
@@ -625,6 +626,19 @@ bool CRestAnalyser::HasQuarterProfile(const TXYWHRect& box)
         return false;
     MeasureFullColumns(rect);
     return quarter[kQFullColumns] > kQuarterFullColumnsLow;
+}
+
+bool CRestAnalyser::HasSolidBall(const TXYWHRect& box)
+{
+    // An eighth rest's hook ends in a ball; the end of a slur or a tie
+    // crossing a line, which the net also names an eighth rest, is a
+    // thinner stroke than the ball all along.
+    const int side = std::max(2, m_S / 3);
+    for (int y = box.y; y + side <= box.y + box.height; ++y)
+        for (int x = box.x; x + side <= box.x + box.width; ++x)
+            if (CountBlack(x, y, side, side) == side * side)
+                return true;
+    return false;
 }
 
 bool CRestAnalyser::CentresInStave(const TXYWHRect& box) const

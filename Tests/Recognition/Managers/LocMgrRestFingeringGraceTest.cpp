@@ -108,12 +108,16 @@ TEST(LocMgrRestTest, ARestTakesItsDotsAndItsFermata)
         int dots;
         bool above, below;
         std::int8_t fermata;   // the chord's byte: 255 (above) reads -1
+        int boxRight = 312;    // a rest set tight against its dot may take it into its box
     };
     const Case cases[] = {
         {"two dots", 2, false, false, 0},
         {"no dot", 0, false, false, 0},
         {"a fermata above", 0, true, false, -1},
         {"fermatas above and below", 1, true, true, 1},
+        {"a dot inside the rest's box", 1, false, false, 0, 325},
+        {"two dots, the first inside the box", 2, false, false, 0, 325},
+        {"a box reaching past the glyph without a dot", 0, false, false, 0, 325},
     };
     for (const Case& c : cases) {
         LocatorPage page(600, 300);
@@ -132,7 +136,7 @@ TEST(LocMgrRestTest, ARestTakesItsDotsAndItsFermata)
             buffers.push_back(buffer.data());
         page.Locator().InitStaveParams(0, &page.Stave(0), &page.Recognizer().Header(), 16, 16, 15);
         page.Locator().GetStave(0)->Params().SetTrBufs(buffers.data());
-        page.Locator().rests.Add(0, CRect(300, 120, 312, 160), 4, 0);
+        page.Locator().rests.Add(0, CRect(300, 120, c.boxRight, 160), 4, 0);
         page.Locator().ExportAll(&page.result, 0);
         CMeasure* measure = page.score.GetPart(0)->GetSystemManager()->GetSystem(0)->GetMeasure(0);
         ASSERT_EQ(measure->GetChunkCount(), 1u) << c.what;

@@ -697,6 +697,9 @@ TEST(RestAnalyserTest, TheNetsRestBlockMustStandClearOfLocatedStems)
     };
     for (const Case& c : {Case{"a quarter spacing left of it", {175, 150, 20, 10}, true},
                           Case{"against its right side", {203, 150, 20, 10}, true},
+                          Case{"a stub taking in its columns from the left", {184, 150, 20, 10}, true},
+                          Case{"a stub taking in its columns from the right", {201, 150, 20, 10}, true},
+                          Case{"crossed by it in the middle", {191, 150, 20, 10}, false},
                           Case{"further left", {174, 150, 20, 10}, false},
                           Case{"beside it below its end", {178, 180, 20, 10}, false}}) {
         SCOPED_TRACE(c.name);
@@ -707,6 +710,35 @@ TEST(RestAnalyserTest, TheNetsRestBlockMustStandClearOfLocatedStems)
         page.Locator().GetStave(0)->InsertStem(0, located);
         ASSERT_TRUE(analyser.LoadStave(CRect(c.box.x, c.box.y, c.box.x + c.box.width, c.box.y + c.box.height), 0));
         EXPECT_EQ(analyser.BlockMeetsStem(c.box, 0), c.meets);
+    }
+}
+
+} // namespace
+} // namespace jx
+
+namespace jx {
+namespace {
+
+// The net's eighth rest must hold a solid square a third of a spacing
+// across (S 20: 6 pixels): the ball of its hook, not a slur's thin end.
+TEST(RestAnalyserTest, TheNetsEighthRestMustHoldItsHooksBall)
+{
+    struct Case {
+        const char* name;
+        int thickness;
+        bool ball;
+    };
+    for (const Case& c : {Case{"a ball 8 pixels across", 8, true}, Case{"exactly the square", 6, true},
+                          Case{"a slur's end 5 pixels thick", 5, false}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        // A stroke falling to the right, as thick as the case says, above
+        // the stave, where no line thickens it.
+        for (int i = 0; i < 30; ++i)
+            page.Fill(150 + i, 30 + i, 150 + i + c.thickness, 30 + i + c.thickness);
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_TRUE(analyser.LoadStave(CRect(150, 30, 190, 70), 0));
+        EXPECT_EQ(analyser.HasSolidBall({150, 30, 40, 40}), c.ball);
     }
 }
 

@@ -420,3 +420,34 @@ TEST(RestShapesDevsetTest, TheNetsHalfOfAQuarterRestMustGrowIntoAQuartersStrokes
 
 } // namespace
 } // namespace jx
+
+namespace jx {
+namespace {
+
+// The rests net names the end of a slur crossing a line an eighth rest;
+// the net's eighth must hold its hook's ball. Every eighth rest of the
+// pages, clean or scanned-looking, holds one on its truth box.
+TEST(RestShapesDevsetTest, EveryEighthRestHoldsItsHooksBall)
+{
+    for (const int treatment : {static_cast<int>(DevsetPage::kClean), static_cast<int>(DevsetPage::kDegraded)}) {
+        SCOPED_TRACE(treatment);
+        RestTally tally;
+        ForEachDevsetToken(
+            [](const QJsonObject& token) {
+                return token[QStringLiteral("kind")].toString() == QStringLiteral("rest")
+                       && RestCodeOfValue(token[QStringLiteral("value")].toString()) == 5;
+            },
+            [&](StaveStrip& strip, const CRect& box, const QJsonObject&) {
+                CRestAnalyser analyser(strip.Recognizer().Locator(), strip.Recognizer().Image(), *strip.staves);
+                ASSERT_TRUE(analyser.LoadStave(box, 0));
+                ++tally.total;
+                tally.right += analyser.HasSolidBall({box.left, box.top, box.Width(), box.Height()}) ? 1 : 0;
+            },
+            treatment);
+        ASSERT_GT(tally.total, 0);
+        EXPECT_EQ(tally.right, tally.total) << tally.right << " of " << tally.total << " hold a ball";
+    }
+}
+
+} // namespace
+} // namespace jx
