@@ -1,7 +1,7 @@
 // The naturals after a barline that cancel the key in force: the first one
 // taken from the stave's strokes (or, where packed naturals ran together,
 // measured as the others), the later ones measured at the previous key's
-// positions; how many accidentals they cancel.
+// positions or an octave from them; how many accidentals they cancel.
 #include "Keys/KeyGeometry.h"
 #include "Locator/PageRecognizer.h"
 
@@ -97,7 +97,9 @@ int CPageRecognizer::MatchCancellingNaturals(int clefCode, int previousKey, TSho
     };
 
     // The first natural from the stave's strokes: its index in the previous
-    // key's list, or -1 with the window where the search left it.
+    // key's list, or -1 with the window where the search left it. One found
+    // only an octave from a C clef's place is unsure.
+    bool unsure = false;
     const auto firstFromStrokes = [&] {
         const auto first = std::find_if(strokes.begin(), strokes.end(),
                                         [&](const TShortRect& s) { return s.left > window.right; });
@@ -124,6 +126,7 @@ int CPageRecognizer::MatchCancellingNaturals(int clefCode, int previousKey, TSho
             ++at;
         if (code == 0 || at == n)
             return -1;
+        unsure = code != list[static_cast<std::size_t>(at)] && !(flats && at == 6);
         window = {S1.left, S1.top, S2.right, S2.bottom};
         return at;
     };
@@ -175,8 +178,9 @@ int CPageRecognizer::MatchCancellingNaturals(int clefCode, int previousKey, TSho
     int found = 1;
     // Naturals packed closely touch their neighbours, and the strokes then
     // run together: the first is measured where the previous key's first
-    // accidental stood, and a second one must confirm the row, so that a
-    // note's natural after the barline is no cancellation.
+    // accidental stood. Such a first natural, or an unsure one, needs a
+    // second to confirm the row, so that a note's natural after the barline
+    // is no cancellation.
     const bool measuredFirst = i < 0;
     const TShortRect failed = window;
     if (measuredFirst) {
@@ -195,7 +199,7 @@ int CPageRecognizer::MatchCancellingNaturals(int clefCode, int previousKey, TSho
         if (measureAt(list[static_cast<std::size_t>(k)]) || (octave(k) != 0 && measureAt(octave(k))))
             ++found;
     window.left = static_cast<std::int16_t>(firstLeft);
-    if (measuredFirst && found < 2) {
+    if ((measuredFirst || unsure) && found < 2) {
         window = failed;
         return fail();
     }

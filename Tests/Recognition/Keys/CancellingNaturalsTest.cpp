@@ -149,8 +149,10 @@ TEST_F(CancellingNaturalsTest, NaturalsStandAnOctaveAwayWhereTheKeyLocationLooks
         // first natural at F4 itself.
         {kClefTreble, 7 | kKeyWordFlats, {row(133), row(129)}, 2},
         {kClefTreble, 7 | kKeyWordFlats, {row(129)}, 1},
-        // Five alto sharps: the fifth one's natural an octave down.
+        // Five alto sharps: the fifth one's natural an octave down; alone
+        // there it may be a note's and cancels nothing.
         {kClefAlto, 5 | kKeyWordSharps, {row(133), row(130)}, 2},
+        {kClefAlto, 5 | kKeyWordSharps, {row(130)}, 0},
     };
     for (const Case& c : cases) {
         Draw(static_cast<int>(c.rows.size()), c.rows);
