@@ -1,7 +1,7 @@
 // The naturals after a barline that cancel the key in force: the first one
 // taken from the stave's strokes (or, where packed naturals ran together,
 // measured as the others), the later ones measured at the previous key's
-// positions; how many accidentals they cancel.
+// positions or an octave from them; how many accidentals they cancel.
 #include "Keys/KeyGeometry.h"
 #include "Locator/PageRecognizer.h"
 
@@ -85,11 +85,21 @@ int CPageRecognizer::MatchCancellingNaturals(int clefCode, int previousKey, TSho
     const TKeyPositions* positions = KeyAccidentalPositions(clefCode);
     if (H <= 0 || positions == nullptr)
         return fail();
-    const auto& list = (previousKey & kKeyWordSharps) != 0 ? positions->sharps : positions->flats;
+    const bool flats = (previousKey & kKeyWordSharps) == 0;
+    const auto& list = flats ? positions->flats : positions->sharps;
     const int n = std::min(previousKey & 0xFF, 7);
+    // A natural may stand an octave from the list's place where the key
+    // location looks for the accidental too: in the C clefs' keys, and the
+    // seventh flat's, where engravers put it.
+    const bool cClef = clefCode >= 3 && clefCode <= 5;
+    const auto octave = [&](int k) {
+        return OctaveRetryCode(list[static_cast<std::size_t>(k)], cClef || (flats && k == 6));
+    };
 
     // The first natural from the stave's strokes: its index in the previous
-    // key's list, or -1 with the window where the search left it.
+    // key's list, or -1 with the window where the search left it. One found
+    // only an octave from a C clef's place is unsure.
+    bool unsure = false;
     const auto firstFromStrokes = [&] {
         const auto first = std::find_if(strokes.begin(), strokes.end(),
                                         [&](const TShortRect& s) { return s.left > window.right; });
@@ -111,11 +121,14 @@ int CPageRecognizer::MatchCancellingNaturals(int clefCode, int previousKey, TSho
         if (L0 - ym > H + (H + 4) / 8)
             return -1;
         const int code = NearestNaturalCode(L, ym, H / 8);
-        const auto at = std::find(list.begin(), list.begin() + n, code);
-        if (code == 0 || at == list.begin() + n)
+        int at = 0;
+        while (at < n && code != list[static_cast<std::size_t>(at)] && code != octave(at))
+            ++at;
+        if (code == 0 || at == n)
             return -1;
+        unsure = code != list[static_cast<std::size_t>(at)] && !(flats && at == 6);
         window = {S1.left, S1.top, S2.right, S2.bottom};
-        return static_cast<int>(at - list.begin());
+        return at;
     };
 
     // A natural measured right of the window where the previous key's
@@ -165,8 +178,9 @@ int CPageRecognizer::MatchCancellingNaturals(int clefCode, int previousKey, TSho
     int found = 1;
     // Naturals packed closely touch their neighbours, and the strokes then
     // run together: the first is measured where the previous key's first
-    // accidental stood, and a second one must confirm the row, so that a
-    // note's natural after the barline is no cancellation.
+    // accidental stood. Such a first natural, or an unsure one, needs a
+    // second to confirm the row, so that a note's natural after the barline
+    // is no cancellation.
     const bool measuredFirst = i < 0;
     const TShortRect failed = window;
     if (measuredFirst) {
@@ -182,10 +196,10 @@ int CPageRecognizer::MatchCancellingNaturals(int clefCode, int previousKey, TSho
     // The later naturals, each measured where the previous key's next
     // accidental stood; one not found leaves the window where it was.
     for (int k = i + 1; k < n; ++k)
-        if (measureAt(list[static_cast<std::size_t>(k)]))
+        if (measureAt(list[static_cast<std::size_t>(k)]) || (octave(k) != 0 && measureAt(octave(k))))
             ++found;
     window.left = static_cast<std::int16_t>(firstLeft);
-    if (measuredFirst && found < 2) {
+    if ((measuredFirst || unsure) && found < 2) {
         window = failed;
         return fail();
     }

@@ -135,6 +135,32 @@ TEST_F(CancellingNaturalsTest, NaturalsWhoseStrokesRunTogetherAreMeasuredAtTheKe
     }
 }
 
+TEST_F(CancellingNaturalsTest, NaturalsStandAnOctaveAwayWhereTheKeyLocationLooksToo)
+{
+    const auto row = [](int code) { return kTop + (136 - code) * kSpacing / 2; };
+    struct Case {
+        int clef, key;
+        std::vector<int> rows;
+        int expected;
+    };
+    const Case cases[] = {
+        // Seven flats down to five: naturals at C5 and at F4, an octave
+        // below the list's F5, where the seventh flat is engraved; and the
+        // first natural at F4 itself.
+        {kClefTreble, 7 | kKeyWordFlats, {row(133), row(129)}, 2},
+        {kClefTreble, 7 | kKeyWordFlats, {row(129)}, 1},
+        // Five alto sharps: the fifth one's natural an octave down; alone
+        // there it may be a note's and cancels nothing.
+        {kClefAlto, 5 | kKeyWordSharps, {row(133), row(130)}, 2},
+        {kClefAlto, 5 | kKeyWordSharps, {row(130)}, 0},
+    };
+    for (const Case& c : cases) {
+        Draw(static_cast<int>(c.rows.size()), c.rows);
+        TShortRect window{90, 0, 95, 0};
+        EXPECT_EQ(Match(c.clef, c.key, window), c.expected) << c.clef << " " << c.rows.size();
+    }
+}
+
 TEST_F(CancellingNaturalsTest, NaturalsAloneAfterABarlineAreAKeyOfNoAccidentals)
 {
     const std::vector<int> rows = SharpRows();
