@@ -687,9 +687,17 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
                     return true;
             return false;
         };
+        // Hand-drawn digits put their ink in different columns in each
+        // space: every space is tested over the columns a digit spans.
+        const auto filledWithin = [&](int p) {
+            for (int c = m - S / 2; c <= m + S / 2; ++c)
+                if (scan.IsSpaceFilled(c, p, false))
+                    return true;
+            return false;
+        };
         bool allFilled = spaces > 0;
         for (int j = 0; j < spaces && allFilled; ++j)
-            allFilled = anyNear(2 * j + 1, false);
+            allFilled = filledWithin(2 * j + 1);
 
         // The middle spaces more than half black and the outer ones not:
         // the bowl of a common-time or cut-time symbol.
@@ -739,9 +747,12 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
                         const auto [tallUpper, tallLower] = halves(tall);
                         const int ta = number(tallUpper);
                         const int tb = number(tallLower);
-                        if (IsAcceptedPair(ta, tb)) {
-                            a = ta;
-                            b = tb;
+                        // The net was not trained on every hand: the digit
+                        // reader's pair stands in where the net reads none.
+                        const auto [da, db] = IsAcceptedPair(ta, tb) ? std::pair{ta, tb} : ReadNumbers(index, tall);
+                        if (IsAcceptedPair(da, db)) {
+                            a = da;
+                            b = db;
                             r = tall;
                         }
                     }
