@@ -743,13 +743,15 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
                     // where these boxes cut them: the net reads them once
                     // more from boxes grown to their ink.
                     const TXYWHRect tall = IsAcceptedPair(a, b) ? r : TallNumbersRect(index, r);
+                    bool digitsOnly = false;
                     if (tall.height >= r.height + S / 2) {
                         const auto [tallUpper, tallLower] = halves(tall);
                         const int ta = number(tallUpper);
                         const int tb = number(tallLower);
                         // The net was not trained on every hand: the digit
                         // reader's pair stands in where the net reads none.
-                        const auto [da, db] = IsAcceptedPair(ta, tb) ? std::pair{ta, tb} : ReadNumbers(index, tall);
+                        digitsOnly = !IsAcceptedPair(ta, tb);
+                        const auto [da, db] = digitsOnly ? ReadNumbers(index, tall) : std::pair{ta, tb};
                         if (IsAcceptedPair(da, db)) {
                             a = da;
                             b = db;
@@ -759,9 +761,11 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
                     std::tie(a, b) = PairReadAcrossTouchingDigits(index, r, a, b);
                     // Heads found on the numbers (a one's stroke taken for a
                     // stem) do not stand against a reading the digit reader
-                    // gives too.
+                    // gives too, unless that reader gave it alone: a chord's
+                    // heads and stem read as a hanging four.
                     if (IsAcceptedPair(a, b) && !IsOnClefOrKey(r)
-                        && (!IsNoteOrAccidental(index, r) || ReadNumbers(index, r) == std::make_pair(a, b))) {
+                        && (!IsNoteOrAccidental(index, r)
+                            || (!digitsOnly && ReadNumbers(index, r) == std::make_pair(a, b)))) {
                         AddOrMerge(a, b, r, index, candidates);
                         numbers.push_back(r);
                     }

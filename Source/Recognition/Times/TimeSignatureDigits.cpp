@@ -325,8 +325,8 @@ int CPageRecognizer::ClassifyDigit(const TShortRect& box, std::int16_t* scratch,
     // whole width, a stroke falling from its right end to a bowl that is
     // open to the left, and the bowl's tail ending at the left.
     {
-        const int e = (h + 5) / 10;
-        const bool bar = rows(l, r).Mean(0, e) >= (3 * w + 2) / 4;
+        const TDigitProfile whole = rows(l, r);
+        const bool bar = whole.At(whole.Widest(0, (h + 5) / 10)) >= (3 * w + 2) / 4;
         const int quarter = (w + 2) / 4;
         const int leftAbove = rows(l, l + quarter).Mean(h / 6, h / 2);
         const int leftTail = rows(l, l + quarter).Mean((3 * h + 2) / 4, h - 1);
