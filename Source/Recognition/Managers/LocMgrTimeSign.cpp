@@ -366,6 +366,23 @@ bool CLocMgrTimeSign::HasDotAtRight(int index, const TXYWHRect& g) const
     return false;
 }
 
+bool CLocMgrTimeSign::HasStrokeAcrossMiddle(int index, const TXYWHRect& r) const
+{
+    const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
+    if (info == nullptr)
+        return false;
+    const CRleImage& image = m_pPage->GetImage();
+    const int S = info->spacing;
+    for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, image.GetWidth()); ++x) {
+        const int mid = OuterLinesAt(*info, x).lines.GetPositionY(4);
+        int top = mid, bottom = mid;
+        if (mid >= 0 && mid < image.GetHeight() && image.GetColumnRun(x, top, bottom) == 0 && top <= mid - S
+            && bottom > mid + S)
+            return true;
+    }
+    return false;
+}
+
 std::pair<int, int> CLocMgrTimeSign::ReadNumbers(int index, const TXYWHRect& r) const
 {
     const CPageRecognizer* recognizer = m_pPage != nullptr ? m_pPage->GetOwner() : nullptr;
@@ -762,10 +779,12 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
                     // Heads found on the numbers (a one's stroke taken for a
                     // stem) do not stand against a reading the digit reader
                     // gives too, unless that reader gave it alone: a chord's
-                    // heads and stem read as a hanging four.
+                    // heads and stem read as a hanging four (and at low
+                    // resolutions its heads within the box are not found).
                     if (IsAcceptedPair(a, b) && !IsOnClefOrKey(r)
                         && (!IsNoteOrAccidental(index, r)
-                            || (!digitsOnly && ReadNumbers(index, r) == std::make_pair(a, b)))) {
+                            || (!digitsOnly && ReadNumbers(index, r) == std::make_pair(a, b)))
+                    && !(digitsOnly && HasStrokeAcrossMiddle(index, r))) {
                         AddOrMerge(a, b, r, index, candidates);
                         numbers.push_back(r);
                     }
