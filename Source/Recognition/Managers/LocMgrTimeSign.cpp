@@ -366,6 +366,23 @@ bool CLocMgrTimeSign::HasDotAtRight(int index, const TXYWHRect& g) const
     return false;
 }
 
+bool CLocMgrTimeSign::HasStrokeAcrossMiddle(int index, const TXYWHRect& r) const
+{
+    const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
+    if (info == nullptr)
+        return false;
+    const CRleImage& image = m_pPage->GetImage();
+    const int S = info->spacing;
+    for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, image.GetWidth()); ++x) {
+        const int mid = OuterLinesAt(*info, x).lines.GetPositionY(4);
+        int top = mid, bottom = mid;
+        if (mid >= 0 && mid < image.GetHeight() && image.GetColumnRun(x, top, bottom) == 0 && top <= mid - S
+            && bottom > mid + S)
+            return true;
+    }
+    return false;
+}
+
 std::pair<int, int> CLocMgrTimeSign::ReadNumbers(int index, const TXYWHRect& r) const
 {
     const CPageRecognizer* recognizer = m_pPage != nullptr ? m_pPage->GetOwner() : nullptr;
@@ -687,9 +704,17 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
                     return true;
             return false;
         };
+        // Hand-drawn digits put their ink in different columns in each
+        // space: every space is tested over the columns a digit spans.
+        const auto filledWithin = [&](int p) {
+            for (int c = m - S / 2; c <= m + S / 2; ++c)
+                if (scan.IsSpaceFilled(c, p, false))
+                    return true;
+            return false;
+        };
         bool allFilled = spaces > 0;
         for (int j = 0; j < spaces && allFilled; ++j)
-            allFilled = anyNear(2 * j + 1, false);
+            allFilled = filledWithin(2 * j + 1);
 
         // The middle spaces more than half black and the outer ones not:
         // the bowl of a common-time or cut-time symbol.
@@ -735,22 +760,31 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
                     // where these boxes cut them: the net reads them once
                     // more from boxes grown to their ink.
                     const TXYWHRect tall = IsAcceptedPair(a, b) ? r : TallNumbersRect(index, r);
+                    bool digitsOnly = false;
                     if (tall.height >= r.height + S / 2) {
                         const auto [tallUpper, tallLower] = halves(tall);
                         const int ta = number(tallUpper);
                         const int tb = number(tallLower);
-                        if (IsAcceptedPair(ta, tb)) {
-                            a = ta;
-                            b = tb;
+                        // The net was not trained on every hand: the digit
+                        // reader's pair stands in where the net reads none.
+                        digitsOnly = !IsAcceptedPair(ta, tb);
+                        const auto [da, db] = digitsOnly ? ReadNumbers(index, tall) : std::pair{ta, tb};
+                        if (IsAcceptedPair(da, db)) {
+                            a = da;
+                            b = db;
                             r = tall;
                         }
                     }
                     std::tie(a, b) = PairReadAcrossTouchingDigits(index, r, a, b);
                     // Heads found on the numbers (a one's stroke taken for a
                     // stem) do not stand against a reading the digit reader
-                    // gives too.
+                    // gives too, unless that reader gave it alone: a chord's
+                    // heads and stem read as a hanging four (and at low
+                    // resolutions its heads within the box are not found).
                     if (IsAcceptedPair(a, b) && !IsOnClefOrKey(r)
-                        && (!IsNoteOrAccidental(index, r) || ReadNumbers(index, r) == std::make_pair(a, b))) {
+                        && (!IsNoteOrAccidental(index, r)
+                            || (!digitsOnly && ReadNumbers(index, r) == std::make_pair(a, b)))
+                    && !(digitsOnly && HasStrokeAcrossMiddle(index, r))) {
                         AddOrMerge(a, b, r, index, candidates);
                         numbers.push_back(r);
                     }

@@ -109,6 +109,10 @@ public:
     // show the bow of a common time; the symbols themselves are one stroke
     // across the lines.
     bool HasDotAtRight(int index, const TXYWHRect& g) const;
+    // Whether one of the rectangle's columns holds a stroke from a spacing
+    // above the middle line to a spacing below it: the two numbers of a
+    // signature stand apart there, a chord's stem runs on through.
+    bool HasStrokeAcrossMiddle(int index, const TXYWHRect& r) const;
     // Whether the rectangle overlaps a located clef or key signature.
     bool IsOnClefOrKey(const TXYWHRect& r) const;
     // The own pass's findings appended in order, then ResolveDuplicates.

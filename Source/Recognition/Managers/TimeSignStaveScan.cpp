@@ -144,9 +144,14 @@ TXYWHRect CTimeSignStaveScan::FindNumbersAt(int m) const
 
     // A light gap as wide as most of a space: no digit there (an upper
     // number needs both its spaces; a lower one may be narrower, a one).
+    // A hand-drawn upper number standing a space higher, past the top
+    // line, may leave only a four's upright in the second space.
     const int cm = (2 * r.x + r.width - 1) / 2;
     const int g = (4 * S + 2) / 5;
+    const bool upperRaised = HasInkOnRow(r, at.GetLineY(0) - S / 2) && HasInkOnRow(r, at.GetLineY(0) - S);
     for (const int p : {1, 3, 5, 7}) {
+        if (p == 3 && upperRaised)
+            continue;
         int run = 0, runStart = 0;
         for (int c = r.x; c <= r.x + r.width - 2; ++c) {
             if (IsSpaceFilled(c, p, false)) {
@@ -160,6 +165,21 @@ TXYWHRect CTimeSignStaveScan::FindNumbersAt(int m) const
         }
     }
     return r;
+}
+
+bool CTimeSignStaveScan::HasInkOnRow(const TXYWHRect& r, int y) const
+{
+    if (y < 0 || y >= m_image.GetHeight())
+        return false;
+    for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, m_image.GetWidth());) {
+        int from = x, to = x;
+        if (m_image.GetRowRun(from, to, y) == 0)
+            return true;
+        if (to <= x)
+            break;
+        x = to;
+    }
+    return false;
 }
 
 void CTimeSignStaveScan::ExtendNumbersRect(TXYWHRect& r) const

@@ -46,6 +46,8 @@ private:
         std::array<int, TStaveLines::kMaxLines> rows{};
     };
     const TColumn* ColumnAt(int x) const;
+    // Whether row y holds ink within the rectangle's columns.
+    bool HasInkOnRow(const TXYWHRect& r, int y) const;
     int PositionY(int x, int p) const { return LinesAt(x).GetPositionY(p); }
 
     const CRleImage& m_image;

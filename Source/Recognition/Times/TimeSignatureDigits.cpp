@@ -321,6 +321,22 @@ int CPageRecognizer::ClassifyDigit(const TShortRect& box, std::int16_t* scratch,
         }
     }
 
+    // 3b. A flat-topped three, as hand-drawn fonts set it: a bar over the
+    // whole width, a stroke falling from its right end to a bowl that is
+    // open to the left, and the bowl's tail ending at the left.
+    {
+        const TDigitProfile whole = rows(l, r);
+        const bool bar = whole.At(whole.Widest(0, (h + 5) / 10)) >= (3 * w + 2) / 4;
+        const int quarter = (w + 2) / 4;
+        const int leftAbove = rows(l, l + quarter).Mean(h / 6, h / 2);
+        const int leftTail = rows(l, l + quarter).Mean((3 * h + 2) / 4, h - 1);
+        const TDigitProfile rightQuarter = rows(r - quarter, r);
+        const int bowlRight = rightQuarter.At(rightQuarter.Thinnest(h / 2, (7 * h + 4) / 8));
+        // Above the bowl only the stave lines cross the left quarter.
+        if (bar && leftAbove <= quarter / 4 && leftTail > 0 && bowlRight > 0)
+            return 3;
+    }
+
     // 4. Four and one: little ink in the left quarter's upper part.
     {
         const TDigitProfile leftQuarter = rows(l, (l + mid) / 2);
@@ -334,7 +350,9 @@ int CPageRecognizer::ClassifyDigit(const TShortRect& box, std::int16_t* scratch,
         // A digit reaching far below the lines has its middle there, not
         // at the middle line: a four drawn so keeps its bar at the bottom
         // line and its stem below, which the tests above never meet.
-        if (h - m > 2 * m) {
+        // An upper four drawn so reaches as far above the lines, its bar
+        // on the top line.
+        if (h - m > 2 * m || m > 2 * (h - m)) {
             const int bar = HangingFourBar(whole, w, h);
             if (bar >= 0 && TraceFourStroke(box, t + bar) == 4)
                 return 4;
@@ -364,8 +382,12 @@ int HangingFourBar(const TDigitProfile& rows, int w, int h)
     int under = bar;
     while (under < h && rows.At(under) > thin)
         ++under;
-    if (h - under < c || rows.At(rows.Thinnest(under, h - 3)) == 0 || rows.At(rows.Widest(under, h - 1)) > thin)
+    if (h - under < c || rows.At(rows.Thinnest(under, h - 3)) == 0)
         return -1;
+    // A stave line the stem crosses runs over the whole box.
+    for (int i = under; i < h; ++i)
+        if (rows.At(i) > thin && rows.At(i) < w)
+            return -1;
     return bar;
 }
 

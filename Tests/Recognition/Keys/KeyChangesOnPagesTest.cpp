@@ -180,5 +180,32 @@ TEST(KeyChangesOnPagesTest, ASignatureFoundInsideALineKeepsNoStems)
     }
 }
 
+// Hand-drawn digits reaching past both outer lines, which the net does not
+// read, are read by the digit reader; a chord whose heads stand above the
+// lines and whose stem runs far below them is no hanging four.
+TEST(KeyChangesOnPagesTest, HandDrawnNumbersAreReadAndAChordIsNone)
+{
+    // At 150 dpi the chord's heads within the box are taken for the
+    // numbers' own strokes: its stem through the middle line rejects it.
+    for (const int dpi : {150, 300}) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
+        std::vector<std::pair<int, int>> signatures;   // left column at 300 dpi in tens, value
+        RecognizePage(QStringLiteral("s00004-verovio-petaluma-p1-300-bw.tif"), dpi, false,
+                      [&](const CLocPage& locator) {
+                          for (int e = 0; e < locator.timeSigns.GetCount(); ++e) {
+                              const auto& entry = locator.timeSigns.Entry(e);
+                              signatures.emplace_back((entry.rect.left * 300 / dpi + 5) / 10,
+                                                      entry.upper * 100 + entry.lower);
+                          }
+                      },
+                      true);
+        std::sort(signatures.begin(), signatures.end());
+        // Common time at 327, three-four at 632 (m. 14), two-four at 330
+        // (m. 24) and its courtesy at the end of the line before; nothing
+        // at the chord at 1723.
+        EXPECT_EQ(signatures, (std::vector<std::pair<int, int>>{{33, 4}, {33, 204}, {63, 304}, {236, 204}}));
+    }
+}
+
 } // namespace
 } // namespace jx

@@ -2,6 +2,7 @@
 // and their duplicates, the runs of symbol columns, the courtesy signature
 // at a line's end and the values handed to the page result.
 #include "../Locator/LocatorPageFixture.h"
+#include "../Locator/RlePageFixture.h"
 #include "../Staves/DevsetPages.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Locator/LocStave.h"
@@ -553,6 +554,40 @@ TEST(TimeSignStaveScanTest, WideNumbersAreFound)
         const TXYWHRect r = scan.FindNumbersAt(c.m);
         EXPECT_NEAR(r.x, c.left, 1) << c.page << " " << c.top;
         EXPECT_NEAR(r.width, c.width, 1) << c.page << " " << c.top;
+    }
+}
+
+// A hand-drawn upper number may stand a space higher, reaching past the
+// top line, so that only a four's upright crosses the second space; with
+// nothing above the lines, so light a second space is no number.
+TEST(TimeSignStaveScanTest, ARaisedUpperNumberMayLeaveTheSecondSpaceLight)
+{
+    const struct {
+        const char* name;
+        bool inkAbove;
+        bool found;
+    } cases[] = {{"raised past the top line", true, true}, {"between the lines", false, false}};
+    for (const auto& c : cases) {
+        TestRlePage page(200, 200);
+        const auto fill = [&](int left, int top, int right, int bottom) {
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x)
+                    page.black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = true;
+        };
+        for (int line = 0; line < 5; ++line)
+            fill(0, 40 + 20 * line, 200, 42 + 20 * line);
+        if (c.inkAbove)
+            fill(100, 10, 130, 40);   // the four's slanted stroke
+        fill(100, 42, 131, 51);       // its bar in the first space
+        fill(122, 40, 126, 80);       // its upright
+        fill(100, 82, 131, 118);      // the lower number
+        ASSERT_TRUE(page.Build());
+        const TStaveInfo stave = LevelTestStave(40, 20, 0, 199);
+        const CTimeSignStaveScan scan(page.recognizer.Image(), stave, nullptr);
+        const TXYWHRect r = scan.FindNumbersAt(115);
+        EXPECT_EQ(r.width > 0, c.found) << c.name;
+        if (c.found)
+            EXPECT_NEAR(r.x, 100, 1) << c.name;
     }
 }
 

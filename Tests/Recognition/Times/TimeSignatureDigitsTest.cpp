@@ -3,6 +3,7 @@
 #include "../Locator/RlePageFixture.h"
 #include "../Staves/DevsetPages.h"
 #include "Staves/StaveRecords.h"
+#include "Times/DigitProfiles.h"
 #include "Times/TimeSignatureCodes.h"
 
 #include <QFont>
@@ -199,7 +200,7 @@ TEST(TimeSignatureOnPagesTest, EngravedSignaturesAreFoundAndRead)
 
 // Lower digits of a hand-drawn font that hang below the lines: a four keeps
 // its bar on the bottom line and a thin stem under it; an eight hanging as
-// far is no four.
+// far is no four. The same font's three has a flat top, its two a round one.
 TEST(TimeSignatureOnPagesTest, AFourHangingBelowTheLinesIsRead)
 {
     struct Case {
@@ -211,6 +212,8 @@ TEST(TimeSignatureOnPagesTest, AFourHangingBelowTheLinesIsRead)
         {"s00004-verovio-petaluma-p1-300-bw.tif", {327, 2568, 382, 2650}, 2588, 4},   // of 2/4
         {"s00004-verovio-petaluma-p1-300-bw.tif", {632, 1637, 685, 1720}, 1657, 4},   // of 3/4
         {"s00010-verovio-petaluma-p1-300-bw.tif", {370, 290, 415, 362}, 310, 0},      // of 12/8
+        {"s00004-verovio-petaluma-p1-300-bw.tif", {636, 1570, 680, 1637}, 1614, 3},   // of 3/4
+        {"s00004-verovio-petaluma-p1-300-bw.tif", {327, 2502, 382, 2567}, 2545, 2},   // of 2/4
     };
     for (const Case& c : cases) {
         const DevsetPage* page = DevsetPage::Shared(QString::fromLatin1(c.page), 300, DevsetPage::kClean);
@@ -221,6 +224,29 @@ TEST(TimeSignatureOnPagesTest, AFourHangingBelowTheLinesIsRead)
         std::vector<std::int16_t> scratch(4000, 0);
         EXPECT_EQ(recognizer->ClassifyDigit(c.box, scratch.data(), c.middleLine), c.digit)
             << c.page << " " << c.box.top;
+    }
+}
+
+// The row profile of a four drawn reaching past the outer lines: its bar,
+// and under it a thin stem that a stave line may cross over the whole box.
+TEST(HangingFourBarTest, AStaveLineCrossingTheStemIsNoFoot)
+{
+    constexpr int w = 20, h = 40;
+    const struct {
+        const char* name;
+        int row, width;   // one row under the bar set to this width
+        int bar;
+    } cases[] = {
+        {"a bare stem", 30, 2, 20},
+        {"a stave line across the stem", 30, w, 20},
+        {"a foot wider than the stem", 30, 10, -1},
+    };
+    for (const auto& c : cases) {
+        std::array<std::int16_t, h> rows{};
+        for (int y = 0; y < h; ++y)
+            rows[static_cast<std::size_t>(y)] = static_cast<std::int16_t>(y < 20 ? 4 : y < 23 ? w : 2);
+        rows[static_cast<std::size_t>(c.row)] = static_cast<std::int16_t>(c.width);
+        EXPECT_EQ(HangingFourBar(TDigitProfile{rows.data(), h}, w, h), c.bar) << c.name;
     }
 }
 
