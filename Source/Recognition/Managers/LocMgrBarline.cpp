@@ -255,6 +255,26 @@ int CLocMgrBarline::FoldTarget(int index, int staveLeft) const
     return before;
 }
 
+namespace {
+
+// Line spacings a repeat sign's lines take at the line's end.
+constexpr int kRepeatSignWidth = 2;
+
+} // namespace
+
+int CLocMgrBarline::ExportReach(int index, int staveLeft) const
+{
+    const TLocMgrData& entry = *GetAt(index);
+    const int x = staveLeft + entry.rect.left;
+    const int reach = LineEndReach(entry.stave, x);
+    const TStaveInfo* info = m_pPage->GetStaveInfo(entry.stave);
+    const int after = ExportedNeighbour(index, true);
+    if (info == nullptr || after < 0 || FoldTarget(after, staveLeft) != index
+        || info->rightX - (staveLeft + GetAt(after)->rect.left) >= kRepeatSignWidth * info->spacing)
+        return reach;
+    return std::max(reach, info->rightX - x + info->spacing);
+}
+
 std::int32_t CLocMgrBarline::KindWithFolds(int index, int staveLeft) const
 {
     const auto& entry = static_cast<const TBarlineData&>(*GetAt(index));
@@ -326,13 +346,16 @@ void CLocMgrBarline::ExportEntry(int index, CPageResult* result, int cursor)
     }
     // A repeat sign that joins the barline before it goes there; that
     // barline takes both kinds, whichever of the two is exported first.
-    int at = index;
-    if (const int target = FoldTarget(index, stave->left); target >= 0) {
-        at = target;
-        m_foldedSigns.push_back({entry.stave, pageX, GetAt(target)->rect.left});
-    }
+    const int target = FoldTarget(index, stave->left);
+    const int at = target >= 0 ? target : index;
     const int x = GetAt(at)->rect.left;
-    if (CBarlineChunk* barline = result->AddBarline(cursor, x, LineEndReach(entry.stave, stave->left + x)))
+    const int reach = ExportReach(at, stave->left);
+    if (target >= 0)
+        m_foldedSigns.push_back({entry.stave, pageX, x, reach});
+    // The system barline found there closes the line as this one does.
+    if (reach > LineEndReach(entry.stave, stave->left + x))
+        m_foldedSigns.push_back({entry.stave, stave->left + x, x, reach});
+    if (CBarlineChunk* barline = result->AddBarline(cursor, x, reach))
         barline->SetParamRaw(barlineParamKind, KindWithFolds(at, stave->left));
 }
 
@@ -567,12 +590,14 @@ void CLocMgrBarline::ExportAll(CPageResult* result, int cursor)
                 const TRecogStave* stave = result->GetRecogStave(cursor);
                 int x = group.CentreX() - (stave != nullptr ? stave->left : 0);
                 const TStaveInfo* info = m_pPage->GetStaveInfo(j);
-                for (const TFoldedSign& folded : m_foldedSigns)
-                    if (folded.stave == j && info != nullptr && std::abs(group.CentreX() - folded.pageX) <= info->spacing)
-                        x = folded.x;
                 // Near the line's end as the plain entries are: a closing
                 // barline before a courtesy signature stays the closing one.
-                const int nearEnd = LineEndReach(j, group.CentreX());
+                int nearEnd = LineEndReach(j, group.CentreX());
+                for (const TFoldedSign& folded : m_foldedSigns)
+                    if (folded.stave == j && info != nullptr && std::abs(group.CentreX() - folded.pageX) <= info->spacing) {
+                        x = folded.x;
+                        nearEnd = std::max(nearEnd, folded.reach);
+                    }
                 CBarlineChunk* barline = result->AddBarline(cursor, x, nearEnd);
                 // A group is always plain: it confirms a barline, and must not
                 // turn the repeat or final barline the stave checks gave the

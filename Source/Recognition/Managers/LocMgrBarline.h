@@ -105,6 +105,11 @@ private:
     // keys and time signatures (the next line's, printed after the last
     // barline) follow it on a stave of its system, and no note on any.
     int LineEndReach(int stave, int x) const;
+    // LineEndReach of the entry at index, or up to the line's end when the
+    // repeat sign folded into it ends the line: the two are then the line's
+    // end barline, and what stands between them (a grace note printed
+    // before the barline of the measure it opens) makes no measure.
+    int ExportReach(int index, int staveLeft) const;
     // The page staves of the stave's system; the stave alone outside any.
     std::vector<int> SystemStaves(int stave) const;
     // Whether the group bridges stave m at the column cx.
@@ -115,11 +120,13 @@ private:
     std::vector<TXYWHRect> m_freeStrokes;
     std::vector<TBarlineGroup> m_groups;
     // A barline the export moved onto the line's start or the barline
-    // before it: the system barline found at its page x goes to x too.
+    // before it, or one that closes the line from further than a plain one
+    // would: the system barline found at its page x goes to x too.
     struct TFoldedSign {
         int stave = 0;
         int pageX = 0;
         int x = 0;   // from the stave's left, as the entries hold it
+        int reach = -1; // the entry's reach when it closes the line
     };
     std::vector<TFoldedSign> m_foldedSigns;
 };

@@ -242,6 +242,44 @@ TEST(LocMgrBarlineTest, ARepeatSignJoinsTheBarlineBeforeIt)
     }
 }
 
+TEST(LocMgrBarlineTest, TwoRepeatEndsAtTheLinesEndCloseIt)
+{
+    // A barline at page x 100, a repeat end at 270 and a second one later
+    // (spacing 20, the line ends at 380), each with its system barline: a
+    // grace note of the next measure may stand between them, drawn small
+    // with no stem of its own.
+    struct Case {
+        const char* name;
+        int secondX;   // page x of the second repeat end
+        int stemAt;    // page x of a stem, 0 for none
+        std::size_t columns;
+    };
+    for (const Case& c : {Case{"the second at the line's end", 360, 0, 2u},
+                          Case{"the second short of the end", 310, 0, 3u},
+                          Case{"a note between", 360, 320, 3u}}) {
+        SCOPED_TRACE(c.name);
+        BarlineGroups page;
+        ASSERT_TRUE(page.Begin());
+        CLocMgrBarline& manager = page.Manager();
+        if (c.stemAt != 0) {
+            CLocStem stem(nullptr, true);
+            stem.rect = stem.bounds = CRect(c.stemAt, 50, c.stemAt + 3, 110);
+            page.Locator().GetStave(0)->InsertStem(0, stem);
+        }
+        manager.AddEntry(0, CRect(80, 41, 83, 122), 0, 1);
+        manager.AddEntry(0, CRect(250, 41, 253, 122), 0, barlineEndRepeat);
+        manager.AddEntry(0, CRect(c.secondX - 20, 41, c.secondX - 17, 122), 0, barlineEndRepeat);
+        manager.AddCandidate({273, 41, 3, 81});
+        manager.AddCandidate({c.secondX + 3, 41, 3, 81});
+        manager.Sort();
+        ASSERT_EQ(manager.Groups().size(), 2u);
+        manager.ExportAll(&page.result, 0);
+        ASSERT_EQ(page.Columns(), c.columns);
+        EXPECT_EQ(page.result.GetPart()->GetSystemManager()->GetSystem(1)->GetEndBarline()->GetKind(),
+                  barlineEndRepeat);
+    }
+}
+
 TEST(LocMgrBarlineTest, AClefChangeAfterAStemlessMeasureKeepsTheMeasure)
 {
     // Clef and key at page x 25 .. 75 on a stave from 20, then a measure of
