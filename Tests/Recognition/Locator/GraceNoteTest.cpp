@@ -771,7 +771,7 @@ TEST(GraceNoteTest, AGraceStemOfALedgerHeadInAnOrdinaryHeadsBoxIsTaken)
 // the stave's bottom line, above a grace head hung under ledger lines: such
 // an entry leaves the head to the ordinary note the stem search made of it.
 // The stem's own search then takes its head into that entry. An entry that
-// covers the head already keeps its own.
+// covers half the head or more keeps its own.
 TEST(GraceNoteTest, AGraceNoteFoundAboveItsLedgerHeadTakesTheHeadAtItsOwnStem)
 {
     const std::vector<PageCut> cuts = ReadPageCuts();
@@ -782,11 +782,15 @@ TEST(GraceNoteTest, AGraceNoteFoundAboveItsLedgerHeadTakesTheHeadAtItsOwnStem)
     constexpr int kPageHeadWidth = 23;
     const CRect stem(74, 109, 76, 207);
     const CRect head(53, 195, 74, 215);
-    {
+    // The chord's entry may end above the head or reach a few rows into
+    // its corner: either way it holds less than half the head, which would
+    // stay with the ordinary stem and be read twice.
+    for (const int entryHeight : {44, 94}) {
+        SCOPED_TRACE(entryHeight);
         CutSearch search(*cut);
         ASSERT_TRUE(search.ready);
         CLocMgrGraceNotes& graces = search.page.Locator().graceNotes;
-        ASSERT_NE(graces.AddUnlessOverlapping(0, TXYWHRect{63, 109, 23, 44}), nullptr);
+        ASSERT_NE(graces.AddUnlessOverlapping(0, TXYWHRect{63, 109, 23, entryHeight}), nullptr);
         ASSERT_EQ(search.FindOwn(classifier, stem, 124, head, kPageHeadWidth), 1);
         ASSERT_EQ(graces.GetCount(), 1);
         const CRect e = graces.GetAt(0)->rect;
