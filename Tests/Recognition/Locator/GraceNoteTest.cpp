@@ -484,13 +484,27 @@ TEST(GraceNoteTest, GraceNotesLeftOfChordsOnDevelopmentPagesAreFoundAtTheirHeads
 // ordinary head there: where the search took the short stem of an ordinary
 // note for a grace note's, the note keeps its head. Such a head has the
 // chord's head width, its right edge at the stem and its middle at the
-// stem's end.
+// stem's end. A flagged stem in the entry's columns is the grace note's
+// own, with its head, though it starts where its flag does, a few rows
+// above the entry; a flagged stem only reaching into the entry from far
+// above is another note's.
 TEST(GraceNoteTest, AGraceNoteTakesTheGraceHeadButNotAnOrdinaryHeadAtItsStem)
 {
-    ForEachGraceHeadCut([](const PageCut& cut, const CRect& graceHead, CLinearGlyphClassifier& classifier) {
+    struct Case {
+        const char* name;
+        bool ordinaryHead;
+        int flags;
+        int rowsAbove;   // where the stem starts above the entry's top
+        bool taken;
+    };
+    const Case cases[] = {{"grace head", false, 0, 0, true},
+                          {"ordinary head", true, 0, 0, false},
+                          {"flagged, from the flag's top", true, 1, 3, true},
+                          {"flagged, from far above", true, 1, 40, false}};
+    ForEachGraceHeadCut([&](const PageCut& cut, const CRect& graceHead, CLinearGlyphClassifier& classifier) {
         const int s = (cut.lines[4] - cut.lines[0]) / 4;
-        for (const bool ordinary : {false, true}) {
-            SCOPED_TRACE(ordinary ? "ordinary head" : "grace head");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
             CutSearch search(cut);
             ASSERT_TRUE(search.ready);
             ASSERT_EQ(search.Find(classifier), 1);
@@ -500,15 +514,17 @@ TEST(GraceNoteTest, AGraceNoteTakesTheGraceHeadButNotAnOrdinaryHeadAtItsStem)
             const int w = cut.head.Width();
             const int foot = g.bottom - 1;
             const CRect head =
-                ordinary ? CRect(stemColumn + 2 - w, foot - s / 2, stemColumn + 2, foot + s / 2) : graceHead;
+                c.ordinaryHead ? CRect(stemColumn + 2 - w, foot - s / 2, stemColumn + 2, foot + s / 2) : graceHead;
             CLocStem stem(&locator);
-            stem.rect = stem.bounds = CRect(stemColumn, g.top, stemColumn + 2, head.bottom);
+            stem.rect = stem.bounds =
+                CRect(stemColumn, std::max(0, g.top - c.rowsAbove), stemColumn + 2, g.bottom);
+            stem.flagCount = c.flags;
             stem.notes[0].Init(131, head, 1);
             stem.noteCount = 1;
             CLocStave& stave = *locator.GetStave(0);
             stave.InsertStem(stave.GetStemCount(), stem);
             locator.RemoveGraceNoteHeads();
-            EXPECT_EQ(stave.GetStemCount(), ordinary ? 1 : 0);
+            EXPECT_EQ(stave.GetStemCount(), c.taken ? 0 : 1);
         }
     });
 }
