@@ -36,16 +36,19 @@ void TakeHead(CLocMgrGraceNotes::TGraceData& grace, const CLocNote& head)
 }
 
 // The grace note's entry spans its stem's columns half a head either side
-// and its rows down to the head's foot: an ordinary flagged stem lying
-// wholly in it is the grace note's own stem, its flag the grace note's (a
-// beamed short stem is an ordinary note's that the search saw as a grace
-// note). The stem search fits an ordinary head's box beside it, wider than
-// the grace head, so less than half of that box may lie in the entry; any
-// part of it there is still the grace head.
+// and its rows down to the head's foot: an ordinary flagged stem lying in
+// it is the grace note's own stem, its flag the grace note's (a beamed
+// short stem is an ordinary note's that the search saw as a grace note).
+// The stem search starts a stem where its flag starts, a few rows above the
+// ink the grace-note search fits its box to: the stem may rise above the
+// entry by a quarter of the entry's width (a quarter head). It fits an
+// ordinary head's box beside it, wider than the grace head, so less than
+// half of that box may lie in the entry; any part of it there is still the
+// grace head.
 bool IsGraceNoteStem(const CRect& stem, const CRect& grace)
 {
-    return !stem.IsRectEmpty() && stem.left >= grace.left && stem.right <= grace.right && stem.top >= grace.top
-           && stem.bottom <= grace.bottom;
+    return !stem.IsRectEmpty() && stem.left >= grace.left && stem.right <= grace.right
+           && stem.top >= grace.top - grace.Width() / 4 && stem.bottom <= grace.bottom;
 }
 
 } // namespace

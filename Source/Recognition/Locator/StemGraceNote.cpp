@@ -10,6 +10,7 @@
 #include "Locator/LocatorExceptions.h"
 #include "Locator/PageInkCut.h"
 #include "Locator/PageRecognizer.h"
+#include "Locator/RectHelpers.h"
 #include "Locator/StaveParams.h"
 #include "Managers/LocMgrGraceNotes.h"
 #include "Managers/LocMgrKeySign.h"
@@ -451,13 +452,16 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
     //    first, its entry ending at the stave's far line above a head hung
     //    under ledger lines, and so leaving that head to an ordinary note:
     //    the stem's own search, which knows the head, gives the entry its
-    //    head. An entry that covers the head already keeps its own.
+    //    head. An entry that covers half the head or more keeps its own:
+    //    less, and the head would stay with the ordinary stem when the
+    //    heads under grace notes are taken off, and be read twice.
     const TXYWHRect r{area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1};
     CLocMgrGraceNotes::TGraceData* entry = manager.AddUnlessOverlapping(stave->GetIndex(), r);
     if (entry == nullptr && smallHead != nullptr && !smallHead->IsRectEmpty()) {
         entry = manager.FindOverlapping(r);
-        CRect common;
-        if (entry != nullptr && !common.IntersectRect(&entry->rect, smallHead)) {
+        const TXYWHRect own = AsXYWH(*smallHead);
+        const long long headArea = static_cast<long long>(own.width) * own.height;
+        if (entry != nullptr && 2LL * OverlapArea(AsXYWH(entry->rect), own) < headArea) {
             entry->rect |= CRect(r.x, r.y, r.x + r.width, r.y + r.height);
             entry->stems.clear();
         } else {

@@ -484,13 +484,27 @@ TEST(GraceNoteTest, GraceNotesLeftOfChordsOnDevelopmentPagesAreFoundAtTheirHeads
 // ordinary head there: where the search took the short stem of an ordinary
 // note for a grace note's, the note keeps its head. Such a head has the
 // chord's head width, its right edge at the stem and its middle at the
-// stem's end.
+// stem's end. A flagged stem in the entry's columns is the grace note's
+// own, with its head, though it starts where its flag does, a few rows
+// above the entry; a flagged stem only reaching into the entry from far
+// above is another note's.
 TEST(GraceNoteTest, AGraceNoteTakesTheGraceHeadButNotAnOrdinaryHeadAtItsStem)
 {
-    ForEachGraceHeadCut([](const PageCut& cut, const CRect& graceHead, CLinearGlyphClassifier& classifier) {
+    struct Case {
+        const char* name;
+        bool ordinaryHead;
+        int flags;
+        int rowsAbove;   // where the stem starts above the entry's top
+        bool taken;
+    };
+    const Case cases[] = {{"grace head", false, 0, 0, true},
+                          {"ordinary head", true, 0, 0, false},
+                          {"flagged, from the flag's top", true, 1, 3, true},
+                          {"flagged, from far above", true, 1, 40, false}};
+    ForEachGraceHeadCut([&](const PageCut& cut, const CRect& graceHead, CLinearGlyphClassifier& classifier) {
         const int s = (cut.lines[4] - cut.lines[0]) / 4;
-        for (const bool ordinary : {false, true}) {
-            SCOPED_TRACE(ordinary ? "ordinary head" : "grace head");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
             CutSearch search(cut);
             ASSERT_TRUE(search.ready);
             ASSERT_EQ(search.Find(classifier), 1);
@@ -500,15 +514,17 @@ TEST(GraceNoteTest, AGraceNoteTakesTheGraceHeadButNotAnOrdinaryHeadAtItsStem)
             const int w = cut.head.Width();
             const int foot = g.bottom - 1;
             const CRect head =
-                ordinary ? CRect(stemColumn + 2 - w, foot - s / 2, stemColumn + 2, foot + s / 2) : graceHead;
+                c.ordinaryHead ? CRect(stemColumn + 2 - w, foot - s / 2, stemColumn + 2, foot + s / 2) : graceHead;
             CLocStem stem(&locator);
-            stem.rect = stem.bounds = CRect(stemColumn, g.top, stemColumn + 2, head.bottom);
+            stem.rect = stem.bounds =
+                CRect(stemColumn, std::max(0, g.top - c.rowsAbove), stemColumn + 2, g.bottom);
+            stem.flagCount = c.flags;
             stem.notes[0].Init(131, head, 1);
             stem.noteCount = 1;
             CLocStave& stave = *locator.GetStave(0);
             stave.InsertStem(stave.GetStemCount(), stem);
             locator.RemoveGraceNoteHeads();
-            EXPECT_EQ(stave.GetStemCount(), ordinary ? 1 : 0);
+            EXPECT_EQ(stave.GetStemCount(), c.taken ? 0 : 1);
         }
     });
 }
@@ -771,7 +787,7 @@ TEST(GraceNoteTest, AGraceStemOfALedgerHeadInAnOrdinaryHeadsBoxIsTaken)
 // the stave's bottom line, above a grace head hung under ledger lines: such
 // an entry leaves the head to the ordinary note the stem search made of it.
 // The stem's own search then takes its head into that entry. An entry that
-// covers the head already keeps its own.
+// covers half the head or more keeps its own.
 TEST(GraceNoteTest, AGraceNoteFoundAboveItsLedgerHeadTakesTheHeadAtItsOwnStem)
 {
     const std::vector<PageCut> cuts = ReadPageCuts();
@@ -782,11 +798,15 @@ TEST(GraceNoteTest, AGraceNoteFoundAboveItsLedgerHeadTakesTheHeadAtItsOwnStem)
     constexpr int kPageHeadWidth = 23;
     const CRect stem(74, 109, 76, 207);
     const CRect head(53, 195, 74, 215);
-    {
+    // The chord's entry may end above the head or reach a few rows into
+    // its corner: either way it holds less than half the head, which would
+    // stay with the ordinary stem and be read twice.
+    for (const int entryHeight : {44, 94}) {
+        SCOPED_TRACE(entryHeight);
         CutSearch search(*cut);
         ASSERT_TRUE(search.ready);
         CLocMgrGraceNotes& graces = search.page.Locator().graceNotes;
-        ASSERT_NE(graces.AddUnlessOverlapping(0, TXYWHRect{63, 109, 23, 44}), nullptr);
+        ASSERT_NE(graces.AddUnlessOverlapping(0, TXYWHRect{63, 109, 23, entryHeight}), nullptr);
         ASSERT_EQ(search.FindOwn(classifier, stem, 124, head, kPageHeadWidth), 1);
         ASSERT_EQ(graces.GetCount(), 1);
         const CRect e = graces.GetAt(0)->rect;
