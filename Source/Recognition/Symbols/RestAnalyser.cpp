@@ -507,7 +507,7 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     const bool block = symbol == kNetBlock;
     code = MapNetCode(box, symbol);
     if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box)) || (halfQuarter && !HasQuarterProfile(box))
-        || (code == 5 && !HasSolidBall(box)) || (block && (!IsRestBlock(box) || BlockMeetsStem(box, stave)))
+        || (code >= 5 && !HasSolidBall(box)) || (block && (!IsRestBlock(box) || BlockMeetsStem(box, stave)))
         || !HasRestSize(box, code) || (code >= 4 && !CentresInStave(box)) || CoversLocatedHead(box, stave)
         || HangsFromFlaglessStem(box, stave) || CoversGraceNote(box)) {
         code = 0;
@@ -630,9 +630,10 @@ bool CRestAnalyser::HasQuarterProfile(const TXYWHRect& box)
 
 bool CRestAnalyser::HasSolidBall(const TXYWHRect& box)
 {
-    // An eighth rest's hook ends in a ball; the end of a slur or a tie
-    // crossing a line, which the net also names an eighth rest, is a
-    // thinner stroke than the ball all along.
+    // Every hook of a flagged rest ends in a ball; the end of a slur or a
+    // tie crossing a line, which the net names an eighth rest, and a flat's
+    // stem and hollow bowl, which it names a sixteenth, are thinner strokes
+    // than the ball all along.
     const int side = std::max(2, m_S / 3);
     for (int y = box.y; y + side <= box.y + box.height; ++y)
         for (int x = box.x; x + side <= box.x + box.width; ++x)

@@ -130,7 +130,7 @@ public:
     // The profile part of it alone, for a box grown from half a quarter.
     bool HasQuarterProfile(const TXYWHRect& box);
     // Whether the box holds a solid square a third of a spacing across, as
-    // the ball of an eighth rest's hook.
+    // the ball of a flagged rest's hook.
     bool HasSolidBall(const TXYWHRect& box);
     // Whether the net's rest block has a block's proportions, no line
     // through its middle, and hangs from the second line or stands on the
