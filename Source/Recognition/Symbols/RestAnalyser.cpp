@@ -501,12 +501,16 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     int symbol = front->ClassifyRest(square).code;
     // Half a quarter rest, grown to a whole one, must show a quarter's
     // profile as well: the net takes one half of a heavy sharp for it. The
-    // half is narrower than the whole rest, so its width tells nothing.
+    // half is narrower than the whole rest, so its width tells nothing. The
+    // stroke must also fill the grown rows: an articulation under a head
+    // grows into the white between them.
     const bool wholeQuarter = symbol == kNetQuarter || symbol == kNetQuarterAlt;
     const bool halfQuarter = symbol == kNetQuarterUpper || symbol == kNetQuarterLower;
     const bool block = symbol == kNetBlock;
     code = MapNetCode(box, symbol);
-    if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box)) || (halfQuarter && !HasQuarterProfile(box))
+    const CRect grown(box.x, box.y, box.x + box.width, box.y + box.height);
+    if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box))
+        || (halfQuarter && (!HasQuarterProfile(box) || !InkInEveryRow(grown)))
         || (code >= 5 && !HasSolidBall(box)) || (block && (!IsRestBlock(box) || BlockMeetsStem(box, stave)))
         || !HasRestSize(box, code) || (code >= 4 && !CentresInStave(box)) || CoversLocatedHead(box, stave)
         || HangsFromFlaglessStem(box, stave) || CoversGraceNote(box)) {
