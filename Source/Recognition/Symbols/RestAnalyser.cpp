@@ -501,13 +501,17 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     int symbol = front->ClassifyRest(square).code;
     // Half a quarter rest, grown to a whole one, must show a quarter's
     // profile as well: the net takes one half of a heavy sharp for it. The
-    // half is narrower than the whole rest, so its width tells nothing.
+    // half is narrower than the whole rest, so its width tells nothing. The
+    // stroke must also fill the grown rows: an articulation under a head
+    // grows into the white between them.
     const bool wholeQuarter = symbol == kNetQuarter || symbol == kNetQuarterAlt;
     const bool halfQuarter = symbol == kNetQuarterUpper || symbol == kNetQuarterLower;
     const bool block = symbol == kNetBlock;
     code = MapNetCode(box, symbol);
-    if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box)) || (halfQuarter && !HasQuarterProfile(box))
-        || (code == 5 && !HasSolidBall(box)) || (block && (!IsRestBlock(box) || BlockMeetsStem(box, stave)))
+    const CRect grown(box.x, box.y, box.x + box.width, box.y + box.height);
+    if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box))
+        || (halfQuarter && (!HasQuarterProfile(box) || !InkInEveryRow(grown)))
+        || (code >= 5 && !HasSolidBall(box)) || (block && (!IsRestBlock(box) || BlockMeetsStem(box, stave)))
         || !HasRestSize(box, code) || (code >= 4 && !CentresInStave(box)) || CoversLocatedHead(box, stave)
         || HangsFromFlaglessStem(box, stave) || CoversGraceNote(box)) {
         code = 0;
@@ -630,9 +634,10 @@ bool CRestAnalyser::HasQuarterProfile(const TXYWHRect& box)
 
 bool CRestAnalyser::HasSolidBall(const TXYWHRect& box)
 {
-    // An eighth rest's hook ends in a ball; the end of a slur or a tie
-    // crossing a line, which the net also names an eighth rest, is a
-    // thinner stroke than the ball all along.
+    // Every hook of a flagged rest ends in a ball; the end of a slur or a
+    // tie crossing a line, which the net names an eighth rest, and a flat's
+    // stem and hollow bowl, which it names a sixteenth, are thinner strokes
+    // than the ball all along.
     const int side = std::max(2, m_S / 3);
     for (int y = box.y; y + side <= box.y + box.height; ++y)
         for (int x = box.x; x + side <= box.x + box.width; ++x)

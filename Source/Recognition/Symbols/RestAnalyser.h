@@ -129,8 +129,12 @@ public:
     bool IsQuarterStroke(const TXYWHRect& box);
     // The profile part of it alone, for a box grown from half a quarter.
     bool HasQuarterProfile(const TXYWHRect& box);
+    // Whether ink crosses all but a twentieth of the box's rows, as a
+    // quarter rest's stroke runs on from its top to its bottom; the row
+    // profile stays in the work buffer.
+    bool InkInEveryRow(const CRect& box);
     // Whether the box holds a solid square a third of a spacing across, as
-    // the ball of an eighth rest's hook.
+    // the ball of a flagged rest's hook.
     bool HasSolidBall(const TXYWHRect& box);
     // Whether the net's rest block has a block's proportions, no line
     // through its middle, and hangs from the second line or stands on the

@@ -840,6 +840,17 @@ void CRestAnalyser::MeasureQuarterHooks(const CRect& box)
     quarter[kQUpperPeak] = static_cast<double>(peak) / S;
 }
 
+bool CRestAnalyser::InkInEveryRow(const CRect& box)
+{
+    const int height = box.bottom - box.top;
+    RowProfile(box);
+    double empty = 0;
+    for (int i = 0; i < height; ++i)
+        if (Work(i) == 0)
+            empty += 1.0 / height;
+    return empty <= 0.05;
+}
+
 bool CRestAnalyser::TestQuarter(CRect& box, int& confidence)
 {
     const int S = m_S;
@@ -855,12 +866,7 @@ bool CRestAnalyser::TestQuarter(CRect& box, int& confidence)
         return false;
     {
         const int height = work.bottom - work.top, width = work.right - work.left;
-        RowProfile(work);
-        double empty = 0;
-        for (int i = 0; i < height; ++i)
-            if (Work(i) == 0)
-                empty += 1.0 / height;
-        if (empty > 0.05)
+        if (!InkInEveryRow(work))
             return false;
         int last = height - 1;
         while (last > 0 && Work(last) >= 0.5 * width)

@@ -744,3 +744,32 @@ TEST(RestAnalyserTest, TheNetsEighthRestMustHoldItsHooksBall)
 
 } // namespace
 } // namespace jx
+
+namespace jx {
+namespace {
+
+// A box grown from half a quarter rest must have ink across all but a
+// twentieth of its rows: an articulation under a head, which the net
+// takes for a quarter's lower half, grows into the white above it.
+TEST(RestAnalyserTest, AQuartersGrownBoxMustHaveInkInAllButATwentiethOfItsRows)
+{
+    struct Case {
+        const char* name;
+        int emptyRows;
+        bool filled;
+    };
+    for (const Case& c : {Case{"one white row in forty", 1, true}, Case{"three white rows in forty", 3, false},
+                          Case{"the upper half white, as above a mark", 20, false}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        // Above the stave, where no line fills a row: a stroke down the
+        // box's forty rows, broken by the case's white rows at its top.
+        page.Fill(150, 30 + c.emptyRows, 160, 70);
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_TRUE(analyser.LoadStave(CRect(150, 30, 160, 70), 0));
+        EXPECT_EQ(analyser.InkInEveryRow(CRect(150, 30, 160, 70)), c.filled);
+    }
+}
+
+} // namespace
+} // namespace jx

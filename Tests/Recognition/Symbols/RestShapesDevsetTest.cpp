@@ -424,10 +424,11 @@ TEST(RestShapesDevsetTest, TheNetsHalfOfAQuarterRestMustGrowIntoAQuartersStrokes
 namespace jx {
 namespace {
 
-// The rests net names the end of a slur crossing a line an eighth rest;
-// the net's eighth must hold its hook's ball. Every eighth rest of the
-// pages, clean or scanned-looking, holds one on its truth box.
-TEST(RestShapesDevsetTest, EveryEighthRestHoldsItsHooksBall)
+// The rests net names the end of a slur crossing a line an eighth rest and
+// a flat a sixteenth; the net's flagged rests must hold a hook's ball. Every
+// eighth, sixteenth and thirty-second rest of the pages, clean or
+// scanned-looking, holds one on its truth box.
+TEST(RestShapesDevsetTest, EveryFlaggedRestHoldsItsHooksBall)
 {
     for (const int treatment : {static_cast<int>(DevsetPage::kClean), static_cast<int>(DevsetPage::kDegraded)}) {
         SCOPED_TRACE(treatment);
@@ -435,7 +436,7 @@ TEST(RestShapesDevsetTest, EveryEighthRestHoldsItsHooksBall)
         ForEachDevsetToken(
             [](const QJsonObject& token) {
                 return token[QStringLiteral("kind")].toString() == QStringLiteral("rest")
-                       && RestCodeOfValue(token[QStringLiteral("value")].toString()) == 5;
+                       && RestCodeOfValue(token[QStringLiteral("value")].toString()) >= 5;
             },
             [&](StaveStrip& strip, const CRect& box, const QJsonObject&) {
                 CRestAnalyser analyser(strip.Recognizer().Locator(), strip.Recognizer().Image(), *strip.staves);
