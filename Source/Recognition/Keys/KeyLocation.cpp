@@ -69,9 +69,25 @@ int CPageRecognizer::LocateKeySignature(int startOfStave, int clefCode, TKeyAcci
     const int nS = LocateAccidentalRow(sharps, positions->sharps.data(), retry, buffer, stave, extended);
     const int nF = LocateAccidentalRow(flats, positions->flats.data(), retry, buffer, stave, extended);
     const int word = ChooseKeyWord(nS, sharps.r[0].left, nF, flats.r[0].left, T);
-    if (word != 0)
-        rects = (word & kKeyWordFlats) != 0 ? flats : sharps;
+    if (word == 0)
+        return 0;
+    rects = (word & kKeyWordFlats) != 0 ? flats : sharps;
+    // After a barline a note head with its flag, or a rest, can pass for a
+    // sharp or a flat; a key repeats one glyph, that ink does not.
+    if (startOfStave == 0 && !AccidentalsAlike(rects, std::min(word & 0xFF, 7)))
+        return 0;
     return word;
+}
+
+bool AccidentalsAlike(const TKeyAccidentalRects& rects, int count)
+{
+    int narrowest = 0, widest = 0;
+    for (int i = 0; i < std::clamp(count, 0, 8); ++i) {
+        const int w = rects.r[static_cast<std::size_t>(i)].right - rects.r[static_cast<std::size_t>(i)].left;
+        narrowest = i == 0 ? w : std::min(narrowest, w);
+        widest = std::max(widest, w);
+    }
+    return 4 * narrowest >= 3 * widest;
 }
 
 int ChooseKeyWord(int sharpCount, int sharpLeft, int flatCount, int flatLeft, int T)

@@ -50,6 +50,10 @@ constexpr int kKeyWordFlats = 0x200;
 // at least T left of the sharps, equal counts none (0).
 int ChooseKeyWord(int sharpCount, int sharpLeft, int flatCount, int flatLeft, int T);
 
+// Whether the first count accidentals of a row are one glyph repeated: the
+// narrowest at least three quarters as wide as the widest.
+bool AccidentalsAlike(const TKeyAccidentalRects& rects, int count);
+
 // The staff position code an accidental missed at code is looked for once
 // more, an octave away, when the search allows it: 0 when it does not, or
 // for the middle codes 131 to 133, whose octave lies outside the stave.

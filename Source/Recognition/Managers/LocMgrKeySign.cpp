@@ -388,28 +388,37 @@ bool CLocMgrKeySign::AddLocatedNaturals(const TKeySigCandidate& candidate)
 
 bool CLocMgrKeySign::IsExported(int index) const
 {
+    return m_pPage == nullptr || (!ClosesLine(index) && !UnderPercussionClef(index));
+}
+
+bool CLocMgrKeySign::ClosesLine(int index) const
+{
+    return m_pPage != nullptr && m_pPage->barlines.OnlySignaturesFollow(Entry(index).stave, Entry(index).rect.left);
+}
+
+bool CLocMgrKeySign::UnderPercussionClef(int index) const
+{
     const TKeySignData& e = Entry(index);
-    if (m_pPage == nullptr)
-        return true;
-    // The next line's key printed after the last barline, with its time
-    // signature after it, is that line's own.
-    if (m_pPage->barlines.OnlySignaturesFollow(e.stave, e.rect.left))
-        return false;
     const TLocMgrValue* inForce = nullptr;
-    for (int i = 0; i < m_pPage->clefs.GetCount(); ++i) {
+    for (int i = 0; m_pPage != nullptr && i < m_pPage->clefs.GetCount(); ++i) {
         const auto* clef = static_cast<const TLocMgrValue*>(m_pPage->clefs.GetAt(i));
         if (clef->stave == e.stave && clef->rect.left < e.rect.left
             && (inForce == nullptr || clef->rect.left > inForce->rect.left))
             inForce = clef;
     }
-    return inForce == nullptr || (inForce->value & 0x7F) != kClefPercussion;
+    return inForce != nullptr && (inForce->value & 0x7F) == kClefPercussion;
 }
 
 void CLocMgrKeySign::ExportEntry(int index, CPageResult* result, int cursor)
 {
     const TKeySignData& e = Entry(index);
-    if (!IsExported(index))
+    if (!IsExported(index)) {
+        // A line that opens with no key is in the key the previous line
+        // announced at its end (a change to C prints only the naturals).
+        if (ClosesLine(index) && !UnderPercussionClef(index))
+            result->AddNextLineKey(cursor, e.flat != 0 ? 32 : 128, e.accidentalCount);
         return;
+    }
     result->AddKeySignature(cursor, ExportRect(index), e.flat != 0 ? 32 : 128, e.accidentalCount);
 }
 

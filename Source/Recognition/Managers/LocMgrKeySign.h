@@ -93,8 +93,14 @@ public:
     // Whether entry index is a key of the score: not the next line's key
     // printed at a line's end, nor a key under a percussion clef, whose
     // unpitched notes it does not alter. The manager keeps both, so that
-    // their ink closes the line and is read as nothing else.
+    // their ink closes the line and is read as nothing else; the next
+    // line's key opens that line where it prints none.
     bool IsExported(int index) const;
+    // Whether entry index is the next line's key printed after the line's
+    // last barline, with at most a time signature after it.
+    bool ClosesLine(int index) const;
+    // Whether the clef in force before entry index is a percussion clef.
+    bool UnderPercussionClef(int index) const;
     void ExportEntry(int index, CPageResult* result, int cursor) override;
     // Every stem of an entry's stave that crosses one of its accidentals or
     // naturals leaves the page.

@@ -171,6 +171,11 @@ public:
     // Kind 32 flats, 128 sharps. 0; nothing is added for a courtesy
     // signature at the end of a line.
     int AddKeySignature(int n, const CRect& rect, int kind, int count);
+    // The key a line ends with, printed for the next line: that line's
+    // first measure of the same stave takes it unless it holds a key of its
+    // own (a later stave-start key replaces it). Nothing on the page's last
+    // line, or where the next system has another stave count.
+    void AddNextLineKey(int n, int kind, int count);
     // Null for a courtesy signature at the end of a line.
     CTimeSignatureChunk* AddTimeSignature(int n, const CRect& rect, int a, int b);
     void SetMeasureRepeat(int n, const CRect& rect, bool onlyIfEmpty);

@@ -206,6 +206,23 @@ int CPageResult::AddKeySignature(int n, const CRect& rect, int kind, int count)
     return 0;
 }
 
+void CPageResult::AddNextLineKey(int n, int kind, int count)
+{
+    const int system = m_cursors[Slot(n)].system;
+    const int stave = m_cursors[Slot(n)].stave;
+    const std::size_t next = static_cast<std::size_t>(system + 1);
+    if (system < 0 || stave < 0 || next >= m_systemStarts.size() || next >= m_systems.size()
+        || m_systems[next]->staves.size() != m_systems[static_cast<std::size_t>(system)]->staves.size())
+        return;
+    CMeasure* opening = UsedMeasure(*m_systemStarts[next], stave);
+    if (opening == nullptr || opening->GetKeySignature() != nullptr)
+        return;
+    // Owned by its measures from here on.
+    auto* key = new CKeySignatureChunk(NextId());
+    key->SetKey(count, kind, false);
+    key->AddMeasure(*opening);
+}
+
 CTimeSignatureChunk* CPageResult::AddTimeSignature(int n, const CRect& rect, int a, int b)
 {
     const TRecogSystem* system = GetRecogSystem(n);

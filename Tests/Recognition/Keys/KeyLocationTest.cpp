@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,38 @@ TEST(KeyRulesTest, OctaveRetries)
     };
     for (const Case& c : cases)
         EXPECT_EQ(OctaveRetryCode(c.code, c.allowed), c.again) << c.code << " " << c.allowed;
+}
+
+// A key repeats one glyph; a note head with its flag beside a rest, read
+// as two sharps after a barline, does not (widths from such a page).
+TEST(KeyRulesTest, AccidentalsOfARowAreAlike)
+{
+    const auto row = [](std::initializer_list<int> widths) {
+        TKeyAccidentalRects rects;
+        std::int16_t x = 100;
+        std::size_t i = 0;
+        for (const int w : widths) {
+            rects.r[i++] = {x, 50, static_cast<std::int16_t>(x + w), 118};
+            x = static_cast<std::int16_t>(x + w + 4);
+        }
+        return rects;
+    };
+    struct Case {
+        TKeyAccidentalRects rects;
+        int count;
+        bool alike;
+    };
+    const Case cases[] = {
+        {row({34, 33}), 2, true},
+        {row({24, 24, 24, 24, 23, 24, 24}), 7, true},
+        {row({16, 13, 15}), 3, true},   // a low resolution's jitter
+        {row({29, 19}), 2, false},      // head and flag, then a rest
+        {row({24, 24, 12}), 3, false},  // the last is other ink
+        {row({24, 24, 12}), 2, true},   // only the row's count is compared
+        {row({20}), 1, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AccidentalsAlike(c.rects, c.count), c.alike) << c.count;
 }
 
 struct KeyCut {

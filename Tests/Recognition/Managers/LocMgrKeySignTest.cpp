@@ -200,5 +200,38 @@ TEST(LocMgrKeySignTest, TheNextLinesKeyBeforeItsTimeIsNotExported)
     }
 }
 
+// The key a line closes with opens the next line, which need not print it
+// (a change to C shows only its naturals there); a key the next line
+// prints is its own.
+TEST(LocMgrKeySignTest, TheClosingKeyOpensTheNextLineUnlessItPrintsOne)
+{
+    for (const bool printed : {false, true}) {
+        SCOPED_TRACE(printed);
+        // Two lines of one stave each: lines 100 .. 180 and 350 .. 430.
+        LocatorPage page(1200, 600);
+        page.AddStave(50, 1150, 100);
+        page.AddStave(50, 1150, 350);
+        ASSERT_TRUE(page.Begin());
+        ASSERT_EQ(page.result.GetSystemStarts().size(), 2u);
+        CLocPage& locator = page.Locator();
+        locator.barlines.Add(0, CRect(1000, 100, 1003, 181), 0, 0);
+        locator.timeSigns.Add(0, CRect(1060, 100, 1140, 181));
+        TShortRect closing[2];
+        for (int i = 0; i < 2; ++i)
+            closing[i] = {static_cast<std::int16_t>(1010 + 20 * i), 90, static_cast<std::int16_t>(1024 + 20 * i), 150};
+        locator.keySigns.AddLocated(0, 1, 2, closing);
+        if (printed) {
+            const TShortRect sharp[1] = {{150, 340, 164, 400}};
+            locator.keySigns.AddLocated(1, 0, 1, sharp);
+        }
+        locator.keySigns.ExportAll(&page.result, 0);
+        const CMeasure* opening = page.result.GetSystemStarts()[1]->GetMeasure(0);
+        ASSERT_NE(opening, nullptr);
+        ASSERT_NE(opening->GetKeySignature(), nullptr);
+        EXPECT_EQ(opening->GetKeySignature()->GetKey(), printed ? 1 : -2);
+        EXPECT_EQ(page.result.GetSystemStarts()[0]->GetMeasure(0)->GetKeySignature(), nullptr);
+    }
+}
+
 } // namespace
 } // namespace jx
