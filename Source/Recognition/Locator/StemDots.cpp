@@ -1,7 +1,9 @@
 // Augmentation dots right of a stem's heads: up to three in a row right of
 // all the heads, in each head's space or the spaces beside its line; then
 // one search per head from its own edge, that dot given to the nearest
-// head without one. A dot past the head of another stem is that stem's.
+// head without one. A dot past the head of another stem is that stem's, and
+// a dot just left of a repeat barline is one of the barline's.
+#include "Barlines/BarlineLists.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
@@ -64,6 +66,26 @@ bool IsTailEnd(const CRleImage& image, const TXYWHRect& blob, int top)
 {
     const int edge = TailRightEdge(image, blob, std::max(0, top));
     return 2 * (blob.x + blob.width - 1 - edge) < blob.width && !HasSplitRow(image, blob);
+}
+
+// Whether the dot stands within a line spacing left of a barline of the
+// stave that has repeat dots on its left: a note closing a repeated passage
+// sits close enough to that barline for its dot search to reach them.
+bool BeforeRepeatBarline(const CPageRecognizer& recognizer, int stave, const TXYWHRect& dot, int spacing)
+{
+    const TBarlineLists& lists = recognizer.BarLines();
+    if (!lists.IsReady() || stave < 0 || stave >= TBarlineLists::kSlots)
+        return false;
+    const TBarlineEntry* slot = lists.Slot(stave);
+    const int count = std::clamp(lists.Count(stave), 0, TBarlineLists::kSlotEntries);
+    const int right = dot.x + dot.width;
+    for (int k = 1; k < count; ++k) {
+        const TBarlineEntry& entry = slot[k];
+        if ((entry.kind & kBarlineRepeatDots) != 0 && entry.left >= right && entry.left - right <= spacing
+            && entry.top < dot.y + dot.height && entry.bottom > dot.y)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -251,7 +273,8 @@ void CLocStem::FindDots(const CStaveParams& params, const CLocStave& stave)
         }
         while (found < 3 && x < end) {
             const TXYWHRect dot = FindDotPastFlag(*recognizer, {x, top, end - x, bottom - top}, obstacles, count, params);
-            if (dot.width <= 0 || dot.height <= 0 || IsPastOtherHead(stave, heads.right, dot))
+            if (dot.width <= 0 || dot.height <= 0 || IsPastOtherHead(stave, heads.right, dot)
+                || BeforeRepeatBarline(*recognizer, stave.GetIndex(), dot, S))
                 break;
             const CRect rect(dot.x, dot.y, dot.x + dot.width, dot.y + dot.height);
             // A second or third dot stands in the first one's rows; a blob
@@ -287,7 +310,8 @@ void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
         const int count = HeadsInRegion(stave, region, obstacles);
         const TXYWHRect dot = FindDotPastFlag(*recognizer, region, obstacles, count, params);
         if (dot.width <= 0 || dot.height <= 0
-            || IsPastOtherHead(stave, notes[static_cast<std::size_t>(i)].rect.right, dot))
+            || IsPastOtherHead(stave, notes[static_cast<std::size_t>(i)].rect.right, dot)
+            || BeforeRepeatBarline(*recognizer, stave.GetIndex(), dot, params.staveInfo->spacing))
             continue;
         const CRect dotRect(dot.x, dot.y, dot.x + dot.width, dot.y + dot.height);
         const CPoint centre = dotRect.CenterPoint();

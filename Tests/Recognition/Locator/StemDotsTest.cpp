@@ -102,6 +102,35 @@ TEST(StemDotsTest, ADotPastAnotherStemsHeadIsNotTheStemsDot)
     }
 }
 
+TEST(StemDotsTest, TheDotsOfARepeatBarlineRightOfTheHeadAreNoDot)
+{
+    // A head in the space below the middle line, a dot's blob right of it
+    // and a barline a little further right: with repeat dots on its left the
+    // blob is one of them; a plain barline, or one more than a spacing away,
+    // leaves it the head's.
+    struct Case {
+        int left;   // the barline's left column, 0 for none
+        int kind;
+        int dots;
+    };
+    for (const Case& c : {Case{0, 0, 1}, Case{225, kBarlineThin | kBarlineRepeatDots, 0}, Case{225, kBarlineThin, 1},
+                          Case{245, kBarlineThin | kBarlineRepeatDots, 1}}) {
+        SCOPED_TRACE(c.left);
+        SCOPED_TRACE(c.kind);
+        HeadPage page;
+        page.Fill(180, 140, 200, 160);
+        page.Fill(212, 147, 218, 153);
+        page.Ready();
+        if (c.left > 0)
+            page.SetBarlines(0, {{c.left, c.left + 3, c.kind}});
+        CLocStave& stave = *page.Locator().GetStave(0);
+        AddStemWithHead(page, CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270), CRect(180, 140, 200, 160));
+        stave.GetStem(0)->notes[0].position = 131;
+        page.Locator().AssignStemDots();
+        EXPECT_EQ(stave.GetStem(0)->notes[0].dotCount, c.dots);
+    }
+}
+
 TEST(StemDotsTest, TheAccidentalOfAHeadFurtherRightIsNoDot)
 {
     // A dot's blob beside the head that lies in the accidental of the next
