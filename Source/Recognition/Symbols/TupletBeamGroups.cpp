@@ -259,7 +259,7 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
             value = -1;
         // A tuplet's digit stands 1.3 spacings tall or more in every font;
         // a shorter shape beside the heads is a slur's end or a head's top.
-        if (20 * numberRect.Height() < 23 * S)
+        if (20 * numberRect.Height() < 23 * S || (value >= 0 && IsLetterOfWord(numberRect, stave, params)))
             value = -1;
         if (value >= 0)
             area = beside;
@@ -382,18 +382,24 @@ bool CLocArches::ReadNumberBesideBand(CRect& area, CRect& numberRect, int& value
             value = ReadNumberAt(numberRect, area, params);
         }
     }
-    // Beyond the stave stand the words and pedal marks, whose first letter
-    // the engine may read as a digit; a tuplet's number stands alone.
-    const bool beyond = numberRect.bottom <= top || numberRect.top >= top + H;
-    if (value >= 0 && beyond) {
-        // A crop cut short leaves the number's own strokes beside it; grown
-        // over them, a digit stays taller than wide, unlike a letter it
-        // touches.
-        const CRect whole = ClosedOverShape(Image(), numberRect, static_cast<int>(std::trunc(2.1 * S)));
-        if (HasNeighbourInk(Image(), whole.Width() <= whole.Height() ? whole : numberRect, params->headWidthB / 4))
-            value = -1;
-    }
+    if (value >= 0 && IsLetterOfWord(numberRect, stave, params))
+        value = -1;
     return true;
+}
+
+bool CLocArches::IsLetterOfWord(const CRect& numberRect, int stave, const CStaveParams* params) const
+{
+    // Beyond the stave stand the words, chord names and pedal marks, whose
+    // letters and digits the engine may read as a number; a tuplet's number
+    // stands alone.
+    const int S = params->staveInfo->spacing;
+    const int top = StaveTopAt(stave, (numberRect.left + numberRect.right) / 2);
+    if (numberRect.bottom > top && numberRect.top < top + params->staveHeight)
+        return false;
+    // A crop cut short leaves the number's own strokes beside it; grown
+    // over them, a digit stays taller than wide, unlike a letter it touches.
+    const CRect whole = ClosedOverShape(Image(), numberRect, static_cast<int>(std::trunc(2.1 * S)));
+    return HasNeighbourInk(Image(), whole.Width() <= whole.Height() ? whole : numberRect, params->headWidthB / 4);
 }
 
 bool CLocArches::IsOtherSignOnStave(const CRect& rect, const CStaveParams* params) const

@@ -497,16 +497,24 @@ TEST(TupletSearchTest, ANumberStandsBeyondTheMarksOverTheBeam)
     }
 }
 
-TEST(TupletSearchTest, ADigitReadBesideTheHeadsStandsMoreThanASpacingTall)
+TEST(TupletSearchTest, ADigitReadBesideTheHeadsStandsMoreThanASpacingTallAndAlone)
 {
     // Spacing 20, the heads ending at row 230 as in the test after: the 5
     // the engine reads in the zone below them is a tuplet's from 23 rows
-    // on; a shorter shape there is a slur's end or a head's top.
-    for (const auto& [height, found] : {std::pair{23, true}, {22, false}, {16, false}}) {
-        SCOPED_TRACE(height);
+    // on; a shorter shape there is a slur's end or a head's top. A letter
+    // just left of it makes it a chord name's digit (the "7" of "G7").
+    const struct {
+        int height;
+        bool letter;
+        bool found;
+    } cases[] = {{23, false, true}, {22, false, false}, {16, false, false}, {23, true, false}};
+    for (const auto& [height, letter, found] : cases) {
+        SCOPED_TRACE(testing::Message() << height << (letter ? " after a letter" : ""));
         TupletPage page;
         page.Stave5(150);
         page.Fill(220, 235, 232, 235 + height);
+        if (letter)
+            page.Fill(204, 236, 218, 258);
         page.engineReads = {TupletPage::Char("5", CRect(220, 235, 232, 235 + height))};
         CLocArches& arcs = page.Ready();
         Beam(page, 4);
