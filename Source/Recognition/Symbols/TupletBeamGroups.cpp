@@ -485,7 +485,9 @@ bool CLocArches::FindNumberAtBeamEnd(const TLineBand& band, int beamIndex, CTupl
             if (ReadNumberBesideBand(area, numberRect, value, there, stave, side, params, true) && value >= 0)
                 break;
         }
-        if (value != 3 && value != 5 && value != 6)
+        // A digit stands taller than wide; a wider shape read there is a
+        // slur's or tie's end coming down to the beam's end stem.
+        if ((value != 3 && value != 5 && value != 6) || numberRect.Width() >= numberRect.Height())
             continue;
         // Past the end stands the rest that breaks the group, which the
         // engine may read as a digit.

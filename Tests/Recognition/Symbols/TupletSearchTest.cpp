@@ -605,19 +605,22 @@ TEST(TupletSearchTest, ANumberReadAtTheBeamsEndNumbersTheGroupItCentres)
         const char* read;
         int headWidth;
         bool clefInGroup, numberedAlready, found;
+        // The shape's right edge: wider than tall, it is a slur's end.
+        int right = 342;
     } cases[] = {
         {"a five", "5", ArcPage::kN, false, false, true},
         {"a four", "4", ArcPage::kN, false, false, false},
         {"heads of 15 pixels", "5", 15, false, false, false},
         {"a clef within the group it would centre", "5", ArcPage::kN, true, false, false},
         {"a group numbered already", "5", ArcPage::kN, false, true, false},
+        {"a five wider than tall", "5", ArcPage::kN, false, false, false, 354},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TupletPage page;
         page.Stave5(150);
-        page.Fill(330, 65, 342, 88);
-        page.engineReads = {TupletPage::Char(c.read, CRect(330, 65, 342, 88))};
+        page.Fill(330, 65, c.right, 88);
+        page.engineReads = {TupletPage::Char(c.read, CRect(330, 65, c.right, 88))};
         CLocArches& arcs = page.Ready();
         if (c.headWidth != ArcPage::kN) {
             page.Locator().InitStaveParams(0, &page.Stave(0), &page.Recognizer().Header(), c.headWidth, c.headWidth,
