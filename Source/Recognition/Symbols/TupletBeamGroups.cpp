@@ -125,6 +125,22 @@ bool CrossesBeamStem(const CLocBeamPage& beam, const CRect& rect)
     return false;
 }
 
+// Whether rect meets an articulation one of the beam's stems carries: a
+// marcato or accent over the beam's end stem is read as a digit there.
+bool OnBeamStemMark(const CLocBeamPage& beam, const CRect& rect)
+{
+    for (int i = 0; i < beam.stemCount; ++i) {
+        const CLocStem& stem = *beam.StemPtr(i);
+        for (int k = 0; k < CLocStem::kMarkKinds; ++k) {
+            CRect shared;
+            const CRect& mark = stem.markRects[static_cast<std::size_t>(k)];
+            if ((stem.marks & (1u << k)) != 0 && shared.IntersectRect(&mark, &rect))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void CLocArches::FindBeamedGroupTuplets()
@@ -493,7 +509,8 @@ bool CLocArches::FindNumberAtBeamEnd(const TLineBand& band, int beamIndex, CTupl
         // engine may read as a digit.
         if (outwards && OnRest(numberRect))
             continue;
-        if (CrossesBeamStem(m_pPage->beams.PageAt(beamIndex), numberRect))
+        const CLocBeamPage& beam = m_pPage->beams.PageAt(beamIndex);
+        if (CrossesBeamStem(beam, numberRect) || OnBeamStemMark(beam, numberRect))
             continue;
         const int cx = (numberRect.left + numberRect.right) / 2;
         if (cx < band.x0 - reach || cx > band.x1 + reach || IsOverOtherBeam(cx, beamIndex, stave, side))

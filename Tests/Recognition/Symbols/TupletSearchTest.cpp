@@ -607,6 +607,8 @@ TEST(TupletSearchTest, ANumberReadAtTheBeamsEndNumbersTheGroupItCentres)
         bool clefInGroup, numberedAlready, found;
         // The shape's right edge: wider than tall, it is a slur's end.
         int right = 342;
+        // An accent the last stem carries lies over the shape.
+        bool onMark = false;
     } cases[] = {
         {"a five", "5", ArcPage::kN, false, false, true},
         {"a four", "4", ArcPage::kN, false, false, false},
@@ -614,6 +616,7 @@ TEST(TupletSearchTest, ANumberReadAtTheBeamsEndNumbersTheGroupItCentres)
         {"a clef within the group it would centre", "5", ArcPage::kN, true, false, false},
         {"a group numbered already", "5", ArcPage::kN, false, true, false},
         {"a five wider than tall", "5", ArcPage::kN, false, false, false, 354},
+        {"a five on the end stem's accent", "5", ArcPage::kN, false, false, false, 342, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -631,6 +634,11 @@ TEST(TupletSearchTest, ANumberReadAtTheBeamsEndNumbersTheGroupItCentres)
             ASSERT_TRUE(arcs.SetCurrentStave(*page.staves, 0));
         }
         Beam(page, 4);
+        if (c.onMark) {
+            CLocStem& stem = *page.Locator().GetStave(0)->GetStem(3);
+            stem.marks = CLocStem::kMarkAccentAbove;
+            stem.markRects[4] = CRect(328, 62, 344, 90);
+        }
         if (c.clefInGroup)
             page.Locator().clefs.Add(0, CRect(500, 150, 530, 230), 1);
         if (c.numberedAlready) {
