@@ -126,7 +126,8 @@ bool CrossesBeamStem(const CLocBeamPage& beam, const CRect& rect)
 }
 
 // Whether rect meets an articulation one of the beam's stems carries: a
-// marcato or accent over the beam's end stem is read as a digit there.
+// marcato or accent over the beam's end stem is read as a digit there. A
+// mark wholly inside rect is the digit's own foot, taken for a mark.
 bool OnBeamStemMark(const CLocBeamPage& beam, const CRect& rect)
 {
     for (int i = 0; i < beam.stemCount; ++i) {
@@ -134,7 +135,7 @@ bool OnBeamStemMark(const CLocBeamPage& beam, const CRect& rect)
         for (int k = 0; k < CLocStem::kMarkKinds; ++k) {
             CRect shared;
             const CRect& mark = stem.markRects[static_cast<std::size_t>(k)];
-            if ((stem.marks & (1u << k)) != 0 && shared.IntersectRect(&mark, &rect))
+            if ((stem.marks & (1u << k)) != 0 && shared.IntersectRect(&mark, &rect) && shared != mark)
                 return true;
         }
     }

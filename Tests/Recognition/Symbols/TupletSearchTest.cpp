@@ -607,8 +607,8 @@ TEST(TupletSearchTest, ANumberReadAtTheBeamsEndNumbersTheGroupItCentres)
         bool clefInGroup, numberedAlready, found;
         // The shape's right edge: wider than tall, it is a slur's end.
         int right = 342;
-        // An accent the last stem carries lies over the shape.
-        bool onMark = false;
+        // The rect of an accent the last stem carries, over the shape.
+        CRect mark;
     } cases[] = {
         {"a five", "5", ArcPage::kN, false, false, true},
         {"a four", "4", ArcPage::kN, false, false, false},
@@ -616,7 +616,9 @@ TEST(TupletSearchTest, ANumberReadAtTheBeamsEndNumbersTheGroupItCentres)
         {"a clef within the group it would centre", "5", ArcPage::kN, true, false, false},
         {"a group numbered already", "5", ArcPage::kN, false, true, false},
         {"a five wider than tall", "5", ArcPage::kN, false, false, false, 354},
-        {"a five on the end stem's accent", "5", ArcPage::kN, false, false, false, 342, true},
+        {"a five on the end stem's accent", "5", ArcPage::kN, false, false, false, 342, CRect(328, 62, 344, 90)},
+        {"a five whose foot was read as that accent", "5", ArcPage::kN, false, false, true, 342,
+         CRect(331, 80, 341, 88)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -634,10 +636,10 @@ TEST(TupletSearchTest, ANumberReadAtTheBeamsEndNumbersTheGroupItCentres)
             ASSERT_TRUE(arcs.SetCurrentStave(*page.staves, 0));
         }
         Beam(page, 4);
-        if (c.onMark) {
+        if (!c.mark.IsRectEmpty()) {
             CLocStem& stem = *page.Locator().GetStave(0)->GetStem(3);
             stem.marks = CLocStem::kMarkAccentAbove;
-            stem.markRects[4] = CRect(328, 62, 344, 90);
+            stem.markRects[4] = c.mark;
         }
         if (c.clefInGroup)
             page.Locator().clefs.Add(0, CRect(500, 150, 530, 230), 1);
