@@ -128,6 +128,9 @@ public:
     // the beam is not wholly in the page.
     bool ReadNumberBesideBand(CRect& area, CRect& numberRect, int& value, const TLineBand& band, int stave,
                               int side, const CStaveParams* params, bool recentre = false);
+    // Whether the number read at numberRect stands beyond the stave with
+    // ink right beside it: a letter or digit of a word (a chord name).
+    bool IsLetterOfWord(const CRect& numberRect, int stave, const CStaveParams* params) const;
     // The band moved off the beam past the articulation marks its stems in
     // area's columns carry on the beam's side, which stand between the
     // beam and the number; false when no such mark reaches into area.

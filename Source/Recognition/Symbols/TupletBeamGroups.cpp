@@ -125,6 +125,23 @@ bool CrossesBeamStem(const CLocBeamPage& beam, const CRect& rect)
     return false;
 }
 
+// Whether rect meets an articulation one of the beam's stems carries: a
+// marcato or accent over the beam's end stem is read as a digit there. A
+// mark wholly inside rect is the digit's own foot, taken for a mark.
+bool OnBeamStemMark(const CLocBeamPage& beam, const CRect& rect)
+{
+    for (int i = 0; i < beam.stemCount; ++i) {
+        const CLocStem& stem = *beam.StemPtr(i);
+        for (int k = 0; k < CLocStem::kMarkKinds; ++k) {
+            CRect shared;
+            const CRect& mark = stem.markRects[static_cast<std::size_t>(k)];
+            if ((stem.marks & (1u << k)) != 0 && shared.IntersectRect(&mark, &rect) && shared != mark)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void CLocArches::FindBeamedGroupTuplets()
@@ -259,7 +276,7 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
             value = -1;
         // A tuplet's digit stands 1.3 spacings tall or more in every font;
         // a shorter shape beside the heads is a slur's end or a head's top.
-        if (20 * numberRect.Height() < 23 * S)
+        if (20 * numberRect.Height() < 23 * S || (value >= 0 && IsLetterOfWord(numberRect, stave, params)))
             value = -1;
         if (value >= 0)
             area = beside;
@@ -382,18 +399,24 @@ bool CLocArches::ReadNumberBesideBand(CRect& area, CRect& numberRect, int& value
             value = ReadNumberAt(numberRect, area, params);
         }
     }
-    // Beyond the stave stand the words and pedal marks, whose first letter
-    // the engine may read as a digit; a tuplet's number stands alone.
-    const bool beyond = numberRect.bottom <= top || numberRect.top >= top + H;
-    if (value >= 0 && beyond) {
-        // A crop cut short leaves the number's own strokes beside it; grown
-        // over them, a digit stays taller than wide, unlike a letter it
-        // touches.
-        const CRect whole = ClosedOverShape(Image(), numberRect, static_cast<int>(std::trunc(2.1 * S)));
-        if (HasNeighbourInk(Image(), whole.Width() <= whole.Height() ? whole : numberRect, params->headWidthB / 4))
-            value = -1;
-    }
+    if (value >= 0 && IsLetterOfWord(numberRect, stave, params))
+        value = -1;
     return true;
+}
+
+bool CLocArches::IsLetterOfWord(const CRect& numberRect, int stave, const CStaveParams* params) const
+{
+    // Beyond the stave stand the words, chord names and pedal marks, whose
+    // letters and digits the engine may read as a number; a tuplet's number
+    // stands alone.
+    const int S = params->staveInfo->spacing;
+    const int top = StaveTopAt(stave, (numberRect.left + numberRect.right) / 2);
+    if (numberRect.bottom > top && numberRect.top < top + params->staveHeight)
+        return false;
+    // A crop cut short leaves the number's own strokes beside it; grown
+    // over them, a digit stays taller than wide, unlike a letter it touches.
+    const CRect whole = ClosedOverShape(Image(), numberRect, static_cast<int>(std::trunc(2.1 * S)));
+    return HasNeighbourInk(Image(), whole.Width() <= whole.Height() ? whole : numberRect, params->headWidthB / 4);
 }
 
 bool CLocArches::IsOtherSignOnStave(const CRect& rect, const CStaveParams* params) const
@@ -479,13 +502,16 @@ bool CLocArches::FindNumberAtBeamEnd(const TLineBand& band, int beamIndex, CTupl
             if (ReadNumberBesideBand(area, numberRect, value, there, stave, side, params, true) && value >= 0)
                 break;
         }
-        if (value != 3 && value != 5 && value != 6)
+        // A digit stands taller than wide; a wider shape read there is a
+        // slur's or tie's end coming down to the beam's end stem.
+        if ((value != 3 && value != 5 && value != 6) || numberRect.Width() >= numberRect.Height())
             continue;
         // Past the end stands the rest that breaks the group, which the
         // engine may read as a digit.
         if (outwards && OnRest(numberRect))
             continue;
-        if (CrossesBeamStem(m_pPage->beams.PageAt(beamIndex), numberRect))
+        const CLocBeamPage& beam = m_pPage->beams.PageAt(beamIndex);
+        if (CrossesBeamStem(beam, numberRect) || OnBeamStemMark(beam, numberRect))
             continue;
         const int cx = (numberRect.left + numberRect.right) / 2;
         if (cx < band.x0 - reach || cx > band.x1 + reach || IsOverOtherBeam(cx, beamIndex, stave, side))

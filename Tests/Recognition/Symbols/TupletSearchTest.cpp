@@ -497,16 +497,24 @@ TEST(TupletSearchTest, ANumberStandsBeyondTheMarksOverTheBeam)
     }
 }
 
-TEST(TupletSearchTest, ADigitReadBesideTheHeadsStandsMoreThanASpacingTall)
+TEST(TupletSearchTest, ADigitReadBesideTheHeadsStandsMoreThanASpacingTallAndAlone)
 {
     // Spacing 20, the heads ending at row 230 as in the test after: the 5
     // the engine reads in the zone below them is a tuplet's from 23 rows
-    // on; a shorter shape there is a slur's end or a head's top.
-    for (const auto& [height, found] : {std::pair{23, true}, {22, false}, {16, false}}) {
-        SCOPED_TRACE(height);
+    // on; a shorter shape there is a slur's end or a head's top. A letter
+    // just left of it makes it a chord name's digit (the "7" of "G7").
+    const struct {
+        int height;
+        bool letter;
+        bool found;
+    } cases[] = {{23, false, true}, {22, false, false}, {16, false, false}, {23, true, false}};
+    for (const auto& [height, letter, found] : cases) {
+        SCOPED_TRACE(testing::Message() << height << (letter ? " after a letter" : ""));
         TupletPage page;
         page.Stave5(150);
         page.Fill(220, 235, 232, 235 + height);
+        if (letter)
+            page.Fill(204, 236, 218, 258);
         page.engineReads = {TupletPage::Char("5", CRect(220, 235, 232, 235 + height))};
         CLocArches& arcs = page.Ready();
         Beam(page, 4);
@@ -597,19 +605,27 @@ TEST(TupletSearchTest, ANumberReadAtTheBeamsEndNumbersTheGroupItCentres)
         const char* read;
         int headWidth;
         bool clefInGroup, numberedAlready, found;
+        // The shape's right edge: wider than tall, it is a slur's end.
+        int right = 342;
+        // The rect of an accent the last stem carries, over the shape.
+        CRect mark;
     } cases[] = {
         {"a five", "5", ArcPage::kN, false, false, true},
         {"a four", "4", ArcPage::kN, false, false, false},
         {"heads of 15 pixels", "5", 15, false, false, false},
         {"a clef within the group it would centre", "5", ArcPage::kN, true, false, false},
         {"a group numbered already", "5", ArcPage::kN, false, true, false},
+        {"a five wider than tall", "5", ArcPage::kN, false, false, false, 354},
+        {"a five on the end stem's accent", "5", ArcPage::kN, false, false, false, 342, CRect(328, 62, 344, 90)},
+        {"a five whose foot was read as that accent", "5", ArcPage::kN, false, false, true, 342,
+         CRect(331, 80, 341, 88)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TupletPage page;
         page.Stave5(150);
-        page.Fill(330, 65, 342, 88);
-        page.engineReads = {TupletPage::Char(c.read, CRect(330, 65, 342, 88))};
+        page.Fill(330, 65, c.right, 88);
+        page.engineReads = {TupletPage::Char(c.read, CRect(330, 65, c.right, 88))};
         CLocArches& arcs = page.Ready();
         if (c.headWidth != ArcPage::kN) {
             page.Locator().InitStaveParams(0, &page.Stave(0), &page.Recognizer().Header(), c.headWidth, c.headWidth,
@@ -620,6 +636,11 @@ TEST(TupletSearchTest, ANumberReadAtTheBeamsEndNumbersTheGroupItCentres)
             ASSERT_TRUE(arcs.SetCurrentStave(*page.staves, 0));
         }
         Beam(page, 4);
+        if (!c.mark.IsRectEmpty()) {
+            CLocStem& stem = *page.Locator().GetStave(0)->GetStem(3);
+            stem.marks = CLocStem::kMarkAccentAbove;
+            stem.markRects[4] = c.mark;
+        }
         if (c.clefInGroup)
             page.Locator().clefs.Add(0, CRect(500, 150, 530, 230), 1);
         if (c.numberedAlready) {
