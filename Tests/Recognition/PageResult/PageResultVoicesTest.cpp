@@ -8,9 +8,9 @@
 namespace jx {
 namespace {
 
-constexpr int kHead = 120;
+constexpr int kHeadWidth = 120;
 
-// An eighth with one head of kHead columns from x, steps above the middle
+// An eighth with one head of kHeadWidth columns from x, steps above the middle
 // line (50 pixels a step), its stem up or down.
 CStemChunk* Eighth(TextPageResult& page, int x, bool up, int steps = 0)
 {
@@ -18,8 +18,8 @@ CStemChunk* Eighth(TextPageResult& page, int x, bool up, int steps = 0)
     if (stem == nullptr)
         return nullptr;
     const int top = 1160 - 50 * steps;
-    page.result.AddNote(132 + steps, 0, 0, CRect(x, top, x + kHead, top + 80));
-    page.result.SetStemLength(0, *stem, up, up ? CRect(x + kHead - 4, 850, x + kHead, 1200)
+    page.result.AddNote(132 + steps, 0, 0, CRect(x, top, x + kHeadWidth, top + 80));
+    page.result.SetStemLength(0, *stem, up, up ? CRect(x + kHeadWidth - 4, 850, x + kHeadWidth, 1200)
                                                 : CRect(x, 1200, x + 4, 1550));
     return stem;
 }
@@ -31,13 +31,13 @@ TEST(PageResultVoicesTest, ChordsOfOppositeStemsInOneColumnOrASecondSideBySideSt
         int secondX, steps;
         bool firstUp, secondUp, together;
     } cases[] = {
-        {"a second side by side, up then down", 1500 + kHead + 10, 1, true, false, true},
+        {"a second side by side, up then down", 1500 + kHeadWidth + 10, 1, true, false, true},
         {"a third in one column, down then up", 1520, 2, false, true, true},
         {"a unison in one column, up then down", 1510, 0, true, false, true},
-        {"side by side, no step between them", 1500 + kHead + 10, 0, true, false, false},
-        {"a second side by side, down then up", 1500 + kHead + 10, 1, false, true, false},
-        {"a second side by side, both stems up", 1500 + kHead + 10, 1, true, true, false},
-        {"a second half a head apart", 1500 + kHead + kHead / 2, 1, true, false, false},
+        {"side by side, no step between them", 1500 + kHeadWidth + 10, 0, true, false, false},
+        {"a second side by side, down then up", 1500 + kHeadWidth + 10, 1, false, true, false},
+        {"a second side by side, both stems up", 1500 + kHeadWidth + 10, 1, true, true, false},
+        {"a second half a head apart", 1500 + kHeadWidth + kHeadWidth / 2, 1, true, false, false},
     };
     for (const auto& c : cases) {
         TextPageResult page;
