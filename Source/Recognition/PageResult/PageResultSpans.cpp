@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace jx {
 
@@ -77,6 +78,44 @@ std::int32_t EndOverTrailingRests(const CMeasure& measure, std::int32_t start, s
         end = chunk->GetPosition() + 1;
     }
     return end;
+}
+
+// Whether every note or rest of the event is already a member of a tuplet.
+bool InTupletAlready(const CVerticalEventChunk& event)
+{
+    bool any = false;
+    for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+        if (const CDurationChunk* chunk = event.GetDurationVoice(slot)) {
+            if (chunk->GetTupletCount() == 0)
+                return false;
+            any = true;
+        }
+    return any;
+}
+
+// Groups printed side by side do not nest: a tuplet whose ends reach over
+// events another tuplet already holds stops short of them; false when it
+// lies wholly over such events.
+bool TrimOffOtherTuplets(const CMeasure& measure, std::int32_t& start, std::int32_t& end)
+{
+    std::vector<const CMeasureChunk*> events;
+    for (const CMeasureChunk* chunk = measure.FindNextChunk(nullptr, CMeasureChunk::kVerticalEventTag);
+         chunk != nullptr && chunk->GetPosition() < end;
+         chunk = measure.FindNextChunk(chunk, CMeasureChunk::kVerticalEventTag))
+        if (chunk->GetPosition() > start)
+            events.push_back(chunk);
+    const auto free = [](const CMeasureChunk* chunk) {
+        return !InTupletAlready(static_cast<const CVerticalEventChunk&>(*chunk));
+    };
+    const auto first = std::find_if(events.begin(), events.end(), free);
+    if (first == events.end())
+        return events.empty();
+    const auto last = std::find_if(events.rbegin(), events.rend(), free);
+    if (first != events.begin())
+        start = (*first)->GetPosition() - 1;
+    if (last != events.rbegin())
+        end = (*last)->GetPosition() + 1;
+    return true;
 }
 
 } // namespace
@@ -320,8 +359,11 @@ CTupletChunkData* CPageResult::AddTuplet(int n, const CRect& rect, int number)
         start = event->GetPosition() - 1;
     if (const CMeasureChunk* event = last->FindVerticalEventNear(end, -1))
         end = event->GetPosition() + 1;
-    if (first == last)
+    if (first == last) {
         end = EndOverTrailingRests(*last, start, end, number);
+        if (!TrimOffOtherTuplets(*first, start, end))
+            return nullptr;
+    }
     auto* data = new CTupletChunkData(NextId());
     data->SetOwner(first->GetStaff());
     data->SetRecognizedNumber(number);

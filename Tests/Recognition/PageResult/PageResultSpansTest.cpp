@@ -135,6 +135,46 @@ TEST(PageResultSpansTest, RestsRightAfterATupletsNotesCompleteItsNumberOfUnits)
     }
 }
 
+TEST(PageResultSpansTest, ATupletStopsShortOfTheNotesOfAnotherGroup)
+{
+    // Two groups of five sixteenths, x 1200 to 1600 and 1700 to 2100; one
+    // group's tuplet is made first.
+    const CRect firstGroup(1150, 900, 1650, 950), secondGroup(1650, 900, 2150, 950);
+    const struct {
+        const char* what;
+        CRect made, rect;
+        int first, last;   // the events the tuplet takes; -1 for none made
+    } cases[] = {
+        {"reaching over the next group's first note", secondGroup, CRect(1150, 900, 1720, 950), 0, 4},
+        {"starting over the last note of the group before", firstGroup, CRect(1580, 900, 2150, 950), 5, 9},
+        {"wholly over the other group", secondGroup, CRect(1680, 900, 2150, 950), -1, -1},
+        {"clear of it", secondGroup, firstGroup, 0, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextPageResult page;
+        for (const int x : {1200, 1300, 1400, 1500, 1600, 1700, 1800, 1900, 2000, 2100}) {
+            ASSERT_NE(page.result.AddChord(0, x, 6, 0, 1, nullptr), nullptr);
+            ASSERT_NE(page.result.AddNote(132, 0, 0, CRect(x - 10, 1180, x + 20, 1220)), nullptr);
+        }
+        std::vector<std::int32_t> positions;
+        const CMeasure& measure = page.Measure(0);
+        for (const CMeasureChunk* event = measure.FindNextChunk(nullptr, CMeasureChunk::kVerticalEventTag);
+             event != nullptr; event = measure.FindNextChunk(event, CMeasureChunk::kVerticalEventTag))
+            positions.push_back(event->GetPosition());
+        ASSERT_EQ(positions.size(), 10u);
+        ASSERT_NE(page.result.AddTuplet(0, c.made, 5), nullptr);
+        CTupletChunkData* tuplet = page.result.AddTuplet(0, c.rect, 5);
+        if (c.first < 0) {
+            EXPECT_EQ(tuplet, nullptr);
+            continue;
+        }
+        ASSERT_NE(tuplet, nullptr);
+        EXPECT_EQ(tuplet->GetBeginMarker()->GetPosition(), positions[static_cast<std::size_t>(c.first)] - 1);
+        EXPECT_EQ(tuplet->GetEndMarker()->GetPosition(), positions[static_cast<std::size_t>(c.last)] + 1);
+    }
+}
+
 TEST(PageResultSpansTest, MarksStandAtTheirRectangle)
 {
     TextPageResult page;
