@@ -177,19 +177,25 @@ int CPageRecognizer::MatchCancellingNaturals(int clefCode, int previousKey, TSho
     int i = firstFromStrokes();
     int found = 1;
     // Naturals packed closely touch their neighbours, and the strokes then
-    // run together: the first is measured where the previous key's first
-    // accidental stood. Such a first natural, or an unsure one, needs a
-    // second to confirm the row, so that a note's natural after the barline
-    // is no cancellation.
+    // run together: the first is measured where one of the previous key's
+    // accidentals stood, the first of its list that shows one (a change to
+    // fewer of the same kind may cancel only those the new key drops, so
+    // the list's first places can stand bare). Such a first natural, or an
+    // unsure one, needs a second to confirm the row, so that a note's
+    // natural after the barline is no cancellation.
     const bool measuredFirst = i < 0;
     const TShortRect failed = window;
     if (measuredFirst) {
-        window = entry;
-        if (n < 2 || !measureAt(list[0])) {
+        i = -1;
+        for (int k = 0; k + 1 < n && i < 0; ++k) {
+            window = entry;
+            if (measureAt(list[static_cast<std::size_t>(k)]))
+                i = k;
+        }
+        if (i < 0) {
             window = failed;
             return fail();
         }
-        i = 0;
     }
     const int firstLeft = window.left;
 

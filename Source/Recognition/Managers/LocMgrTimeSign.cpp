@@ -556,6 +556,21 @@ void CLocMgrTimeSign::AddOrMerge(int upper, int lower, const TXYWHRect& r, int s
     candidates.push_back(TTimeSignData::Make(stave, upper, lower, rect, 1));
 }
 
+void CLocMgrTimeSign::SupportWithPartialReads(TCandidates& candidates, const std::vector<TPartialRead>& partial) const
+{
+    for (const TPartialRead& read : partial)
+        for (auto& candidate : candidates) {
+            const bool agrees = read.upper > 0 ? read.upper == candidate->upper : read.lower == candidate->lower;
+            if (agrees && SystemOf(candidate->stave) == SystemOf(read.stave)
+                && TimeColumnsOverlap(candidate->rect, read.rect)
+                && std::none_of(candidate->parts.begin(), candidate->parts.end(),
+                                [&](const TTimeSignPart& p) { return PartsOverlap(p.rect, read.rect); })) {
+                candidate->AddPart(read.rect, 1);
+                break;
+            }
+        }
+}
+
 int CLocMgrTimeSign::ComparePair(TTimeSignData& a, TTimeSignData& b) const
 {
     if (SystemOf(a.stave) != SystemOf(b.stave) || !TimeColumnsOverlap(a.rect, b.rect))
@@ -648,9 +663,11 @@ TXYWHRect CLocMgrTimeSign::PickRunRect(const std::vector<TXYWHRect>& run)
 void CLocMgrTimeSign::LocateAll()
 {
     TCandidates candidates;
+    std::vector<TPartialRead> partial;
     int staves = 0;
     for (int i = 0; m_pPage != nullptr && i < CLocPage::kMaxStaves && m_pPage->StaveAt(i) != nullptr; ++i, ++staves)
-        LocateInStave(i, candidates);
+        LocateInStave(i, candidates, partial);
+    SupportWithPartialReads(candidates, partial);
     // A signature changes on every stave of its system at once: a finding
     // on fewer than most of them is a note or rest that looked like one.
     std::vector<int> systemStaves;
@@ -677,7 +694,7 @@ void CLocMgrTimeSign::TakeCandidates(TCandidates& candidates)
     ResolveDuplicates();
 }
 
-void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
+void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates, std::vector<TPartialRead>& partial)
 {
     const TStaveInfo* info = m_pPage->GetStaveInfo(index);
     vantor::Vantor* front = m_pPage->GetFront();
@@ -787,6 +804,9 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
                     && !(digitsOnly && HasStrokeAcrossMiddle(index, r))) {
                         AddOrMerge(a, b, r, index, candidates);
                         numbers.push_back(r);
+                    } else if ((a > 0) != (b > 0) && !IsOnClefOrKey(r) && !IsNoteOrAccidental(index, r)
+                               && !HasStrokeAcrossMiddle(index, r)) {
+                        partial.push_back({index, a, b, TimeRect(r)});
                     }
                 }
             }

@@ -44,6 +44,13 @@ public:
         bool HasPartFrom(std::uint8_t ownPass) const;
     };
     using TCandidates = std::vector<std::unique_ptr<TTimeSignData>>;
+    // Numbers whose box the scan found but of which the net read one number
+    // only (the other 0).
+    struct TPartialRead {
+        int stave = 0;
+        int upper = 0, lower = 0;
+        CRect rect;
+    };
 
     using CLocMgr::CLocMgr;
 
@@ -128,6 +135,10 @@ public:
     // A finding of the own pass: a part of the candidate of the same
     // system and values whose columns it overlaps, else a new candidate.
     void AddOrMerge(int upper, int lower, const TXYWHRect& r, int stave, TCandidates& candidates) const;
+    // A partial read of the same system at a candidate's columns that
+    // agrees with the number it read is a part of that candidate: one
+    // stave's upper number can go unread where the others show it.
+    void SupportWithPartialReads(TCandidates& candidates, const std::vector<TPartialRead>& partial) const;
     // The rightmost signature of its system standing within the last stave
     // height of its stave's right end.
     bool IsCourtesySign(int index) const;
@@ -149,7 +160,7 @@ public:
 
 private:
     int SystemOf(int stave) const;
-    void LocateInStave(int index, TCandidates& candidates);
+    void LocateInStave(int index, TCandidates& candidates, std::vector<TPartialRead>& partial);
 };
 
 } // namespace jx

@@ -118,19 +118,24 @@ TEST_F(CancellingNaturalsTest, NaturalsWhoseStrokesRunTogetherAreMeasuredAtTheKe
     // Packed naturals: the first one's right stroke and the second's left
     // stroke come as one wide stroke, so the strokes give no natural.
     struct Case {
-        int drawn, key, expected;
+        int firstSharp, drawn, key, expected;
     };
     // Four naturals still cancel seven sharps; a single natural (a note's,
-    // after the barline) cancels nothing.
-    const Case cases[] = {{4, 7 | kKeyWordSharps, 7}, {1, 2 | kKeyWordSharps, 0}};
+    // after the barline) cancels nothing. Six sharps down to one: the
+    // naturals begin at the second sharp's place, since the F sharp stays.
+    const Case cases[] = {
+        {0, 4, 7 | kKeyWordSharps, 7}, {0, 1, 2 | kKeyWordSharps, 0}, {1, 5, 6 | kKeyWordSharps, 5}};
     for (const Case& c : cases) {
-        Draw(c.drawn, SharpRows());
+        std::vector<int> rows;
+        for (int k = 0; k < c.drawn; ++k)
+            rows.push_back(SharpRow(c.firstSharp + k));
+        Draw(c.drawn, rows);
         strokes[1].right = static_cast<std::int16_t>(strokes[1].left + 17);
         TShortRect window{90, 0, 95, 0};
         EXPECT_EQ(Match(kClefTreble, c.key, window), c.expected) << c.drawn;
         if (c.expected != 0) {
-            EXPECT_EQ(window.left, 100);
-            EXPECT_EQ(window.right, 100 + 24 * (c.drawn - 1) + 13);
+            EXPECT_EQ(window.left, 100) << c.drawn;
+            EXPECT_EQ(window.right, 100 + 24 * (c.drawn - 1) + 13) << c.drawn;
         }
     }
 }

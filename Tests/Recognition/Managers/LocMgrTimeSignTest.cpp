@@ -419,6 +419,31 @@ TEST(LocMgrTimeSignTest, OneSignatureMetAtSeveralColumnsIsOnePart)
     EXPECT_EQ(found.size(), 2u);
 }
 
+TEST(LocMgrTimeSignTest, ANumberReadAloneAtASignaturesColumnsSupportsIt)
+{
+    TimePage page;
+    const CLocMgrTimeSign& times = page.Locator().timeSigns;
+    struct Case {
+        CLocMgrTimeSign::TPartialRead read;
+        std::size_t parts;
+    } cases[] = {
+        // Another stave's 8 under an unread upper number: a second part.
+        {{0, 0, 8, CRect(201, 300, 263, 386)}, 2u},
+        {{0, 12, 0, CRect(201, 300, 263, 386)}, 2u},
+        // Another number, other columns, or the candidate's own box: none.
+        {{0, 0, 4, CRect(201, 300, 263, 386)}, 1u},
+        {{0, 0, 8, CRect(601, 300, 663, 386)}, 1u},
+        {{0, 0, 8, CRect(200, 100, 263, 186)}, 1u},
+    };
+    for (const Case& c : cases) {
+        CLocMgrTimeSign::TCandidates found;
+        times.AddOrMerge(12, 8, {200, 100, 63, 86}, 0, found);
+        times.SupportWithPartialReads(found, {c.read});
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found.front()->parts.size(), c.parts) << c.read.rect.left << " " << c.read.lower;
+    }
+}
+
 // A development page with its staves detected, as the time-signature pass
 // sees it through its page recognizer.
 struct DevsetStaves {
