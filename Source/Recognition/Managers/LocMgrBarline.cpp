@@ -590,6 +590,12 @@ void CLocMgrBarline::ExportAll(CPageResult* result, int cursor)
                 const TRecogStave* stave = result->GetRecogStave(cursor);
                 int x = group.CentreX() - (stave != nullptr ? stave->left : 0);
                 const TStaveInfo* info = m_pPage->GetStaveInfo(j);
+                // The line's own start barline: its box reaches over the clef,
+                // key and time signature the pass driver wrote into it, so its
+                // centre can stand past the start and split off an empty
+                // measure; its left edge is where it stands.
+                if (stave != nullptr && info != nullptr && group.bounds.x - stave->left < info->spacing)
+                    x = std::min(x, group.bounds.x - stave->left);
                 // Near the line's end as the plain entries are: a closing
                 // barline before a courtesy signature stays the closing one.
                 int nearEnd = LineEndReach(j, group.CentreX());

@@ -139,6 +139,24 @@ TEST(LocMgrBarlineTest, MarksAreNotExportedAndArpeggiosRemoveTheirGroup)
     EXPECT_EQ(manager.Groups().front().bounds.x, 300);
 }
 
+TEST(LocMgrBarlineTest, TheLinesStartBarlineOpensItHoweverFarItsBoxReaches)
+{
+    // The start barline's box runs on over the clef and key the pass driver
+    // wrote into it: 12 columns wide or 100, its centre then past half the
+    // stave's height from the line's start at 20; a barline at 200 follows.
+    for (const int width : {12, 100}) {
+        SCOPED_TRACE(width);
+        BarlineGroups page;
+        ASSERT_TRUE(page.Begin());
+        page.Manager().AddCandidate({18, 41, width, 81});
+        page.Manager().AddCandidate({200, 41, 3, 81});
+        page.Manager().Sort();
+        ASSERT_EQ(page.Manager().Groups().size(), 2u);
+        page.Manager().ExportAll(&page.result, 0);
+        EXPECT_EQ(page.Columns(), 2u) << "no empty measure before the signatures";
+    }
+}
+
 TEST(LocMgrBarlineTest, ARepeatStartAfterTheOpeningSignaturesOpensTheLine)
 {
     // Clef and key at page x 25 .. 75 on a stave from 20; the repeat start's
