@@ -240,8 +240,11 @@ public:
     // The first dot in the region outside the obstacles that is not the
     // tip of the stem's flag (the tips passed join the obstacles); a dot the
     // flag's tail runs into is looked for below where the tail meets it.
+    // A tip in the column of chordDots (the dots of the stem's other heads)
+    // is a dot.
     TXYWHRect FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect& region,
-                              std::array<TXYWHRect, 10>& obstacles, int count, const CStaveParams& params) const;
+                              std::array<TXYWHRect, 10>& obstacles, int count, const CStaveParams& params,
+                              const CRect& chordDots = CRect()) const;
     // Where the dot of a head of width w stands: its space, or for a head
     // on a line the spaces above and below.
     TXYWHRect DotRegion(const CLocNote& head, int w) const;

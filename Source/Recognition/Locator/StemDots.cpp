@@ -180,9 +180,18 @@ bool CLocStem::IsPastOtherHead(const CLocStave& stave, int from, const TXYWHRect
 }
 
 TXYWHRect CLocStem::FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect& region,
-                                    std::array<TXYWHRect, 10>& obstacles, int count,
-                                    const CStaveParams& params) const
+                                    std::array<TXYWHRect, 10>& obstacles, int count, const CStaveParams& params,
+                                    const CRect& chordDots) const
 {
+    // The heads of one stem share their length: a round blob the flag's
+    // tail touches in the column of the dots the other heads carry is this
+    // head's dot, where the same blob beside a head of an undotted chord is
+    // the tail's end.
+    const auto inDotColumn = [&](const TXYWHRect& dot) {
+        const int overlap = std::min(dot.x + dot.width, static_cast<int>(chordDots.right))
+                            - std::max(dot.x, static_cast<int>(chordDots.left));
+        return !chordDots.IsRectEmpty() && 2 * overlap >= dot.width && !IsStrokePiece(dot);
+    };
     // The tip of the stem's own flag, which an up stem's flag hangs down to
     // beside a head, is searched past, and so is the tapering end of a slur
     // or tie that the region cuts off.
@@ -191,6 +200,9 @@ TXYWHRect CLocStem::FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect
         for (;;) {
             recognizer.FindDotInWindow(dot, window, obstacles.data(), count, params);
             if (dot.width <= 0 || dot.height <= 0 || (!IsFlagTip(dot, params) && !IsStrokePiece(dot)))
+                return dot;
+            if (IsFlagTip(dot, params) && 3 * std::min(dot.width, dot.height) >= params.staveInfo->spacing
+                && inDotColumn(dot))
                 return dot;
             if (count == static_cast<int>(obstacles.size()))
                 return TXYWHRect{};
@@ -210,7 +222,7 @@ TXYWHRect CLocStem::FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect
     if (region.height <= cut)
         return dot;
     const TXYWHRect below = search({region.x, region.y + cut, region.width, region.height - cut});
-    if (below.width <= 0 || below.height <= 0 || IsTailEnd(recognizer.Image(), below, region.y))
+    if (below.width <= 0 || below.height <= 0 || (IsTailEnd(recognizer.Image(), below, region.y) && !inDotColumn(below)))
         return {};
     return below;
 }
@@ -308,7 +320,13 @@ void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
         // their accidentals (a flat's bowl by the next chord) are no dots.
         std::array<TXYWHRect, 10> obstacles{};
         const int count = HeadsInRegion(stave, region, obstacles);
-        const TXYWHRect dot = FindDotPastFlag(*recognizer, region, obstacles, count, params);
+        CRect chordDots;
+        for (int n = 0; n < noteCount; ++n) {
+            const CLocNote& other = notes[static_cast<std::size_t>(n)];
+            if (n != i && other.dotCount > 0)
+                chordDots.UnionRect(&chordDots, &other.dotRect);
+        }
+        const TXYWHRect dot = FindDotPastFlag(*recognizer, region, obstacles, count, params, chordDots);
         if (dot.width <= 0 || dot.height <= 0
             || IsPastOtherHead(stave, notes[static_cast<std::size_t>(i)].rect.right, dot)
             || BeforeRepeatBarline(*recognizer, stave.GetIndex(), dot, params.staveInfo->spacing))

@@ -245,6 +245,8 @@ TEST(StemDotsTest, ADotTheFlagsTailRunsIntoIsADot)
     // into its dot from above, and an eighth whose tail hooks on into a tip
     // of a dot's size. Grown up the tail both pass a dot's size; below where
     // the tail meets it the dot stands out right of the tail, the tip not.
+    // When the eighth's chord has a dotted head below, the tip stands in
+    // that dot's column and is the upper head's dot the tail touches.
     struct Run {
         int row, left, right;
     };
@@ -302,11 +304,15 @@ TEST(StemDotsTest, ADotTheFlagsTailRunsIntoIsADot)
         std::size_t count;
         CRect head;
         CRect flag;
+        bool dottedChord;
         int dots;
     };
-    for (const Case& c : {Case{kDot, std::size(kDot), CRect(176, 171, 200, 190), CRect(203, 110, 235, 176), 1},
-                          Case{kTip, std::size(kTip), CRect(175, 171, 200, 190), CRect(202, 110, 222, 176), 0}}) {
+    for (const Case& c :
+         {Case{kDot, std::size(kDot), CRect(176, 171, 200, 190), CRect(203, 110, 235, 176), false, 1},
+          Case{kTip, std::size(kTip), CRect(175, 171, 200, 190), CRect(202, 110, 222, 176), false, 0},
+          Case{kTip, std::size(kTip), CRect(175, 171, 200, 190), CRect(202, 110, 222, 176), true, 1}}) {
         SCOPED_TRACE(c.dots);
+        SCOPED_TRACE(c.dottedChord);
         StaveParamsPage page(400, 300);
         page.AddStave(20, 380, 100);
         // Lines two rows thick, as scanned.
@@ -316,6 +322,14 @@ TEST(StemDotsTest, ADotTheFlagsTailRunsIntoIsADot)
         }
         for (std::size_t k = 0; k < c.count; ++k)
             page.Fill(c.runs[k].left, c.runs[k].row, c.runs[k].right, c.runs[k].row + 1);
+        // The chord's second head in the space below the first ledger line,
+        // its dot clear of everything in the tip's columns.
+        const CRect lower(175, 200, 200, 220);
+        if (c.dottedChord) {
+            page.Fill(lower.left, lower.top, lower.right, lower.bottom);
+            page.Fill(200, 190, 203, 220);
+            page.Fill(215, 207, 221, 213);
+        }
         // Heads and the stave's height as engraved.
         CStaveParams& params = page.Ready();
         params.headWidthA = 24;
@@ -332,18 +346,26 @@ TEST(StemDotsTest, ADotTheFlagsTailRunsIntoIsADot)
         page.Locator().SetFront(&front);
         CLocStave& stave = *page.Locator().GetStave(0);
         CLocStem stem(&page.Locator());
-        stem.rect = stem.bounds = CRect(c.head.right, 110, c.head.right + 3, 180);
+        stem.rect = stem.bounds = CRect(c.head.right, 110, c.head.right + 3, c.dottedChord ? 220 : 180);
         stem.notes[0].Init(128, c.head, 1);
-        stem.notes[0].side = 1;
-        stem.notes[0].solid = 1;
-        stem.noteCount = 1;
+        stem.notes[1].Init(125, lower, 1);
+        for (CLocNote& head : stem.notes) {
+            head.side = 1;
+            head.solid = 1;
+        }
+        stem.noteCount = c.dottedChord ? 2 : 1;
         stem.flagRect = c.flag;
         stem.flagCount = 1;
         stem.SettleHeads();
         stave.InsertStem(0, stem);
         page.Locator().AssignStemDots();
         page.Locator().SetFront(nullptr);
-        EXPECT_EQ(stave.GetStem(0)->notes[0].dotCount, c.dots);
+        const CLocStem& located = *stave.GetStem(0);
+        const auto upper = std::find_if(located.notes.begin(), located.notes.begin() + located.noteCount,
+                                        [&](const CLocNote& head) { return head.rect == c.head; });
+        ASSERT_NE(upper, located.notes.begin() + located.noteCount);
+        EXPECT_EQ(upper->dotCount, c.dots);
+        EXPECT_EQ(located.dotCount, c.dots);
     }
 }
 
