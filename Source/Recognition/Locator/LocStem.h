@@ -229,6 +229,11 @@ public:
     // Whether a dot-sized piece is a stroke's: no row of it spans two
     // thirds of its width, where a dot's middle rows fill it.
     bool IsStrokePiece(const TXYWHRect& dot) const;
+    // Whether the blob stands free on its sides: grown from its middle row
+    // in a window a spacing wider on every side, it stays a dot's size and
+    // ends on an empty row. The end of a tie, slur or arpeggio wave, or a
+    // flat's bowl, that the search window cut off grows on along its stroke.
+    bool IsFreeBlob(const TXYWHRect& dot, const CStaveParams& params) const;
     // Up to ten heads of the stave's stems and their accidentals (a flat's
     // bowl by the next head is no dot) that overlap the region, into out;
     // their count.

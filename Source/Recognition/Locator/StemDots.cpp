@@ -143,6 +143,31 @@ bool CLocStem::IsStrokePiece(const TXYWHRect& dot) const
     return 3 * widest < 2 * dot.width;
 }
 
+bool CLocStem::IsFreeBlob(const TXYWHRect& dot, const CStaveParams& params) const
+{
+    CPageRecognizer* recognizer = page != nullptr ? page->GetOwner() : nullptr;
+    if (recognizer == nullptr || params.staveInfo == nullptr)
+        return true;
+    const int S = params.staveInfo->spacing;
+    const int row = dot.y + dot.height / 2;
+    const CRleImage& image = recognizer->Image();
+    int from = dot.x, to = 0;
+    while (from < dot.x + dot.width && image.GetRowRun(from, to, row) != 0 && to > from)
+        from = to;
+    if (from >= dot.x + dot.width || to <= from)
+        return true;
+    const int left = std::max(0, dot.x - S), top = std::max(0, dot.y - S);
+    const TXYWHRect window{left, top, std::min(image.GetWidth(), dot.x + dot.width + S) - left,
+                           std::min(image.GetHeight(), dot.y + dot.height + S) - top};
+    TXYWHRect up, down;
+    bool closedUp = false, closedDown = false;
+    recognizer->TraceBlob(up, from, to - 1, row, window, -1, params, closedUp);
+    recognizer->TraceBlob(down, from, to - 1, row, window, 1, params, closedDown);
+    const int width = std::max(up.x + up.width, down.x + down.width) - std::min(up.x, down.x);
+    const int height = std::max(up.y + up.height, down.y + down.height) - std::min(up.y, down.y);
+    return (closedUp || closedDown) && std::max(width, height) <= (S * 4 + 3) / 6;
+}
+
 int CLocStem::HeadsInRegion(const CLocStave& stave, const TXYWHRect& region, std::array<TXYWHRect, 10>& out)
 {
     int count = 0;
@@ -199,7 +224,12 @@ TXYWHRect CLocStem::FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect
         TXYWHRect dot{};
         for (;;) {
             recognizer.FindDotInWindow(dot, window, obstacles.data(), count, params);
-            if (dot.width <= 0 || dot.height <= 0 || (!IsFlagTip(dot, params) && !IsStrokePiece(dot)))
+            if (dot.width <= 0 || dot.height <= 0)
+                return dot;
+            // Beside the flag its own rules decide, where a dot the tail
+            // touches is no free blob.
+            const bool byFlag = flagCount > 0 && OverlapArea(AsXYWH(flagRect), dot) > 0;
+            if (!IsFlagTip(dot, params) && !IsStrokePiece(dot) && (byFlag || IsFreeBlob(dot, params)))
                 return dot;
             if (IsFlagTip(dot, params) && 3 * std::min(dot.width, dot.height) >= params.staveInfo->spacing
                 && inDotColumn(dot))

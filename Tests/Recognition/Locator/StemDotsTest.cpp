@@ -238,6 +238,29 @@ TEST(StemDotsTest, ASlursTaperingEndIsAStrokeNotADot)
     EXPECT_FALSE(stem.IsStrokePiece({301, 247, 6, 6}));
 }
 
+TEST(StemDotsTest, OnlyABlobFreeOnItsSidesIsADot)
+{
+    // Dot-sized pieces as a search window beside a head cuts them off: a
+    // tie's end whose arc rises to the left out of the window, a flat's
+    // bowl attached to its stem, and a lone dot beside which a slur passes
+    // two columns clear of it.
+    HeadPage page;
+    page.Fill(250, 247, 256, 253);
+    for (int y = 232; y < 248; ++y) {
+        const int x = 250 - (248 - y);
+        page.Fill(x, y, x + 3, y + 1);
+    }
+    page.Fill(290, 215, 292, 256);
+    page.Fill(292, 245, 298, 256);
+    page.Fill(330, 247, 336, 253);
+    page.Fill(338, 235, 341, 256);
+    CStaveParams& params = page.Ready();
+    const CLocStem stem(&page.Locator());
+    EXPECT_FALSE(stem.IsFreeBlob({250, 247, 6, 6}, params)) << "a tie's end";
+    EXPECT_FALSE(stem.IsFreeBlob({292, 247, 6, 8}, params)) << "a flat's bowl";
+    EXPECT_TRUE(stem.IsFreeBlob({330, 247, 6, 6}, params)) << "a dot";
+}
+
 TEST(StemDotsTest, ADotTheFlagsTailRunsIntoIsADot)
 {
     // Two engraved up stems with a head on the bottom line (runs of rows as
