@@ -348,13 +348,19 @@ void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
         const TXYWHRect region = DotRegion(notes[static_cast<std::size_t>(i)], w);
         // As in the search right of all the heads, the stave's heads and
         // their accidentals (a flat's bowl by the next chord) are no dots.
+        // The dots the stem's other heads hold are passed over too: the
+        // search from the region's middle row may reach a neighbour's dot
+        // before this head's own.
         std::array<TXYWHRect, 10> obstacles{};
-        const int count = HeadsInRegion(stave, region, obstacles);
+        int count = HeadsInRegion(stave, region, obstacles);
         CRect chordDots;
         for (int n = 0; n < noteCount; ++n) {
             const CLocNote& other = notes[static_cast<std::size_t>(n)];
-            if (n != i && other.dotCount > 0)
-                chordDots.UnionRect(&chordDots, &other.dotRect);
+            if (n == i || other.dotCount <= 0)
+                continue;
+            chordDots.UnionRect(&chordDots, &other.dotRect);
+            if (count < static_cast<int>(obstacles.size()))
+                obstacles[static_cast<std::size_t>(count++)] = AsXYWH(other.dotRect);
         }
         const TXYWHRect dot = FindDotPastFlag(*recognizer, region, obstacles, count, params, chordDots);
         if (dot.width <= 0 || dot.height <= 0

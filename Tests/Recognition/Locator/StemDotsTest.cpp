@@ -424,6 +424,42 @@ TEST(StemDotsTest, EachHeadOfAChordOnLinesKeepsTheDotAboveIt)
     EXPECT_EQ(dotted.dotCount, 1);
 }
 
+TEST(StemDotsTest, TheSearchPerHeadPassesOverTheDotsOfTheOtherHeads)
+{
+    // Two heads on adjacent lines, each dotted in the space above it, the
+    // lower one's dot already found: the upper head's search from its line
+    // outward meets that dot first and must go on to its own.
+    HeadPage page;
+    page.HeadLeftAt(240);
+    page.HeadLeftAt(260);
+    page.Fill(212, 227, 218, 233);
+    page.Fill(212, 247, 218, 253);
+    CStaveParams& params = page.Ready();
+    CLocStave& stave = *page.Locator().GetStave(0);
+    CLocStem stem(&page.Locator());
+    stem.rect = stem.bounds = CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270);
+    for (int i = 0; i < 2; ++i) {
+        stem.notes[i].Init(122 - 2 * i, CRect(180, 230 + 20 * i, 200, 250 + 20 * i), 1);
+        stem.notes[i].side = 1;
+        stem.notes[i].solid = 1;
+    }
+    stem.noteCount = 2;
+    stem.SettleHeads();
+    stave.InsertStem(0, stem);
+    CLocStem& located = *stave.GetStem(0);
+    for (CLocNote& head : located.notes)
+        if (head.rect.top == 250) {
+            head.dotCount = 1;
+            head.dotRect = CRect(212, 247, 218, 253);
+        }
+    located.AssignDots(params, stave);
+    const auto upper = std::find_if(located.notes.begin(), located.notes.begin() + located.noteCount,
+                                    [](const CLocNote& head) { return head.rect.top == 230; });
+    ASSERT_NE(upper, located.notes.begin() + located.noteCount);
+    EXPECT_EQ(upper->dotCount, 1);
+    EXPECT_EQ(upper->dotRect, CRect(212, 227, 218, 233));
+}
+
 TEST(StemDotsTest, AHeadOnALineLooksInBothSpaces)
 {
     CLocStem stem;
