@@ -243,7 +243,8 @@ public:
     // flag's end), not one of this stem's.
     bool IsPastOtherHead(const CLocStave& stave, int from, const TXYWHRect& dot) const;
     // The first dot in the region outside the obstacles that is not the
-    // tip of the stem's flag (the tips passed join the obstacles); a dot the
+    // tip of the stem's flag nor, away from the flag, a blob that is not
+    // free (the blobs passed join the obstacles); a dot the
     // flag's tail runs into is looked for below where the tail meets it.
     // A tip in the column of chordDots (the dots of the stem's other heads)
     // is a dot.

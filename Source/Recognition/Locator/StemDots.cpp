@@ -252,7 +252,8 @@ TXYWHRect CLocStem::FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect
     if (region.height <= cut)
         return dot;
     const TXYWHRect below = search({region.x, region.y + cut, region.width, region.height - cut});
-    if (below.width <= 0 || below.height <= 0 || (IsTailEnd(recognizer.Image(), below, region.y) && !inDotColumn(below)))
+    if (below.width <= 0 || below.height <= 0
+        || (IsTailEnd(recognizer.Image(), below, region.y) && !inDotColumn(below)))
         return {};
     return below;
 }
