@@ -229,6 +229,11 @@ public:
     // Whether a dot-sized piece is a stroke's: no row of it spans two
     // thirds of its width, where a dot's middle rows fill it.
     bool IsStrokePiece(const TXYWHRect& dot) const;
+    // Whether the blob stands free on its sides: grown from its middle row
+    // in a window a spacing wider on every side, it stays a dot's size and
+    // ends on an empty row. The end of a tie, slur or arpeggio wave, or a
+    // flat's bowl, that the search window cut off grows on along its stroke.
+    bool IsFreeBlob(const TXYWHRect& dot, const CStaveParams& params) const;
     // Up to ten heads of the stave's stems and their accidentals (a flat's
     // bowl by the next head is no dot) that overlap the region, into out;
     // their count.
@@ -238,10 +243,14 @@ public:
     // flag's end), not one of this stem's.
     bool IsPastOtherHead(const CLocStave& stave, int from, const TXYWHRect& dot) const;
     // The first dot in the region outside the obstacles that is not the
-    // tip of the stem's flag (the tips passed join the obstacles); a dot the
+    // tip of the stem's flag nor, away from the flag, a blob that is not
+    // free (the blobs passed join the obstacles); a dot the
     // flag's tail runs into is looked for below where the tail meets it.
+    // A tip in the column of chordDots (the dots of the stem's other heads)
+    // is a dot.
     TXYWHRect FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect& region,
-                              std::array<TXYWHRect, 10>& obstacles, int count, const CStaveParams& params) const;
+                              std::array<TXYWHRect, 10>& obstacles, int count, const CStaveParams& params,
+                              const CRect& chordDots = CRect()) const;
     // Where the dot of a head of width w stands: its space, or for a head
     // on a line the spaces above and below.
     TXYWHRect DotRegion(const CLocNote& head, int w) const;

@@ -143,6 +143,31 @@ bool CLocStem::IsStrokePiece(const TXYWHRect& dot) const
     return 3 * widest < 2 * dot.width;
 }
 
+bool CLocStem::IsFreeBlob(const TXYWHRect& dot, const CStaveParams& params) const
+{
+    CPageRecognizer* recognizer = page != nullptr ? page->GetOwner() : nullptr;
+    if (recognizer == nullptr || params.staveInfo == nullptr)
+        return true;
+    const int S = params.staveInfo->spacing;
+    const int row = dot.y + dot.height / 2;
+    const CRleImage& image = recognizer->Image();
+    int from = dot.x, to = 0;
+    while (from < dot.x + dot.width && image.GetRowRun(from, to, row) != 0 && to > from)
+        from = to;
+    if (from >= dot.x + dot.width || to <= from)
+        return true;
+    const int left = std::max(0, dot.x - S), top = std::max(0, dot.y - S);
+    const TXYWHRect window{left, top, std::min(image.GetWidth(), dot.x + dot.width + S) - left,
+                           std::min(image.GetHeight(), dot.y + dot.height + S) - top};
+    TXYWHRect up, down;
+    bool closedUp = false, closedDown = false;
+    recognizer->TraceBlob(up, from, to - 1, row, window, -1, params, closedUp);
+    recognizer->TraceBlob(down, from, to - 1, row, window, 1, params, closedDown);
+    const int width = std::max(up.x + up.width, down.x + down.width) - std::min(up.x, down.x);
+    const int height = std::max(up.y + up.height, down.y + down.height) - std::min(up.y, down.y);
+    return (closedUp || closedDown) && std::max(width, height) <= (S * 4 + 3) / 6;
+}
+
 int CLocStem::HeadsInRegion(const CLocStave& stave, const TXYWHRect& region, std::array<TXYWHRect, 10>& out)
 {
     int count = 0;
@@ -180,9 +205,18 @@ bool CLocStem::IsPastOtherHead(const CLocStave& stave, int from, const TXYWHRect
 }
 
 TXYWHRect CLocStem::FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect& region,
-                                    std::array<TXYWHRect, 10>& obstacles, int count,
-                                    const CStaveParams& params) const
+                                    std::array<TXYWHRect, 10>& obstacles, int count, const CStaveParams& params,
+                                    const CRect& chordDots) const
 {
+    // The heads of one stem share their length: a round blob the flag's
+    // tail touches in the column of the dots the other heads carry is this
+    // head's dot, where the same blob beside a head of an undotted chord is
+    // the tail's end.
+    const auto inDotColumn = [&](const TXYWHRect& dot) {
+        const int overlap = std::min(dot.x + dot.width, static_cast<int>(chordDots.right))
+                            - std::max(dot.x, static_cast<int>(chordDots.left));
+        return !chordDots.IsRectEmpty() && 2 * overlap >= dot.width && !IsStrokePiece(dot);
+    };
     // The tip of the stem's own flag, which an up stem's flag hangs down to
     // beside a head, is searched past, and so is the tapering end of a slur
     // or tie that the region cuts off.
@@ -190,7 +224,15 @@ TXYWHRect CLocStem::FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect
         TXYWHRect dot{};
         for (;;) {
             recognizer.FindDotInWindow(dot, window, obstacles.data(), count, params);
-            if (dot.width <= 0 || dot.height <= 0 || (!IsFlagTip(dot, params) && !IsStrokePiece(dot)))
+            if (dot.width <= 0 || dot.height <= 0)
+                return dot;
+            // Beside the flag its own rules decide, where a dot the tail
+            // touches is no free blob.
+            const bool byFlag = flagCount > 0 && OverlapArea(AsXYWH(flagRect), dot) > 0;
+            if (!IsFlagTip(dot, params) && !IsStrokePiece(dot) && (byFlag || IsFreeBlob(dot, params)))
+                return dot;
+            if (IsFlagTip(dot, params) && 3 * std::min(dot.width, dot.height) >= params.staveInfo->spacing
+                && inDotColumn(dot))
                 return dot;
             if (count == static_cast<int>(obstacles.size()))
                 return TXYWHRect{};
@@ -210,7 +252,8 @@ TXYWHRect CLocStem::FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect
     if (region.height <= cut)
         return dot;
     const TXYWHRect below = search({region.x, region.y + cut, region.width, region.height - cut});
-    if (below.width <= 0 || below.height <= 0 || IsTailEnd(recognizer.Image(), below, region.y))
+    if (below.width <= 0 || below.height <= 0
+        || (IsTailEnd(recognizer.Image(), below, region.y) && !inDotColumn(below)))
         return {};
     return below;
 }
@@ -306,9 +349,21 @@ void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
         const TXYWHRect region = DotRegion(notes[static_cast<std::size_t>(i)], w);
         // As in the search right of all the heads, the stave's heads and
         // their accidentals (a flat's bowl by the next chord) are no dots.
+        // The dots the stem's other heads hold are passed over too: the
+        // search from the region's middle row may reach a neighbour's dot
+        // before this head's own.
         std::array<TXYWHRect, 10> obstacles{};
-        const int count = HeadsInRegion(stave, region, obstacles);
-        const TXYWHRect dot = FindDotPastFlag(*recognizer, region, obstacles, count, params);
+        int count = HeadsInRegion(stave, region, obstacles);
+        CRect chordDots;
+        for (int n = 0; n < noteCount; ++n) {
+            const CLocNote& other = notes[static_cast<std::size_t>(n)];
+            if (n == i || other.dotCount <= 0)
+                continue;
+            chordDots.UnionRect(&chordDots, &other.dotRect);
+            if (count < static_cast<int>(obstacles.size()))
+                obstacles[static_cast<std::size_t>(count++)] = AsXYWH(other.dotRect);
+        }
+        const TXYWHRect dot = FindDotPastFlag(*recognizer, region, obstacles, count, params, chordDots);
         if (dot.width <= 0 || dot.height <= 0
             || IsPastOtherHead(stave, notes[static_cast<std::size_t>(i)].rect.right, dot)
             || BeforeRepeatBarline(*recognizer, stave.GetIndex(), dot, params.staveInfo->spacing))

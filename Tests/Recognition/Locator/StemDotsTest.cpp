@@ -238,6 +238,29 @@ TEST(StemDotsTest, ASlursTaperingEndIsAStrokeNotADot)
     EXPECT_FALSE(stem.IsStrokePiece({301, 247, 6, 6}));
 }
 
+TEST(StemDotsTest, OnlyABlobFreeOnItsSidesIsADot)
+{
+    // Dot-sized pieces as a search window beside a head cuts them off: a
+    // tie's end whose arc rises to the left out of the window, a flat's
+    // bowl attached to its stem, and a lone dot beside which a slur passes
+    // two columns clear of it.
+    HeadPage page;
+    page.Fill(250, 247, 256, 253);
+    for (int y = 232; y < 248; ++y) {
+        const int x = 250 - (248 - y);
+        page.Fill(x, y, x + 3, y + 1);
+    }
+    page.Fill(290, 215, 292, 256);
+    page.Fill(292, 245, 298, 256);
+    page.Fill(330, 247, 336, 253);
+    page.Fill(338, 235, 341, 256);
+    CStaveParams& params = page.Ready();
+    const CLocStem stem(&page.Locator());
+    EXPECT_FALSE(stem.IsFreeBlob({250, 247, 6, 6}, params)) << "a tie's end";
+    EXPECT_FALSE(stem.IsFreeBlob({292, 247, 6, 8}, params)) << "a flat's bowl";
+    EXPECT_TRUE(stem.IsFreeBlob({330, 247, 6, 6}, params)) << "a dot";
+}
+
 TEST(StemDotsTest, ADotTheFlagsTailRunsIntoIsADot)
 {
     // Two engraved up stems with a head on the bottom line (runs of rows as
@@ -245,6 +268,8 @@ TEST(StemDotsTest, ADotTheFlagsTailRunsIntoIsADot)
     // into its dot from above, and an eighth whose tail hooks on into a tip
     // of a dot's size. Grown up the tail both pass a dot's size; below where
     // the tail meets it the dot stands out right of the tail, the tip not.
+    // When the eighth's chord has a dotted head below, the tip stands in
+    // that dot's column and is the upper head's dot the tail touches.
     struct Run {
         int row, left, right;
     };
@@ -302,11 +327,15 @@ TEST(StemDotsTest, ADotTheFlagsTailRunsIntoIsADot)
         std::size_t count;
         CRect head;
         CRect flag;
+        bool dottedChord;
         int dots;
     };
-    for (const Case& c : {Case{kDot, std::size(kDot), CRect(176, 171, 200, 190), CRect(203, 110, 235, 176), 1},
-                          Case{kTip, std::size(kTip), CRect(175, 171, 200, 190), CRect(202, 110, 222, 176), 0}}) {
+    for (const Case& c :
+         {Case{kDot, std::size(kDot), CRect(176, 171, 200, 190), CRect(203, 110, 235, 176), false, 1},
+          Case{kTip, std::size(kTip), CRect(175, 171, 200, 190), CRect(202, 110, 222, 176), false, 0},
+          Case{kTip, std::size(kTip), CRect(175, 171, 200, 190), CRect(202, 110, 222, 176), true, 1}}) {
         SCOPED_TRACE(c.dots);
+        SCOPED_TRACE(c.dottedChord);
         StaveParamsPage page(400, 300);
         page.AddStave(20, 380, 100);
         // Lines two rows thick, as scanned.
@@ -316,6 +345,14 @@ TEST(StemDotsTest, ADotTheFlagsTailRunsIntoIsADot)
         }
         for (std::size_t k = 0; k < c.count; ++k)
             page.Fill(c.runs[k].left, c.runs[k].row, c.runs[k].right, c.runs[k].row + 1);
+        // The chord's second head in the space below the first ledger line,
+        // its dot clear of everything in the tip's columns.
+        const CRect lower(175, 200, 200, 220);
+        if (c.dottedChord) {
+            page.Fill(lower.left, lower.top, lower.right, lower.bottom);
+            page.Fill(200, 190, 203, 220);
+            page.Fill(215, 207, 221, 213);
+        }
         // Heads and the stave's height as engraved.
         CStaveParams& params = page.Ready();
         params.headWidthA = 24;
@@ -332,18 +369,26 @@ TEST(StemDotsTest, ADotTheFlagsTailRunsIntoIsADot)
         page.Locator().SetFront(&front);
         CLocStave& stave = *page.Locator().GetStave(0);
         CLocStem stem(&page.Locator());
-        stem.rect = stem.bounds = CRect(c.head.right, 110, c.head.right + 3, 180);
+        stem.rect = stem.bounds = CRect(c.head.right, 110, c.head.right + 3, c.dottedChord ? 220 : 180);
         stem.notes[0].Init(128, c.head, 1);
-        stem.notes[0].side = 1;
-        stem.notes[0].solid = 1;
-        stem.noteCount = 1;
+        stem.notes[1].Init(125, lower, 1);
+        for (CLocNote& head : stem.notes) {
+            head.side = 1;
+            head.solid = 1;
+        }
+        stem.noteCount = c.dottedChord ? 2 : 1;
         stem.flagRect = c.flag;
         stem.flagCount = 1;
         stem.SettleHeads();
         stave.InsertStem(0, stem);
         page.Locator().AssignStemDots();
         page.Locator().SetFront(nullptr);
-        EXPECT_EQ(stave.GetStem(0)->notes[0].dotCount, c.dots);
+        const CLocStem& located = *stave.GetStem(0);
+        const auto upper = std::find_if(located.notes.begin(), located.notes.begin() + located.noteCount,
+                                        [&](const CLocNote& head) { return head.rect == c.head; });
+        ASSERT_NE(upper, located.notes.begin() + located.noteCount);
+        EXPECT_EQ(upper->dotCount, c.dots);
+        EXPECT_EQ(located.dotCount, c.dots);
     }
 }
 
@@ -377,6 +422,42 @@ TEST(StemDotsTest, EachHeadOfAChordOnLinesKeepsTheDotAboveIt)
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{230, 227}, {250, 247}}));
     EXPECT_EQ(dotted.dotCount, 1);
+}
+
+TEST(StemDotsTest, TheSearchPerHeadPassesOverTheDotsOfTheOtherHeads)
+{
+    // Two heads on adjacent lines, each dotted in the space above it, the
+    // lower one's dot already found: the upper head's search from its line
+    // outward meets that dot first and must go on to its own.
+    HeadPage page;
+    page.HeadLeftAt(240);
+    page.HeadLeftAt(260);
+    page.Fill(212, 227, 218, 233);
+    page.Fill(212, 247, 218, 253);
+    CStaveParams& params = page.Ready();
+    CLocStave& stave = *page.Locator().GetStave(0);
+    CLocStem stem(&page.Locator());
+    stem.rect = stem.bounds = CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270);
+    for (int i = 0; i < 2; ++i) {
+        stem.notes[i].Init(122 - 2 * i, CRect(180, 230 + 20 * i, 200, 250 + 20 * i), 1);
+        stem.notes[i].side = 1;
+        stem.notes[i].solid = 1;
+    }
+    stem.noteCount = 2;
+    stem.SettleHeads();
+    stave.InsertStem(0, stem);
+    CLocStem& located = *stave.GetStem(0);
+    for (CLocNote& head : located.notes)
+        if (head.rect.top == 250) {
+            head.dotCount = 1;
+            head.dotRect = CRect(212, 247, 218, 253);
+        }
+    located.AssignDots(params, stave);
+    const auto upper = std::find_if(located.notes.begin(), located.notes.begin() + located.noteCount,
+                                    [](const CLocNote& head) { return head.rect.top == 230; });
+    ASSERT_NE(upper, located.notes.begin() + located.noteCount);
+    EXPECT_EQ(upper->dotCount, 1);
+    EXPECT_EQ(upper->dotRect, CRect(212, 227, 218, 233));
 }
 
 TEST(StemDotsTest, AHeadOnALineLooksInBothSpaces)
