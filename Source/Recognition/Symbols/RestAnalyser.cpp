@@ -142,6 +142,7 @@ bool CRestAnalyser::Classify(CRect& box, int stave, int& code, int& confidence)
 {
     code = 0;
     confidence = 0;
+    const CRect given = box;
     CRect work = box;
     if (!LoadStave(work, stave))
         return false;
@@ -153,19 +154,35 @@ bool CRestAnalyser::Classify(CRect& box, int stave, int& code, int& confidence)
         code = m_hanging != 0 ? 2 : 3;
         return true;
     }
-    if (TestShapes(work, stave, box, code, confidence, false))
+    if (TestShapes(work, stave, box, code, confidence, ECut::None)) {
+        // With a short beam at its stem's end a flagged rest may pass for a
+        // quarter; without the beam's rows it shows its hooks.
+        CRect cut = given, flagged = given;
+        int flaggedCode = 0, flaggedConfidence = 0;
+        if (code == 4 && CutBeamStub(cut) && LoadStave(cut, stave)
+            && TestShapes(cut, stave, flagged, flaggedCode, flaggedConfidence, ECut::BeamStub) && flaggedCode != 4) {
+            box = flagged;
+            code = flaggedCode;
+            confidence = flaggedConfidence;
+        }
         return true;
+    }
     // A slur under the rest fills the box's lowest rows and, leaving it at
     // a side, draws the side widening after it: the rows from where it
     // leaves are cut and the tests asked once more.
     CRect cut = box;
-    return CutArcBelow(cut) && LoadStave(cut, stave) && TestShapes(cut, stave, box, code, confidence, true);
+    if (CutArcBelow(cut) && LoadStave(cut, stave) && TestShapes(cut, stave, box, code, confidence, ECut::ArcBelow))
+        return true;
+    // The short beam of a neighbouring note may touch the end of a flagged
+    // rest's stem; without its rows the rest is tested alone.
+    cut = box;
+    return CutBeamStub(cut) && LoadStave(cut, stave) && TestShapes(cut, stave, box, code, confidence, ECut::BeamStub);
 }
 
-bool CRestAnalyser::TestShapes(CRect work, int stave, CRect& box, int& code, int& confidence, bool cutArc)
+bool CRestAnalyser::TestShapes(CRect work, int stave, CRect& box, int& code, int& confidence, ECut cut)
 {
-    ExpandSides(work, cutArc);
-    ExpandSides(work, cutArc);
+    ExpandSides(work, cut);
+    ExpandSides(work, cut);
     TrimLineColumns(work);
     work.right += 1;
     LoadStave(work, stave);
@@ -244,6 +261,50 @@ bool CRestAnalyser::CutArcBelow(CRect& box) const
     return true;
 }
 
+bool CRestAnalyser::CutBeamStub(CRect& box) const
+{
+    const int S = m_S;
+    // Whether row y holds a run of three quarters of a spacing or more that
+    // reaches a side, and whether one such run spans the box (a line).
+    const auto stubRow = [&](int y, bool& spans) {
+        spans = false;
+        bool found = false;
+        for (int x = box.left; x < box.right;) {
+            const TRun run = RowRun(x, y);
+            if (run.to <= x)
+                break;
+            if (run.black && run.Length() >= 0.75 * S && (run.from <= box.left || run.to >= box.right)) {
+                found = true;
+                spans = spans || (run.from <= box.left && run.to >= box.right);
+            }
+            x = run.to;
+        }
+        return found;
+    };
+    // The rows of the block from one end inwards; a block of lines alone,
+    // or one thicker than a spacing, is no stub.
+    const auto blockRows = [&](int from, int step) {
+        int rows = 0, partial = 0;
+        for (int y = from; rows <= S && y >= box.top && y < box.bottom; y += step, ++rows) {
+            bool spans = false;
+            if (!stubRow(y, spans))
+                break;
+            partial += spans ? 0 : 1;
+        }
+        return rows <= S && 4 * partial >= S ? rows : 0;
+    };
+    const int below = blockRows(box.bottom - 1, -1), above = blockRows(box.top, 1);
+    if (below == 0 && above == 0)
+        return false;
+    CRect cut = box;
+    cut.bottom -= below;
+    cut.top += above;
+    if (cut.bottom - cut.top <= 3 * S / 2)
+        return false;
+    box = cut;
+    return true;
+}
+
 bool CRestAnalyser::TestWholeHalf(CRect& box)
 {
     const int S = m_S;
@@ -294,14 +355,16 @@ bool CRestAnalyser::TestWholeHalf(CRect& box)
     return score > 0.85 && (m_hanging != 0 || m_standing != 0);
 }
 
-void CRestAnalyser::ExpandSides(CRect& box, bool cutArc)
+void CRestAnalyser::ExpandSides(CRect& box, ECut cut)
 {
     const TStaveLines lines = Lines(box);
     const int a = static_cast<int>(0.3 * m_S);
     FitRows(box, box.left, box.right);
-    // The rows fitted run down the arc again.
-    if (cutArc)
+    // The rows fitted run down the arc or into the stub again.
+    if (cut == ECut::ArcBelow)
         CutArcBelow(box);
+    else if (cut == ECut::BeamStub)
+        CutBeamStub(box);
     const int y0 = LineY(lines, 0), y4 = LineY(lines, 4);
     const bool reachesDown = box.top >= y0 - a || box.bottom >= y0 - a;
     const bool reachesUp = box.top <= y4 + a || box.bottom <= y4 + a;

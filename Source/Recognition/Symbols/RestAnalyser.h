@@ -74,15 +74,22 @@ public:
     // ---- Shared steps --------------------------------------------------------
     bool LoadStave(const CRect& box, int stave);
     bool TestWholeHalf(CRect& box);
+    // What is cut off the fitted rows before the sides are widened.
+    enum class ECut { None, ArcBelow, BeamStub };
     // The box normalised and the four shape tests in their order; on true
     // box, code and confidence are the accepting test's.
-    bool TestShapes(CRect work, int stave, CRect& box, int& code, int& confidence, bool cutArc);
+    bool TestShapes(CRect work, int stave, CRect& box, int& code, int& confidence, ECut cut);
     // Cuts the box's bottom where a thin arc under the symbol leaves it at
     // a side; false, the box unchanged, when its lowest ink is no such arc.
     bool CutArcBelow(CRect& box) const;
-    // With cutArc the fitted rows are cut where an arc under the symbol
-    // leaves the box, before the sides are widened.
-    void ExpandSides(CRect& box, bool cutArc = false);
+    // Cuts the rows of a beam's short piece off the box's top or bottom:
+    // a block at most a spacing thick, partly narrower than the box, whose
+    // rows each hold a run of three quarters of a spacing or more reaching
+    // a side. False, the box unchanged, when neither end holds one.
+    bool CutBeamStub(CRect& box) const;
+    // With an arc or stub cut the fitted rows are cut again, before the
+    // sides are widened.
+    void ExpandSides(CRect& box, ECut cut = ECut::None);
     void ExpandToWhiteColumns(CRect& box, int a, int b);
     void FitRows(CRect& box, int a, int b);
     void TrimLineColumns(CRect& box);

@@ -491,6 +491,51 @@ TEST(RestAnalyserTest, TheBoxIsCutWhereAThinArcAcrossItsBottomLeavesItAtASide)
     }
 }
 
+TEST(RestAnalyserTest, TheRowsOfABeamStubAtTheBoxsTopOrBottomAreCut)
+{
+    // A stem three spacings tall above the stave, in a box 150 to 180 wide;
+    // the block stands where a neighbouring note's short beam touches it.
+    const int y = RestAnalyserPage::Line(0) - 4 * RestAnalyserPage::S;
+    struct Case {
+        const char* name;
+        CRect block;
+        CRect expected;
+    };
+    const CRect uncut(150, y, 180, y + 60);
+    for (const Case& c : {Case{"stub at the bottom reaching the right side", CRect(162, y + 50, 180, y + 60),
+                               CRect(150, y, 180, y + 50)},
+                          Case{"stub at the top reaching the left side", CRect(150, y, 168, y + 10),
+                               CRect(150, y + 10, 180, y + 60)},
+                          Case{"block thicker than a spacing", CRect(162, y + 35, 180, y + 60), uncut},
+                          Case{"block reaching neither side", CRect(156, y + 50, 176, y + 60), uncut},
+                          Case{"block shorter than three quarters of a spacing", CRect(168, y + 50, 180, y + 60),
+                               uncut}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        page.Fill(160, y, 164, y + 60);
+        page.Fill(c.block.left, c.block.top, c.block.right, c.block.bottom);
+        CRect box = uncut;
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_TRUE(analyser.LoadStave(box, 0));
+        EXPECT_EQ(analyser.CutBeamStub(box), !(c.expected == uncut));
+        EXPECT_EQ(box, c.expected);
+    }
+}
+
+TEST(RestAnalyserTest, AStaveLineAlongTheBoxsBottomIsNoBeamStub)
+{
+    // The stem ends on the bottom line, whose rows cross the whole box.
+    const int bottom = RestAnalyserPage::Line(4) + BarlinePage::kThickness;
+    RestAnalyserPage page;
+    page.Fill(160, bottom - 60, 164, bottom);
+    CRect box(150, bottom - 60, 180, bottom);
+    const CRect given = box;
+    CRestAnalyser& analyser = page.Analyser();
+    ASSERT_TRUE(analyser.LoadStave(box, 0));
+    EXPECT_FALSE(analyser.CutBeamStub(box));
+    EXPECT_EQ(box, given);
+}
+
 TEST(RestAnalyserTest, WithTheArcCutTheSidesAreNotWidenedAlongIt)
 {
     // Uncut, the widening follows the arc out of the box to its left end.
@@ -500,7 +545,7 @@ TEST(RestAnalyserTest, WithTheArcCutTheSidesAreNotWidenedAlongIt)
         CRect box(150, ArcUnderBlobPage::kY, 180, ArcUnderBlobPage::kY + 60);
         CRestAnalyser& analyser = page.Analyser();
         ASSERT_TRUE(analyser.LoadStave(box, 0));
-        analyser.ExpandSides(box, cutArc);
+        analyser.ExpandSides(box, cutArc ? CRestAnalyser::ECut::ArcBelow : CRestAnalyser::ECut::None);
         if (cutArc)
             EXPECT_GE(box.left, 145);
         else
