@@ -342,6 +342,7 @@ int CPageRecognizer::ClassifyStemFlags(const CRect& stem, bool flagsAtTop, CRect
     reading.inkRight = flagsAtTop && reading.fine && traced == 1 && reading.named > 1
                        && InkRightOfFlag(found, cx, cy, params);
     reading.crossed = reading.inkRight ? StrokesAcrossFlag(stem, found) : 0;
+    reading.alongFoot = !flagsAtTop && reading.fine ? HooksAlongFoot(stem, s) : 0;
     region = found;
     return FlagHooks(reading);
 }
