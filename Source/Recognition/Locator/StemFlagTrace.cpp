@@ -328,8 +328,8 @@ int CPageRecognizer::ClassifyStemFlags(const CRect& stem, bool flagsAtTop, CRect
     }
     if (code < kOneFlagCode || code > kFiveFlagsCode)
         return 0;
-    // The hooks rising from a down stem's foot, or on a coarse page, run
-    // together and are left to the net.
+    // On a coarse page the hooks run together and are left to the net; a
+    // down stem's hooks are counted where they leave its foot.
     TFlagReading reading;
     reading.named = code - kOneFlagCode + 1;
     reading.traced = traced;
