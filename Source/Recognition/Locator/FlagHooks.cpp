@@ -6,7 +6,9 @@ namespace jx {
 
 int FlagHooks(const TFlagReading& reading)
 {
-    if (!reading.flagsAtTop || !reading.fine || reading.traced <= 0)
+    if (!reading.flagsAtTop)
+        return reading.fine && reading.alongFoot > reading.named ? reading.alongFoot : reading.named;
+    if (!reading.fine || reading.traced <= 0)
         return reading.named;
     if (reading.named > reading.traced && (reading.traced > 1 || reading.inkRight))
         return reading.crossed >= reading.named ? reading.named : reading.traced;

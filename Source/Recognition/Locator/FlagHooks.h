@@ -15,6 +15,7 @@ struct TFlagReading {
     int spacing = 0;          // the stave's line spacing, pixels
     bool inkRight = false;    // ink stands clear right of the traced flag
     int crossed = 0;          // most strokes a row of the flag crosses apart
+    int alongFoot = 0;        // hooks a column beside a down stem's foot crosses
 };
 
 // The hooks hanging from an up stem's top are traced apart on a fine page,
@@ -25,7 +26,10 @@ struct TFlagReading {
 // flag cross as many strokes apart as the net named. More
 // traced than named on a stem of full length: the net took hooks joined
 // near the stem for one. A short stem is left to the net, as the slash
-// across a grace note's flag traces as a stroke.
+// across a grace note's flag traces as a stroke. The hooks of a down stem
+// leave its foot one above the other, so on a fine page a column close
+// beside the foot crosses each of them; where hooks lie so close that the
+// net names one fewer, that count stands.
 int FlagHooks(const TFlagReading& reading);
 
 // Whether the flag found beside a stem runs into another stem of the same

@@ -291,6 +291,9 @@ public:
     // The most strokes one row of the flag crosses apart, right of the ink
     // that joins the stem: hooks run together near the stem part lower down.
     int StrokesAcrossFlag(const CRect& stem, const CRect& flag) const;
+    // The hooks a column close right of a down stem crosses over the flag's
+    // reach above the stem's foot: runs thicker than a stave line or a slur.
+    int HooksAlongFoot(const CRect& stem, int spacing) const;
     // The bumps of the stem's row extents (cleaned, one per stem row) that
     // trace as flag strokes, at most six: their number; the region is the
     // union of the traced strokes.

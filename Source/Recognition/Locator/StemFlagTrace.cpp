@@ -328,8 +328,8 @@ int CPageRecognizer::ClassifyStemFlags(const CRect& stem, bool flagsAtTop, CRect
     }
     if (code < kOneFlagCode || code > kFiveFlagsCode)
         return 0;
-    // The hooks rising from a down stem's foot, or on a coarse page, run
-    // together and are left to the net.
+    // On a coarse page the hooks run together and are left to the net; a
+    // down stem's hooks are counted where they leave its foot.
     TFlagReading reading;
     reading.named = code - kOneFlagCode + 1;
     reading.traced = traced;
@@ -342,6 +342,7 @@ int CPageRecognizer::ClassifyStemFlags(const CRect& stem, bool flagsAtTop, CRect
     reading.inkRight = flagsAtTop && reading.fine && traced == 1 && reading.named > 1
                        && InkRightOfFlag(found, cx, cy, params);
     reading.crossed = reading.inkRight ? StrokesAcrossFlag(stem, found) : 0;
+    reading.alongFoot = !flagsAtTop && reading.fine ? HooksAlongFoot(stem, s) : 0;
     region = found;
     return FlagHooks(reading);
 }

@@ -74,6 +74,29 @@ int CPageRecognizer::StrokesAcrossFlag(const CRect& stem, const CRect& flag) con
     return most;
 }
 
+int CPageRecognizer::HooksAlongFoot(const CRect& stem, int spacing) const
+{
+    const int x = stem.right + (spacing + 10) / 20;
+    if (spacing <= 0 || x >= m_image.GetWidth())
+        return 0;
+    // A flag's hooks leave the stem within two and a half spacings of its
+    // foot; the head end, where a short stem's tail curls back, is left out.
+    const int top = std::max({stem.top + 3 * spacing / 2, stem.bottom - 5 * spacing / 2, 0});
+    const int bottom = std::min(stem.bottom + spacing / 4, m_image.GetHeight());
+    // A hook leaves the stem thick; stave lines and slurs crossing it are thin.
+    const int thick = std::max(3, spacing / 3);
+    int hooks = 0;
+    for (int y = top; y < bottom;) {
+        int from = y, to = 0;
+        const int white = m_image.GetColumnRun(x, from, to);
+        if (to <= y)
+            break;
+        hooks += white == 0 && std::min(to, bottom) - std::max(from, top) >= thick ? 1 : 0;
+        y = to;
+    }
+    return hooks;
+}
+
 void CLocStave::CountStemFlags()
 {
     const CPageRecognizer* recognizer = m_pPage != nullptr ? m_pPage->GetOwner() : nullptr;

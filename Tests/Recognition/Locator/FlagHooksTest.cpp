@@ -33,13 +33,14 @@ TFlagReading Coarse(TFlagReading reading)
     return reading;
 }
 
-TFlagReading Down(TFlagReading reading)
+TFlagReading Down(TFlagReading reading, int alongFoot = 0)
 {
     reading.flagsAtTop = false;
+    reading.alongFoot = alongFoot;
     return reading;
 }
 
-TEST(FlagHooksTest, TheTraceOverrulesTheNetOnlyOnAFineUpStem)
+TEST(FlagHooksTest, TheTraceOverrulesTheNetOnlyOnAFinePage)
 {
     const TFlagHooksCase cases[] = {
         {"agreeing", UpStem(2, 2, 110), 2},
@@ -54,6 +55,9 @@ TEST(FlagHooksTest, TheTraceOverrulesTheNetOnlyOnAFineUpStem)
         {"nothing traced", UpStem(2, 0, 110, true), 2},
         {"hooks from a down stem's foot", Down(UpStem(1, 2, 110)), 1},
         {"a rest beside a down stem's flag", Down(UpStem(2, 1, 110, true)), 2},
+        {"close hooks along a down stem's foot named one fewer", Down(UpStem(1, 3, 110), 2), 2},
+        {"fewer hooks along the foot than named", Down(UpStem(2, 3, 110), 1), 2},
+        {"hooks along the foot on a coarse page", Coarse(Down(UpStem(1, 3, 110), 2)), 1},
         {"hooks on a coarse page", Coarse(UpStem(1, 2, 110)), 1},
     };
     for (const TFlagHooksCase& c : cases)

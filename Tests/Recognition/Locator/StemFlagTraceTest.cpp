@@ -388,6 +388,22 @@ TEST(StemFlagTraceTest, RowsOfTwoHooksCrossTwoStrokesApart)
     }
 }
 
+TEST(StemFlagTraceTest, AColumnBesideADownStemsFootCrossesEachHook)
+{
+    // Hooks of twelve rows, fourteen apart, rise from the foot at row 270;
+    // a ledger line of two rows above them crosses the column too.
+    for (const int hooks : {1, 2, 3}) {
+        SCOPED_TRACE(hooks);
+        HeadPage page;
+        for (int k = 0; k < hooks; ++k)
+            page.Fill(HeadPage::kStemX + 3, 258 - 14 * k, HeadPage::kStemX + 12, 270 - 14 * k);
+        page.Fill(HeadPage::kStemX - 20, 222, HeadPage::kStemX + 20, 224);
+        page.Ready();
+        const CRect stem(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270);
+        EXPECT_EQ(page.Recognizer().HooksAlongFoot(stem, 20), hooks);
+    }
+}
+
 TEST(StemFlagTraceTest, ARestBesideTheFlagIsInkRightOfIt)
 {
     // The flag's traced strokes end at column 220; the net's square about
