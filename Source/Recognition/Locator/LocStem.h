@@ -352,6 +352,12 @@ public:
     // test with its head whole. 1 when a grace note was added.
     int FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
                          const CStaveParams& params) const;
+    // A stem the head search left bare put to the same test, its own
+    // columns searched: a grace head too small for that search hangs left
+    // of its foot, smaller than an ordinary head. 1 when a grace note was
+    // added.
+    int FindBareGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
+                          const CStaveParams& params) const;
     // How long, in spacings, the stem of a grace head on ledger lines may
     // be: the head's distance from the stave's middle line when the stem
     // runs towards the stave and stops a quarter spacing or more short of

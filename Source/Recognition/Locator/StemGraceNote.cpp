@@ -39,6 +39,7 @@ constexpr double kLongGraceStemSpacings = 4.3;
 // whose spacing is under 15 pixels, a head's measure is too rough to say.
 constexpr double kTinyHeadSpacings = 0.8;
 constexpr int kFineGraceSpacing = 15;
+constexpr double kBareHeadSpacings = 0.4;
 
 } // namespace
 
@@ -315,6 +316,31 @@ int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifie
     return FindGraceNoteBefore(rect.right + w, &rect, smallHead, longest, manager, classifier, params);
 }
 
+int CLocStem::FindBareGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
+                                const CStaveParams& params) const
+{
+    // Only a stem with a head smaller than an ordinary one at its foot is
+    // tested: the bare strokes of accidentals, flags and signs have none.
+    // A head is as tall as 0.4 spacings a quarter head width left of the
+    // stem; the serif at the foot of a letter's stroke is not.
+    const int w = params.headWidthB;
+    // A grace stem is no thicker than an ordinary one; a letter's stroke is.
+    // On a coarse scan a head's measure is too rough to tell a grace head.
+    if (noteCount != 0 || w <= 0 || page == nullptr || page->GetOwner() == nullptr || rect.IsRectEmpty()
+        || params.staveInfo == nullptr || params.staveInfo->spacing < kFineGraceSpacing
+        || (params.medianStemWidth > 0 && rect.Width() > params.medianStemWidth + 1))
+        return 0;
+    const CRleImage& image = page->GetOwner()->Image();
+    const int column = (rect.left + rect.right - 1) / 2;
+    const int foot = rect.bottom - 1;
+    const int headFoot = GraceHeadFoot(image, column, foot, w);
+    int start = 0, end = 0;
+    if (headFoot == foot || !NextColumnRun(image, column - w / 4, headFoot, start, end)
+        || headFoot - start + 1 < kBareHeadSpacings * params.staveInfo->spacing)
+        return 0;
+    return FindGraceNoteBefore(rect.right + w, &rect, nullptr, kGraceStemSpacings, manager, classifier, params);
+}
+
 int CLocStem::HeadInkWidth(const CRleImage& image, int x, int top, int foot)
 {
     // The row a quarter of the head's height below its middle is clear of
@@ -481,6 +507,21 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
     return 1;
 }
 
+void CLocPage::KeepBareStems()
+{
+    bareStems.clear();
+    for (int s = 0; s < GetStaveCount(); ++s) {
+        const CLocStave& stave = *StaveAt(s);
+        for (int k = 0; k < stave.GetStemCount(); ++k) {
+            const CLocStem& stem = *stave.GetStem(k);
+            if (stem.noteCount == 0) {
+                bareStems.emplace_back(s, stem);
+                bareStems.back().second.bounds = stem.rect;
+            }
+        }
+    }
+}
+
 void CLocPage::FindGraceNotes()
 {
     CLinearGlyphClassifier classifier;
@@ -501,6 +542,17 @@ void CLocPage::FindGraceNotes()
             // As above: the stave gives no grace notes.
         }
     });
+    for (const auto& [s, stem] : bareStems) {
+        const CStaveParams& params = StaveAt(s)->Params();
+        if (params.valid == 0 || params.staveInfo == nullptr)
+            continue;
+        try {
+            stem.FindBareGraceNote(graceNotes, classifier, params);
+        } catch (const CLocExc&) {
+            // As above: the stave gives no grace notes.
+        }
+    }
+    bareStems.clear();
 }
 
 } // namespace jx

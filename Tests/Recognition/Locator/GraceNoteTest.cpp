@@ -587,6 +587,73 @@ TEST(GraceNoteTest, AGraceNoteIsFoundAtItsOwnStemWhenItCarriesOneSmallHead)
     });
 }
 
+// A grace head too small for the head search leaves its stem bare; the
+// bare stem is tested with its own columns. A stroke without a small head
+// at its foot (beside the grace stem, or with only the last rows of the
+// head left, as under a letter's serif), one as thick as a letter's and a
+// stem that carries a head are not.
+TEST(GraceNoteTest, ABareStemWithASmallHeadAtItsFootIsAGraceNote)
+{
+    ForEachGraceHeadCut([](const PageCut& cut, const CRect& small, CLinearGlyphClassifier& classifier) {
+        CRect g;
+        {
+            CutSearch chord(cut);
+            ASSERT_TRUE(chord.ready);
+            ASSERT_EQ(chord.Find(classifier), 1);
+            g = chord.page.Locator().graceNotes.GetAt(0)->rect;
+        }
+        const int stemColumn = (g.left + g.right - 1) / 2;
+        // The head's rows but its last three cleared left of the stem.
+        PageCut serif = cut;
+        for (int y = small.top; y < small.bottom - 3; ++y) {
+            std::istringstream runs(serif.rows[static_cast<std::size_t>(y)]);
+            std::string run, kept;
+            while (std::getline(runs, run, ',')) {
+                const std::size_t plus = run.find('+');
+                if (plus == std::string::npos)
+                    continue;
+                const int x = std::stoi(run.substr(0, plus));
+                const int end = x + std::stoi(run.substr(plus + 1));
+                const int from = std::max(x, stemColumn - 1);
+                if (end > from)
+                    kept += (kept.empty() ? "" : ",") + std::to_string(from) + "+" + std::to_string(end - from);
+            }
+            serif.rows[static_cast<std::size_t>(y)] = kept.empty() ? "-" : kept;
+        }
+        struct Case {
+            const char* name;
+            const PageCut* page;
+            int shift, width, heads;
+            int found;
+        };
+        for (const Case& c : {Case{"bare grace stem", &cut, 0, 2, 0, 1}, Case{"stroke beside it", &cut, 5, 2, 0, 0},
+                              Case{"serif at its foot", &serif, 0, 2, 0, 0},
+                              Case{"stroke as thick as a letter's", &cut, 0, 6, 0, 0},
+                              Case{"stem with a head", &cut, 0, 2, 1, 0}}) {
+            SCOPED_TRACE(c.name);
+            CutSearch search(*c.page);
+            ASSERT_TRUE(search.ready);
+            CLocPage& locator = search.page.Locator();
+            CStaveParams& params = locator.GetStave(0)->Params();
+            params.medianStemWidth = 2;
+            CLocStem stem(&locator);
+            // The stem search ends a grace stem where it joins its head.
+            stem.rect = stem.bounds = CRect(stemColumn - 1 + c.shift, g.top, stemColumn - 1 + c.shift + c.width,
+                                            (small.top + small.bottom) / 2 + 1);
+            if (c.heads > 0)
+                stem.notes[0].Init(131, small, 1);
+            stem.noteCount = c.heads;
+            ASSERT_EQ(stem.FindBareGraceNote(locator.graceNotes, classifier, params), c.found);
+            if (c.found == 0)
+                continue;
+            const CRect e = locator.graceNotes.GetAt(0)->rect;
+            const int across = std::max(0, std::min<int>(e.right, small.right) - std::max<int>(e.left, small.left));
+            const int down = std::max(0, std::min<int>(e.bottom, small.bottom) - std::max<int>(e.top, small.top));
+            EXPECT_GE(2 * across * down, small.Width() * small.Height());
+        }
+    });
+}
+
 // The cut s00002-p1-longgrace holds a grace note whose stem is 3.3
 // spacings long, too long for the chord's search (the cut says none is
 // found there). Its own stem, carrying the small head, is a grace note
