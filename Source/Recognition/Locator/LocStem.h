@@ -319,6 +319,12 @@ public:
     // left of the stem followed down, when the head is smaller than an
     // ordinary one; else bottom.
     static int GraceHeadFoot(const CRleImage& image, int stemColumn, int bottom, int w);
+    // True when the tallest stroke in rect, at least 1.5 spacings tall,
+    // ends in a head hanging left of its foot: a grace note's stem, where a
+    // flat's stem ends in its bowl on the right. The head starts below the
+    // stroke's top (a barline beside it does not) and is half a spacing to
+    // a head wide (a stave line is wider).
+    static bool IsGraceStemAtFoot(const CRleImage& image, const TShortRect& rect, double spacing);
     // True when the short stroke found for a grace stem stands in the flag
     // of another stem of the stave or in the accidental of a head there,
     // and no located stem stands at it.

@@ -73,6 +73,32 @@ int CLocStem::GraceHeadFoot(const CRleImage& image, int stemColumn, int bottom, 
     return bottom;
 }
 
+bool CLocStem::IsGraceStemAtFoot(const CRleImage& image, const TShortRect& rect, double spacing)
+{
+    int column = -1, top = 0, foot = 0;
+    for (int x = std::max<int>(0, rect.left); x <= rect.right && x < image.GetWidth(); ++x) {
+        int start = 0, end = 0;
+        for (int y = rect.top; y <= rect.bottom && NextColumnRun(image, x, y, start, end); y = end)
+            if (start <= rect.bottom && end - start > foot - top + 1) {
+                column = x;
+                top = start;
+                foot = end - 1;
+            }
+    }
+    const int x = column - static_cast<int>(spacing / 3);
+    if (column < 0 || x < 0 || foot - top + 1 < 1.5 * spacing)
+        return false;
+    int start = 0, end = 0;
+    for (int y = std::max(0, foot - static_cast<int>(spacing / 2));
+         NextColumnRun(image, x, y, start, end) && start <= foot + spacing / 4; y = end) {
+        if (end - 1 <= foot || start <= top)
+            continue;
+        const int width = HeadInkWidth(image, x, start, end - 1);
+        return width >= spacing / 2 && width < 1.5 * spacing;
+    }
+    return false;
+}
+
 int CLocStem::GraceHeadPosition(const CStaveParams& params, const CRect& head)
 {
     const int position = params.GetStaffPosition(head);

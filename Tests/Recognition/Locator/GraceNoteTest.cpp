@@ -101,6 +101,30 @@ TEST(GraceNoteTest, TheGraceHeadIsFollowedToItsFootWhenSmallerThanAnOrdinaryHead
     }
 }
 
+// A slashed grace note right after a barline is found as one flat by the
+// key search: a stroke at columns 200 .. 201, rows 100 .. 149, spacing 20,
+// in the key's box from column 198.
+TEST(GraceNoteTest, AGraceStemIsToldFromAFlatByTheHeadLeftOfItsFoot)
+{
+    struct Case {
+        const char* what;
+        std::vector<CRect> ink;
+        bool grace;
+    };
+    const CRect stem(200, 100, 202, 150), head(184, 144, 200, 160), bowl(202, 130, 214, 150);
+    for (const Case& c : {Case{"grace head left of the foot", {stem, head}, true},
+                          Case{"flat's bowl right of the foot", {stem, bowl}, false},
+                          Case{"stave line under a flat", {stem, bowl, CRect(100, 152, 300, 154)}, false},
+                          Case{"stroke too short", {CRect(200, 125, 202, 150), CRect(184, 144, 200, 160)}, false}}) {
+        SCOPED_TRACE(c.what);
+        LocatorPage page(400, 300);
+        for (const CRect& r : c.ink)
+            page.Fill(r.left, r.top, r.right, r.bottom);
+        ASSERT_TRUE(page.Begin());
+        EXPECT_EQ(CLocStem::IsGraceStemAtFoot(page.Recognizer().Image(), {198, 90, 216, 170}, 20.0), c.grace);
+    }
+}
+
 // The grace head's centre row, read from its stem's foot, falls a pixel
 // or two either side of its line or space; above the stave as on it and
 // below it, the nearest line or space is taken.
