@@ -25,6 +25,7 @@
 #include "Symbols/SymbolMask.h"
 
 #include <array>
+#include <utility>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -170,7 +171,11 @@ public:
     void AssignStemDots();
     // The articulation marks and fermatas of every stem with heads.
     void FindStemMarks();
-    // The grace notes left of every stem with heads, into graceNotes.
+    // The stems left without heads by the head search, kept with their
+    // staves for the grace-note pass.
+    void KeepBareStems();
+    // The grace notes left of every stem with heads, and at the stems kept
+    // bare, into graceNotes.
     void FindGraceNotes();
     // ---- Stems across staves --------------------------------------------
     void SetMedianStemWidths();
@@ -270,6 +275,8 @@ public:
     CLocMgrMeasureRepeat measureRepeats{this};
     CLocMgrRest rests{this};
     CLocMgrGraceNotes graceNotes{this};
+    // The stems KeepBareStems kept, by stave index.
+    std::vector<std::pair<int, CLocStem>> bareStems;
     CLocMgrFingering fingerings{this};
     CLocMgrJumps jumps{this};
     CLocMgrTrill trills{this};

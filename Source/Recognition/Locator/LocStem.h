@@ -328,6 +328,12 @@ public:
     // left of the stem followed down, when the head is smaller than an
     // ordinary one; else bottom.
     static int GraceHeadFoot(const CRleImage& image, int stemColumn, int bottom, int w);
+    // True when the tallest stroke in rect, at least 1.5 spacings tall,
+    // ends in a head hanging left of its foot: a grace note's stem, where a
+    // flat's stem ends in its bowl on the right. The head starts below the
+    // stroke's top (a barline beside it does not) and is half a spacing to
+    // a head wide (a stave line is wider).
+    static bool IsGraceStemAtFoot(const CRleImage& image, const TShortRect& rect, double spacing);
     // True when the short stroke found for a grace stem stands in the flag
     // of another stem of the stave or in the accidental of a head there,
     // and no located stem stands at it.
@@ -361,6 +367,12 @@ public:
     // test with its head whole. 1 when a grace note was added.
     int FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
                          const CStaveParams& params) const;
+    // A stem the head search left bare put to the same test, its own
+    // columns searched: a grace head too small for that search hangs left
+    // of its foot, smaller than an ordinary head. 1 when a grace note was
+    // added.
+    int FindBareGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
+                          const CStaveParams& params) const;
     // How long, in spacings, the stem of a grace head on ledger lines may
     // be: the head's distance from the stave's middle line when the stem
     // runs towards the stave and stops a quarter spacing or more short of

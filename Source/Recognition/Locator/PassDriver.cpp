@@ -610,6 +610,9 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // carries none is no stem.
         locator.VoteThinStems();
         locator.LocateAllStems();
+        // A grace stem whose head is too small for the head search is left
+        // bare and goes with the empty stems; the grace-note pass sees it.
+        locator.KeepBareStems();
         locator.ValidateStems();
         locator.CleanUpStems();
         // The accidentals in front of the heads; then the time-signature

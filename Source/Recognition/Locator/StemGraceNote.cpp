@@ -39,6 +39,7 @@ constexpr double kLongGraceStemSpacings = 4.3;
 // whose spacing is under 15 pixels, a head's measure is too rough to say.
 constexpr double kTinyHeadSpacings = 0.8;
 constexpr int kFineGraceSpacing = 15;
+constexpr double kBareHeadSpacings = 0.4;
 
 } // namespace
 
@@ -70,6 +71,32 @@ int CLocStem::GraceHeadFoot(const CRleImage& image, int stemColumn, int bottom, 
         return foot;
     }
     return bottom;
+}
+
+bool CLocStem::IsGraceStemAtFoot(const CRleImage& image, const TShortRect& rect, double spacing)
+{
+    int column = -1, top = 0, foot = 0;
+    for (int x = std::max<int>(0, rect.left); x <= rect.right && x < image.GetWidth(); ++x) {
+        int start = 0, end = 0;
+        for (int y = rect.top; y <= rect.bottom && NextColumnRun(image, x, y, start, end); y = end)
+            if (start <= rect.bottom && end - start > foot - top + 1) {
+                column = x;
+                top = start;
+                foot = end - 1;
+            }
+    }
+    const int x = column - static_cast<int>(spacing / 3);
+    if (column < 0 || x < 0 || foot - top + 1 < 1.5 * spacing)
+        return false;
+    int start = 0, end = 0;
+    for (int y = std::max(0, foot - static_cast<int>(spacing / 2));
+         NextColumnRun(image, x, y, start, end) && start <= foot + spacing / 4; y = end) {
+        if (end - 1 <= foot || start <= top)
+            continue;
+        const int width = HeadInkWidth(image, x, start, end - 1);
+        return width >= spacing / 2 && width < 1.5 * spacing;
+    }
+    return false;
 }
 
 int CLocStem::GraceHeadPosition(const CStaveParams& params, const CRect& head)
@@ -315,6 +342,31 @@ int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifie
     return FindGraceNoteBefore(rect.right + w, &rect, smallHead, longest, manager, classifier, params);
 }
 
+int CLocStem::FindBareGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
+                                const CStaveParams& params) const
+{
+    // Only a stem with a head smaller than an ordinary one at its foot is
+    // tested: the bare strokes of accidentals, flags and signs have none.
+    // A head is as tall as 0.4 spacings a quarter head width left of the
+    // stem; the serif at the foot of a letter's stroke is not.
+    const int w = params.headWidthB;
+    // A grace stem is no thicker than an ordinary one; a letter's stroke is.
+    // On a coarse scan a head's measure is too rough to tell a grace head.
+    if (noteCount != 0 || w <= 0 || page == nullptr || page->GetOwner() == nullptr || rect.IsRectEmpty()
+        || params.staveInfo == nullptr || params.staveInfo->spacing < kFineGraceSpacing
+        || (params.medianStemWidth > 0 && rect.Width() > params.medianStemWidth + 1))
+        return 0;
+    const CRleImage& image = page->GetOwner()->Image();
+    const int column = (rect.left + rect.right - 1) / 2;
+    const int foot = rect.bottom - 1;
+    const int headFoot = GraceHeadFoot(image, column, foot, w);
+    int start = 0, end = 0;
+    if (headFoot == foot || !NextColumnRun(image, column - w / 4, headFoot, start, end)
+        || headFoot - start + 1 < kBareHeadSpacings * params.staveInfo->spacing)
+        return 0;
+    return FindGraceNoteBefore(rect.right + w, &rect, nullptr, kGraceStemSpacings, manager, classifier, params);
+}
+
 int CLocStem::HeadInkWidth(const CRleImage& image, int x, int top, int foot)
 {
     // The row a quarter of the head's height below its middle is clear of
@@ -481,6 +533,21 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
     return 1;
 }
 
+void CLocPage::KeepBareStems()
+{
+    bareStems.clear();
+    for (int s = 0; s < GetStaveCount(); ++s) {
+        const CLocStave& stave = *StaveAt(s);
+        for (int k = 0; k < stave.GetStemCount(); ++k) {
+            const CLocStem& stem = *stave.GetStem(k);
+            if (stem.noteCount == 0) {
+                bareStems.emplace_back(s, stem);
+                bareStems.back().second.bounds = stem.rect;
+            }
+        }
+    }
+}
+
 void CLocPage::FindGraceNotes()
 {
     CLinearGlyphClassifier classifier;
@@ -501,6 +568,17 @@ void CLocPage::FindGraceNotes()
             // As above: the stave gives no grace notes.
         }
     });
+    for (const auto& [s, stem] : bareStems) {
+        const CStaveParams& params = StaveAt(s)->Params();
+        if (params.valid == 0 || params.staveInfo == nullptr)
+            continue;
+        try {
+            stem.FindBareGraceNote(graceNotes, classifier, params);
+        } catch (const CLocExc&) {
+            // As above: the stave gives no grace notes.
+        }
+    }
+    bareStems.clear();
 }
 
 } // namespace jx

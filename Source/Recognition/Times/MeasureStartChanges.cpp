@@ -5,6 +5,7 @@
 #include "Keys/KeyGeometry.h"
 #include "Keys/KeyTypes.h"
 #include "Locator/LocPage.h"
+#include "Locator/LocStem.h"
 #include "Locator/PageRecognizer.h"
 #include "Staves/StaveRecords.h"
 
@@ -56,6 +57,10 @@ bool CPageRecognizer::CheckMeasureStart(int s, int x, int clef, int previousKey,
     const bool kindsAgree = KeyKind(h) == KeyKind(c) || c < 256;
     key = 0;
     if (h == 0 && g == 0)
+        return false;
+    // A slashed grace note just after the barline reads as one flat.
+    if (g == 0 && hCount == 1 && (h & kKeyWordFlats) != 0
+        && CLocStem::IsGraceStemAtFoot(m_image, rects.r[0], stave.spacing))
         return false;
     if (g == 0) {
         // The same key again is no change: the accidentals of the measure's

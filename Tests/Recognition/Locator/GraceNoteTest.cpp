@@ -101,6 +101,30 @@ TEST(GraceNoteTest, TheGraceHeadIsFollowedToItsFootWhenSmallerThanAnOrdinaryHead
     }
 }
 
+// A slashed grace note right after a barline is found as one flat by the
+// key search: a stroke at columns 200 .. 201, rows 100 .. 149, spacing 20,
+// in the key's box from column 198.
+TEST(GraceNoteTest, AGraceStemIsToldFromAFlatByTheHeadLeftOfItsFoot)
+{
+    struct Case {
+        const char* what;
+        std::vector<CRect> ink;
+        bool grace;
+    };
+    const CRect stem(200, 100, 202, 150), head(184, 144, 200, 160), bowl(202, 130, 214, 150);
+    for (const Case& c : {Case{"grace head left of the foot", {stem, head}, true},
+                          Case{"flat's bowl right of the foot", {stem, bowl}, false},
+                          Case{"stave line under a flat", {stem, bowl, CRect(100, 152, 300, 154)}, false},
+                          Case{"stroke too short", {CRect(200, 125, 202, 150), CRect(184, 144, 200, 160)}, false}}) {
+        SCOPED_TRACE(c.what);
+        LocatorPage page(400, 300);
+        for (const CRect& r : c.ink)
+            page.Fill(r.left, r.top, r.right, r.bottom);
+        ASSERT_TRUE(page.Begin());
+        EXPECT_EQ(CLocStem::IsGraceStemAtFoot(page.Recognizer().Image(), {198, 90, 216, 170}, 20.0), c.grace);
+    }
+}
+
 // The grace head's centre row, read from its stem's foot, falls a pixel
 // or two either side of its line or space; above the stave as on it and
 // below it, the nearest line or space is taken.
@@ -579,6 +603,73 @@ TEST(GraceNoteTest, AGraceNoteIsFoundAtItsOwnStemWhenItCarriesOneSmallHead)
             if (c.found == 0)
                 continue;
             // The entry takes the grace head from the stem.
+            const CRect e = locator.graceNotes.GetAt(0)->rect;
+            const int across = std::max(0, std::min<int>(e.right, small.right) - std::max<int>(e.left, small.left));
+            const int down = std::max(0, std::min<int>(e.bottom, small.bottom) - std::max<int>(e.top, small.top));
+            EXPECT_GE(2 * across * down, small.Width() * small.Height());
+        }
+    });
+}
+
+// A grace head too small for the head search leaves its stem bare; the
+// bare stem is tested with its own columns. A stroke without a small head
+// at its foot (beside the grace stem, or with only the last rows of the
+// head left, as under a letter's serif), one as thick as a letter's and a
+// stem that carries a head are not.
+TEST(GraceNoteTest, ABareStemWithASmallHeadAtItsFootIsAGraceNote)
+{
+    ForEachGraceHeadCut([](const PageCut& cut, const CRect& small, CLinearGlyphClassifier& classifier) {
+        CRect g;
+        {
+            CutSearch chord(cut);
+            ASSERT_TRUE(chord.ready);
+            ASSERT_EQ(chord.Find(classifier), 1);
+            g = chord.page.Locator().graceNotes.GetAt(0)->rect;
+        }
+        const int stemColumn = (g.left + g.right - 1) / 2;
+        // The head's rows but its last three cleared left of the stem.
+        PageCut serif = cut;
+        for (int y = small.top; y < small.bottom - 3; ++y) {
+            std::istringstream runs(serif.rows[static_cast<std::size_t>(y)]);
+            std::string run, kept;
+            while (std::getline(runs, run, ',')) {
+                const std::size_t plus = run.find('+');
+                if (plus == std::string::npos)
+                    continue;
+                const int x = std::stoi(run.substr(0, plus));
+                const int end = x + std::stoi(run.substr(plus + 1));
+                const int from = std::max(x, stemColumn - 1);
+                if (end > from)
+                    kept += (kept.empty() ? "" : ",") + std::to_string(from) + "+" + std::to_string(end - from);
+            }
+            serif.rows[static_cast<std::size_t>(y)] = kept.empty() ? "-" : kept;
+        }
+        struct Case {
+            const char* name;
+            const PageCut* page;
+            int shift, width, heads;
+            int found;
+        };
+        for (const Case& c : {Case{"bare grace stem", &cut, 0, 2, 0, 1}, Case{"stroke beside it", &cut, 5, 2, 0, 0},
+                              Case{"serif at its foot", &serif, 0, 2, 0, 0},
+                              Case{"stroke as thick as a letter's", &cut, 0, 6, 0, 0},
+                              Case{"stem with a head", &cut, 0, 2, 1, 0}}) {
+            SCOPED_TRACE(c.name);
+            CutSearch search(*c.page);
+            ASSERT_TRUE(search.ready);
+            CLocPage& locator = search.page.Locator();
+            CStaveParams& params = locator.GetStave(0)->Params();
+            params.medianStemWidth = 2;
+            CLocStem stem(&locator);
+            // The stem search ends a grace stem where it joins its head.
+            stem.rect = stem.bounds = CRect(stemColumn - 1 + c.shift, g.top, stemColumn - 1 + c.shift + c.width,
+                                            (small.top + small.bottom) / 2 + 1);
+            if (c.heads > 0)
+                stem.notes[0].Init(131, small, 1);
+            stem.noteCount = c.heads;
+            ASSERT_EQ(stem.FindBareGraceNote(locator.graceNotes, classifier, params), c.found);
+            if (c.found == 0)
+                continue;
             const CRect e = locator.graceNotes.GetAt(0)->rect;
             const int across = std::max(0, std::min<int>(e.right, small.right) - std::max<int>(e.left, small.left));
             const int down = std::max(0, std::min<int>(e.bottom, small.bottom) - std::max<int>(e.top, small.top));
