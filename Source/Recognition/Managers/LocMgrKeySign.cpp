@@ -63,6 +63,32 @@ bool FromLineToLine(const CRect& stroke, const TStaveInfo& stave)
            && std::abs(stroke.bottom - lines.GetPositionY(8)) <= reach;
 }
 
+// A filled note head beside the top end of a stroke, on either side: a
+// third of a spacing of rows or more that are mostly ink over a spacing's
+// width. A slur or a stave line crossing there gives fewer such rows.
+bool HeadAtTop(const CRect& stroke, int spacing, const CRleImage& image)
+{
+    const auto fullRows = [&](int from, int to) {
+        int rows = 0;
+        for (int y = stroke.top - spacing / 2; y <= stroke.top + spacing / 2; ++y)
+            if (3 * image.CountRowBlack(y, from, to) >= 2 * (to - from))
+                ++rows;
+        return rows;
+    };
+    const int least = std::max(2, spacing / 3);
+    return fullRows(stroke.right, stroke.right + spacing) >= least
+           || fullRows(stroke.left - spacing, stroke.left) >= least;
+}
+
+// The stem of a key's flat that runs on past it upwards only, with no head
+// at its top, is the flat's own stroke lengthened by a slur or a line of
+// text above; a down-stem note's flag read as a flat has its head there.
+bool FlatStrokeRunsUpIntoInk(const CRect& stem, const CRect& flat, int spacing, const CRleImage& image)
+{
+    return stem.bottom - flat.bottom <= spacing && std::abs(stem.left - flat.left) <= spacing / 4
+           && !HeadAtTop(stem, spacing, image);
+}
+
 } // namespace
 
 void CLocMgrKeySign::TKeySignData::Grow(const CRect& r)
@@ -293,6 +319,7 @@ void CLocMgrKeySign::DropSmallOnLongStems()
         const TStaveInfo* info = page->GetStaveInfo(entry.stave);
         CLocStave* stave = entry.stave >= 0 && entry.stave < CLocPage::kMaxStaves ? page->GetStave(entry.stave) : nullptr;
         bool onStem = false;
+        const bool flats = entry.flat != 0;
         if (info != nullptr && stave != nullptr && entry.naturalCount == 0 && entry.accidentalCount > 0
             && entry.accidentalCount < 3)
             for (int a = 0; a < entry.accidentalCount && !onStem; ++a) {
@@ -301,7 +328,8 @@ void CLocMgrKeySign::DropSmallOnLongStems()
                     const CRect& stem = stave->GetStem(k)->rect;
                     onStem = stem.left < r.right && r.left < stem.right && stem.top < r.bottom && r.top < stem.bottom
                              && (r.top - stem.top > info->spacing || stem.bottom - r.bottom > info->spacing)
-                             && !FromLineToLine(stem, *info);
+                             && !FromLineToLine(stem, *info)
+                             && !(flats && FlatStrokeRunsUpIntoInk(stem, r, info->spacing, page->GetImage()));
                 }
             }
         if (onStem)

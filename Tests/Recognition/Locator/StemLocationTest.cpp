@@ -339,6 +339,32 @@ TEST(StemLocationTest, SmallKeysOnLongerStemsGo)
     EXPECT_EQ(keys.Entry(3).accidentals[0].left, 248);
 }
 
+// A flat whose stroke runs on upwards only is a flat lengthened by the slur
+// or text it touches, unless a filled head sits at the stroke's top (a
+// down-stem note's flag): the bare stroke and the one ending in a thin slur
+// keep their keys, those with a head on either side lose them.
+TEST(StemLocationTest, FlatsOnStrokesRunningUpKeepTheirKeysWithoutAHeadAtTheTop)
+{
+    StemPage page;
+    const int S = 20;
+    page.Fill(203, 32, 227, 49);   // a head right of the stroke at 200
+    page.Fill(276, 32, 300, 49);   // a head left of the stroke at 300
+    page.Fill(330, 38, 395, 42);   // a slur across the stroke at 360
+    CLocStave& stave = page.Ready();
+    ASSERT_EQ(page.Locator().GetStaveInfo(0)->spacing, S);
+    CLocMgrKeySign& keys = page.Locator().keySigns;
+    for (const int x : {100, 200, 300, 360}) {
+        CLocStem stem = StemPage::StemAt(x, 80 - 2 * S, 140);
+        stave.InsertStemSorted(stem);
+        const TShortRect flat[1] = {{static_cast<std::int16_t>(x), 80, static_cast<std::int16_t>(x + 14), 140}};
+        keys.AddLocated(0, 1, 1, flat);
+    }
+    keys.DropSmallOnLongStems();
+    ASSERT_EQ(keys.GetCount(), 2);
+    EXPECT_EQ(keys.Entry(0).accidentals[0].left, 100);
+    EXPECT_EQ(keys.Entry(1).accidentals[0].left, 360);
+}
+
 // A recognizer's row counts only under a clef of the family whose order it
 // was read with; naturals take any clef with key positions, a percussion
 // clef takes the treble rows, and a stave without a clef takes any.
