@@ -560,7 +560,11 @@ void CLocMgrTimeSign::SupportWithPartialReads(TCandidates& candidates, const std
 {
     for (const TPartialRead& read : partial)
         for (auto& candidate : candidates) {
-            const bool agrees = read.upper > 0 ? read.upper == candidate->upper : read.lower == candidate->lower;
+            // A box with neither number read (a hand the net and the digit
+            // reader both miss) is ink across every space at the columns.
+            const bool agrees = read.upper > 0   ? read.upper == candidate->upper
+                                : read.lower > 0 ? read.lower == candidate->lower
+                                                 : true;
             if (agrees && SystemOf(candidate->stave) == SystemOf(read.stave)
                 && TimeColumnsOverlap(candidate->rect, read.rect)
                 && std::none_of(candidate->parts.begin(), candidate->parts.end(),
@@ -804,7 +808,7 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates, std::vec
                     && !(digitsOnly && HasStrokeAcrossMiddle(index, r))) {
                         AddOrMerge(a, b, r, index, candidates);
                         numbers.push_back(r);
-                    } else if ((a > 0) != (b > 0) && !IsOnClefOrKey(r) && !IsNoteOrAccidental(index, r)
+                    } else if (!(a > 0 && b > 0) && !IsOnClefOrKey(r) && !IsNoteOrAccidental(index, r)
                                && !HasStrokeAcrossMiddle(index, r)) {
                         partial.push_back({index, a, b, TimeRect(r)});
                     }

@@ -45,7 +45,7 @@ public:
     };
     using TCandidates = std::vector<std::unique_ptr<TTimeSignData>>;
     // Numbers whose box the scan found but of which the net read one number
-    // only (the other 0).
+    // only or none (the unread ones 0).
     struct TPartialRead {
         int stave = 0;
         int upper = 0, lower = 0;
@@ -136,8 +136,9 @@ public:
     // system and values whose columns it overlaps, else a new candidate.
     void AddOrMerge(int upper, int lower, const TXYWHRect& r, int stave, TCandidates& candidates) const;
     // A partial read of the same system at a candidate's columns that
-    // agrees with the number it read is a part of that candidate: one
-    // stave's upper number can go unread where the others show it.
+    // agrees with the number it read, or read none, is a part of that
+    // candidate: one stave's numbers can go unread where the others show
+    // them.
     void SupportWithPartialReads(TCandidates& candidates, const std::vector<TPartialRead>& partial) const;
     // The rightmost signature of its system standing within the last stave
     // height of its stave's right end.

@@ -419,7 +419,7 @@ TEST(LocMgrTimeSignTest, OneSignatureMetAtSeveralColumnsIsOnePart)
     EXPECT_EQ(found.size(), 2u);
 }
 
-TEST(LocMgrTimeSignTest, ANumberReadAloneAtASignaturesColumnsSupportsIt)
+TEST(LocMgrTimeSignTest, ABoxReadInPartOrNotAtASignaturesColumnsSupportsIt)
 {
     TimePage page;
     const CLocMgrTimeSign& times = page.Locator().timeSigns;
@@ -430,6 +430,9 @@ TEST(LocMgrTimeSignTest, ANumberReadAloneAtASignaturesColumnsSupportsIt)
         // Another stave's 8 under an unread upper number: a second part.
         {{0, 0, 8, CRect(201, 300, 263, 386)}, 2u},
         {{0, 12, 0, CRect(201, 300, 263, 386)}, 2u},
+        // Both numbers unread (a hand the net does not know): a part too.
+        {{0, 0, 0, CRect(201, 300, 263, 386)}, 2u},
+        {{0, 0, 0, CRect(601, 300, 663, 386)}, 1u},
         // Another number, other columns, or the candidate's own box: none.
         {{0, 0, 4, CRect(201, 300, 263, 386)}, 1u},
         {{0, 0, 8, CRect(601, 300, 663, 386)}, 1u},
