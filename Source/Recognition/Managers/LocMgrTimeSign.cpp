@@ -575,6 +575,31 @@ void CLocMgrTimeSign::SupportWithPartialReads(TCandidates& candidates, const std
         }
 }
 
+void CLocMgrTimeSign::FoldTwoDigitMisreads(TCandidates& candidates) const
+{
+    const auto width = [](const CRect& r) { return r.right - r.left; };
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        TTimeSignData& one = *candidates[i];
+        if (one.upper <= 0 || one.upper >= 10)
+            continue;
+        for (std::size_t j = 0; j < candidates.size();) {
+            const TTimeSignData& two = *candidates[j];
+            if (two.upper < 10 || two.lower != one.lower || SystemOf(two.stave) != SystemOf(one.stave)
+                || !TimeColumnsOverlap(two.rect, one.rect) || 2 * width(two.rect) >= 3 * width(one.rect)) {
+                ++j;
+                continue;
+            }
+            for (const TTimeSignPart& part : two.parts)
+                if (std::none_of(one.parts.begin(), one.parts.end(),
+                                 [&](const TTimeSignPart& p) { return PartsOverlap(p.rect, part.rect); }))
+                    one.AddPart(part.rect, part.ownPass);
+            candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(j));
+            if (j < i)
+                --i;
+        }
+    }
+}
+
 int CLocMgrTimeSign::ComparePair(TTimeSignData& a, TTimeSignData& b) const
 {
     if (SystemOf(a.stave) != SystemOf(b.stave) || !TimeColumnsOverlap(a.rect, b.rect))
@@ -672,6 +697,7 @@ void CLocMgrTimeSign::LocateAll()
     for (int i = 0; m_pPage != nullptr && i < CLocPage::kMaxStaves && m_pPage->StaveAt(i) != nullptr; ++i, ++staves)
         LocateInStave(i, candidates, partial);
     SupportWithPartialReads(candidates, partial);
+    FoldTwoDigitMisreads(candidates);
     // A signature changes on every stave of its system at once: a finding
     // on fewer than most of them is a note or rest that looked like one.
     std::vector<int> systemStaves;

@@ -140,6 +140,11 @@ public:
     // candidate: one stave's numbers can go unread where the others show
     // them.
     void SupportWithPartialReads(TCandidates& candidates, const std::vector<TPartialRead>& partial) const;
+    // Two digits read over the same lower number as another stave of the
+    // system shows one digit over, in a box under half as wide again as
+    // that one's: the one digit's strokes were read as two (a hand's six as
+    // a twelve), and its parts join the one-digit reading.
+    void FoldTwoDigitMisreads(TCandidates& candidates) const;
     // The rightmost signature of its system standing within the last stave
     // height of its stave's right end.
     bool IsCourtesySign(int index) const;
