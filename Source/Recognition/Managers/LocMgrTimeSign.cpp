@@ -560,7 +560,11 @@ void CLocMgrTimeSign::SupportWithPartialReads(TCandidates& candidates, const std
 {
     for (const TPartialRead& read : partial)
         for (auto& candidate : candidates) {
-            const bool agrees = read.upper > 0 ? read.upper == candidate->upper : read.lower == candidate->lower;
+            // A box with neither number read (a hand the net and the digit
+            // reader both miss) is ink across every space at the columns.
+            const bool agrees = read.upper > 0   ? read.upper == candidate->upper
+                                : read.lower > 0 ? read.lower == candidate->lower
+                                                 : true;
             if (agrees && SystemOf(candidate->stave) == SystemOf(read.stave)
                 && TimeColumnsOverlap(candidate->rect, read.rect)
                 && std::none_of(candidate->parts.begin(), candidate->parts.end(),
@@ -569,6 +573,31 @@ void CLocMgrTimeSign::SupportWithPartialReads(TCandidates& candidates, const std
                 break;
             }
         }
+}
+
+void CLocMgrTimeSign::FoldTwoDigitMisreads(TCandidates& candidates) const
+{
+    const auto width = [](const CRect& r) { return r.right - r.left; };
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        TTimeSignData& one = *candidates[i];
+        if (one.upper <= 0 || one.upper >= 10)
+            continue;
+        for (std::size_t j = 0; j < candidates.size();) {
+            const TTimeSignData& two = *candidates[j];
+            if (two.upper < 10 || two.lower != one.lower || SystemOf(two.stave) != SystemOf(one.stave)
+                || !TimeColumnsOverlap(two.rect, one.rect) || 2 * width(two.rect) >= 3 * width(one.rect)) {
+                ++j;
+                continue;
+            }
+            for (const TTimeSignPart& part : two.parts)
+                if (std::none_of(one.parts.begin(), one.parts.end(),
+                                 [&](const TTimeSignPart& p) { return PartsOverlap(p.rect, part.rect); }))
+                    one.AddPart(part.rect, part.ownPass);
+            candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(j));
+            if (j < i)
+                --i;
+        }
+    }
 }
 
 int CLocMgrTimeSign::ComparePair(TTimeSignData& a, TTimeSignData& b) const
@@ -668,6 +697,7 @@ void CLocMgrTimeSign::LocateAll()
     for (int i = 0; m_pPage != nullptr && i < CLocPage::kMaxStaves && m_pPage->StaveAt(i) != nullptr; ++i, ++staves)
         LocateInStave(i, candidates, partial);
     SupportWithPartialReads(candidates, partial);
+    FoldTwoDigitMisreads(candidates);
     // A signature changes on every stave of its system at once: a finding
     // on fewer than most of them is a note or rest that looked like one.
     std::vector<int> systemStaves;
@@ -804,7 +834,7 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates, std::vec
                     && !(digitsOnly && HasStrokeAcrossMiddle(index, r))) {
                         AddOrMerge(a, b, r, index, candidates);
                         numbers.push_back(r);
-                    } else if ((a > 0) != (b > 0) && !IsOnClefOrKey(r) && !IsNoteOrAccidental(index, r)
+                    } else if (!(a > 0 && b > 0) && !IsOnClefOrKey(r) && !IsNoteOrAccidental(index, r)
                                && !HasStrokeAcrossMiddle(index, r)) {
                         partial.push_back({index, a, b, TimeRect(r)});
                     }

@@ -45,7 +45,7 @@ public:
     };
     using TCandidates = std::vector<std::unique_ptr<TTimeSignData>>;
     // Numbers whose box the scan found but of which the net read one number
-    // only (the other 0).
+    // only or none (the unread ones 0).
     struct TPartialRead {
         int stave = 0;
         int upper = 0, lower = 0;
@@ -136,9 +136,15 @@ public:
     // system and values whose columns it overlaps, else a new candidate.
     void AddOrMerge(int upper, int lower, const TXYWHRect& r, int stave, TCandidates& candidates) const;
     // A partial read of the same system at a candidate's columns that
-    // agrees with the number it read is a part of that candidate: one
-    // stave's upper number can go unread where the others show it.
+    // agrees with the number it read, or read none, is a part of that
+    // candidate: one stave's numbers can go unread where the others show
+    // them.
     void SupportWithPartialReads(TCandidates& candidates, const std::vector<TPartialRead>& partial) const;
+    // Two digits read over the same lower number as another stave of the
+    // system shows one digit over, in a box under half as wide again as
+    // that one's: the one digit's strokes were read as two (a hand's six as
+    // a twelve), and its parts join the one-digit reading.
+    void FoldTwoDigitMisreads(TCandidates& candidates) const;
     // The rightmost signature of its system standing within the last stave
     // height of its stave's right end.
     bool IsCourtesySign(int index) const;

@@ -419,7 +419,7 @@ TEST(LocMgrTimeSignTest, OneSignatureMetAtSeveralColumnsIsOnePart)
     EXPECT_EQ(found.size(), 2u);
 }
 
-TEST(LocMgrTimeSignTest, ANumberReadAloneAtASignaturesColumnsSupportsIt)
+TEST(LocMgrTimeSignTest, ABoxReadInPartOrNotAtASignaturesColumnsSupportsIt)
 {
     TimePage page;
     const CLocMgrTimeSign& times = page.Locator().timeSigns;
@@ -430,6 +430,9 @@ TEST(LocMgrTimeSignTest, ANumberReadAloneAtASignaturesColumnsSupportsIt)
         // Another stave's 8 under an unread upper number: a second part.
         {{0, 0, 8, CRect(201, 300, 263, 386)}, 2u},
         {{0, 12, 0, CRect(201, 300, 263, 386)}, 2u},
+        // Both numbers unread (a hand the net does not know): a part too.
+        {{0, 0, 0, CRect(201, 300, 263, 386)}, 2u},
+        {{0, 0, 0, CRect(601, 300, 663, 386)}, 1u},
         // Another number, other columns, or the candidate's own box: none.
         {{0, 0, 4, CRect(201, 300, 263, 386)}, 1u},
         {{0, 0, 8, CRect(601, 300, 663, 386)}, 1u},
@@ -442,6 +445,44 @@ TEST(LocMgrTimeSignTest, ANumberReadAloneAtASignaturesColumnsSupportsIt)
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found.front()->parts.size(), c.parts) << c.read.rect.left << " " << c.read.lower;
     }
+}
+
+TEST(LocMgrTimeSignTest, ATwelveOverWhatAnotherStaveReadsAsOneDigitJoinsThatReading)
+{
+    TimePage page;
+    const CLocMgrTimeSign& times = page.Locator().timeSigns;
+    struct Case {
+        int upper, lower;
+        TXYWHRect box;   // of the two-digit reading on the stave below
+        int keptUpper;   // -1: both readings stay
+    } cases[] = {
+        // As narrow as the 6/8 above: a six read as a twelve.
+        {12, 8, {200, 300, 48, 86}, 6},
+        {12, 8, {198, 300, 60, 86}, 6},
+        // Twice as wide: a real twelve, left to the system's vote.
+        {12, 8, {190, 300, 96, 86}, -1},
+        // Another lower number or other columns: another signature.
+        {12, 4, {200, 300, 48, 86}, -1},
+        {12, 8, {600, 300, 48, 86}, -1},
+    };
+    // Either reading may be the first found.
+    for (const Case& c : cases)
+        for (const bool twoDigitsFirst : {false, true}) {
+            CLocMgrTimeSign::TCandidates found;
+            if (twoDigitsFirst)
+                times.AddOrMerge(c.upper, c.lower, c.box, 0, found);
+            times.AddOrMerge(6, 8, {200, 100, 48, 86}, 0, found);
+            if (!twoDigitsFirst)
+                times.AddOrMerge(c.upper, c.lower, c.box, 0, found);
+            times.FoldTwoDigitMisreads(found);
+            if (c.keptUpper < 0) {
+                EXPECT_EQ(found.size(), 2u) << c.box.x << " " << c.box.width;
+                continue;
+            }
+            ASSERT_EQ(found.size(), 1u) << c.box.width;
+            EXPECT_EQ(found.front()->upper, c.keptUpper);
+            EXPECT_EQ(found.front()->parts.size(), 2u);
+        }
 }
 
 // A development page with its staves detected, as the time-signature pass
