@@ -74,6 +74,12 @@ void CLocMgrBeam::EraseRects(CSymbolEraser* mask)
 
 void CLocMgrBeam::AddOuterLinesOffMajority()
 {
+    // The lines are looked for on the page as it was: the band erased at a
+    // stem off the majority grows inwards from its end, as the majority's
+    // stacks do, and so cuts into the very lines beyond that end.
+    const bool unerased = m_pPage != nullptr && m_pPage->SwapWorkImage();
+    if (unerased)
+        m_pPage->symbolMask.RebuildRle();
     for (const CLocBeamPage& page : m_pages) {
         try {
             int stave = 0, end = 0;
@@ -93,6 +99,10 @@ void CLocMgrBeam::AddOuterLinesOffMajority()
         } catch (const CLocExc&) {
             // The rest of this beam's stems keep their counts.
         }
+    }
+    if (unerased) {
+        m_pPage->SwapWorkImage();
+        m_pPage->symbolMask.RebuildRle();
     }
 }
 

@@ -597,6 +597,43 @@ TEST(LocMgrBeamTest, StemsMeetingTheBeamFromBothSidesCountTheLinesBeyondTheirEnd
     }
 }
 
+// A two-line beam between a stem coming down to its upper line and a stem
+// coming up from below, whose stack holds both lines: the band erased at
+// the first stem grows upwards from its end, as the other stem's stack is
+// two lines high, and slanting to the second stem it cuts into the lower
+// line beyond the first stem's end. That line is counted all the same,
+// on the page as it was, and the erased page stays the work image.
+TEST(LocMgrBeamTest, TheLineBeyondAStemsEndIsCountedWhereTheErasedBandCutIntoIt)
+{
+    BeamPage drawn;
+    drawn.Fill(140, 40, 185, 48);
+    drawn.Fill(140, 52, 185, 60);
+    drawn.Ready().beamThickness = 9;
+    std::vector<std::uint8_t> block = drawn.BitmapBlock();
+    CLocPage& locator = drawn.Locator();
+    CLocStave& stave = *locator.GetStave(0);
+    CLocStem down = drawn.Stem(150, 4, 48);
+    down.SetPage(&locator);
+    ASSERT_EQ(down.InitEndLines(40, 150, 178, 8, 0.0, 1), 1);
+    CLocStem up = drawn.Stem(175, 40, 170);
+    up.SetPage(&locator);
+    ASSERT_EQ(up.InitEndLines(40, 150, 178, 8, 0.0, 0), 1);
+    up.endLines[0].leftCount = 2;
+    up.endLines[0].leftEndRow = 60;
+    stave.InsertStem(0, down);
+    stave.InsertStem(1, up);
+    locator.beams.AddPage(Page(&locator, Line(&locator, 150, 178, 40), {{0, 0, 1}, {0, 1, 0}}));
+    locator.EraseLocatedSymbols(reinterpret_cast<BITMAPINFOHEADER*>(block.data()), *drawn.staves);
+    std::vector<std::int16_t> rows(400);
+    const auto lowerLine = [&] { return drawn.Recognizer().Image().CountBlack(155, 52, 15, 8, rows.data()); };
+    const int erased = lowerLine();
+    ASSERT_LT(erased, 15 * 8 / 2);
+    locator.beams.AddOuterLinesOffMajority();
+    EXPECT_EQ(stave.GetStem(0)->endLines[1].rightCount, 2);
+    EXPECT_EQ(stave.GetStem(1)->endLines[0].leftCount, 2);
+    EXPECT_EQ(lowerLine(), erased);
+}
+
 TEST(LocMgrBeamTest, StavesOfOneSizeShareTheirBeamThickness)
 {
     struct Case {
