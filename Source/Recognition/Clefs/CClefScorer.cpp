@@ -123,8 +123,11 @@ double CPageRecognizer::ScoreCClef(TShortRect& rect, TClefWork& work, int mode)
         }
         if (D > 0)
             f[3].value = static_cast<double>(tallest) / D;
-        if (std::min(D, Hc) > 3)
-            f[4].value = (longest - 1) / (std::min(D, Hc) / 4.0);
+        // Quarter and half heights are whole rows, as everywhere in the
+        // scorer: the divisor is zero, and the feature undefined, below 4.
+        const int quarter = std::min(D, Hc) / 4;
+        if (quarter > 0)
+            f[4].value = static_cast<double>(longest - 1) / quarter;
     }
 
     // Features 5 to 8: the two arcs right of the bar. The arc is followed
@@ -213,7 +216,8 @@ double CPageRecognizer::ScoreCClef(TShortRect& rect, TClefWork& work, int mode)
         return arc;
     };
     if (D > 1) {
-        const int split = topA + D / 2;
+        const int half = D / 2;
+        const int split = topA + half;
         const TCClefArc arcs[2] = {followArc(topA, split), followArc(split, bottomA)};
         for (int k = 0; k < 2; ++k) {
             const TCClefArc& arc = arcs[k];
@@ -223,8 +227,8 @@ double CPageRecognizer::ScoreCClef(TShortRect& rect, TClefWork& work, int mode)
                 starts.value = ends.value = 0;
                 continue;
             }
-            starts.value = (arc.goodStart - (arc.links - 1) - arc.badStart) / (D / 2.0);
-            ends.value = (arc.goodEnd - (arc.hits - 1) - arc.badEnd) / (D / 2.0);
+            starts.value = static_cast<double>(arc.goodStart - (arc.links - 1) - arc.badStart) / half;
+            ends.value = static_cast<double>(arc.goodEnd - (arc.hits - 1) - arc.badEnd) / half;
         }
     }
 

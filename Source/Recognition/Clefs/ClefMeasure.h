@@ -69,7 +69,7 @@ inline int HeadRowsAtTop(const CRleImage& image, const TShortRect& box, int span
 // more); left otherwise. A sharp's stroke has no head.
 inline int ColumnPastLeadingStroke(const CRleImage& image, int left, int right, int top, int bottom, int H)
 {
-    int stroke = -1, strokeEnd = 0;
+    int stroke = -1, strokeFrom = 0, strokeEnd = 0;
     for (int x = std::max(left, 0); x < std::min(left + (right - left) / 4, image.GetWidth()); ++x)
         for (int y = std::max(top, 0); y < std::min(bottom, image.GetHeight());) {
             int from = y, to = 0;
@@ -78,6 +78,7 @@ inline int ColumnPastLeadingStroke(const CRleImage& image, int left, int right, 
                 break;
             if (black && to - from >= H / 2) {
                 stroke = x;
+                strokeFrom = from;
                 strokeEnd = to;
                 break;
             }
@@ -92,15 +93,22 @@ inline int ColumnPastLeadingStroke(const CRleImage& image, int left, int right, 
         int from = stroke, to = 0;
         head = image.GetRowRun(from, to, y) == 0 && from <= stroke - H / 8 && to - from < H / 2;
     }
-    // Rows where the stroke's row run reaches on into the next column,
+    // A thick or worn stem has ragged edges, its last columns too broken
+    // for a long run: the columns black over most of the stroke's rows are
+    // still the stem.
+    const int stemFrom = std::max({strokeFrom, top, 0}), stemTo = std::min({strokeEnd, bottom, image.GetHeight()});
+    int edge = stroke + 1;
+    while (edge < std::min(right, image.GetWidth()) && 2 * image.CountColumnBlack(edge, stemFrom, stemTo) > stemTo - stemFrom)
+        ++edge;
+    // Rows where the stem's row run reaches on into the next column,
     // stave lines and beams (runs of H / 2 or more) left out.
     int joined = 0;
     for (int y = std::max(top, 0); y < std::min(bottom, image.GetHeight()); ++y) {
         int from = stroke, to = 0;
-        if (image.GetRowRun(from, to, y) == 0 && to > stroke + 1 && to - from < H / 2)
+        if (image.GetRowRun(from, to, y) == 0 && to > edge && to - from < H / 2)
             ++joined;
     }
-    return head && joined < H / 8 ? stroke + 1 : left;
+    return head && joined < H / 8 ? edge : left;
 }
 
 // The rounded mean of values[from .. to] (inclusive); 0 for none.

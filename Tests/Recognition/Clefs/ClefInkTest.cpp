@@ -69,6 +69,9 @@ TEST(LeadingStrokeTest, CutsOffAStemStandingClearOfTheClef)
     } cases[] = {
         {"stem clear of the body", {stem, head, body}, 15},
         {"stem touching the body in three rows", {stem, head, body, {15, 44, 17, 47}}, 15},
+        {"stem with a ragged last column, too broken for a long run",
+         {stem, head, body, {15, 8, 16, 36}, {15, 38, 16, 66}, {15, 68, 16, 96}},
+         16},
         {"flag hanging from the stem", {stem, head, body, {15, 22, 24, 40}}, 10},
         {"a stroke without a head, as a sharp's", {stem, body}, 10},
         {"a stroke ending on a stave line", {{12, 8, 15, 101}, body}, 10},

@@ -357,9 +357,10 @@ TEST(ClefPagesAtResolutionsTest, AClefInsideAMeasureIsFoundAt300And600Dpi)
     }
 }
 
-TEST(ClefScorerShapesTest, CClefScorerRejectsShortAndNarrowShapes)
+// A blank 200 x 140 page with one stave of one-pixel lines 20 rows apart
+// (rows 30 to 110); FillSyntheticClefBlock draws shapes on it.
+void DrawSyntheticClefStave(ClefStrip& strip)
 {
-    ClefStrip strip;
     strip.page = std::make_unique<TestRlePage>(200, 140);
     TStaveInfo& info = strip.staves->staves[0];
     strip.staves->count = 1;
@@ -373,10 +374,21 @@ TEST(ClefScorerShapesTest, CClefScorerRejectsShortAndNarrowShapes)
         for (int x = 10; x < 200; ++x)
             strip.page->black[static_cast<std::size_t>(30 + 20 * i)][static_cast<std::size_t>(x)] = true;
     }
+}
+
+void FillSyntheticClefBlock(ClefStrip& strip, int left, int top, int right, int bottom)
+{
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            strip.page->black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = true;
+}
+
+TEST(ClefScorerShapesTest, CClefScorerRejectsShortAndNarrowShapes)
+{
+    ClefStrip strip;
+    DrawSyntheticClefStave(strip);
     const auto block = [&](int left, int top, int right, int bottom) {
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                strip.page->black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = true;
+        FillSyntheticClefBlock(strip, left, top, right, bottom);
     };
     block(30, 50, 70, 90);     // half the stave high
     block(90, 30, 110, 111);   // a full-height bar a quarter stave wide
@@ -389,6 +401,22 @@ TEST(ClefScorerShapesTest, CClefScorerRejectsShortAndNarrowShapes)
     EXPECT_EQ(score(20, 80), 0.0);
     EXPECT_EQ(score(86, 114), 0.0);
     EXPECT_GT(score(120, 190), 0.0);
+}
+
+// The bar's width is measured in quarters of the ink height in whole rows:
+// a bar five columns wide and 62 rows tall has four columns past its first
+// over 15 rows, not 15.5.
+TEST(ClefScorerShapesTest, CClefBarWidthInWholeQuarterHeights)
+{
+    ClefStrip strip;
+    DrawSyntheticClefStave(strip);
+    FillSyntheticClefBlock(strip, 130, 40, 135, 102);
+    ASSERT_TRUE(strip.Build());
+    TShortRect rect{128, 30, 160, 110};
+    strip.Recognizer().ScoreCClef(rect, strip.work, 1);
+    const TClefFeatureTable& f = strip.Recognizer().LastClefFeatures();
+    EXPECT_DOUBLE_EQ(f[1].value, 62.0 / 80);
+    EXPECT_DOUBLE_EQ(f[4].value, 4.0 / 15);
 }
 
 } // namespace
