@@ -146,25 +146,57 @@ bool CPageRecognizer::HasHeadAtStrokeEnd(int left, int right, int top, int botto
     }
     const std::int16_t* columns = m_image.ColumnData();
     const int height = m_header.height;
-    // How many rows of [from, to) the column's ink spans, first black row
-    // to last.
-    const auto span = [&](int x, int from, int to) {
+    // Whether some black run of column x, cut to [from, to), satisfies
+    // test(first row, end row).
+    const auto anyInkRun = [&](int x, int from, int to, const auto& test) {
         const std::int16_t* record = m_image.GetColumnRecord(x, columns);
-        int first = -1, last = -1;
         for (int y = from; record && y < to;) {
             int start = y, end = 0;
             const bool white = CRleImage::FindRunInRecord(start, end, record, height) != 0;
             start = std::max(start, y);
             if (end <= start)
                 break;
-            if (!white) {
-                if (first < 0)
-                    first = start;
-                last = std::min(end, to);
-            }
+            if (!white && test(start, std::min(end, to)))
+                return true;
             y = end;
         }
+        return false;
+    };
+    // How many rows of [from, to) the column's ink spans, first black row
+    // to last.
+    const auto span = [&](int x, int from, int to) {
+        int first = -1, last = -1;
+        anyInkRun(x, from, to, [&](int a, int b) {
+            first = first < 0 ? a : first;
+            last = b;
+            return false;
+        });
         return first < 0 ? 0 : last - first;
+    };
+    // A tie or slur crossing the stroke in the outer space of the stave,
+    // next to the line it ends on, spans with that line a head's height
+    // too; but it runs on as a thin arc on both sides of the stroke, where
+    // a head stands on one side and is no thin run. The arc is looked for
+    // beside the stroke and half a spacing further out on each side (a
+    // speck is no arc), a little higher or lower there; it may reach the
+    // line but not run into it. Ledger lines and the other stave lines lie
+    // outside that space.
+    const auto crossedByArc = [&](int from, int to, bool atTop) {
+        const int g = std::max(1, t / 2);
+        const int xl = left - 1 - g, xr = right + g;
+        if (xl - s / 2 < 0 || xr + s / 2 >= m_header.width)
+            return false;
+        const int spaceFrom = atTop ? top + 1 : bottom - s + t + 1;
+        const int spaceTo = atTop ? top + s - t : bottom;
+        const auto thinInSpace = [&](int a, int b) { return 3 * (b - a) <= s && a >= spaceFrom && b <= spaceTo; };
+        const auto thinNear = [&](int x, int a, int b, int slack) {
+            return anyInkRun(x, from, to, [&](int c, int d) { return thinInSpace(c, d) && d + slack > a && c < b + slack; });
+        };
+        const int slack = t + s / 4;
+        return anyInkRun(xl, from, to, [&](int a, int b) {
+            return thinInSpace(a, b) && thinNear(xr, a, b, t) && thinNear(xl - s / 2, a, b, slack)
+                   && thinNear(xr + s / 2, a, b, t + slack);
+        });
     };
     // A note head hangs on a stem at one of its ends, touching it: beside
     // the end, column after column holds ink over most of a head's height
@@ -198,7 +230,7 @@ bool CPageRecognizer::HasHeadAtStrokeEnd(int left, int right, int top, int botto
                 if (i < std::max(2, t / 2))
                     touching = touching || head;
             }
-            if (touching && 10 * tall >= 7 * width)
+            if (touching && 10 * tall >= 7 * width && !(onLine && crossedByArc(from, to, atTop)))
                 return true;
         }
     }

@@ -56,6 +56,16 @@ TEST(InStaveBarlinesTest, StrokesOverASingleStave)
              p.Fill(x - 18, kBottom + 2, x - 1, kBottom + 14);
          },
          true},
+        // A tie crossing the barline a little above the bottom line spans,
+        // with the line, a head's height beside the foot; it runs on past
+        // the stroke on the other side, as no head does.
+        {"a barline with a tie across its foot",
+         [](BarlinePage& p, int x) {
+             p.StaveStroke(x, 3, kTop);
+             for (int dx = -40; dx < 40; ++dx)
+                 p.Fill(x + dx, kBottom - 14 - dx / 4, x + dx + 1, kBottom - 11 - dx / 4);
+         },
+         true},
         // A stem from the top line down to a filled head on the bottom
         // line: the head reaches into the stave beside the stem's foot.
         {"a stem over a filled head on the bottom line",
