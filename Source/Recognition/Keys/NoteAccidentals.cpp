@@ -84,13 +84,16 @@ void InkRowsOfColumns(const CRleImage& image, int left, int right, int y, int re
     bottom = static_cast<std::int16_t>(last);
 }
 
-// Whether some row of the box crosses two strokes side by side, as the
-// rows between a sharp's or a natural's crossbars do. One wave of an
-// arpeggio left of a chord, or the flag of a grace note before the head,
-// rates as a sharp or natural too, but is one stroke crossing each row
-// once.
-bool ShowsTwoStrokesSideBySide(const CRleImage& image, const TShortRect& box)
+// Whether rows of the box, together a quarter of a spacing or more (the
+// stave height H over 16), cross two strokes side by side, as the rows
+// between a sharp's or a natural's crossbars do. One wave of an arpeggio
+// left of a chord, or the flag of a grace note before the head, rates as a
+// sharp or natural too, but is one stroke crossing each row once; the
+// lower hook of a flagged rest meets its stem in a row or two.
+bool ShowsTwoStrokesSideBySide(const CRleImage& image, const TShortRect& box, int H)
 {
+    const int needed = std::max(1, H / 16);
+    int rows = 0;
     for (int y = box.top; y < box.bottom; ++y) {
         int strokes = 0;
         for (int x = box.left; x < box.right;) {
@@ -101,7 +104,8 @@ bool ShowsTwoStrokesSideBySide(const CRleImage& image, const TShortRect& box)
             strokes += black ? 1 : 0;
             x = to;
         }
-        if (strokes >= 2)
+        rows += strokes >= 2 ? 1 : 0;
+        if (rows >= needed)
             return true;
     }
     return false;
@@ -443,7 +447,7 @@ bool CPageRecognizer::FindNoteAccidentals(TShortRect* notes, int* codes, int cou
             twice.score = FindDoubleSharp(x, y, H, twice.rect, buffer);
             twice.code = twice.score > 0 ? kNoteDoubleSharp : 0;
             sharp.score = FindSharpOrNatural(x, code, y, H, sharp.rect, buffer, stave, sharp.code);
-            if (sharp.score > 0 && !ShowsTwoStrokesSideBySide(m_image, sharp.rect))
+            if (sharp.score > 0 && !ShowsTwoStrokesSideBySide(m_image, sharp.rect, H))
                 sharp = {};
             flat.score = FindFlatBeforeNote(x, code, y, H, flat.rect, buffer, stave);
             if (flat.score > 0) {

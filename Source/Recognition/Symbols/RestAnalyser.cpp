@@ -173,6 +173,11 @@ bool CRestAnalyser::Classify(CRect& box, int stave, int& code, int& confidence)
     CRect cut = box;
     if (CutArcBelow(cut) && LoadStave(cut, stave) && TestShapes(cut, stave, box, code, confidence, ECut::ArcBelow))
         return true;
+    // So too a slur or hairpin over the rest, which draws the box's top up
+    // along it: the rows down to where the rest's own ink starts are cut.
+    cut = box;
+    if (CutArcAbove(cut) && LoadStave(cut, stave) && TestShapes(cut, stave, box, code, confidence, ECut::ArcAbove))
+        return true;
     // The short beam of a neighbouring note may touch the end of a flagged
     // rest's stem; without its rows the rest is tested alone.
     cut = box;
@@ -258,6 +263,76 @@ bool CRestAnalyser::CutArcBelow(CRect& box) const
     if (!leaves || bottom - box.top <= m_S || bottom >= box.bottom)
         return false;
     box.bottom = bottom;
+    return true;
+}
+
+bool CRestAnalyser::CutArcAbove(CRect& box) const
+{
+    const TStaveLines lines = Lines(box);
+    const int thin = static_cast<int>(0.3 * m_S);
+    // A stave line alone crosses every column of a box inside the stave;
+    // an arc crossing a line carries the line's rows as well.
+    const auto lineOnly = [&](const TRun& run) {
+        for (int k = 0; k < 5; ++k)
+            if (LineY(lines, k) - 2 <= run.from && run.to <= LineY(lines, k) + m_lineThickness + 2)
+                return true;
+        return false;
+    };
+    const auto thickness = [&](const TRun& run) {
+        return OnLine(lines, run.from) || OnLine(lines, run.to - 1) ? thin + m_lineThickness : thin;
+    };
+    // The first ink at or below row y in column x, clipped to the box,
+    // passing over lines alone unless they touch the run `touching`; no
+    // run (black false) when there is none or other ink comes first.
+    const auto firstInk = [&](int x, int y, const TRun* touching) {
+        while (y < box.bottom) {
+            TRun run = ColumnRun(x, y);
+            run.from = std::max(run.from, y);
+            run.to = std::min(run.to, static_cast<int>(box.bottom));
+            if (run.black && touching != nullptr && run.from <= touching->to && run.to >= touching->from)
+                return run;
+            if (run.black && !lineOnly(run))
+                return touching == nullptr ? run : TRun{y, y, false};
+            y = std::max(run.to, y + 1);
+        }
+        return TRun{y, y, false};
+    };
+    // As below the symbol, the few columns where its own ink joins the arc
+    // keep only the arc's cross-section.
+    const int joinable = m_S >= 15 ? thin / 2 : 0;
+    int joined = 0, top = box.bottom;
+    bool leaves = false;
+    TRun previous;
+    for (int x = box.left; x < box.right; ++x) {
+        // Every column's highest ink is the arc's thin cross-section, each
+        // touching the one before: one stroke across the whole box.
+        TRun run = firstInk(x, box.top, x > box.left ? &previous : nullptr);
+        if (!run.black)
+            return false;
+        const bool join = run.Length() > thickness(run) && ++joined <= joinable;
+        if (join)
+            run.to = run.from + thin;
+        if (run.Length() > thickness(run))
+            return false;
+        previous = run;
+        // The symbol starts where the first ink under the arc does.
+        const TRun under = join ? TRun{run.to, run.to, true} : firstInk(x, run.to, nullptr);
+        if (under.black)
+            top = std::min(top, under.from);
+        const int beyond = x == box.left ? x - 1 : x == box.right - 1 ? x + 1 : -1;
+        if (beyond < 0 || beyond >= m_image.GetWidth())
+            continue;
+        for (int y = std::max(run.from - 1, 0); y <= std::min(run.to, m_image.GetHeight() - 1); ++y) {
+            const TRun out = ColumnRun(beyond, y);
+            if (out.black && !lineOnly(out)) {
+                leaves = true;
+                break;
+            }
+        }
+    }
+    if (!leaves || box.bottom - top <= m_S || top <= box.top)
+        return false;
+    box.top = top;
     return true;
 }
 
@@ -363,6 +438,8 @@ void CRestAnalyser::ExpandSides(CRect& box, ECut cut)
     // The rows fitted run down the arc or into the stub again.
     if (cut == ECut::ArcBelow)
         CutArcBelow(box);
+    else if (cut == ECut::ArcAbove)
+        CutArcAbove(box);
     else if (cut == ECut::BeamStub)
         CutBeamStub(box);
     const int y0 = LineY(lines, 0), y4 = LineY(lines, 4);

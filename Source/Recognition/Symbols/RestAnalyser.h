@@ -75,13 +75,17 @@ public:
     bool LoadStave(const CRect& box, int stave);
     bool TestWholeHalf(CRect& box);
     // What is cut off the fitted rows before the sides are widened.
-    enum class ECut { None, ArcBelow, BeamStub };
+    enum class ECut { None, ArcBelow, ArcAbove, BeamStub };
     // The box normalised and the four shape tests in their order; on true
     // box, code and confidence are the accepting test's.
     bool TestShapes(CRect work, int stave, CRect& box, int& code, int& confidence, ECut cut);
     // Cuts the box's bottom where a thin arc under the symbol leaves it at
     // a side; false, the box unchanged, when its lowest ink is no such arc.
     bool CutArcBelow(CRect& box) const;
+    // Cuts the box's top down to the symbol's first ink where a thin arc
+    // crosses the box above it and leaves at a side; false, the box
+    // unchanged, when its highest ink (stave lines aside) is no such arc.
+    bool CutArcAbove(CRect& box) const;
     // Cuts the rows of a beam's short piece off the box's top or bottom:
     // a block at most a spacing thick, partly narrower than the box, whose
     // rows each hold a run of three quarters of a spacing or more reaching

@@ -491,6 +491,62 @@ TEST(RestAnalyserTest, TheBoxIsCutWhereAThinArcAcrossItsBottomLeavesItAtASide)
     }
 }
 
+// In the stave: a ball in the second space with a stem down past the
+// middle line, in a box 150 to 180 wide, and over them a stroke in the
+// first space rising to the right from x = from to x = to.
+struct ArcOverBallPage : RestAnalyserPage {
+    static constexpr int kBallTop = kTop + S + 4;
+    ArcOverBallPage(int from, int to, int thickness)
+    {
+        Fill(150, kBallTop, 164, kBallTop + 12);
+        Fill(162, kBallTop, 165, kBallTop + 46);
+        for (int x = from; x < to; ++x) {
+            const int row = kTop + 14 - (x - 140) * 8 / 45;
+            Fill(x, row, x + 1, row + thickness);
+        }
+    }
+};
+
+TEST(RestAnalyserTest, TheBoxsTopIsCutDownToTheSymbolWhereAThinArcOverItLeavesItAtASide)
+{
+    const int top = RestAnalyserPage::kTop + 4, bottom = ArcOverBallPage::kBallTop + 46;
+    struct Case {
+        const char* name;
+        int from;
+        int to;
+        int thickness;
+        bool cut;
+    };
+    for (const Case& c : {Case{"thin arc leaving the box", 140, 185, 3, true},
+                          Case{"thin stroke inside the box", 150, 180, 3, false},
+                          Case{"thin stroke across part of the box", 140, 170, 3, false},
+                          Case{"thick stroke leaving the box", 140, 185, 10, false}}) {
+        SCOPED_TRACE(c.name);
+        ArcOverBallPage page(c.from, c.to, c.thickness);
+        CRect box(150, top, 180, bottom);
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_TRUE(analyser.LoadStave(box, 0));
+        EXPECT_EQ(analyser.CutArcAbove(box), c.cut);
+        // The lines under the arc are passed over; the ball's top row is
+        // the box's new top.
+        EXPECT_EQ(box, CRect(150, c.cut ? ArcOverBallPage::kBallTop : top, 180, bottom));
+    }
+    // Uncut, the widening follows the arc out of the box to where it
+    // leaves the first space.
+    for (const bool cutArc : {false, true}) {
+        SCOPED_TRACE(cutArc);
+        ArcOverBallPage page(100, 185, 3);
+        CRect box(150, top, 180, bottom);
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_TRUE(analyser.LoadStave(box, 0));
+        analyser.ExpandSides(box, cutArc ? CRestAnalyser::ECut::ArcAbove : CRestAnalyser::ECut::None);
+        if (cutArc)
+            EXPECT_GE(box.left, 148);
+        else
+            EXPECT_LE(box.left, 140);
+    }
+}
+
 TEST(RestAnalyserTest, TheRowsOfABeamStubAtTheBoxsTopOrBottomAreCut)
 {
     // A stem three spacings tall above the stave, in a box 150 to 180 wide;
