@@ -208,7 +208,12 @@ void CLocArches::FindBracketNearNumber(const TXYWHRect& number, int value, bool 
 void CLocArches::AddOrMergeTuplet(const CTuplet& tuplet)
 {
     for (const auto& q : tuplets) {
-        if (q->OverlapsBounds(tuplet.rect))
+        // A part found beside a number may touch a lone hooked line found
+        // without one that hooks the other way: a slur leaving the
+        // bracket's hook. That line is not this bracket and holds nothing off.
+        const bool otherHalfLine = !q->IsComplete() && q->side != tuplet.side && q->numberRect.IsRectEmpty()
+                                   && !tuplet.numberRect.IsRectEmpty();
+        if (!otherHalfLine && q->OverlapsBounds(tuplet.rect))
             return;
         int value = -1;
         CRect numberRect;

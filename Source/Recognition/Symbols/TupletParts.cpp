@@ -35,7 +35,11 @@ CRect CTuplet::NumberArea(int gap) const
 
 bool CTuplet::MergeParts(const CTuplet& other, const CStaveParams& params, int& value, CRect& numberArea)
 {
-    if (side != other.side || std::abs(CentreY(rect) - CentreY(other.rect)) >= 2 * params.beamThickness
+    // Halves found beside one number are that number's bracket however far
+    // its slant sets them apart in height.
+    const bool sameNumber = !numberRect.IsRectEmpty() && numberRect == other.numberRect;
+    if (side != other.side
+        || (!sameNumber && std::abs(CentreY(rect) - CentreY(other.rect)) >= 2 * params.beamThickness)
         || std::max(rect.left, other.rect.left) - std::min(rect.right, other.rect.right) >= 3 * params.headWidthB)
         return false;
     const bool takeLeft = leftPart.IsRectEmpty() && other.rightPart.IsRectEmpty()
@@ -122,9 +126,9 @@ bool CTuplet::CompleteHooks(CLocArches& holder, const CStaveParams& params)
 
 void CLocArches::DropLeftoverHalves()
 {
-    // A slanted bracket's halves stand too far apart in height to merge, and
-    // the group's own tuplet or the half completed along its rows holds
-    // their number. Left in the list, a half would make that tuplet a
+    // A slanted bracket's halves found beside different readings of its
+    // number stand too far apart in height to merge, and the group's own
+    // tuplet or the half completed along its rows holds their number. Left in the list, a half would make that tuplet a
     // duplicate of one never exported, and the group would lose its tuplet.
     const auto leftover = [&](const CTuplet& half) {
         if (half.IsComplete() || half.numberRect.IsRectEmpty())

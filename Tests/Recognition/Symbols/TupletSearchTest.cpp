@@ -191,6 +191,49 @@ TEST(TupletSearchTest, TheHalvesBesideADigitBecomeOneTuplet)
     }
 }
 
+TEST(TupletSearchTest, TheHalvesBesideOneDigitMergeWhenSlantedOrTouchedByALineHookedTheOtherWay)
+{
+    // Halves 200-240 and 256-296 hooked 14 rows down at their outer ends, a
+    // 5 from the digit list between them. Slanted, the right half stands 24
+    // rows lower, more than two beam thicknesses, beside a taller 5. A slur leaving
+    // the right hook is held as a lone line hooked upwards, found without a
+    // number, over the right half's columns.
+    const struct {
+        const char* name;
+        int drop, digitTop, digitHeight;
+        bool slur;
+    } cases[] = {
+        {"level", 0, kRow - 7, 16, false},
+        {"slanted", 24, kRow - 2, 28, false},
+        {"a slur leaving the right hook", 0, kRow - 7, 16, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupletPage page;
+        page.Stave5(200);
+        page.Fill(200, kRow, 240, kRow + 1);
+        page.Fill(200, kRow, 202, kRow + 14);
+        page.Fill(256, kRow + c.drop, 296, kRow + c.drop + 1);
+        page.Fill(294, kRow + c.drop, 296, kRow + c.drop + 14);
+        CLocArches& arcs = page.Ready();
+        if (c.slur) {
+            CTuplet line(&page.Locator());
+            line.SetSide(1);
+            line.SetLeftPart(CRect(294, kRow + 4, 380, kRow + 14));
+            arcs.AddOrMergeTuplet(line);
+        }
+        page.Digit(242, c.digitTop, 12, c.digitHeight, 5);
+        arcs.FindTupletsFromNumbers();
+        ASSERT_EQ(arcs.tuplets.size(), c.slur ? 2u : 1u);
+        const CTuplet& t = *arcs.tuplets.back();
+        EXPECT_TRUE(t.IsComplete());
+        EXPECT_EQ(t.side, -1);
+        EXPECT_EQ(t.number, 5);
+        EXPECT_EQ(t.rect.left, 200);
+        EXPECT_EQ(t.rect.right, 296);
+    }
+}
+
 TEST(TupletSearchTest, GroupNumbersTouchingTheirBeamAreTakenAndUnknownOnesAdded)
 {
     // Spacing 20: a group's digit 23 rows tall or more, narrower than tall,
