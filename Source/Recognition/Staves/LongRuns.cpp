@@ -201,7 +201,10 @@ int CPageRecognizer::ScanLongRunRow(int y, TLongRunList& list, int a, int b) con
         if ((run.rightRow - run.firstRow) * (run.leftRow - run.centreRow) >= t)
             run.centreRow = run.firstRow = static_cast<std::int16_t>((run.leftRow + run.rightRow) / 2);
     }
-    return i - y;
+    // Rows i - 1 and before were taken; the caller goes on at row i. A band
+    // as thick as a candidate may take can sit right above a stave line, and
+    // that line's row must still be scanned.
+    return entry == 0 ? 0 : i - y - 1;
 }
 
 int CPageRecognizer::FindLongRuns(TLongRunList& list) const
@@ -244,6 +247,7 @@ int CPageRecognizer::FindLongRuns(TLongRunList& list) const
                 ++y;
                 continue;
             }
+            const int before = list.count;
             int taken = ScanLongRunRow(y, list, a, b);
             // On a turned page a long line leaves the windows nearer the
             // middle a few rows from where it crosses those further left:
@@ -251,11 +255,10 @@ int CPageRecognizer::FindLongRuns(TLongRunList& list) const
             // middle is a line across the page that a thin scan broke,
             // taken there at its own rows.
             for (const int base : {leftB, farLeftB}) {
-                if (taken != 0)
+                if (taken < 0 || list.count > before)
                     break;
-                const int before = list.count;
                 taken = ScanLongRunRow(y, list, a, base);
-                if (taken > 0 && list.count > before
+                if (taken >= 0 && list.count > before
                     && (inkNear(y, b, base == farLeftB ? a / 8 : a / 2) || (base == farLeftB && inkNear(y, leftB, a / 2)))) {
                     list.runs[list.count] = TLongRun{};
                     list.count = static_cast<std::int16_t>(before);

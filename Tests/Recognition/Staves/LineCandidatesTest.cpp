@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace jx {
 namespace {
@@ -136,6 +137,31 @@ TEST(LineCandidatesTest, ShorterGapsAmongManyDoNotWalkTheSpacingDown)
     ASSERT_EQ(page.Find(list), 1);
     EXPECT_GE(list.spacing, 20);
     EXPECT_LE(list.spacing, 21);
+}
+
+TEST(LineCandidatesTest, AOnePixelLineRightUnderABandAsThickAsACandidateIsKept)
+{
+    // A beam D/8 rows thick in the middle of the page ends on the row above
+    // a thin top line: the band is one candidate, and the line's own row
+    // must still be scanned after it.
+    LineCandidatesPage page(false);
+    const int stride = page.recognizer.Header().bytesPerRow;
+    const auto ink = [&](int row, int fromByte, int toByte) {
+        std::uint8_t* line = page.bits.data() + static_cast<std::size_t>(1600 - 1 - row) * stride;
+        std::fill(line + fromByte, line + toByte, std::uint8_t{0xFF});
+    };
+    for (int row = 394; row < 400; ++row)
+        ink(row, 56, 94);
+    for (int row = 400; row <= 480; row += 20)
+        ink(row, 20, 130);
+    TLongRunList list;
+    ASSERT_EQ(page.Find(list), 1);
+    std::vector<int> rows;
+    for (int k = 1; k < list.count; ++k) {
+        if (list.runs[k].Length() > 800)
+            rows.push_back(list.runs[k].centreRow);
+    }
+    EXPECT_EQ(rows, (std::vector<int>{400, 420, 440, 460, 480}));
 }
 
 } // namespace
