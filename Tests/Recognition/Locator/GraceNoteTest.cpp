@@ -932,6 +932,7 @@ TEST(GraceNoteTest, AGraceNoteFoundAboveItsLedgerHeadTakesTheHeadAtItsOwnStem)
 // its stem bare, drawn on towards the stave longer than a grace stem on it.
 // The bare stem, ended where it joins its head, is a grace note; a chord's
 // entry found above the head, ending in the chord's rows, takes the head.
+// A stroke of that length off the stave is not.
 TEST(GraceNoteTest, ABareStemOfALedgerHeadIsAGraceNoteThatTakesItsHead)
 {
     const std::vector<PageCut> cuts = ReadPageCuts();
@@ -968,6 +969,13 @@ TEST(GraceNoteTest, ABareStemOfALedgerHeadIsAGraceNoteThatTakesItsHead)
                 << e.left << "," << e.top << " .. " << e.right << "," << e.bottom;
             EXPECT_EQ(static_cast<CLocMgrGraceNotes::TGraceData*>(graces.GetAt(0))->stems.size(), 1u);
         }
+        // The same ink taken for a stroke starting below the stave, as a
+        // letter's under it, is no ledger grace stem.
+        CutSearch search(*cut);
+        ASSERT_TRUE(search.ready);
+        const int below = static_cast<int>(cut->lines[4]) + 4;
+        EXPECT_EQ(search.FindBare(classifier, CRect(c.stem.left, below, c.stem.right, c.stem.bottom), c.pageHeadWidth),
+                  0);
     }
 }
 
