@@ -369,8 +369,9 @@ public:
                          const CStaveParams& params) const;
     // A stem the head search left bare put to the same test, its own
     // columns searched: a grace head too small for that search hangs left
-    // of its foot, smaller than an ordinary head. 1 when a grace note was
-    // added.
+    // of its foot, smaller than an ordinary head. Under ledger lines the
+    // stem may be as long as LedgerGraceStemSpacings allows, and the head
+    // goes to the grace note. 1 when a grace note was added.
     int FindBareGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
                           const CStaveParams& params) const;
     // How long, in spacings, the stem of a grace head on ledger lines may

@@ -364,6 +364,19 @@ int CLocStem::FindBareGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifi
     if (headFoot == foot || !NextColumnRun(image, column - w / 4, headFoot, start, end)
         || headFoot - start + 1 < kBareHeadSpacings * params.staveInfo->spacing)
         return 0;
+    // A head hung under ledger lines has its stem drawn on into the
+    // stave, longer than a grace stem on it; a stroke off the stave, a
+    // letter's or a sign's, is not one. The chord's search may have found
+    // the stem first, its entry ending in the chord's rows above the head:
+    // the head, its ink measured beside the stem, goes with the stem.
+    const TStaveLines lines = StaveLinesAt(*params.staveInfo, column);
+    const int lineCount = std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines);
+    const bool intoStave = rect.top < lines.y[static_cast<std::size_t>(lineCount - 1)] && rect.bottom > lines.y[0];
+    const int width = HeadInkWidth(image, column - w / 4, start, headFoot);
+    const CRect head(column + 1 - width, start, column + 1, headFoot + 1);
+    const double ledger = intoStave ? LedgerGraceStemSpacings(head, *params.staveInfo) : 0.0;
+    if (ledger > kGraceStemSpacings)
+        return FindGraceNoteBefore(rect.right + w, &rect, &head, ledger, manager, classifier, params);
     return FindGraceNoteBefore(rect.right + w, &rect, nullptr, kGraceStemSpacings, manager, classifier, params);
 }
 

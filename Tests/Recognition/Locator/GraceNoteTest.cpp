@@ -427,6 +427,19 @@ struct CutSearch {
         return own.FindOwnGraceNote(locator.graceNotes, classifier, locator.GetStave(0)->Params());
     }
 
+    // The stem left bare by the head search, put to its own test.
+    int FindBare(CLinearGlyphClassifier& classifier, const CRect& stemRect, int pageHeadWidth = 26)
+    {
+        CLocPage& locator = page.Locator();
+        locator.InitStaveParams(0, &page.Stave(0), &page.Recognizer().Header(), pageHeadWidth, pageHeadWidth, 3);
+        CStaveParams& params = locator.GetStave(0)->Params();
+        params.SetTrBufs(buffers.data());
+        params.medianStemWidth = 3;
+        CLocStem bare(&locator);
+        bare.rect = bare.bounds = stemRect;
+        return bare.FindBareGraceNote(locator.graceNotes, classifier, params);
+    }
+
     CutPage page;
     CLocStem stem;
     std::vector<std::int16_t> storage;
@@ -913,6 +926,57 @@ TEST(GraceNoteTest, AGraceNoteFoundAboveItsLedgerHeadTakesTheHeadAtItsOwnStem)
     ASSERT_EQ(graces.GetCount(), 1);
     EXPECT_EQ(graces.GetAt(0)->rect, CRect(53, 109, 86, 216));
     EXPECT_TRUE(static_cast<CLocMgrGraceNotes::TGraceData*>(graces.GetAt(0))->stems.empty());
+}
+
+// A grace head hung under ledger lines too small for the head search leaves
+// its stem bare, drawn on towards the stave longer than a grace stem on it.
+// The bare stem, ended where it joins its head, is a grace note; a chord's
+// entry found above the head, ending in the chord's rows, takes the head.
+// A stroke of that length off the stave is not.
+TEST(GraceNoteTest, ABareStemOfALedgerHeadIsAGraceNoteThatTakesItsHead)
+{
+    const std::vector<PageCut> cuts = ReadPageCuts();
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    struct Case {
+        const char* name;
+        CRect stem, head;
+        int pageHeadWidth;
+    };
+    for (const Case& c : {Case{"s00004-p1-ledgergrace", CRect(19, 77, 22, 186), CRect(1, 176, 19, 196), 26},
+                          Case{"s00010-p1-ledgergrace", CRect(27, 67, 30, 145), CRect(8, 135, 27, 155), 26},
+                          Case{"t00007-p1-ledgergrace", CRect(74, 109, 76, 205), CRect(53, 195, 74, 215), 23}}) {
+        SCOPED_TRACE(c.name);
+        const PageCut* cut = NamedCut(cuts, c.name);
+        ASSERT_NE(cut, nullptr);
+        for (const bool chordEntry : {false, true}) {
+            SCOPED_TRACE(chordEntry);
+            CutSearch search(*cut);
+            ASSERT_TRUE(search.ready);
+            CLocMgrGraceNotes& graces = search.page.Locator().graceNotes;
+            if (chordEntry)
+                ASSERT_NE(graces.AddUnlessOverlapping(
+                              0, TXYWHRect{c.stem.left - 10, c.stem.top, 23, c.head.top - c.stem.top - 4}),
+                          nullptr);
+            ASSERT_EQ(search.FindBare(classifier, c.stem, c.pageHeadWidth), 1);
+            ASSERT_EQ(graces.GetCount(), 1);
+            // The entry covers half the head or more, so the head is the
+            // grace note's and not left to an ordinary stem.
+            const CRect e = graces.GetAt(0)->rect;
+            const int across = std::max(0, std::min<int>(e.right, c.head.right) - std::max<int>(e.left, c.head.left));
+            const int down = std::max(0, std::min<int>(e.bottom, c.head.bottom) - std::max<int>(e.top, c.head.top));
+            EXPECT_GE(2 * across * down, c.head.Width() * c.head.Height())
+                << e.left << "," << e.top << " .. " << e.right << "," << e.bottom;
+            EXPECT_EQ(static_cast<CLocMgrGraceNotes::TGraceData*>(graces.GetAt(0))->stems.size(), 1u);
+        }
+        // The same ink taken for a stroke starting below the stave, as a
+        // letter's under it, is no ledger grace stem.
+        CutSearch search(*cut);
+        ASSERT_TRUE(search.ready);
+        const int below = static_cast<int>(cut->lines[4]) + 4;
+        EXPECT_EQ(search.FindBare(classifier, CRect(c.stem.left, below, c.stem.right, c.stem.bottom), c.pageHeadWidth),
+                  0);
+    }
 }
 
 // The cut s00005-p1-worngrace holds a grace note of a worn page, its head
