@@ -186,7 +186,6 @@ int CPageRecognizer::MatchCancellingNaturals(int clefCode, int previousKey, TSho
     const bool measuredFirst = i < 0;
     const TShortRect failed = window;
     if (measuredFirst) {
-        i = -1;
         for (int k = 0; k + 1 < n && i < 0; ++k) {
             window = entry;
             if (measureAt(list[static_cast<std::size_t>(k)]))

@@ -54,22 +54,6 @@ std::vector<CRect> SignaturesBetween(const CLocPage& page, int stave, int from, 
     return out;
 }
 
-// Whether a rest of the stave stands in page columns [from, to).
-bool RestBetween(const CLocPage& page, int stave, int from, int to)
-{
-    for (int k = 0; k < page.rests.GetCount(); ++k) {
-        const CLocMgr::TLocMgrData& entry = *page.rests.GetAt(k);
-        if (entry.stave == stave && entry.rect.right > from && entry.rect.left < to)
-            return true;
-    }
-    return false;
-}
-
-bool BarlineClosesRepeat(std::int32_t kind)
-{
-    return kind == barlineEndRepeat || kind == barlineEndAndStartRepeat;
-}
-
 bool BarlineIsRepeat(std::int32_t kind)
 {
     return BarlineOpensRepeat(kind) || BarlineClosesRepeat(kind);
@@ -250,7 +234,7 @@ int CLocMgrBarline::FoldTarget(int index, int staveLeft) const
         return -1;
     for (const int j : SystemStaves(entry.stave))
         if (!SignaturesBetween(*m_pPage, j, from, x).empty() || StemOutsideSignatures(*m_pPage, j, from, x, {})
-            || RestBetween(*m_pPage, j, from, x))
+            || m_pPage->rests.AnyBetween(j, from, x))
             return -1;
     return before;
 }

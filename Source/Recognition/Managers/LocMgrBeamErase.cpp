@@ -6,6 +6,7 @@
 #include "Locator/LocPage.h"
 #include "Locator/LocStem.h"
 #include "Locator/LocatorExceptions.h"
+#include "Locator/OriginalImageScope.h"
 #include "Locator/StaveParams.h"
 
 #include <algorithm>
@@ -74,35 +75,34 @@ void CLocMgrBeam::EraseRects(CSymbolEraser* mask)
 
 void CLocMgrBeam::AddOuterLinesOffMajority()
 {
+    // The beam's line is the outer line of whichever stems' trace reached
+    // furthest, not always of the majority's: on a beam met from both sides
+    // every stem looks beyond its end. Where the line is a stem's outer
+    // line, beyond it is white and nothing is added.
+    const auto mixed = [](const CLocBeamPage& page) {
+        for (int i = 1; i < page.stemCount; ++i)
+            if (page.stems[static_cast<std::size_t>(i)].side != page.stems[0].side)
+                return true;
+        return false;
+    };
+    if (m_pPage == nullptr || std::none_of(m_pages.begin(), m_pages.end(), mixed))
+        return;
     // The lines are looked for on the page as it was: the band erased at a
     // stem off the majority grows inwards from its end, as the majority's
     // stacks do, and so cuts into the very lines beyond that end.
-    const bool unerased = m_pPage != nullptr && m_pPage->SwapWorkImage();
-    if (unerased)
-        m_pPage->symbolMask.RebuildRle();
+    const COriginalImageScope original(*m_pPage);
     for (const CLocBeamPage& page : m_pages) {
+        if (!mixed(page))
+            continue;
         try {
             int stave = 0, end = 0;
             page.GetMajority(stave, end);
             const CStaveParams& params = StaveParams(stave);
-            // The beam's line is the outer line of whichever stems' trace
-            // reached furthest, not always of the majority's: on a beam met
-            // from both sides every stem looks beyond its end. Where the line
-            // is a stem's outer line, beyond it is white and nothing is added.
-            bool mixed = false;
-            for (int i = 1; i < page.stemCount; ++i)
-                mixed = mixed || page.stems[static_cast<std::size_t>(i)].side != page.stems[0].side;
-            if (!mixed)
-                continue;
             for (int i = 0; i < page.stemCount; ++i)
                 page.StemPtr(i)->AddOuterBeamLines(page.stems[static_cast<std::size_t>(i)].side, params);
         } catch (const CLocExc&) {
             // The rest of this beam's stems keep their counts.
         }
-    }
-    if (unerased) {
-        m_pPage->SwapWorkImage();
-        m_pPage->symbolMask.RebuildRle();
     }
 }
 

@@ -143,8 +143,6 @@ public:
     bool CrossesMeasureSign(int stave, int x0, int x1) const;
     // Whether rect meets a located rest.
     bool OnRest(const CRect& rect) const;
-    // Whether a located rest of the stave lies in the columns from x0 to x1.
-    bool HasRestBetween(int stave, int x0, int x1) const;
     // Whether column x lies over another beam of the stave on the same side.
     bool IsOverOtherBeam(int x, int beam, int stave, int side) const;
     // Whether the digit at rect belongs to another sign of the stave's

@@ -317,7 +317,7 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
         return false;
     // Three chords alone under the band come to three units, never four:
     // the 4 is a 3 whose flat top the reading took for a 4's.
-    if (value == 4 && overlapping == 3 && !HasRestBetween(stave, band.x0, band.x1))
+    if (value == 4 && overlapping == 3 && !m_pPage->rests.AnyBetween(stave, band.x0, band.x1))
         value = 3;
     FillGroupTuplet(tuplet, band, band.x0, band.x1, area, numberRect, value, stave, side, N);
     return true;
@@ -533,16 +533,6 @@ bool CLocArches::OnRest(const CRect& rect) const
     for (int i = 0; i < m_pPage->rests.GetCount(); ++i) {
         CRect shared;
         if (shared.IntersectRect(&rect, &m_pPage->rests.GetAt(i)->rect))
-            return true;
-    }
-    return false;
-}
-
-bool CLocArches::HasRestBetween(int stave, int x0, int x1) const
-{
-    for (int i = 0; i < m_pPage->rests.GetCount(); ++i) {
-        const CLocMgr::TLocMgrData& rest = *m_pPage->rests.GetAt(i);
-        if (rest.stave == stave && rest.rect.left < x1 && x0 < rest.rect.right)
             return true;
     }
     return false;

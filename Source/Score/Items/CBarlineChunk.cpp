@@ -13,6 +13,11 @@ bool BarlineOpensRepeat(std::int32_t kind)
         || kind == barlineFinalThenStartRepeat;
 }
 
+bool BarlineClosesRepeat(std::int32_t kind)
+{
+    return kind == barlineEndRepeat || kind == barlineEndAndStartRepeat;
+}
+
 std::int32_t BarlineWithStartRepeat(std::int32_t kind)
 {
     switch (kind) {

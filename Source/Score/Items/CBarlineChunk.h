@@ -39,6 +39,8 @@ enum BarlineKind : std::int32_t {
 
 // Whether a barline of the kind opens a repeated section.
 bool BarlineOpensRepeat(std::int32_t kind);
+// Whether a barline of the kind closes a repeated section.
+bool BarlineClosesRepeat(std::int32_t kind);
 // The kind that closes as the kind does and opens a repeat after it (a
 // plain barline becomes a repeat start, a final one final-then-repeat).
 std::int32_t BarlineWithStartRepeat(std::int32_t kind);

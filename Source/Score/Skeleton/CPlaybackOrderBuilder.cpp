@@ -23,7 +23,7 @@ bool PlaybackIsStartRepeat(const CBarlineChunk* barline)
 
 bool PlaybackIsEndRepeat(const CBarlineChunk* barline)
 {
-    return barline && (barline->GetKind() == barlineEndRepeat || barline->GetKind() == barlineEndAndStartRepeat);
+    return barline && BarlineClosesRepeat(barline->GetKind());
 }
 
 std::uint32_t PlaybackBrackets(const CBarlineChunk* barline)

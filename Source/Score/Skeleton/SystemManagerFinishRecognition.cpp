@@ -66,7 +66,7 @@ bool FinishHasOwnStartClef(const CMeasure& measure)
 // An end barline closes a repeat.
 bool FinishEndsRepeat(const CBarlineChunk& barline)
 {
-    return barline.GetKind() == barlineEndRepeat || barline.GetKind() == barlineEndAndStartRepeat;
+    return BarlineClosesRepeat(barline.GetKind());
 }
 
 // A column that recognition split off for signatures alone is about as
