@@ -872,5 +872,58 @@ TEST(RestAnalyserTest, AQuartersGrownBoxMustHaveInkInAllButATwentiethOfItsRows)
     }
 }
 
+// A sixteenth rest of a face whose hooks are heavy balls, on a thickened
+// scan: between the lines (rows 123-139, 143-159 and 163-167, columns from
+// x = 147) the ball of the lower hook meets the stem five rows above the
+// stem's start, and the white between them is gone up to the ball's middle.
+constexpr const char* kHeavySixteenth[] = {
+    // first space
+    "..........#######....###.#######..", ".........########.......########..",
+    "........#########.....#########...", "........#########....##########...",
+    ".......##########...###########...", ".......##########.#############...",
+    ".......#######################....", ".......#######################....",
+    ".......######################.....", ".......######################.....",
+    ".......#####################......", ".......#####################......",
+    ".......#####################......", ".......####################.......",
+    "........#############.#####.......", "........###########...#####.......",
+    "..........######.....#####........",
+    // second space
+    "....#########.......#####.........", "....#########......######.........",
+    "...###########....######..........", "...###########..########..........",
+    "...#####################..........", "...#####################..........",
+    "...####################...........", "...####################...........",
+    "...####################...........", "....###################...........",
+    "....###################...........", "....##################............",
+    "....############.#####............", ".....#########...#####............",
+    "......######.....#####............", "................######............",
+    "................######............",
+    // third space
+    "...............#####..............", "...............#####..............",
+    "...............####...............", "...............###................",
+    "...............##.................",
+};
+
+TEST(RestAnalyserTest, ASixteenthsStemRunsOnThroughTheLowerHooksBallWhereItsTraceEnds)
+{
+    RestAnalyserPage page;
+    const int firstRows[] = {RestAnalyserPage::Line(1) + 3, RestAnalyserPage::Line(2) + 3,
+                             RestAnalyserPage::Line(3) + 3};
+    const int counts[] = {17, 17, 5};
+    int row = 0;
+    for (int space = 0; space < 3; ++space)
+        for (int i = 0; i < counts[space]; ++i, ++row) {
+            const std::string pixels = kHeavySixteenth[row];
+            for (std::size_t x = 0; x < pixels.size(); ++x)
+                if (pixels[x] == '#')
+                    page.page.black[static_cast<std::size_t>(firstRows[space] + i)][147 + x] = true;
+        }
+    CRect box(150, RestAnalyserPage::Line(1), 177, RestAnalyserPage::Line(3) + 3 + 5);
+    int code = 0, confidence = 0;
+    ASSERT_TRUE(page.Analyser().Classify(box, 0, code, confidence));
+    EXPECT_EQ(code, 6);
+    // The stem reaches the lower hook's top.
+    EXPECT_EQ(page.Analyser().stemRect.top, page.Analyser().hookRects[2].top);
+}
+
 } // namespace
 } // namespace jx
