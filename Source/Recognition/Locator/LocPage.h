@@ -178,7 +178,7 @@ public:
     // bare, into graceNotes.
     void FindGraceNotes();
     // Each head's accidental that is a grace note's own stem and slash,
-    // lying half or more over a grace note found, cleared.
+    // meeting a grace note found, cleared.
     void DropAccidentalsOfGraceNotes();
     // ---- Stems across staves --------------------------------------------
     void SetMedianStemWidths();

@@ -277,7 +277,23 @@ int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params, const
 int CLocStem::FindGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
                             const CStaveParams& params) const
 {
-    return FindGraceNoteBefore(bounds.left, nullptr, nullptr, kGraceStemSpacings, manager, classifier, params);
+    if (FindGraceNoteBefore(bounds.left, nullptr, nullptr, kGraceStemSpacings, manager, classifier, params) != 0)
+        return 1;
+    // A grace note's stem, flag and slash read as a head's accidental takes
+    // the chord's bounds over the grace note: the area is then placed so
+    // that it holds that stroke and the head left of its foot.
+    if (page == nullptr || page->GetOwner() == nullptr || params.staveInfo == nullptr)
+        return 0;
+    const CRleImage& image = page->GetOwner()->Image();
+    const int w = params.headWidthB;
+    for (int n = 0; n < noteCount; ++n) {
+        const CLocNote& head = notes[static_cast<std::size_t>(n)];
+        if (head.accidental > 0 && !head.accidentalRect.IsRectEmpty()
+            && IsGraceStemAtFoot(image, InclusiveShortRect(head.accidentalRect), params.staveInfo->spacing))
+            return FindGraceNoteBefore(head.accidentalRect.left + w / 2, nullptr, nullptr, kGraceStemSpacings,
+                                       manager, classifier, params);
+    }
+    return 0;
 }
 
 double CLocStem::LedgerGraceStemSpacings(const CRect& head, const TStaveInfo& staveInfo) const
@@ -610,7 +626,7 @@ void CLocPage::FindGraceNotes()
 
 void CLocPage::DropAccidentalsOfGraceNotes()
 {
-    // An accidental read from a grace note's stem, flag and slash lies over
+    // An accidental read from a grace note's stem, flag and slash meets
     // the grace note found there: it is not the next head's.
     if (GetOwner() == nullptr)
         return;
@@ -625,8 +641,7 @@ void CLocPage::DropAccidentalsOfGraceNotes()
             for (int n = 0; n < stem.noteCount; ++n) {
                 CLocNote& head = stem.notes[static_cast<std::size_t>(n)];
                 const TXYWHRect box = AsXYWH(head.accidentalRect);
-                if (head.accidental <= 0 || head.accidentalRect.IsRectEmpty()
-                    || 2LL * graceNotes.MaxOverlapArea(box) < static_cast<long long>(box.width) * box.height
+                if (head.accidental <= 0 || head.accidentalRect.IsRectEmpty() || graceNotes.MaxOverlapArea(box) == 0
                     || !CLocStem::IsGraceStemAtFoot(image, InclusiveShortRect(head.accidentalRect), spacing))
                     continue;
                 head.accidental = -1;

@@ -384,9 +384,9 @@ struct PageCut {
     std::vector<std::string> rows;
 };
 
-std::vector<PageCut> ReadPageCuts()
+std::vector<PageCut> ReadPageCuts(const char* path = MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/grace-note-cuts.txt")
 {
-    std::ifstream in(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/grace-note-cuts.txt");
+    std::ifstream in(path);
     std::vector<PageCut> cuts;
     std::string line;
     while (std::getline(in, line)) {
@@ -564,6 +564,40 @@ TEST(GraceNoteTest, GraceNotesLeftOfChordsOnDevelopmentPagesAreFoundAtTheirHeads
         }
         // A second look at the same place adds nothing.
         EXPECT_EQ(search.Find(classifier), 0);
+    }
+}
+
+// A slashed grace note whose stem, flag and slash the accidental search
+// took for the next chord's accidental (crop of a fresh page): the chord's
+// bounds reach over the grace note, whose search then stands at that
+// accidental, and the accidental is given up to the grace note. A head
+// without that accidental leaves the chord's bounds where they are, over
+// the grace note, and finds none.
+TEST(GraceNoteTest, AGraceNoteReadAsTheChordsAccidentalIsFoundThere)
+{
+    const std::vector<PageCut> cuts =
+        ReadPageCuts(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/grace-accidental-cut.txt");
+    ASSERT_EQ(cuts.size(), 1u);
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    const CRect falseAccidental(57, 45, 79, 88);
+    for (const bool withAccidental : {true, false}) {
+        SCOPED_TRACE(withAccidental);
+        CutSearch search(cuts[0]);
+        ASSERT_TRUE(search.ready);
+        CLocPage& locator = search.page.Locator();
+        search.stem.notes[0].Init(140, cuts[0].head, 1);
+        search.stem.notes[0].accidental = withAccidental ? 1 : -1;
+        search.stem.notes[0].accidentalRect = withAccidental ? falseAccidental : CRect();
+        search.stem.noteCount = 1;
+        CLocStave& stave = *locator.GetStave(0);
+        stave.InsertStem(0, search.stem);
+        EXPECT_EQ(stave.GetStem(0)->FindGraceNote(locator.graceNotes, classifier, stave.Params()),
+                  withAccidental ? 1 : 0);
+        if (!withAccidental)
+            continue;
+        locator.DropAccidentalsOfGraceNotes();
+        EXPECT_EQ(stave.GetStem(0)->notes[0].accidental, -1);
     }
 }
 
