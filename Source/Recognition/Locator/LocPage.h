@@ -177,6 +177,9 @@ public:
     // The grace notes left of every stem with heads, and at the stems kept
     // bare, into graceNotes.
     void FindGraceNotes();
+    // Each head's accidental that is a grace note's own stem and slash,
+    // meeting a grace note found, cleared.
+    void DropAccidentalsOfGraceNotes();
     // ---- Stems across staves --------------------------------------------
     void SetMedianStemWidths();
     // A stem reaching into the half of the neighbouring stave that faces

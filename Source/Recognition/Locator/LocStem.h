@@ -351,8 +351,10 @@ public:
     static int HeadInkWidth(const CRleImage& image, int x, int top, int foot);
     // The area left of the stem checked for a grace note's stem and its cut
     // classified; a grace note found is added to manager as a stem record
-    // with its one head, unless an entry already covers the place. 1 when
-    // one was added.
+    // with its one head, unless an entry already covers the place. When
+    // none is, a head's accidental whose stroke ends in a grace head
+    // (IsGraceStemAtFoot) is searched as the grace note it is. 1 when one
+    // was added.
     int FindGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
                       const CStaveParams& params) const;
     // The stem itself put to the same test when it carries one head smaller

@@ -41,6 +41,13 @@ constexpr double kTinyHeadSpacings = 0.8;
 constexpr int kFineGraceSpacing = 15;
 constexpr double kBareHeadSpacings = 0.4;
 
+TShortRect InclusiveShortRect(const CRect& r)
+{
+    TShortRect out;
+    SetShortRect(out, r.left, r.top, r.right - 1, r.bottom - 1);
+    return out;
+}
+
 } // namespace
 
 // The last row of a grace head whose stem ends at row bottom. The stem
@@ -141,13 +148,19 @@ bool CLocStem::StandsInFlagOrAccidental(const CLocStave& stave, const CRect& str
         if (column >= other.left - 2 && column < other.right + 2 && overHalf(other))
             return false;
     }
+    // The accidental search may read a grace note's stem, flag and slash as
+    // an accidental of the next head; the grace head hanging left of the
+    // stroke's foot tells it from a flat's or a natural's stroke.
+    const bool graceAtFoot = page != nullptr && page->GetOwner() != nullptr && stave.Params().staveInfo != nullptr
+                             && IsGraceStemAtFoot(page->GetOwner()->Image(), InclusiveShortRect(stroke),
+                                                  stave.Params().staveInfo->spacing);
     for (int k = 0; k < stave.GetStemCount(); ++k) {
         const CLocStem& other = *stave.GetStem(k);
         if (&other != this && other.flagCount > 0 && within(other.flagRect))
             return true;
         for (int n = 0; n < other.noteCount; ++n) {
             const CLocNote& head = other.notes[static_cast<std::size_t>(n)];
-            if (head.accidental > 0 && within(head.accidentalRect))
+            if (head.accidental > 0 && within(head.accidentalRect) && !graceAtFoot)
                 return true;
         }
     }
@@ -264,7 +277,23 @@ int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params, const
 int CLocStem::FindGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
                             const CStaveParams& params) const
 {
-    return FindGraceNoteBefore(bounds.left, nullptr, nullptr, kGraceStemSpacings, manager, classifier, params);
+    if (FindGraceNoteBefore(bounds.left, nullptr, nullptr, kGraceStemSpacings, manager, classifier, params) != 0)
+        return 1;
+    // A grace note's stem, flag and slash read as a head's accidental takes
+    // the chord's bounds over the grace note: the area is then placed so
+    // that it holds that stroke and the head left of its foot.
+    if (page == nullptr || page->GetOwner() == nullptr || params.staveInfo == nullptr)
+        return 0;
+    const CRleImage& image = page->GetOwner()->Image();
+    const int w = params.headWidthB;
+    for (int n = 0; n < noteCount; ++n) {
+        const CLocNote& head = notes[static_cast<std::size_t>(n)];
+        if (head.accidental > 0 && !head.accidentalRect.IsRectEmpty()
+            && IsGraceStemAtFoot(image, InclusiveShortRect(head.accidentalRect), params.staveInfo->spacing))
+            return FindGraceNoteBefore(head.accidentalRect.left + w / 2, nullptr, nullptr, kGraceStemSpacings,
+                                       manager, classifier, params);
+    }
+    return 0;
 }
 
 double CLocStem::LedgerGraceStemSpacings(const CRect& head, const TStaveInfo& staveInfo) const
@@ -592,6 +621,35 @@ void CLocPage::FindGraceNotes()
         }
     }
     bareStems.clear();
+    DropAccidentalsOfGraceNotes();
+}
+
+void CLocPage::DropAccidentalsOfGraceNotes()
+{
+    // An accidental read from a grace note's stem, flag and slash meets
+    // the grace note found there: it is not the next head's.
+    if (GetOwner() == nullptr)
+        return;
+    const CRleImage& image = GetOwner()->Image();
+    for (int s = 0; s < GetStaveCount(); ++s) {
+        CLocStave& stave = *StaveAt(s);
+        if (stave.Params().staveInfo == nullptr)
+            continue;
+        const double spacing = stave.Params().staveInfo->spacing;
+        for (int k = 0; k < stave.GetStemCount(); ++k) {
+            CLocStem& stem = *stave.GetStem(k);
+            for (int n = 0; n < stem.noteCount; ++n) {
+                CLocNote& head = stem.notes[static_cast<std::size_t>(n)];
+                const TXYWHRect box = AsXYWH(head.accidentalRect);
+                if (head.accidental <= 0 || head.accidentalRect.IsRectEmpty() || graceNotes.MaxOverlapArea(box) == 0
+                    || !CLocStem::IsGraceStemAtFoot(image, InclusiveShortRect(head.accidentalRect), spacing))
+                    continue;
+                head.accidental = -1;
+                head.accidentalRect.SetRectEmpty();
+                head.accidentalValue = 0;
+            }
+        }
+    }
 }
 
 } // namespace jx

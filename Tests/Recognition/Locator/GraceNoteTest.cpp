@@ -193,6 +193,9 @@ TEST(GraceNoteTest, TooLittleInkInTheAreaIsNoGraceStem)
 // in the box over half its rows or more; a stroke the stem search located
 // as a stem (the flagged stem's own column, a third stem's, or that of the
 // stem searching as its own grace note) is left to the grace-note test.
+// An accidental drawn as a grace note's stroke with its head hanging left
+// of the foot is a grace note read as an accidental; a flag is not let off
+// so.
 TEST(GraceNoteTest, AStrokeInAFlagOrAnAccidentalOfTheStaveIsNoGraceStem)
 {
     struct Case {
@@ -205,11 +208,13 @@ TEST(GraceNoteTest, AStrokeInAFlagOrAnAccidentalOfTheStaveIsNoGraceStem)
         int searching;   // 0 the flagged stem, 1 the chord, 2 a third stem at the stroke
         bool strokeStem;   // that third stem stands there
         bool inside;
+        std::vector<CRect> ink = {};
     };
     const CRect box(140, 120, 160, 160);
     const CRect lowerHalf(140, 140, 160, 190);
     const CRect lowerThird(140, 147, 160, 190);
     const CRect beside(153, 120, 170, 160);
+    const CRect stroke(150, 120, 153, 161), graceHead(134, 150, 150, 170), flatBowl(153, 140, 163, 161);
     for (const Case& c : {Case{"in a flag", box, 1, 130, CRect(), 0, 1, false, true},
                           Case{"in an accidental", CRect(), 0, 130, box, 1, 1, false, true},
                           Case{"half its rows in a flag", lowerHalf, 1, 130, CRect(), 0, 1, false, true},
@@ -220,10 +225,17 @@ TEST(GraceNoteTest, AStrokeInAFlagOrAnAccidentalOfTheStaveIsNoGraceStem)
                           Case{"in the searching stem's own flag", box, 1, 130, CRect(), 0, 0, false, false},
                           Case{"the flagged stem itself", box, 1, 150, CRect(), 0, 1, false, false},
                           Case{"a stem located in the flag", box, 1, 130, CRect(), 0, 1, true, false},
-                          Case{"a stem in the flag searching as its own", box, 1, 130, CRect(), 0, 2, true, false}}) {
+                          Case{"a stem in the flag searching as its own", box, 1, 130, CRect(), 0, 2, true, false},
+                          Case{"a grace note read as an accidental", CRect(), 0, 130, box, 1, 1, false, false,
+                               {stroke, graceHead}},
+                          Case{"a flat's stroke in its accidental", CRect(), 0, 130, box, 1, 1, false, true,
+                               {stroke, flatBowl}},
+                          Case{"a grace note in a flag", box, 1, 130, CRect(), 0, 1, false, true, {stroke, graceHead}}}) {
         SCOPED_TRACE(c.what);
         StaveParamsPage page(400, 300);
         page.AddStave(20, 380, 100);
+        for (const CRect& r : c.ink)
+            page.Fill(r.left, r.top, r.right, r.bottom);
         page.Ready();
         CLocPage& locator = page.Locator();
         CLocStave& stave = *locator.GetStave(0);
@@ -250,6 +262,45 @@ TEST(GraceNoteTest, AStrokeInAFlagOrAnAccidentalOfTheStaveIsNoGraceStem)
         }
         const CLocStem& searching = *stave.GetStem(c.searching);
         EXPECT_EQ(searching.StandsInFlagOrAccidental(stave, CRect(150, 120, 153, 161)), c.inside);
+    }
+}
+
+// A head's accidental at columns 140 .. 159 whose stroke is a grace note's
+// (head hanging left of its foot) or a flat's (bowl on the right), with a
+// grace note found over it or away from it: only the grace note's own ink
+// under a grace note found loses the head its accidental.
+TEST(GraceNoteTest, AnAccidentalReadFromAGraceNoteFoundThereIsDropped)
+{
+    struct Case {
+        const char* what;
+        CRect bowlOrHead;
+        CRect grace;
+        bool dropped;
+    };
+    const CRect graceHead(134, 150, 150, 170), flatBowl(153, 140, 163, 161);
+    const CRect over(130, 115, 160, 171), away(250, 115, 280, 171);
+    for (const Case& c : {Case{"grace note over its own stroke", graceHead, over, true},
+                          Case{"a flat under a grace note", flatBowl, over, false},
+                          Case{"grace ink, the grace note found elsewhere", graceHead, away, false}}) {
+        SCOPED_TRACE(c.what);
+        StaveParamsPage page(400, 300);
+        page.AddStave(20, 380, 100);
+        page.Fill(150, 120, 153, 161);
+        page.Fill(c.bowlOrHead.left, c.bowlOrHead.top, c.bowlOrHead.right, c.bowlOrHead.bottom);
+        page.Ready();
+        CLocPage& locator = page.Locator();
+        CLocStem chord(&locator);
+        chord.rect = chord.bounds = CRect(200, 100, 202, 180);
+        chord.notes[0].Init(131, CRect(180, 170, 200, 186), 1);
+        chord.notes[0].accidental = 1;
+        chord.notes[0].accidentalRect = CRect(140, 118, 160, 166);
+        chord.noteCount = 1;
+        locator.GetStave(0)->InsertStem(0, chord);
+        locator.graceNotes.Add(0, c.grace);
+        locator.DropAccidentalsOfGraceNotes();
+        const CLocNote& head = locator.GetStave(0)->GetStem(0)->notes[0];
+        EXPECT_EQ(head.accidental, c.dropped ? -1 : 1);
+        EXPECT_EQ(head.accidentalRect.IsRectEmpty(), c.dropped);
     }
 }
 
@@ -333,9 +384,9 @@ struct PageCut {
     std::vector<std::string> rows;
 };
 
-std::vector<PageCut> ReadPageCuts()
+std::vector<PageCut> ReadPageCuts(const char* path = MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/grace-note-cuts.txt")
 {
-    std::ifstream in(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/grace-note-cuts.txt");
+    std::ifstream in(path);
     std::vector<PageCut> cuts;
     std::string line;
     while (std::getline(in, line)) {
@@ -513,6 +564,40 @@ TEST(GraceNoteTest, GraceNotesLeftOfChordsOnDevelopmentPagesAreFoundAtTheirHeads
         }
         // A second look at the same place adds nothing.
         EXPECT_EQ(search.Find(classifier), 0);
+    }
+}
+
+// A slashed grace note whose stem, flag and slash the accidental search
+// took for the next chord's accidental (crop of a fresh page): the chord's
+// bounds reach over the grace note, whose search then stands at that
+// accidental, and the accidental is given up to the grace note. A head
+// without that accidental leaves the chord's bounds where they are, over
+// the grace note, and finds none.
+TEST(GraceNoteTest, AGraceNoteReadAsTheChordsAccidentalIsFoundThere)
+{
+    const std::vector<PageCut> cuts =
+        ReadPageCuts(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/grace-accidental-cut.txt");
+    ASSERT_EQ(cuts.size(), 1u);
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    const CRect falseAccidental(57, 45, 79, 88);
+    for (const bool withAccidental : {true, false}) {
+        SCOPED_TRACE(withAccidental);
+        CutSearch search(cuts[0]);
+        ASSERT_TRUE(search.ready);
+        CLocPage& locator = search.page.Locator();
+        search.stem.notes[0].Init(140, cuts[0].head, 1);
+        search.stem.notes[0].accidental = withAccidental ? 1 : -1;
+        search.stem.notes[0].accidentalRect = withAccidental ? falseAccidental : CRect();
+        search.stem.noteCount = 1;
+        CLocStave& stave = *locator.GetStave(0);
+        stave.InsertStem(0, search.stem);
+        EXPECT_EQ(stave.GetStem(0)->FindGraceNote(locator.graceNotes, classifier, stave.Params()),
+                  withAccidental ? 1 : 0);
+        if (!withAccidental)
+            continue;
+        locator.DropAccidentalsOfGraceNotes();
+        EXPECT_EQ(stave.GetStem(0)->notes[0].accidental, -1);
     }
 }
 
