@@ -88,6 +88,34 @@ int TracedStemCount(const std::vector<CLocBeamPage>& pages, const CLocBeamPage& 
     return first && last ? 2 : page.initialStemCount;
 }
 
+// Whether the line of shortPage is a further line of longPage's stack
+// where stems meet longPage's line from both sides, so that no line lies
+// further out for all of them: it is the shorter line, and each of its
+// stems reaches longPage's line band, which a stem ending short of that
+// line, at a beam of its own, does not.
+bool IsPartialLineOf(const CLocBeamPage& shortPage, const CLocBeamPage& longPage)
+{
+    const TLocBeam& beam = longPage.beam;
+    if (shortPage.stemCount <= 0 || shortPage.beam.end.x - shortPage.beam.start.x >= beam.end.x - beam.start.x)
+        return false;
+    bool top = false, bottom = false;
+    for (int i = 0; i < longPage.stemCount; ++i)
+        (longPage.stems[static_cast<std::size_t>(i)].side == 0 ? top : bottom) = true;
+    if (!top || !bottom)
+        return false;
+    const int slack = (std::abs(beam.thickness) + 1) / 2;
+    for (int i = 0; i < shortPage.stemCount; ++i) {
+        const CRect& rect = shortPage.StemPtr(i)->rect;
+        const int g = beam.YAt(CentreColumn(*shortPage.StemPtr(i)));
+        const int lo = std::min(g, g + beam.thickness), hi = std::max(g, g + beam.thickness);
+        const bool reaches = shortPage.stems[static_cast<std::size_t>(i)].side == 0 ? rect.top <= hi + slack
+                                                                                 : rect.bottom >= lo - slack;
+        if (!reaches)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int CLocMgrBeam::LinePitch(const CStaveParams& params, const TLocBeam& beam)
@@ -308,9 +336,15 @@ bool CLocMgrBeam::MergeShared(CLocBeamPage& a, CLocBeamPage& b, bool& dropA) con
         return false;
     for (int i = 0; i < b.stemCount; ++i)
         bottom = bottom || b.stems[static_cast<std::size_t>(i)].side == 1;
-    // The beam further out towards the stem ends stays.
-    const int row = b.beam.YAt(a.beam.start.x);
-    dropA = bottom ? a.beam.start.y < row : row < a.beam.start.y;
+    if (IsPartialLineOf(a, b)) {
+        dropA = true;
+    } else if (IsPartialLineOf(b, a)) {
+        dropA = false;
+    } else {
+        // The beam further out towards the stem ends stays.
+        const int row = b.beam.YAt(a.beam.start.x);
+        dropA = bottom ? a.beam.start.y < row : row < a.beam.start.y;
+    }
     CLocBeamPage& kept = dropA ? b : a;
     const CLocBeamPage& dropped = dropA ? a : b;
     if (shared == dropped.stemCount)

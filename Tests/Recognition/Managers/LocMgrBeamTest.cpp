@@ -255,6 +255,44 @@ TEST(LocMgrBeamTest, OfStackedBeamsSharingStemsTheOuterStays)
     }
 }
 
+// A beam met by stems from above (bottom ends) and from below (top ends)
+// at rows 92 .. 100, and a shorter line at rows 116 .. 124 sharing stems
+// with it: a stem from above reaching through the beam to that line makes
+// it a further line of the beam, which stays; a stem from below ending at
+// that line makes it a beam of its own, and the lower of the two stays.
+TEST(LocMgrBeamTest, OfLinesSharingStemsBetweenStemsFromBothSidesTheOneTheStemsReachThroughStays)
+{
+    struct Case {
+        const char* name;
+        int top, bottom, side, keptRow;
+    };
+    const Case cases[] = {
+        {"a stem from above down to the shorter line", 40, 124, 1, 92},
+        {"a stem from below up to the shorter line", 116, 200, 0, 116},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BeamPage drawn;
+        drawn.Ready();
+        CLocPage& locator = drawn.Locator();
+        CLocStave& stave = *locator.GetStave(0);
+        // Slot 0 is the rightmost stem: from below; slot 1 the shared one;
+        // slot 2 from above.
+        for (const auto& [x, top, bottom] : {std::tuple{140, 40, 100}, std::tuple{180, c.top, c.bottom},
+                                             std::tuple{220, 100, 200}}) {
+            CLocStem stem = drawn.Stem(x, top, bottom);
+            stem.SetPage(&locator);
+            stave.InsertStem(0, stem);
+        }
+        CLocMgrBeam& beams = locator.beams;
+        beams.AddPage(Page(&locator, Line(&locator, 140, 224, 92), {{0, 2, 1}, {0, 1, c.side}, {0, 0, 0}}));
+        beams.AddPage(Page(&locator, Line(&locator, 160, 222, 116), {{0, 1, c.side}, {0, 0, 0}}));
+        beams.DropShortAndMergeShared();
+        ASSERT_EQ(beams.GetBeamCount(), 1);
+        EXPECT_EQ(beams.PageAt(0).beam.start.y, c.keptRow);
+    }
+}
+
 // The two lines of a double beam traced from its two stems: the lower from
 // the left stem's bottom end, the upper from the right stem's top end, each
 // stopping at the other stem, so neither spans the other exactly.
