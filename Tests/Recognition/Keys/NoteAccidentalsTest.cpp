@@ -377,15 +377,22 @@ struct HeadCase {
     int head[4];
 };
 
-void ExpectBeforeHeads(std::initializer_list<HeadCase> cases, int kind)
+// The heads are the clean page's; on a treated page each head box is moved
+// with its centre to where the treatment's turn took it.
+void ExpectBeforeHeads(std::initializer_list<HeadCase> cases, int kind, int treatment = DevsetPage::kClean)
 {
     for (const HeadCase& c : cases) {
         const QString page = QString::fromLatin1(c.page);
         StaveStrip strip;
-        ASSERT_NE(DevsetPage::Shared(page, 300, DevsetPage::kClean), nullptr);
-        ASSERT_TRUE(strip.Cut(page, c.stave, 2400));
+        const DevsetPage* source = DevsetPage::Shared(page, 300, treatment);
+        ASSERT_NE(source, nullptr);
+        ASSERT_TRUE(strip.Cut(page, c.stave, 2400, 300, treatment));
+        double x = (c.head[0] + c.head[2]) / 2.0, y = (c.head[1] + c.head[3]) / 2.0;
+        source->Map(x, y);
+        const int dx = static_cast<int>(std::lround(x - (c.head[0] + c.head[2]) / 2.0));
+        const int dy = static_cast<int>(std::lround(y - (c.head[1] + c.head[3]) / 2.0));
         TShortRect note;
-        EXPECT_EQ(SearchBeforeHead(strip, {c.head[0], c.head[1], c.head[2], c.head[3]}, note), kind)
+        EXPECT_EQ(SearchBeforeHead(strip, {c.head[0] + dx, c.head[1] + dy, c.head[2] + dx, c.head[3] + dy}, note), kind)
             << c.page << " " << c.head[0];
     }
 }
@@ -629,6 +636,20 @@ TEST(NoteAccidentalsTest, WideSharpsBeforeTheirHeads)
                           {"s00011-lilypond-emmentaler-p1-300-bw.tif", 8, {2145, 2893, 2172, 2916}},
                       },
                       kNoteSharp);
+}
+
+// The same wide sharps on degraded pages, where the thickened crossbars
+// fill every column of the thirds of the box about the head.
+TEST(NoteAccidentalsTest, WideSharpsBeforeTheirHeadsOnDegradedPages)
+{
+    ExpectBeforeHeads({
+                          {"s00010-verovio-petaluma-p2-300-bw.tif", 4, {1947, 1632, 1976, 1660}},
+                          {"s00010-verovio-petaluma-p2-300-bw.tif", 4, {410, 1621, 438, 1649}},
+                          {"s00010-verovio-petaluma-p2-300-bw.tif", 6, {1698, 2414, 1726, 2442}},
+                          {"s00010-verovio-petaluma-p1-300-bw.tif", 4, {1172, 1590, 1201, 1618}},
+                          {"s00004-verovio-petaluma-p1-300-bw.tif", 2, {990, 1146, 1018, 1174}},
+                      },
+                      kNoteSharp, DevsetPage::kDegraded);
 }
 
 // Naturals whose crossbars, in the Bravura and Petaluma fonts, are nearly
