@@ -591,6 +591,34 @@ TEST(LocMgrTimeSignTest, ASixTheNetReadsAsAThreeIsTheDigitReaders)
     }
 }
 
+// A scan's ragged four reads to the net as 12/8: where the digit reader
+// finds a single digit and an accepted pair, its pair stands; a wide
+// twelve stays, and a pair no signature has is left to the touching-digits
+// reading.
+TEST(LocMgrTimeSignTest, ATwelveInABoxOfOneDigitIsTheDigitReaders)
+{
+    struct Case {
+        const char* page;
+        TXYWHRect numbers;   // as the own pass finds them, from the top line
+        int upper, lower;    // as the net reads them
+        int readUpper, readLower;
+    } cases[] = {
+        {"s00002-verovio-gootville-p1-300-bw.tif", {247, 2344, 33, 84}, 12, 8, 2, 4},   // 2/4
+        {"s00002-verovio-gootville-p1-300-bw.tif", {247, 2344, 33, 84}, 12, 4, 12, 4},
+        {"s00002-verovio-gootville-p1-300-bw.tif", {247, 2344, 33, 84}, 3, 8, 3, 8},
+        {"s00001-verovio-bravura-p1-300-bw.tif", {218, 1782, 63, 86}, 12, 8, 12, 8},    // 12/8
+    };
+    for (const Case& c : cases) {
+        DevsetStaves page;
+        ASSERT_TRUE(page.Load(c.page)) << c.page;
+        const int stave = page.StaveWithLine(0, c.numbers.y);
+        ASSERT_GE(stave, 0) << c.page;
+        EXPECT_EQ(page.Times().OneDigitReadAsTwelve(stave, c.numbers, c.upper, c.lower),
+                  std::make_pair(c.readUpper, c.readLower))
+            << c.page << " " << c.upper << "/" << c.lower;
+    }
+}
+
 // Some engravers' digits reach past the outer lines: the numbers' box is
 // grown to their ink above and below, and to the sides where that ink
 // reaches further, so that the net reads them whole.
