@@ -449,6 +449,25 @@ std::pair<int, int> CLocMgrTimeSign::PairReadAcrossTouchingDigits(int index, con
     return {upper, lower};
 }
 
+int CLocMgrTimeSign::SixReadAsThree(int index, const TXYWHRect& r, int upper, int lower) const
+{
+    if (upper != 3)
+        return upper;
+    const auto [a, b] = ReadNumbers(index, r);
+    return a == 6 && b == lower ? 6 : upper;
+}
+
+std::pair<int, int> CLocMgrTimeSign::OneDigitReadAsTwelve(int index, const TXYWHRect& r, int upper,
+                                                         int lower) const
+{
+    if (upper < 10 || !IsAcceptedPair(upper, lower))
+        return {upper, lower};
+    const auto [a, b] = ReadNumbers(index, r);
+    if (a > 0 && a < 10 && IsAcceptedPair(a, b))
+        return {a, b};
+    return {upper, lower};
+}
+
 void CLocMgrTimeSign::SkipBarlineAtLeft(int index, const CTimeSignStaveScan& scan, TXYWHRect& r) const
 {
     const CPageRecognizer* recognizer = m_pPage != nullptr ? m_pPage->GetOwner() : nullptr;
@@ -823,6 +842,8 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates, std::vec
                         }
                     }
                     std::tie(a, b) = PairReadAcrossTouchingDigits(index, r, a, b);
+                    a = SixReadAsThree(index, r, a, b);
+                    std::tie(a, b) = OneDigitReadAsTwelve(index, r, a, b);
                     // Heads found on the numbers (a one's stroke taken for a
                     // stem) do not stand against a reading the digit reader
                     // gives too, unless that reader gave it alone: a chord's

@@ -95,6 +95,14 @@ public:
     // one and agrees with the net on one number (the net having read a
     // number in both halves), else the net's pair.
     std::pair<int, int> PairReadAcrossTouchingDigits(int index, const TXYWHRect& r, int upper, int lower) const;
+    // A scan's ragged ink breaks a six's stroke where it leaves the bowl,
+    // and the net reads the six as a three: the digit reader, which tests
+    // the hole, decides when it reads a six over the net's lower number.
+    int SixReadAsThree(int index, const TXYWHRect& r, int upper, int lower) const;
+    // A scan's ragged four reads to the net as a twelve's one and two. The
+    // digit reader splits a half into two digits only when it is wide
+    // enough to hold them: its pair stands when it reads one digit there.
+    std::pair<int, int> OneDigitReadAsTwelve(int index, const TXYWHRect& r, int upper, int lower) const;
     // Some engravers' digits reach past the outer lines: the rectangle
     // grown over the rows above and below it that hold ink in its columns,
     // up to two spacings each way.

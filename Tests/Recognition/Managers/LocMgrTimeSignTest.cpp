@@ -565,6 +565,60 @@ TEST(LocMgrTimeSignTest, TouchingDigitsAreReadAtTheMiddleLine)
             << c.upper << "/" << c.lower;
 }
 
+// A scan's ragged ink breaks a six's stroke and the net reads 3/8: the
+// digit reader's six stands in when it reads the net's lower number too;
+// a three the digit reader reads as a three stays.
+TEST(LocMgrTimeSignTest, ASixTheNetReadsAsAThreeIsTheDigitReaders)
+{
+    struct Case {
+        const char* page;
+        TXYWHRect numbers;   // as the own pass finds them, from the top line
+        int upper, lower;    // as the net reads them
+        int read;
+    } cases[] = {
+        {"s00000-verovio-leipzig-p1-300-bw.tif", {267, 155, 34, 86}, 3, 8, 6},   // 6/8
+        {"s00000-verovio-leipzig-p1-300-bw.tif", {267, 155, 34, 86}, 3, 4, 3},   // lowers differ
+        {"s00000-verovio-leipzig-p1-300-bw.tif", {267, 155, 34, 86}, 6, 8, 6},
+        {"s00001-verovio-bravura-p1-300-bw.tif", {153, 362, 36, 86}, 3, 4, 3},   // 3/4
+    };
+    for (const Case& c : cases) {
+        DevsetStaves page;
+        ASSERT_TRUE(page.Load(c.page)) << c.page;
+        const int stave = page.StaveWithLine(0, c.numbers.y);
+        ASSERT_GE(stave, 0) << c.page;
+        EXPECT_EQ(page.Times().SixReadAsThree(stave, c.numbers, c.upper, c.lower), c.read)
+            << c.page << " " << c.upper << "/" << c.lower;
+    }
+}
+
+// A scan's ragged four reads to the net as 12/8: where the digit reader
+// finds a single digit and an accepted pair, its pair stands; a wide
+// twelve stays, and a pair no signature has is left to the touching-digits
+// reading.
+TEST(LocMgrTimeSignTest, ATwelveInABoxOfOneDigitIsTheDigitReaders)
+{
+    struct Case {
+        const char* page;
+        TXYWHRect numbers;   // as the own pass finds them, from the top line
+        int upper, lower;    // as the net reads them
+        int readUpper, readLower;
+    } cases[] = {
+        {"s00002-verovio-gootville-p1-300-bw.tif", {247, 2344, 33, 84}, 12, 8, 2, 4},   // 2/4
+        {"s00002-verovio-gootville-p1-300-bw.tif", {247, 2344, 33, 84}, 12, 4, 12, 4},
+        {"s00002-verovio-gootville-p1-300-bw.tif", {247, 2344, 33, 84}, 3, 8, 3, 8},
+        {"s00001-verovio-bravura-p1-300-bw.tif", {218, 1782, 63, 86}, 12, 8, 12, 8},    // 12/8
+    };
+    for (const Case& c : cases) {
+        DevsetStaves page;
+        ASSERT_TRUE(page.Load(c.page)) << c.page;
+        const int stave = page.StaveWithLine(0, c.numbers.y);
+        ASSERT_GE(stave, 0) << c.page;
+        EXPECT_EQ(page.Times().OneDigitReadAsTwelve(stave, c.numbers, c.upper, c.lower),
+                  std::make_pair(c.readUpper, c.readLower))
+            << c.page << " " << c.upper << "/" << c.lower;
+    }
+}
+
 // Some engravers' digits reach past the outer lines: the numbers' box is
 // grown to their ink above and below, and to the sides where that ink
 // reaches further, so that the net reads them whole.
