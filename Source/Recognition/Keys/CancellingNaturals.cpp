@@ -132,15 +132,24 @@ int CPageRecognizer::MatchCancellingNaturals(int clefCode, int previousKey, TSho
     };
 
     // A natural measured right of the window where the previous key's
-    // accidental of this code stood; found, it becomes the window.
+    // accidental of this code stood; found, it becomes the window. Past the
+    // edge, ink the search starts in is passed over first: the previous
+    // natural's right stroke can end in softer columns than the ones taken
+    // for it, and those columns would pass for the next left stroke.
     const int dy = H / 2 - (H + 8) / 16;
-    const auto measureAt = [&](int code) {
+    const auto measureAt = [&](int code, bool pastEdge) {
         const int y = NaturalCodeY(L, code);
         TShortRect search{static_cast<std::int16_t>(window.right + 1), static_cast<std::int16_t>(y),
                           static_cast<std::int16_t>(window.right + 1 + H / 2), static_cast<std::int16_t>(y)};
         InflateRectInPage(search, 0, dy);
         const TKeyProfile p = KeyColumns(search.left, search.top, search.right, search.bottom, buffer);
         int c = 0;
+        if (pastEdge) {
+            while (c < p.count && buffer[c] > H / 4)
+                ++c;
+            if (c == 0 || c > T)
+                return false;
+        }
         while (c < p.count && buffer[c] <= H / 4)
             ++c;
         int lf = 0, lt = 0, level = 0;
@@ -188,7 +197,7 @@ int CPageRecognizer::MatchCancellingNaturals(int clefCode, int previousKey, TSho
     if (measuredFirst) {
         for (int k = 0; k + 1 < n && i < 0; ++k) {
             window = entry;
-            if (measureAt(list[static_cast<std::size_t>(k)]))
+            if (measureAt(list[static_cast<std::size_t>(k)], false))
                 i = k;
         }
         if (i < 0) {
@@ -201,7 +210,8 @@ int CPageRecognizer::MatchCancellingNaturals(int clefCode, int previousKey, TSho
     // The later naturals, each measured where the previous key's next
     // accidental stood; one not found leaves the window where it was.
     for (int k = i + 1; k < n; ++k)
-        if (measureAt(list[static_cast<std::size_t>(k)]) || (octave(k) != 0 && measureAt(octave(k))))
+        if (measureAt(list[static_cast<std::size_t>(k)], false) || measureAt(list[static_cast<std::size_t>(k)], true)
+            || (octave(k) != 0 && measureAt(octave(k), false)))
             ++found;
     window.left = static_cast<std::int16_t>(firstLeft);
     if ((measuredFirst || unsure) && found < 2) {

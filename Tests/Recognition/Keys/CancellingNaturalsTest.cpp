@@ -15,22 +15,25 @@ namespace jx {
 namespace {
 
 // A stave of spacing 20 (top line at row 60) on a 300 dpi page, naturals
-// drawn at given rows from x = 100, 24 columns apart.
+// drawn at given rows from x = 100, 24 columns apart unless told.
 class CancellingNaturalsTest : public ::testing::Test {
 protected:
     static constexpr int kTop = 60, kSpacing = 20;
 
-    void Draw(int count, const std::vector<int>& rows)
+    // softEdge: each right stroke ends in two shorter columns.
+    void Draw(int count, const std::vector<int>& rows, int pitch = 24, bool softEdge = false)
     {
         page = std::make_unique<TestRlePage>(400, 220);
         for (int line = 0; line < 5; ++line)
             Fill(0, kTop + line * kSpacing, 400, kTop + line * kSpacing + 1);
         strokes.clear();
         for (int k = 0; k < count; ++k) {
-            const int x = 100 + 24 * k, y = rows[static_cast<std::size_t>(k)];
+            const int x = 100 + pitch * k, y = rows[static_cast<std::size_t>(k)];
             // Left stroke high, right stroke low, two crossbars.
             Fill(x, y - 30, x + 3, y + 12);
             Fill(x + 10, y - 12, x + 13, y + 30);
+            if (softEdge)
+                Fill(x + 13, y + 5, x + 15, y + 30);
             Fill(x, y - 11, x + 13, y - 6);
             Fill(x, y + 6, x + 13, y + 11);
             if (k == 0) {
@@ -138,6 +141,17 @@ TEST_F(CancellingNaturalsTest, NaturalsWhoseStrokesRunTogetherAreMeasuredAtTheKe
             EXPECT_EQ(window.right, 100 + 24 * (c.drawn - 1) + 13) << c.drawn;
         }
     }
+}
+
+TEST_F(CancellingNaturalsTest, ASofterRightStrokeEdgeIsNoNextNatural)
+{
+    // The right strokes end in shorter columns that the stroke measure
+    // leaves out; the next search must not start its natural there.
+    Draw(7, SharpRows(), 18, true);
+    TShortRect window{90, 0, 95, 0};
+    EXPECT_EQ(Match(kClefTreble, 7 | kKeyWordSharps, window), 7);
+    EXPECT_EQ(window.left, 100);
+    EXPECT_EQ(window.right, 100 + 18 * 6 + 13);
 }
 
 TEST_F(CancellingNaturalsTest, NaturalsStandAnOctaveAwayWhereTheKeyLocationLooksToo)
