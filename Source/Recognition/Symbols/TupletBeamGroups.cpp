@@ -315,9 +315,10 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
     // (the export drops those on a found line), than a group of eight.
     if (value == 8)
         return false;
-    // Three chords alone under the band come to three units, never four:
-    // the 4 is a 3 whose flat top the reading took for a 4's.
-    if (value == 4 && overlapping == 3 && !m_pPage->rests.AnyBetween(stave, band.x0, band.x1))
+    // Three chords alone under the band come to three units, never two or
+    // four: the 4 is a 3 whose flat top the reading took for a 4's, the 2
+    // a 3 misread where thickened ink has filled its lower bowl.
+    if ((value == 2 || value == 4) && overlapping == 3 && !m_pPage->rests.AnyBetween(stave, band.x0, band.x1))
         value = 3;
     FillGroupTuplet(tuplet, band, band.x0, band.x1, area, numberRect, value, stave, side, N);
     return true;

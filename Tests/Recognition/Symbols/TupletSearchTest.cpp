@@ -383,24 +383,27 @@ TEST(TupletSearchTest, ANumberOverABeamOfTwoOrMoreStemsMakesABeamedTuplet)
     }
 }
 
-TEST(TupletSearchTest, AFourOverThreeChordsAloneIsAThree)
+TEST(TupletSearchTest, ATwoOrFourOverThreeChordsAloneIsAThree)
 {
-    // Three chords come to three units: a 4 read over them is a misread 3.
-    // Over four chords, or three with a rest among them, a 4 stays a 4.
+    // Three chords come to three units: a 2 or 4 read over them is a
+    // misread 3. Over four chords, or three with a rest among them, the
+    // number stays; other numbers over three chords stay too.
     const struct {
         int stems;
         bool rest;
+        int read;
         int number;
-    } cases[] = {{3, false, 3}, {4, false, 4}, {3, true, 4}};
+    } cases[] = {{3, false, 4, 3}, {4, false, 4, 4}, {3, true, 4, 4}, {3, false, 2, 3},
+                 {4, false, 2, 2}, {3, true, 2, 2},  {3, false, 5, 5}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.stems + 10 * c.rest);
+        SCOPED_TRACE(c.stems + 10 * c.rest + 100 * c.read);
         TupletPage page;
         page.Stave5(150);
         CLocArches& arcs = page.Ready();
         Beam(page, c.stems);
         if (c.rest)
             page.Locator().rests.Add(0, CRect(270, 170, 282, 200), 5, 0);
-        page.Digit(245, 70, 12, 16, 4);
+        page.Digit(245, 70, 12, 16, c.read);
         arcs.FindBeamedGroupTuplets();
         ASSERT_EQ(arcs.tuplets.size(), 1u);
         EXPECT_EQ(arcs.tuplets[0]->number, c.number);
