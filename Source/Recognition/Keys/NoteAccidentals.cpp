@@ -6,6 +6,7 @@
 #include "Keys/KeyGeometry.h"
 #include "Keys/NoteAccidentalChoice.h"
 #include "Locator/PageRecognizer.h"
+#include "Locator/RowInkRuns.h"
 #include "Staves/StaveRecords.h"
 
 #include <algorithm>
@@ -95,16 +96,7 @@ bool ShowsTwoStrokesSideBySide(const CRleImage& image, const TShortRect& box, in
     const int needed = std::max(1, H / 16);
     int rows = 0;
     for (int y = box.top; y < box.bottom; ++y) {
-        int strokes = 0;
-        for (int x = box.left; x < box.right;) {
-            int from = x, to = x;
-            const bool black = image.GetRowRun(from, to, y) == 0;
-            if (to <= x)
-                break;
-            strokes += black ? 1 : 0;
-            x = to;
-        }
-        rows += strokes >= 2 ? 1 : 0;
+        rows += CountRowInkRuns(image, y, box.left, box.right) >= 2 ? 1 : 0;
         if (rows >= needed)
             return true;
     }

@@ -8,6 +8,7 @@
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
 #include "Locator/PageRecognizer.h"
+#include "Locator/RowInkRuns.h"
 #include "Staves/StaveRecords.h"
 
 #include <algorithm>
@@ -42,19 +43,9 @@ int TailRightEdge(const CRleImage& image, const TXYWHRect& dot, int top)
 // Whether some row of the box holds two runs of ink.
 bool HasSplitRow(const CRleImage& image, const TXYWHRect& box)
 {
-    for (int y = box.y; y < box.y + box.height; ++y) {
-        int runs = 0;
-        for (int x = box.x; x < box.x + box.width;) {
-            int start = x, end = 0;
-            const int colour = image.GetRowRun(start, end, y);
-            if (end <= x)
-                break;
-            runs += colour == 0 ? 1 : 0;
-            x = end;
-        }
-        if (runs > 1)
+    for (int y = box.y; y < box.y + box.height; ++y)
+        if (CountRowInkRuns(image, y, box.x, box.x + box.width) > 1)
             return true;
-    }
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/PageRecognizer.h"
+#include "Locator/RowInkRuns.h"
 #include "Locator/StaveParams.h"
 
 #include <algorithm>
@@ -59,18 +60,8 @@ int CPageRecognizer::CountStemFlags(const CRect& stem, bool flagsAtTop, CRect& r
 int CPageRecognizer::StrokesAcrossFlag(const CRect& stem, const CRect& flag) const
 {
     int most = 0;
-    for (int y = std::max(flag.top, 0); y < flag.bottom && y < m_image.GetHeight(); ++y) {
-        int strokes = 0;
-        for (int x = stem.right; x < flag.right;) {
-            int start = x, end = 0;
-            const int colour = m_image.GetRowRun(start, end, y);
-            if (end <= x)
-                break;
-            strokes += colour == 0 && start >= stem.right ? 1 : 0;
-            x = end;
-        }
-        most = std::max(most, strokes);
-    }
+    for (int y = std::max(flag.top, 0); y < flag.bottom && y < m_image.GetHeight(); ++y)
+        most = std::max(most, CountRowInkRuns(m_image, y, stem.right, flag.right, true));
     return most;
 }
 

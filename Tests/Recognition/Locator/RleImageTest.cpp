@@ -4,6 +4,7 @@
 
 #include "Geometry.h"
 #include "Locator/RectHelpers.h"
+#include "Locator/RowInkRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,26 @@ TEST(RleImageTest, QueriesOffThePageAnswerTheEmptyGapAtTheNearerEdge)
     EXPECT_EQ(image.GetColumnRun(10, y = 1, to), 1);   // padding column
     EXPECT_EQ(image.GetRowRecord(4, image.RowData()), nullptr);
     EXPECT_EQ(image.GetColumnRecord(-1, image.ColumnData()), nullptr);
+}
+
+// A run the span cuts into counts once, however far it reaches outside;
+// left out as entering only when it starts left of the span.
+TEST(RleImageTest, RowInkRunsCountTheRunsMeetingTheSpan)
+{
+    TestRlePage page(12, 1);
+    TestRlePage::FromRows(page, {"###..##.#..#"});
+    ASSERT_TRUE(page.Build());
+    const CRleImage& image = page.recognizer.Image();
+    struct Case {
+        int left, right;
+        bool startingInside;
+        int runs;
+    } cases[] = {{0, 12, false, 4}, {1, 6, false, 2}, {1, 6, true, 1}, {0, 6, true, 2}, {3, 5, false, 0},
+                 {6, 9, true, 1},   {9, 20, false, 1}, {-3, 4, false, 1}, {4, 4, false, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CountRowInkRuns(image, 0, c.left, c.right, c.startingInside), c.runs)
+            << c.left << ".." << c.right << (c.startingInside ? " inside" : "");
+    EXPECT_EQ(CountRowInkRuns(image, 1, 0, 12), 0);   // off the page
 }
 
 TEST(RleImageTest, RectanglesNotInsideThePageCountNothing)
