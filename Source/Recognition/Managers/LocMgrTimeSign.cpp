@@ -61,6 +61,22 @@ TOuterLines OuterLinesAt(const TStaveInfo& info, int x)
     return o;
 }
 
+// Whether some column of the rectangle holds a black stroke, through the
+// row probe gives for the column's stave lines, that fits(lines, row, top,
+// bottom) accepts; the stroke covers rows [top, bottom).
+template <typename Probe, typename Fits>
+bool AnyColumnStroke(const CRleImage& image, const TStaveInfo& info, const TXYWHRect& r, Probe probe, Fits fits)
+{
+    for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, image.GetWidth()); ++x) {
+        const TOuterLines o = OuterLinesAt(info, x);
+        const int row = probe(o);
+        int top = row, bottom = row;
+        if (row >= 0 && row < image.GetHeight() && image.GetColumnRun(x, top, bottom) == 0 && fits(o, row, top, bottom))
+            return true;
+    }
+    return false;
+}
+
 // Whether one of the stave's stems whose rows and columns overlap the area
 // (right and bottom exclusive) makes rejects true, with the stave's lines
 // at the stem's centre column.
@@ -172,20 +188,15 @@ bool CLocMgrTimeSign::HasStaveLongStroke(int index, const TXYWHRect& r) const
     const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
     if (info == nullptr || info->columns[0].lineCount != 5)
         return false;
-    const CRleImage& image = m_pPage->GetImage();
     const int S = info->spacing, reach = (2 * S + 5) / 10;
-    for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, image.GetWidth()); ++x) {
-        const TOuterLines o = OuterLinesAt(*info, x);
-        int top = (o.first + o.last) / 2, bottom = top;
-        if (top < 0 || top >= image.GetHeight() || image.GetColumnRun(x, top, bottom) != 0)
-            continue;
-        // A stroke that runs on a spacing past the lines is a chord's stem
-        // or a barline joining the staves.
-        const int above = o.first - top, below = (bottom - 1) - o.last;
-        if (above > reach && below > reach && above < S && below < S)
-            return true;
-    }
-    return false;
+    return AnyColumnStroke(
+        m_pPage->GetImage(), *info, r, [](const TOuterLines& o) { return (o.first + o.last) / 2; },
+        [&](const TOuterLines& o, int, int top, int bottom) {
+            // A stroke that runs on a spacing past the lines is a chord's
+            // stem or a barline joining the staves.
+            const int above = o.first - top, below = (bottom - 1) - o.last;
+            return above > reach && below > reach && above < S && below < S;
+        });
 }
 
 bool CLocMgrTimeSign::AreNumbersCrossedByStem(int index, const TXYWHRect& r) const
@@ -371,16 +382,10 @@ bool CLocMgrTimeSign::HasStrokeAcrossMiddle(int index, const TXYWHRect& r) const
     const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
     if (info == nullptr)
         return false;
-    const CRleImage& image = m_pPage->GetImage();
     const int S = info->spacing;
-    for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, image.GetWidth()); ++x) {
-        const int mid = OuterLinesAt(*info, x).lines.GetPositionY(4);
-        int top = mid, bottom = mid;
-        if (mid >= 0 && mid < image.GetHeight() && image.GetColumnRun(x, top, bottom) == 0 && top <= mid - S
-            && bottom > mid + S)
-            return true;
-    }
-    return false;
+    return AnyColumnStroke(
+        m_pPage->GetImage(), *info, r, [](const TOuterLines& o) { return o.lines.GetPositionY(4); },
+        [&](const TOuterLines&, int mid, int top, int bottom) { return top <= mid - S && bottom > mid + S; });
 }
 
 std::pair<int, int> CLocMgrTimeSign::ReadNumbers(int index, const TXYWHRect& r) const
@@ -764,23 +769,20 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates, std::vec
     for (int m = scan.Left() + 10; m < scan.Right(); m += 3) {
         const TStaveLines& lines = scan.LinesAt(m);
         const int spaces = std::clamp(lines.lineCount - 1, 0, TStaveLines::kMaxLines - 1);
-        const auto anyNear = [&](int p, bool strict) {
-            for (int c = m - 2; c <= m + 2; ++c)
+        // Whether space position p is filled in some column within
+        // distance of m.
+        const auto filledNear = [&](int distance, int p, bool strict) {
+            for (int c = m - distance; c <= m + distance; ++c)
                 if (scan.IsSpaceFilled(c, p, strict))
                     return true;
             return false;
         };
+        const auto anyNear = [&](int p, bool strict) { return filledNear(2, p, strict); };
         // Hand-drawn digits put their ink in different columns in each
         // space: every space is tested over the columns a digit spans.
-        const auto filledWithin = [&](int p) {
-            for (int c = m - S / 2; c <= m + S / 2; ++c)
-                if (scan.IsSpaceFilled(c, p, false))
-                    return true;
-            return false;
-        };
         bool allFilled = spaces > 0;
         for (int j = 0; j < spaces && allFilled; ++j)
-            allFilled = filledWithin(2 * j + 1);
+            allFilled = filledNear(S / 2, 2 * j + 1, false);
 
         // The middle spaces more than half black and the outer ones not:
         // the bowl of a common-time or cut-time symbol.
