@@ -7,6 +7,7 @@
 #include "Locator/ColumnInkCache.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
+#include "Managers/ClefInForce.h"
 #include "PageResult/PageResult.h"
 #include "Staves/StaveRecords.h"
 
@@ -292,19 +293,17 @@ bool CLocMgrKeySign::FitsClefInForce(const TKeySigCandidate& candidate) const
     const int family = CandidateFamily(candidate);
     const TXYWHRect bounds = KeySigCandidateBounds(candidate);
     const CLocMgr& clefs = GetPage()->clefs;
-    const TLocMgrValue* inForce = nullptr;
     for (int i = 0; i < clefs.GetCount(); ++i) {
-        const auto* clef = static_cast<const TLocMgrValue*>(clefs.GetAt(i));
-        if (clef->stave != candidate.stave)
+        const TLocMgrData& clef = *clefs.GetAt(i);
+        if (clef.stave != candidate.stave)
             continue;
         // Ink read as a clef is no accidental too: where a missed clef left
         // the search to find one in the key, the key is not read after it.
-        const int shared = std::min(clef->rect.right, bounds.x + bounds.width) - std::max(clef->rect.left, bounds.x);
-        if (2 * shared > clef->rect.Width())
+        const int shared = std::min(clef.rect.right, bounds.x + bounds.width) - std::max(clef.rect.left, bounds.x);
+        if (2 * shared > clef.rect.Width())
             return false;
-        if (clef->rect.left < bounds.x && (inForce == nullptr || clef->rect.left > inForce->rect.left))
-            inForce = clef;
     }
+    const TLocMgrValue* inForce = ClefInForce(clefs, candidate.stave, bounds.x);
     if (inForce == nullptr)
         return true;
     const int clefFamily = ClefFamily(inForce->value);
@@ -426,14 +425,10 @@ bool CLocMgrKeySign::ClosesLine(int index) const
 
 bool CLocMgrKeySign::UnderPercussionClef(int index) const
 {
+    if (m_pPage == nullptr)
+        return false;
     const TKeySignData& e = Entry(index);
-    const TLocMgrValue* inForce = nullptr;
-    for (int i = 0; m_pPage != nullptr && i < m_pPage->clefs.GetCount(); ++i) {
-        const auto* clef = static_cast<const TLocMgrValue*>(m_pPage->clefs.GetAt(i));
-        if (clef->stave == e.stave && clef->rect.left < e.rect.left
-            && (inForce == nullptr || clef->rect.left > inForce->rect.left))
-            inForce = clef;
-    }
+    const TLocMgrValue* inForce = ClefInForce(m_pPage->clefs, e.stave, e.rect.left);
     return inForce != nullptr && (inForce->value & 0x7F) == kClefPercussion;
 }
 

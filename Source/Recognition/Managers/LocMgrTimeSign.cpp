@@ -5,6 +5,7 @@
 #include "Locator/PageRecognizer.h"
 #include "Barlines/BarlineLists.h"
 #include "Clefs/ClefTypes.h"
+#include "Managers/ClefInForce.h"
 #include "Managers/TimeSignStaveScan.h"
 #include "PageResult/PageResult.h"
 #include "Staves/StaveRecords.h"
@@ -290,15 +291,8 @@ bool CLocMgrTimeSign::OpensMeasure(int index, const CRect& r) const
     // A percussion clef gives no staff positions, so a key drawn after it
     // is not located: under that clef the signature may stand a whole key
     // (seven accidentals) further on.
-    int clefLeft = -1;
-    bool percussion = false;
-    for (int k = 0; k < m_pPage->clefs.GetCount(); ++k) {
-        const auto& clef = static_cast<const TLocMgrValue&>(*m_pPage->clefs.GetAt(k));
-        if (clef.stave == index && clef.rect.left < r.left && clef.rect.left > clefLeft) {
-            clefLeft = clef.rect.left;
-            percussion = (clef.value & 0x7F) == kClefPercussion;
-        }
-    }
+    const TLocMgrValue* clef = ClefInForce(m_pPage->clefs, index, r.left);
+    const bool percussion = clef != nullptr && (clef->value & 0x7F) == kClefPercussion;
     return r.left - end <= (percussion ? 10 : 2) * info->spacing;
 }
 
