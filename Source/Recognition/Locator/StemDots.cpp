@@ -220,9 +220,10 @@ TXYWHRect CLocStem::FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect
             // Beside the flag its own rules decide, where a dot the tail
             // touches is no free blob.
             const bool byFlag = flagCount > 0 && OverlapArea(AsXYWH(flagRect), dot) > 0;
-            if (!IsFlagTip(dot, params) && !IsStrokePiece(dot) && (byFlag || IsFreeBlob(dot, params)))
+            const bool flagTip = IsFlagTip(dot, params);
+            if (!flagTip && !IsStrokePiece(dot) && (byFlag || IsFreeBlob(dot, params)))
                 return dot;
-            if (IsFlagTip(dot, params) && 3 * std::min(dot.width, dot.height) >= params.staveInfo->spacing
+            if (flagTip && 3 * std::min(dot.width, dot.height) >= params.staveInfo->spacing
                 && inDotColumn(dot))
                 return dot;
             if (count == static_cast<int>(obstacles.size()))

@@ -246,25 +246,27 @@ constexpr int kRepeatSignWidth = 2;
 
 } // namespace
 
-int CLocMgrBarline::ExportReach(int index, int staveLeft) const
+int CLocMgrBarline::FoldedAfter(int index, int staveLeft) const
 {
-    const TLocMgrData& entry = *GetAt(index);
-    const int x = staveLeft + entry.rect.left;
-    const int reach = LineEndReach(entry.stave, x);
-    const TStaveInfo* info = m_pPage->GetStaveInfo(entry.stave);
     const int after = ExportedNeighbour(index, true);
-    if (info == nullptr || after < 0 || FoldTarget(after, staveLeft) != index
-        || info->rightX - (staveLeft + GetAt(after)->rect.left) >= kRepeatSignWidth * info->spacing)
-        return reach;
-    return std::max(reach, info->rightX - x + info->spacing);
+    return after >= 0 && FoldTarget(after, staveLeft) == index ? after : -1;
 }
 
-std::int32_t CLocMgrBarline::KindWithFolds(int index, int staveLeft) const
+int CLocMgrBarline::ExportReach(int index, int staveLeft, int lineEnd, int folded) const
+{
+    const TLocMgrData& entry = *GetAt(index);
+    const TStaveInfo* info = m_pPage->GetStaveInfo(entry.stave);
+    if (info == nullptr || folded < 0
+        || info->rightX - (staveLeft + GetAt(folded)->rect.left) >= kRepeatSignWidth * info->spacing)
+        return lineEnd;
+    return std::max(lineEnd, info->rightX - (staveLeft + entry.rect.left) + info->spacing);
+}
+
+std::int32_t CLocMgrBarline::KindWithFolds(int index, int folded) const
 {
     const auto& entry = static_cast<const TBarlineData&>(*GetAt(index));
-    const int after = ExportedNeighbour(index, true);
-    if (after >= 0 && FoldTarget(after, staveLeft) == index)
-        return JoinedBarlineKind(entry.kind, static_cast<const TBarlineData&>(*GetAt(after)).kind);
+    if (folded >= 0)
+        return JoinedBarlineKind(entry.kind, static_cast<const TBarlineData&>(*GetAt(folded)).kind);
     return entry.kind;
 }
 
@@ -333,14 +335,16 @@ void CLocMgrBarline::ExportEntry(int index, CPageResult* result, int cursor)
     const int target = FoldTarget(index, stave->left);
     const int at = target >= 0 ? target : index;
     const int x = GetAt(at)->rect.left;
-    const int reach = ExportReach(at, stave->left);
+    const int folded = FoldedAfter(at, stave->left);
+    const int lineEnd = LineEndReach(entry.stave, stave->left + x);
+    const int reach = ExportReach(at, stave->left, lineEnd, folded);
     if (target >= 0)
         m_foldedSigns.push_back({entry.stave, pageX, x, reach});
     // The system barline found there closes the line as this one does.
-    if (reach > LineEndReach(entry.stave, stave->left + x))
+    if (reach > lineEnd)
         m_foldedSigns.push_back({entry.stave, stave->left + x, x, reach});
     if (CBarlineChunk* barline = result->AddBarline(cursor, x, reach))
-        barline->SetParamRaw(barlineParamKind, KindWithFolds(at, stave->left));
+        barline->SetParamRaw(barlineParamKind, KindWithFolds(at, folded));
 }
 
 int CLocMgrBarline::MaxOverlapArea(const TXYWHRect& r) const

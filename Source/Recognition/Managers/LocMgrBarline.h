@@ -98,18 +98,23 @@ private:
     // barline, -1 for none: a repeat start after a barline and a key or time
     // change, or a repeat sign right after another with nothing between.
     int FoldTarget(int index, int staveLeft) const;
-    // The entry's kind joined with that of the repeat sign folded into it.
-    std::int32_t KindWithFolds(int index, int staveLeft) const;
+    // The repeat sign right after the entry at index that folds into it; -1
+    // for none.
+    int FoldedAfter(int index, int staveLeft) const;
+    // The entry's kind joined with that of folded, the repeat sign folded
+    // into it (-1 for none).
+    std::int32_t KindWithFolds(int index, int folded) const;
     // How far from the line's end a barline at page column x still closes
     // the line: a stave height, or up to the line's end when only clefs,
     // keys and time signatures (the next line's, printed after the last
     // barline) follow it on a stave of its system, and no note on any.
     int LineEndReach(int stave, int x) const;
-    // LineEndReach of the entry at index, or up to the line's end when the
-    // repeat sign folded into it ends the line: the two are then the line's
-    // end barline, and what stands between them (a grace note printed
-    // before the barline of the measure it opens) makes no measure.
-    int ExportReach(int index, int staveLeft) const;
+    // The entry at index's lineEnd (its LineEndReach), or up to the line's
+    // end when folded, the repeat sign folded into it (-1 for none), ends
+    // the line: the two are then the line's end barline, and what stands
+    // between them (a grace note printed before the barline of the measure
+    // it opens) makes no measure.
+    int ExportReach(int index, int staveLeft, int lineEnd, int folded) const;
     // The page staves of the stave's system; the stave alone outside any.
     std::vector<int> SystemStaves(int stave) const;
     // Whether the group bridges stave m at the column cx.

@@ -413,9 +413,11 @@ bool CLocMgrKeySign::AddLocatedNaturals(const TKeySigCandidate& candidate)
     return true;
 }
 
-bool CLocMgrKeySign::IsExported(int index) const
+CLocMgrKeySign::EKeyRole CLocMgrKeySign::Role(int index) const
 {
-    return m_pPage == nullptr || (!ClosesLine(index) && !UnderPercussionClef(index));
+    if (UnderPercussionClef(index))
+        return EKeyRole::unpitched;
+    return ClosesLine(index) ? EKeyRole::nextLine : EKeyRole::score;
 }
 
 bool CLocMgrKeySign::ClosesLine(int index) const
@@ -435,10 +437,11 @@ bool CLocMgrKeySign::UnderPercussionClef(int index) const
 void CLocMgrKeySign::ExportEntry(int index, CPageResult* result, int cursor)
 {
     const TKeySignData& e = Entry(index);
-    if (!IsExported(index)) {
+    const EKeyRole role = Role(index);
+    if (role != EKeyRole::score) {
         // A line that opens with no key is in the key the previous line
         // announced at its end (a change to C prints only the naturals).
-        if (ClosesLine(index) && !UnderPercussionClef(index))
+        if (role == EKeyRole::nextLine)
             result->AddNextLineKey(cursor, e.flat != 0 ? 32 : 128, e.accidentalCount);
         return;
     }

@@ -90,12 +90,15 @@ public:
     // The rectangle an entry is exported with: its union, starting 5 pixels
     // right of the first cancelling natural when it has naturals.
     CRect ExportRect(int index) const;
-    // Whether entry index is a key of the score: not the next line's key
-    // printed at a line's end, nor a key under a percussion clef, whose
-    // unpitched notes it does not alter. The manager keeps both, so that
+    // What entry index is: a key of the score, the next line's key printed
+    // at a line's end, or a key under a percussion clef, whose unpitched
+    // notes it does not alter. The manager keeps the last two, so that
     // their ink closes the line and is read as nothing else; the next
     // line's key opens that line where it prints none.
-    bool IsExported(int index) const;
+    enum class EKeyRole { score, nextLine, unpitched };
+    EKeyRole Role(int index) const;
+    // Whether entry index is a key of the score.
+    bool IsExported(int index) const { return Role(index) == EKeyRole::score; }
     // Whether entry index is the next line's key printed after the line's
     // last barline, with at most a time signature after it.
     bool ClosesLine(int index) const;
