@@ -32,16 +32,24 @@ constexpr std::int32_t kSpansOwnStaff = 0x08000000;
 constexpr std::int32_t kSpansBracketBelow = 0x08800000;
 constexpr std::int32_t kSpansMeasureEnd = 0x7FFF;
 
-bool HoldsOnlyRests(const CVerticalEventChunk& event)
+// Whether the event holds a note or rest and is(chunk) holds for each.
+template <class Is>
+bool EveryVoiceIs(const CVerticalEventChunk& event, Is is)
 {
-    bool rest = false;
+    bool any = false;
     for (int slot = 0; slot < kEventVoiceSlots; ++slot)
         if (const CDurationChunk* chunk = event.GetDurationVoice(slot)) {
-            if (dynamic_cast<const CRestChunk*>(chunk) == nullptr)
+            if (!is(*chunk))
                 return false;
-            rest = true;
+            any = true;
         }
-    return rest;
+    return any;
+}
+
+bool HoldsOnlyRests(const CVerticalEventChunk& event)
+{
+    return EveryVoiceIs(event,
+                        [](const CDurationChunk& chunk) { return dynamic_cast<const CRestChunk*>(&chunk) != nullptr; });
 }
 
 // A tuplet's number counts its units, the shortest of the events it
@@ -83,14 +91,7 @@ std::int32_t EndOverTrailingRests(const CMeasure& measure, std::int32_t start, s
 // Whether every note or rest of the event is already a member of a tuplet.
 bool InTupletAlready(const CVerticalEventChunk& event)
 {
-    bool any = false;
-    for (int slot = 0; slot < kEventVoiceSlots; ++slot)
-        if (const CDurationChunk* chunk = event.GetDurationVoice(slot)) {
-            if (chunk->GetTupletCount() == 0)
-                return false;
-            any = true;
-        }
-    return any;
+    return EveryVoiceIs(event, [](const CDurationChunk& chunk) { return chunk.GetTupletCount() != 0; });
 }
 
 // Groups printed side by side do not nest: a tuplet whose ends reach over

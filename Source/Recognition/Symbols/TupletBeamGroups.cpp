@@ -336,8 +336,7 @@ bool CLocArches::MoveBeyondMarks(TLineBand& band, const CRect& area, int beamInd
         const CLocStem& stem = *beam.StemPtr(i);
         for (int k = own; k < CLocStem::kMarkKinds; k += 2) {
             const CRect& mark = stem.markRects[static_cast<std::size_t>(k)];
-            if ((stem.marks & (1u << k)) == 0 || mark.IsRectEmpty() || mark.right <= area.left
-                || mark.left >= area.right || mark.bottom <= area.top || mark.top >= area.bottom)
+            if ((stem.marks & (1u << k)) == 0 || mark.IsRectEmpty() || !RectsMeet(mark, area))
                 continue;
             edge = side == 1 ? std::max(edge, static_cast<int>(mark.bottom))
                              : std::min(edge, static_cast<int>(mark.top));

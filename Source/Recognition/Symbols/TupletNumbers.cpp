@@ -187,24 +187,12 @@ bool IsWordNotNumber(const CString& text)
 
 namespace {
 
-bool IsBlack(const CRleImage& image, int x, int y)
-{
-    if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight())
-        return false;
-    int from = x, to = x;
-    return image.GetRowRun(from, to, y) == 0;
-}
-
 // Whether the ink at (x, y) is a thin horizontal stroke: its column is black
 // for no more than limit rows through y.
 bool IsThinAt(const CRleImage& image, int x, int y, int limit)
 {
-    int rows = 1;
-    for (int up = y - 1; rows <= limit && IsBlack(image, x, up); --up)
-        ++rows;
-    for (int down = y + 1; rows <= limit && IsBlack(image, x, down); ++down)
-        ++rows;
-    return rows <= limit;
+    int from = y, to = y;
+    return image.GetColumnRun(x, from, to) != 0 || to - from <= limit;
 }
 
 // An ottava's 8 (or 15) has its row of short dashes running on from about

@@ -134,9 +134,8 @@ void CLocArches::DropLeftoverHalves()
         if (half.IsComplete() || half.numberRect.IsRectEmpty())
             return false;
         return std::any_of(tuplets.begin(), tuplets.end(), [&](const std::unique_ptr<CTuplet>& whole) {
-            CRect shared;
             return whole->IsComplete() && whole->stave == half.stave && whole->side == half.side
-                   && whole->number == half.number && shared.IntersectRect(&whole->numberRect, &half.numberRect);
+                   && whole->number == half.number && RectsMeet(whole->numberRect, half.numberRect);
         });
     };
     std::vector<bool> drop;
