@@ -623,10 +623,12 @@ private:
     // between its barlines, then over the strip before its first measure:
     // the first measure's left edge, 100000 when the stave has none. Each
     // measure's window (its zone above the stave and the stave's) goes to
-    // the given step as well.
+    // the given step as well, with the zone above on its own (empty when
+    // the stave has no room above).
     int ScanStaveStrokes(int i, const TStaveList& staves, int staveCount, int contentStart,
                          const TBarlineLists& barLines, TPassMemory& memory, CLocPage& locator,
-                         const std::function<void(const CRect&)>& measureWindow = {}) const;
+                         const std::function<void(const CRect& window, const CRect& above)>& measureWindow
+                         = {}) const;
     // SetMeasureZones and SetSystemZones between two columns.
     int SetZonesBetween(int left, int right, const TStaveNeighbours& neighbours, TStaveLines& A, TStaveLines& B,
                         TMeasureZones& zones, bool system) const;

@@ -555,19 +555,22 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                     return vantor::DigitFromCode(
                         front.ClassifyDigit({ink.left, ink.top, ink.Width(), ink.Height()}).code);
                 });
-            // Segno and coda signs at the measure starts, left to right.
+            // Segno and coda signs at the measure starts, left to right,
+            // searched in the zone above the stave: with the stave's lines
+            // and heads in the window, a sign's tall columns join those of
+            // the notes beside it into bands that run off the window.
             int segnoX = 0;
             firstMeasure[static_cast<std::size_t>(i)]
                 = ScanStaveStrokes(i, staves, staveCount, contentStart[static_cast<std::size_t>(i)], barLines, memory,
-                                   locator, [&](const CRect& window) {
+                                   locator, [&](const CRect& window, const CRect& above) {
                                        if (multiRest.Check(window))
                                            locator.multiMeasureRests.Add(i, multiRest.found, multiRest.number);
                                        locator.FindSegnoCoda(
                                            stave,
-                                           {static_cast<std::int16_t>(window.left),
-                                            static_cast<std::int16_t>(window.top),
-                                            static_cast<std::int16_t>(window.right),
-                                            static_cast<std::int16_t>(window.bottom)},
+                                           {static_cast<std::int16_t>(above.left),
+                                            static_cast<std::int16_t>(above.top),
+                                            static_cast<std::int16_t>(above.right),
+                                            static_cast<std::int16_t>(above.bottom)},
                                            segnoX, i);
                                    });
             const int word = PassNoteSizeWord(stave);

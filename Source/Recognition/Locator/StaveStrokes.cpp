@@ -15,7 +15,7 @@ namespace jx {
 
 int CPageRecognizer::ScanStaveStrokes(int i, const TStaveList& staves, int staveCount, int contentStart,
                                       const TBarlineLists& barLines, TPassMemory& memory, CLocPage& locator,
-                                      const std::function<void(const CRect&)>& measureWindow) const
+                                      const std::function<void(const CRect&, const CRect&)>& measureWindow) const
 {
     const TStaveInfo& stave = staves.staves[static_cast<std::size_t>(i)];
     TStaveNeighbours neighbours;
@@ -58,7 +58,9 @@ int CPageRecognizer::ScanStaveStrokes(int i, const TStaveList& staves, int stave
         if (measureWindow) {
             const bool above = zones.upper.bottom > zones.upper.top;
             measureWindow(CRect(zones.stave.left, above ? zones.upper.top : zones.stave.top, zones.stave.right,
-                                zones.stave.bottom));
+                                zones.stave.bottom),
+                          CRect(zones.stave.left, zones.upper.top, zones.stave.right,
+                                above ? zones.upper.bottom : zones.upper.top));
         }
     }
     // The clef and signatures before the first measure are scanned too:

@@ -58,17 +58,18 @@ TEST(PassDriverTest, WorkMemoryIsSizedByEveryStavesBarlines)
     EXPECT_EQ(memory.Slot(23), nullptr);
 }
 
-// Two staves in one system with a barline through both at x 400.
+// Two staves in one system, the upper one's top line at row top and the
+// lower one 160 rows further down, with a barline through both at x 400.
 struct DriverPage : LocatorPage {
-    DriverPage() : LocatorPage(900, 400)
+    explicit DriverPage(int top = 40) : LocatorPage(900, top + 360)
     {
-        AddStave(50, 850, 40);
-        AddStave(50, 850, 200);
+        AddStave(50, 850, top);
+        AddStave(50, 850, top + 160);
         JoinSystem(0, 1);
-        StaveStroke(50, 3, 40);
-        StaveStroke(50, 3, 200);
-        Fill(400, 40, 403, 283);
-        Fill(847, 40, 850, 283);
+        StaveStroke(50, 3, top);
+        StaveStroke(50, 3, top + 160);
+        Fill(400, top, 403, top + 243);
+        Fill(847, top, 850, top + 243);
     }
     int Run(CProgressInterface* row)
     {
@@ -153,6 +154,34 @@ TEST(PassDriverTest, StemsAreLocatedInTheMeasuresAndNotAtBarlines)
     });
     EXPECT_EQ(page.Run(nullptr), 1);
     EXPECT_EQ(lefts, (std::vector<std::vector<int>>{{390, 300}, {600}}));
+}
+
+TEST(PassDriverTest, ACodaAboveAMeasureStartIsFoundOverTheNotesBelowIt)
+{
+    // A coda (ring, upright stroke and bar) just right of the barline at
+    // 400, with a beam through the stave under it that runs on past the
+    // sign search's reach: the columns of the stave and the beam must not
+    // join the sign's.
+    DriverPage page(160);
+    for (int y = 70; y < 130; ++y)
+        for (int x = 413; x < 473; ++x) {
+            // Walls thicker at the sides than at the top and bottom, as
+            // engraved.
+            const double dx = x - 442.5, dy = y - 99.5;
+            if (dx * dx / 900 + dy * dy / 900 < 1 && dx * dx / 400 + dy * dy / 676 >= 1)
+                page.Fill(x, y, x + 1, y + 1);
+        }
+    page.Fill(441, 58, 445, 142);
+    page.Fill(405, 98, 481, 102);
+    page.Fill(405, 184, 620, 196);
+    std::vector<std::pair<CRect, int>> signs;
+    page.Recognizer().SetLocatedReport([&](const TRecogPageInfo&, const CLocPage& locator) {
+        for (int i = 0; i < locator.jumps.GetCount(); ++i)
+            signs.emplace_back(locator.jumps.GetAt(i)->rect,
+                               static_cast<const CLocMgr::TLocMgrValue*>(locator.jumps.GetAt(i))->value);
+    });
+    EXPECT_EQ(page.Run(nullptr), 1);
+    EXPECT_EQ(signs, (std::vector<std::pair<CRect, int>>{{CRect(405, 58, 481, 142), static_cast<int>('C')}}));
 }
 
 TEST(PassDriverTest, APageWithoutStavesFailsWithoutTouchingTheRow)
