@@ -116,9 +116,10 @@ inline int ColumnPastLeadingStroke(const CRleImage& image, int left, int right, 
 // candidate, whose ink between top and bottom is thin (no vertical run taller
 // than H / 6, a clef's body is taller) and holds a stroke (a run taller than a
 // stave line) that goes on into the column before in a row whose black run is
-// shorter than 2H (a stave line's runs on); left when the first column is no
-// such column: a clef's own first column has nothing before it. The scorers take the ink of their whole box, so a
-// stroke left in the box reads as part of the clef.
+// shorter than 2H (a stave line's runs on). Left when the first column is no
+// such column (a clef's own first column has nothing before it) or when the
+// column reached holds a run of H / 2 or more. The scorers take the ink of
+// their whole box, so a stroke left in the box reads as part of the clef.
 inline int ColumnPastThinEntry(const CRleImage& image, int left, int right, int top, int bottom, int H)
 {
     const int from = std::max(top, 0), to = std::min(bottom, image.GetHeight());
@@ -146,6 +147,17 @@ inline int ColumnPastThinEntry(const CRleImage& image, int left, int right, int 
     int x = left;
     while (x < left + (right - left) / 2 && thinEntry(x))
         ++x;
+    // Thin ink that ends at a long stroke (a stem, an accidental's) runs
+    // between two signs, not into a clef.
+    for (int y = from; x > left && x < image.GetWidth() && y < to;) {
+        int runFrom = y, runTo = 0;
+        const bool black = image.GetColumnRun(x, runFrom, runTo) == 0 && runTo > runFrom;
+        if (runTo <= y)
+            break;
+        if (black && std::min(runTo, to) - std::max(runFrom, from) >= H / 2)
+            return left;
+        y = runTo;
+    }
     return x;
 }
 

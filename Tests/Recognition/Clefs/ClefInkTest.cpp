@@ -4,7 +4,8 @@
 // bass-clef candidate's left side is cut off when the ink right of it stands
 // clear of it or touches it in a few rows, kept when a flag hangs from it, it
 // has no head or it lies further right; a beam running into a bass-clef
-// candidate's left side is passed over up to the clef's body.
+// candidate's left side is passed over up to the clef's body, unless it ends
+// at a long stroke.
 #include "../Locator/RlePageFixture.h"
 #include "Clefs/ClefMeasure.h"
 #include "Clefs/SolidDot.h"
@@ -99,7 +100,7 @@ TEST(ThinEntryTest, PassesOverABeamRunningIntoTheCandidate)
     // Stave lines 20 rows apart from row 20 to row 100 (H = 80), as long as
     // a measure; the candidate spans columns 10 to 70, so at most 30 columns
     // are passed over.
-    const TBlock body{30, 30, 60, 70};
+    const TBlock body{30, 30, 60, 62};
     const struct {
         const char* name;
         std::vector<TBlock> ink;
@@ -112,6 +113,9 @@ TEST(ThinEntryTest, PassesOverABeamRunningIntoTheCandidate)
         {"ink on a stave line, clear of the column before", {{10, 34, 31, 41}, body}, 10},
         {"stave lines only", {body}, 10},
         {"a beam running on past half the candidate", {{0, 80, 70, 90}}, 40},
+        {"crossbars ending at a long stroke",
+         {{0, 44, 31, 50}, {0, 64, 31, 70}, {31, 30, 34, 84}, {36, 40, 60, 62}},
+         10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
