@@ -118,8 +118,9 @@ inline int ColumnPastLeadingStroke(const CRleImage& image, int left, int right, 
 // stave line) that goes on into the column before in a row whose black run is
 // shorter than 2H (a stave line's runs on). Left when the first column is no
 // such column (a clef's own first column has nothing before it) or when the
-// column reached holds a run of H / 2 or more. The scorers take the ink of
-// their whole box, so a stroke left in the box reads as part of the clef.
+// column reached holds a run of H / 2 or more, or when fewer than H / 12
+// columns are passed. The scorers take the ink of their whole box, so a
+// stroke left in the box reads as part of the clef.
 inline int ColumnPastThinEntry(const CRleImage& image, int left, int right, int top, int bottom, int H)
 {
     const int from = std::max(top, 0), to = std::min(bottom, image.GetHeight());
@@ -147,6 +148,11 @@ inline int ColumnPastThinEntry(const CRleImage& image, int left, int right, int 
     int x = left;
     while (x < left + (right - left) / 2 && thinEntry(x))
         ++x;
+    // A beam or slur end runs in over many columns; a few thin columns are
+    // the rim of the sign before (a head, a flat's bowl), and the box
+    // shifted past them only fits the scorer to that sign.
+    if (x - left < H / 12)
+        return left;
     // Thin ink that ends at a long stroke (a stem, an accidental's) runs
     // between two signs, not into a clef.
     for (int y = from; x > left && x < image.GetWidth() && y < to;) {

@@ -5,7 +5,7 @@
 // clear of it or touches it in a few rows, kept when a flag hangs from it, it
 // has no head or it lies further right; a beam running into a bass-clef
 // candidate's left side is passed over up to the clef's body, unless it ends
-// at a long stroke.
+// at a long stroke or covers only a few columns.
 #include "../Locator/RlePageFixture.h"
 #include "Clefs/ClefMeasure.h"
 #include "Clefs/SolidDot.h"
@@ -112,6 +112,7 @@ TEST(ThinEntryTest, PassesOverABeamRunningIntoTheCandidate)
         {"the clef's own thin tail, nothing before it", {{10, 80, 31, 88}, body}, 10},
         {"ink on a stave line, clear of the column before", {{10, 34, 31, 41}, body}, 10},
         {"stave lines only", {body}, 10},
+        {"a head's rim, a few columns wide", {{0, 80, 13, 90}, {13, 30, 43, 62}}, 10},
         {"a beam running on past half the candidate", {{0, 80, 70, 90}}, 40},
         {"crossbars ending at a long stroke",
          {{0, 44, 31, 50}, {0, 64, 31, 70}, {31, 30, 34, 84}, {36, 40, 60, 62}},
