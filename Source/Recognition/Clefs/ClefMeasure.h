@@ -111,6 +111,62 @@ inline int ColumnPastLeadingStroke(const CRleImage& image, int left, int right, 
     return head && joined < H / 8 ? edge : left;
 }
 
+// The first column of a bass-clef candidate [left, right) past a beam or a
+// slur end that runs into its left side: leading columns, up to half the
+// candidate, whose ink between top and bottom is thin (no vertical run taller
+// than H / 6, a clef's body is taller) and holds a stroke (a run taller than a
+// stave line) that goes on into the column before in a row whose black run is
+// shorter than 2H (a stave line's runs on). Left when the first column is no
+// such column (a clef's own first column has nothing before it) or when the
+// column reached holds a run of H / 2 or more, or when fewer than H / 12
+// columns are passed. The scorers take the ink of their whole box, so a
+// stroke left in the box reads as part of the clef.
+inline int ColumnPastThinEntry(const CRleImage& image, int left, int right, int top, int bottom, int H)
+{
+    const int from = std::max(top, 0), to = std::min(bottom, image.GetHeight());
+    const auto thinEntry = [&](int x) {
+        if (x < 0 || x >= image.GetWidth())
+            return false;
+        bool entering = false;
+        for (int y = from; y < to;) {
+            int runFrom = y, runTo = 0;
+            const bool black = image.GetColumnRun(x, runFrom, runTo) == 0 && runTo > runFrom;
+            if (runTo <= y)
+                break;
+            const int a = std::max(runFrom, from), e = std::min(runTo, to);
+            if (black && e - a > H / 6)
+                return false;
+            if (black && e - a > (H + 8) / 16)
+                for (int row = a; row < e && !entering; ++row) {
+                    int rowFrom = x, rowTo = 0;
+                    entering = RowRun(image, x, row, rowFrom, rowTo) && rowFrom < x && rowTo - rowFrom < 2 * H;
+                }
+            y = runTo;
+        }
+        return entering;
+    };
+    int x = left;
+    while (x < left + (right - left) / 2 && thinEntry(x))
+        ++x;
+    // A beam or slur end runs in over many columns; a few thin columns are
+    // the rim of the sign before (a head, a flat's bowl), and the box
+    // shifted past them only fits the scorer to that sign.
+    if (x - left < H / 12)
+        return left;
+    // Thin ink that ends at a long stroke (a stem, an accidental's) runs
+    // between two signs, not into a clef.
+    for (int y = from; x > left && x < image.GetWidth() && y < to;) {
+        int runFrom = y, runTo = 0;
+        const bool black = image.GetColumnRun(x, runFrom, runTo) == 0 && runTo > runFrom;
+        if (runTo <= y)
+            break;
+        if (black && std::min(runTo, to) - std::max(runFrom, from) >= H / 2)
+            return left;
+        y = runTo;
+    }
+    return x;
+}
+
 // The rounded mean of values[from .. to] (inclusive); 0 for none.
 inline int RoundedMean(const std::int16_t* values, int from, int to)
 {

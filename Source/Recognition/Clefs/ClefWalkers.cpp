@@ -189,7 +189,22 @@ void CPageRecognizer::FindBassClef(TClefWalk& walk)
         WalkStaveEdges(walk, from, top, bottom);
         TShortRect rect{static_cast<std::int16_t>(walk.region.left + from), static_cast<std::int16_t>(top),
                         static_cast<std::int16_t>(walk.region.left + to + 1), static_cast<std::int16_t>(bottom)};
-        const double confidence = ScoreBassClef(rect, *walk.work, walk.mode);
+        const TShortRect whole = rect;
+        double confidence = ScoreBassClef(rect, *walk.work, walk.mode);
+        // A beam or slur end running into the candidate's left side is read
+        // as the clef's own ink: the candidate past it is scored too.
+        if (walk.mode == 0) {
+            TShortRect past = whole;
+            past.left = static_cast<std::int16_t>(
+                ColumnPastThinEntry(m_image, whole.left, whole.right, whole.top, whole.bottom, H));
+            if (past.left > whole.left) {
+                const double pastConfidence = ScoreBassClef(past, *walk.work, walk.mode);
+                if (pastConfidence > confidence) {
+                    confidence = pastConfidence;
+                    rect = past;
+                }
+            }
+        }
         OfferClefCandidate(m_pLocator->clefs, walk, rect, confidence, kClefBass);
     };
     // One new segment's scan; false when the walk ends.

@@ -3,7 +3,9 @@
 // blob too large or one touching its window; a stem standing against a
 // bass-clef candidate's left side is cut off when the ink right of it stands
 // clear of it or touches it in a few rows, kept when a flag hangs from it, it
-// has no head or it lies further right.
+// has no head or it lies further right; a beam running into a bass-clef
+// candidate's left side is passed over up to the clef's body, unless it ends
+// at a long stroke or covers only a few columns.
 #include "../Locator/RlePageFixture.h"
 #include "Clefs/ClefMeasure.h"
 #include "Clefs/SolidDot.h"
@@ -90,6 +92,44 @@ TEST(LeadingStrokeTest, CutsOffAStemStandingClearOfTheClef)
                     page.black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = true;
         ASSERT_TRUE(page.Build());
         EXPECT_EQ(clefmeasure::ColumnPastLeadingStroke(page.recognizer.Image(), 10, 60, 20, 100, 80), c.start);
+    }
+}
+
+TEST(ThinEntryTest, PassesOverABeamRunningIntoTheCandidate)
+{
+    // Stave lines 20 rows apart from row 20 to row 100 (H = 80), as long as
+    // a measure; the candidate spans columns 10 to 70, so at most 30 columns
+    // are passed over.
+    const TBlock body{30, 30, 60, 62};
+    const struct {
+        const char* name;
+        std::vector<TBlock> ink;
+        int start;
+    } cases[] = {
+        {"a beam running in up to the body", {{0, 80, 31, 90}, body}, 30},
+        {"two beams at the foot", {{0, 74, 31, 82}, {0, 86, 31, 94}, body}, 30},
+        {"a beam thicker than a sixth of the stave", {{0, 76, 31, 92}, body}, 10},
+        {"the clef's own thin tail, nothing before it", {{10, 80, 31, 88}, body}, 10},
+        {"ink on a stave line, clear of the column before", {{10, 34, 31, 41}, body}, 10},
+        {"stave lines only", {body}, 10},
+        {"a head's rim, a few columns wide", {{0, 80, 13, 90}, {13, 30, 43, 62}}, 10},
+        {"a beam running on past half the candidate", {{0, 80, 70, 90}}, 40},
+        {"crossbars ending at a long stroke",
+         {{0, 44, 31, 50}, {0, 64, 31, 70}, {31, 30, 34, 84}, {36, 40, 60, 62}},
+         10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRlePage page(200, 120);
+        for (int line = 20; line <= 100; line += 20)
+            for (int x = 0; x < 200; ++x)
+                page.black[static_cast<std::size_t>(line)][static_cast<std::size_t>(x)] = true;
+        for (const TBlock& b : c.ink)
+            for (int y = b.top; y < b.bottom; ++y)
+                for (int x = b.left; x < b.right; ++x)
+                    page.black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = true;
+        ASSERT_TRUE(page.Build());
+        EXPECT_EQ(clefmeasure::ColumnPastThinEntry(page.recognizer.Image(), 10, 70, 20, 100, 80), c.start);
     }
 }
 
