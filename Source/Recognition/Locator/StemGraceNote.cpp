@@ -113,17 +113,24 @@ int CLocStem::GraceHeadPosition(const CStaveParams& params, const CRect& head)
         return position;
     // Above the stave the stave code counts whole half spacings from the
     // top line, so a head centred a pixel below a ledger line would be read
-    // in the space under it. The grace head's centre is read from its
-    // stem's foot, a pixel or two either side of the truth: the nearest
-    // line or space is its place, as it is on the stave and below it.
+    // in the space under it; and from the last line down to the space
+    // beneath it the stave code gives the line, so a head centred a pixel
+    // above that space would be read on the line. The grace head's centre
+    // is read from its stem's foot, a pixel or two either side of the
+    // truth: the nearest line or space is its place, as it is on the stave.
     const TStaveLines lines = StaveLinesAt(*params.staveInfo, (head.left + head.right) / 2);
     const int c = std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines);
     const float h = static_cast<float>(params.staveInfo->spacing * 0.5);
     const float y = static_cast<float>((head.top + head.bottom) / 2);
     const float top = static_cast<float>(lines.y[0]);
-    if (h <= 0 || y >= top - h)
+    const float last = static_cast<float>(lines.y[static_cast<std::size_t>(c - 1)]);
+    if (h <= 0)
         return position;
-    return 131 + c + static_cast<int>((top - y) / h + 0.5f);
+    if (y < top - h)
+        return 131 + c + static_cast<int>((top - y) / h + 0.5f);
+    if (y > last)
+        return 133 - c - static_cast<int>((y - last) / h + 0.5f);
+    return position;
 }
 
 bool CLocStem::StandsInFlagOrAccidental(const CLocStave& stave, const CRect& stroke) const

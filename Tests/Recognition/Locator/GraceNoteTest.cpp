@@ -126,8 +126,8 @@ TEST(GraceNoteTest, AGraceStemIsToldFromAFlatByTheHeadLeftOfItsFoot)
 }
 
 // The grace head's centre row, read from its stem's foot, falls a pixel
-// or two either side of its line or space; above the stave as on it and
-// below it, the nearest line or space is taken.
+// or two either side of its line or space; above the stave and below it,
+// as on it, the nearest line or space is taken.
 TEST(GraceNoteTest, AGraceHeadTakesTheNearestLineOrSpaceAboveTheStaveToo)
 {
     StaveParamsPage page(400, 300);
@@ -141,13 +141,18 @@ TEST(GraceNoteTest, AGraceHeadTakesTheNearestLineOrSpaceAboveTheStaveToo)
     };
     for (const Case& c : {Case{top - S + 2, 138}, Case{top - S - 2, 138}, Case{top - S / 2 + 2, 137},
                           Case{top - S / 2 - 2, 137}, Case{top - 2 * S + 2, 140}, Case{top - 3 * S / 2 + 2, 139},
-                          Case{top + 2 * S + 2, 132}, Case{top + 5 * S - 2, 126}}) {
+                          Case{top + 2 * S + 2, 132}, Case{top + 5 * S - 2, 126}, Case{top + 4 * S + 2, 128},
+                          Case{top + 4 * S + S / 2 - 2, 127}, Case{top + 4 * S + S / 2 + 2, 127},
+                          Case{top + 5 * S + 2, 126}}) {
         SCOPED_TRACE(c.row - top);
         EXPECT_EQ(CLocStem::GraceHeadPosition(params, CRect(190, c.row - 8, 210, c.row + 8)), c.code);
     }
     // The stave code counts whole half spacings above the stave: a head a
     // pixel or two below its ledger line is read in the space beneath.
     EXPECT_EQ(params.GetStaffPosition(CRect(190, top - S + 2 - 8, 210, top - S + 2 + 8)), 137);
+    // Below the last line it gives the line down to the space beneath.
+    const int under = top + 4 * S + S / 2 - 2;
+    EXPECT_EQ(params.GetStaffPosition(CRect(190, under - 8, 210, under + 8)), 128);
 }
 
 // A grace stem at columns 100 .. 102, rows 124 .. 159, with its head at
