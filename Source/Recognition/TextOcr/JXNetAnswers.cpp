@@ -149,6 +149,52 @@ void CJXOcr::ReadUmlautVowels()
     }
 }
 
+bool CJXOcr::AnswerRejectedGlyph(TOcrChar& character, const vantor::ComplexSymbolData& symbol)
+{
+    const NetThresholds& t = Thresholds();
+    const int code = symbol.results.front().code;
+    const int c = TableIndex(code);
+    const float s = symbol.results.front().probability;
+    const float s2 = symbol.results.size() > 1 ? symbol.results[1].probability : 0.0f;
+    const int alternative = CharToCode(character.Alternative);
+    const bool sure = (code == alternative && s > t.alternative[c])
+                      || (s > t.uncertain[c].first && s2 < std::max(t.uncertain[c].second, kRejectedRunnerUp));
+    const bool twin = alternative != code && IsShapeTwin(code, alternative) && s > t.alternative[TableIndex(alternative)];
+    // The net's two best are the tree's two readings, the tree's first
+    // being no letter: the glyph is the net's first, however unsure the
+    // net is. A worn e whose eye has closed is the tree's c at best.
+    const bool agreed = symbol.results.size() > 1 && vantor::IsAlphanumericCode(code)
+                        && vantor::IsAlphanumericCode(alternative) && symbol.results[1].code == alternative;
+    if (!sure && twin) {
+        // The net cannot tell the glyph's own reading from its twin: the
+        // glyph's reading is taken.
+        CodeToChar(alternative, character.Recognized);
+        character.Alternative = "";
+        character.Group = 1;
+    } else if (!(sure || agreed) || !ApplyNetAnswer(character, symbol)) {
+        return false;
+    }
+    character.Rect = RectOf(symbol);
+    return true;
+}
+
+void CJXOcr::ReadRejectedLetters()
+{
+    vantor::CatalogueNet* net = m_front != nullptr ? &m_front->Net(vantor::NetKind::All) : nullptr;
+    if (net == nullptr || !net->IsLoaded() || m_front->GetImage() == nullptr)
+        return;
+    for (TOcrChar& c : GetChars()) {
+        if ((c.Group != -1 && c.Group != -2) || c.Rect.IsRectEmpty()
+            || !vantor::IsAlphanumericCode(CharToCode(c.Alternative)))
+            continue;
+        vantor::ComplexSymbolData own{c.Rect.left, c.Rect.top, c.Rect.Width(), c.Rect.Height(),
+                                      std::vector<vantor::SymbolResult>(2)};
+        net->Classify(*m_front->GetImage(), own);
+        if (IsAcceptable(own.results.front().code))
+            AnswerRejectedGlyph(c, own);
+    }
+}
+
 bool CJXOcr::ApplyNetAnswer(TOcrChar& character, const vantor::ComplexSymbolData& symbol)
 {
     if (symbol.results.empty())
@@ -246,18 +292,7 @@ void CJXOcr::MergeNetSymbols()
             } else if (character.Group == 4) {
                 apply = true;
             } else if (character.Group == -1 || character.Group == -2) {
-                const int alternative = CharToCode(character.Alternative);
-                apply = (code == alternative && s > t.alternative[c])
-                        || (s > t.uncertain[c].first && s2 < std::max(t.uncertain[c].second, kRejectedRunnerUp));
-                if (!apply && alternative != code && IsShapeTwin(code, alternative)
-                    && s > t.alternative[TableIndex(alternative)]) {
-                    // The net cannot tell the glyph's own reading from its
-                    // twin: the glyph's reading is taken.
-                    CodeToChar(alternative, character.Recognized);
-                    character.Alternative = "";
-                    character.Group = 1;
-                    character.Rect = RectOf(*symbol);
-                }
+                AnswerRejectedGlyph(character, *symbol);
             } else if (character.Group == 1) {
                 apply = s > t.certain[c].first && s2 < t.certain[c].second;
             }
