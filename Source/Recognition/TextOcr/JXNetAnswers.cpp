@@ -159,14 +159,16 @@ bool CJXOcr::AnswerRejectedGlyph(TOcrChar& character, const vantor::ComplexSymbo
     const int alternative = CharToCode(character.Alternative);
     const bool sure = (code == alternative && s > t.alternative[c])
                       || (s > t.uncertain[c].first && s2 < std::max(t.uncertain[c].second, kRejectedRunnerUp));
-    const bool twin = alternative != code && IsShapeTwin(code, alternative) && s > t.alternative[TableIndex(alternative)];
     // The net's two best are the tree's two readings, the tree's first
     // being no letter: the glyph is the net's first, however unsure the
     // net is. A worn e whose eye has closed is the tree's c at best.
     const bool agreed = symbol.results.size() > 1 && vantor::IsAlphanumericCode(code)
                         && vantor::IsAlphanumericCode(alternative) && symbol.results[1].code == alternative;
+    const bool twin = alternative != code && IsShapeTwin(code, alternative)
+                      && (agreed || s > t.alternative[TableIndex(alternative)]);
     if (!sure && twin) {
-        // The net cannot tell the glyph's own reading from its twin: the
+        // The net cannot tell the glyph's own reading from its twin (nor
+        // be sure of a twin it ranks over the glyph's reading): the
         // glyph's reading is taken.
         CodeToChar(alternative, character.Recognized);
         character.Alternative = "";
