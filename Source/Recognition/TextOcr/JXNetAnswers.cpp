@@ -159,13 +159,15 @@ bool CJXOcr::AnswerRejectedGlyph(TOcrChar& character, const vantor::ComplexSymbo
     const int alternative = CharToCode(character.Alternative);
     const bool sure = (code == alternative && s > t.alternative[c])
                       || (s > t.uncertain[c].first && s2 < std::max(t.uncertain[c].second, kRejectedRunnerUp));
-    // The net's two best are the tree's two readings, the tree's first
-    // being no letter: the glyph is the net's first, however unsure the
-    // net is. A worn e whose eye has closed is the tree's c at best.
-    const bool agreed = symbol.results.size() > 1 && vantor::IsAlphanumericCode(code)
+    // The net's two best are the tree's two readings, both letters, the
+    // tree's first being no letter: the glyph is the net's first, however
+    // unsure the net is. A worn e whose eye has closed is the tree's c at
+    // best.
+    const bool ranked = symbol.results.size() > 1 && vantor::IsAlphanumericCode(code)
                         && vantor::IsAlphanumericCode(alternative) && symbol.results[1].code == alternative;
+    const bool agreed = ranked && vantor::IsLetterCode(code) && vantor::IsLetterCode(alternative);
     const bool twin = alternative != code && IsShapeTwin(code, alternative)
-                      && (agreed || s > t.alternative[TableIndex(alternative)]);
+                      && (ranked || s > t.alternative[TableIndex(alternative)]);
     if (!sure && twin) {
         // The net cannot tell the glyph's own reading from its twin (nor
         // be sure of a twin it ranks over the glyph's reading): the
@@ -185,14 +187,36 @@ void CJXOcr::ReadRejectedLetters()
     vantor::CatalogueNet* net = m_front != nullptr ? &m_front->Net(vantor::NetKind::All) : nullptr;
     if (net == nullptr || !net->IsLoaded() || m_front->GetImage() == nullptr)
         return;
-    for (TOcrChar& c : GetChars()) {
+    TOcrCharList& chars = GetChars();
+    // Whether an accepted letter stands beside the glyph as letters of one
+    // word do: on its rows, no farther off than a third of its height. A
+    // rejected glyph off on its own is as likely a music sign (a dynamic
+    // beside a tuplet's number) that a letter would join to the number.
+    const auto inWord = [&](std::size_t i) {
+        const CRect& g = chars[i].Rect;
+        const auto beside = [&](const TOcrChar& n) {
+            const int gap = std::max(n.Rect.left - g.right, g.left - n.Rect.right);
+            const int rows = std::min(n.Rect.bottom, g.bottom) - std::max(n.Rect.top, g.top);
+            return n.Group >= 1 && vantor::IsLetterCode(CharToCode(n.Recognized)) && gap <= g.Height() / 3
+                   && 2 * rows > g.Height();
+        };
+        for (std::size_t j = i; j-- > 0 && chars[j].Rect.left >= g.left - 350;)
+            if (beside(chars[j]))
+                return true;
+        for (std::size_t j = i + 1; j < chars.size() && chars[j].Rect.left <= g.right + g.Height(); ++j)
+            if (beside(chars[j]))
+                return true;
+        return false;
+    };
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        TOcrChar& c = chars[i];
         if ((c.Group != -1 && c.Group != -2) || c.Rect.IsRectEmpty()
-            || !vantor::IsAlphanumericCode(CharToCode(c.Alternative)))
+            || !vantor::IsLetterCode(CharToCode(c.Alternative)) || !inWord(i))
             continue;
         vantor::ComplexSymbolData own{c.Rect.left, c.Rect.top, c.Rect.Width(), c.Rect.Height(),
                                       std::vector<vantor::SymbolResult>(2)};
         net->Classify(*m_front->GetImage(), own);
-        if (IsAcceptable(own.results.front().code))
+        if (vantor::IsLetterCode(own.results.front().code))
             AnswerRejectedGlyph(c, own);
     }
 }

@@ -69,10 +69,11 @@ public:
     // sure of it or agrees with the tree's second choice; false when it
     // stays rejected.
     static bool AnswerRejectedGlyph(TOcrChar& character, const vantor::ComplexSymbolData& symbol);
-    // Glyphs the tree rejected while its second choice was a letter or a
-    // digit, and no symbol of the net's own reading answered: the net's
+    // Glyphs of a word the tree rejected while its second choice was a
+    // letter, and no symbol of the net's own reading answered: the net's
     // object cut joined them with a neighbour that the strokes of a worn
-    // scan touch. The net reads each glyph's own box.
+    // scan touch. The net reads each glyph's own box; only a letter is
+    // taken (numerals are the tuplet, ottava and fingering passes' own).
     void ReadRejectedLetters();
     // Makes the character what the net read; false when the net's best
     // class is no character the engine takes.

@@ -393,30 +393,35 @@ TEST(JXOcrTest, ADotEndsTheCharacterBeforeItOrGoes)
     }
 }
 
-TEST(JXOcrTest, ARejectedGlyphWhoseSecondChoiceIsALetterIsReadByTheCharacterNet)
+TEST(JXOcrTest, ARejectedGlyphOfAWordWhoseSecondChoiceIsALetterIsReadByTheCharacterNet)
 {
     // The net's own objects may join the glyph with a neighbour; it is
     // then asked about the glyph's box alone.
-    JXPage page(300, 100, {{"e", 20, 10}, {"x", 150, 10}}, 40);
+    JXPage page(400, 100, {{"h", 20, 10}, {"e", 44, 10}, {"e", 200, 10}, {"x", 300, 10}}, 40);
     vantor::Vantor front;
     front.SetImage(page.Grey());
     front.LoadAll();
     CJXOcr engine(&front, nullptr);
-    const auto add = [&](CRect rect, const char* alternative) {
+    const auto add = [&](const char* text, CRect rect, int group, const char* alternative) {
         TOcrChar c;
-        c.Recognized = "*";
+        c.Recognized = text;
         c.Rect = rect;
-        c.Group = -1;
+        c.Group = group;
         c.Alternative = alternative;
         engine.GetChars().push_back(c);
     };
-    add(page.InkBox(CRect(0, 0, 140, 100)), "c");
-    add(page.InkBox(CRect(140, 0, 300, 100)), "");
+    add("h", page.InkBox(CRect(0, 0, 42, 100)), 1, "");
+    add("*", page.InkBox(CRect(42, 0, 150, 100)), -1, "c");
+    // Off on its own, or no letter to the tree: both stay rejected.
+    add("*", page.InkBox(CRect(150, 0, 280, 100)), -1, "c");
+    add("*", page.InkBox(CRect(280, 0, 400, 100)), -1, "");
+    ASSERT_LE(engine.GetChars()[1].Rect.left - engine.GetChars()[0].Rect.right, 8);
     engine.ReadRejectedLetters();
-    EXPECT_EQ(engine.GetChars()[0].Recognized, "e");
-    EXPECT_EQ(engine.GetChars()[0].Group, 1);
-    // The tree saw no letter in it: it stays rejected.
-    EXPECT_EQ(engine.GetChars()[1].Recognized, "*");
+    std::vector<std::string> read;
+    for (const TOcrChar& c : engine.GetChars())
+        read.push_back(c.Recognized.ToStdString());
+    EXPECT_EQ(read, (std::vector<std::string>{"h", "e", "*", "*"}));
+    EXPECT_EQ(engine.GetChars()[1].Group, 1);
 }
 
 TEST(JXOcrTest, ASpeckFarAlongATitlesLineKeepsItsWordsApart)
