@@ -166,12 +166,14 @@ bool CJXOcr::AnswerRejectedGlyph(TOcrChar& character, const vantor::ComplexSymbo
     const bool ranked = symbol.results.size() > 1 && vantor::IsAlphanumericCode(code)
                         && vantor::IsAlphanumericCode(alternative) && symbol.results[1].code == alternative;
     const bool agreed = ranked && vantor::IsLetterCode(code) && vantor::IsLetterCode(alternative);
-    const bool twin = alternative != code && IsShapeTwin(code, alternative)
-                      && (ranked || s > t.alternative[TableIndex(alternative)]);
+    // The net's belief in the shape: its two best when they are twins.
+    const float shape = s + (symbol.results.size() > 1 && IsShapeTwin(code, symbol.results[1].code) ? s2 : 0.0f);
+    const bool twin = IsShapeTwin(code, alternative) && (ranked || shape > t.alternative[TableIndex(alternative)]);
     if (!sure && twin) {
         // The net cannot tell the glyph's own reading from its twin (nor
-        // be sure of a twin it ranks over the glyph's reading): the
-        // glyph's reading is taken.
+        // be sure of a twin it ranks over the glyph's reading, nor of the
+        // glyph's reading with its twin close behind): the glyph's
+        // reading is taken.
         CodeToChar(alternative, character.Recognized);
         character.Alternative = "";
         character.Group = 1;
@@ -216,7 +218,9 @@ void CJXOcr::ReadRejectedLetters()
         vantor::ComplexSymbolData own{c.Rect.left, c.Rect.top, c.Rect.Width(), c.Rect.Height(),
                                       std::vector<vantor::SymbolResult>(2)};
         net->Classify(*m_front->GetImage(), own);
-        if (vantor::IsLetterCode(own.results.front().code))
+        // A zero is taken as the twin of the tree's o.
+        const int best = own.results.front().code;
+        if (vantor::IsLetterCode(best) || IsShapeTwin(best, CharToCode(c.Alternative)))
             AnswerRejectedGlyph(c, own);
     }
 }
