@@ -149,6 +149,82 @@ void CJXOcr::ReadUmlautVowels()
     }
 }
 
+bool CJXOcr::AnswerRejectedGlyph(TOcrChar& character, const vantor::ComplexSymbolData& symbol)
+{
+    const NetThresholds& t = Thresholds();
+    const int code = symbol.results.front().code;
+    const int c = TableIndex(code);
+    const float s = symbol.results.front().probability;
+    const float s2 = symbol.results.size() > 1 ? symbol.results[1].probability : 0.0f;
+    const int alternative = CharToCode(character.Alternative);
+    const bool sure = (code == alternative && s > t.alternative[c])
+                      || (s > t.uncertain[c].first && s2 < std::max(t.uncertain[c].second, kRejectedRunnerUp));
+    // The net's two best are the tree's two readings, both letters, the
+    // tree's first being no letter: the glyph is the net's first, however
+    // unsure the net is. A worn e whose eye has closed is the tree's c at
+    // best.
+    const bool ranked = symbol.results.size() > 1 && vantor::IsAlphanumericCode(code)
+                        && vantor::IsAlphanumericCode(alternative) && symbol.results[1].code == alternative;
+    const bool agreed = ranked && vantor::IsLetterCode(code) && vantor::IsLetterCode(alternative);
+    // The net's belief in the shape: its two best when they are twins.
+    const float shape = s + (symbol.results.size() > 1 && IsShapeTwin(code, symbol.results[1].code) ? s2 : 0.0f);
+    const bool twin = IsShapeTwin(code, alternative) && (ranked || shape > t.alternative[TableIndex(alternative)]);
+    if (!sure && twin) {
+        // The net cannot tell the glyph's own reading from its twin (nor
+        // be sure of a twin it ranks over the glyph's reading, nor of the
+        // glyph's reading with its twin close behind): the glyph's
+        // reading is taken.
+        CodeToChar(alternative, character.Recognized);
+        character.Alternative = "";
+        character.Group = 1;
+    } else if (!(sure || agreed) || !ApplyNetAnswer(character, symbol)) {
+        return false;
+    }
+    character.Rect = RectOf(symbol);
+    return true;
+}
+
+void CJXOcr::ReadRejectedLetters()
+{
+    vantor::CatalogueNet* net = m_front != nullptr ? &m_front->Net(vantor::NetKind::All) : nullptr;
+    if (net == nullptr || !net->IsLoaded() || m_front->GetImage() == nullptr)
+        return;
+    TOcrCharList& chars = GetChars();
+    // Whether an accepted letter stands beside the glyph as letters of one
+    // word do: on its rows, no farther off than a third of its height. A
+    // rejected glyph off on its own is as likely a music sign (a dynamic
+    // beside a tuplet's number) that a letter would join to the number.
+    const auto inWord = [&](std::size_t i) {
+        const CRect& g = chars[i].Rect;
+        const auto beside = [&](const TOcrChar& n) {
+            const int gap = std::max(n.Rect.left - g.right, g.left - n.Rect.right);
+            const int rows = std::min(n.Rect.bottom, g.bottom) - std::max(n.Rect.top, g.top);
+            return n.Group >= 1 && vantor::IsLetterCode(CharToCode(n.Recognized)) && gap <= g.Height() / 3
+                   && 2 * rows > g.Height();
+        };
+        for (std::size_t j = i; j-- > 0 && chars[j].Rect.left >= g.left - 350;)
+            if (beside(chars[j]))
+                return true;
+        for (std::size_t j = i + 1; j < chars.size() && chars[j].Rect.left <= g.right + g.Height(); ++j)
+            if (beside(chars[j]))
+                return true;
+        return false;
+    };
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        TOcrChar& c = chars[i];
+        if ((c.Group != -1 && c.Group != -2) || c.Rect.IsRectEmpty()
+            || !vantor::IsLetterCode(CharToCode(c.Alternative)) || !inWord(i))
+            continue;
+        vantor::ComplexSymbolData own{c.Rect.left, c.Rect.top, c.Rect.Width(), c.Rect.Height(),
+                                      std::vector<vantor::SymbolResult>(2)};
+        net->Classify(*m_front->GetImage(), own);
+        // A zero is taken as the twin of the tree's o.
+        const int best = own.results.front().code;
+        if (vantor::IsLetterCode(best) || IsShapeTwin(best, CharToCode(c.Alternative)))
+            AnswerRejectedGlyph(c, own);
+    }
+}
+
 bool CJXOcr::ApplyNetAnswer(TOcrChar& character, const vantor::ComplexSymbolData& symbol)
 {
     if (symbol.results.empty())
@@ -246,18 +322,7 @@ void CJXOcr::MergeNetSymbols()
             } else if (character.Group == 4) {
                 apply = true;
             } else if (character.Group == -1 || character.Group == -2) {
-                const int alternative = CharToCode(character.Alternative);
-                apply = (code == alternative && s > t.alternative[c])
-                        || (s > t.uncertain[c].first && s2 < std::max(t.uncertain[c].second, kRejectedRunnerUp));
-                if (!apply && alternative != code && IsShapeTwin(code, alternative)
-                    && s > t.alternative[TableIndex(alternative)]) {
-                    // The net cannot tell the glyph's own reading from its
-                    // twin: the glyph's reading is taken.
-                    CodeToChar(alternative, character.Recognized);
-                    character.Alternative = "";
-                    character.Group = 1;
-                    character.Rect = RectOf(*symbol);
-                }
+                AnswerRejectedGlyph(character, *symbol);
             } else if (character.Group == 1) {
                 apply = s > t.certain[c].first && s2 < t.certain[c].second;
             }

@@ -149,8 +149,10 @@ void CJXOcr::RecognizeAreas(const TRecogPageInfo& page, const CRect& rect, CProg
     ReadUmlautVowels();
     JXStep(progress);
     MergeNetSymbols();
+    ReadRejectedLetters();
     JXStep(progress);
     RemoveOverlappedDots();
+    RemoveStrayDots();
     JXStep(progress);
     CheckUmlauts(page);
     JXStep(progress);
@@ -360,6 +362,45 @@ void CJXOcr::RemoveOverlappedDots()
         else
             ++i;
     }
+}
+
+void CJXOcr::RemoveStrayDots()
+{
+    TOcrCharList& chars = GetChars();
+    const auto isDot = [](const TOcrChar& c) { return c.Recognized == "." || c.Recognized == ","; };
+    // Whether the mark ends what stands before it: a taller character no
+    // farther off than its own height, or a kept mark (an ellipsis) no
+    // farther off than three of its heights; the mark's centre lies
+    // between the character's top and half its height below its bottom (a
+    // comma hangs, an apostrophe read as a comma sits high).
+    const auto ends = [&](const TOcrChar& before, const TOcrChar& mark) {
+        const int h = before.Rect.Height();
+        const int reach = isDot(before) ? 3 * h : h;
+        const int centre = (mark.Rect.top + mark.Rect.bottom) / 2;
+        return before.Rect.left < mark.Rect.left && mark.Rect.left - before.Rect.right <= reach
+               && (isDot(before) || h > mark.Rect.Height()) && centre >= before.Rect.top
+               && centre <= before.Rect.bottom + h / 2;
+    };
+    std::vector<bool> kept(chars.size(), true);
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const TOcrChar& mark = chars[i];
+        if (mark.Group != 1 || !isDot(mark))
+            continue;
+        bool ended = false;
+        // No glyph is wider than the segmenter keeps (350 pixels), so none
+        // that starts farther left reaches the mark.
+        for (std::size_t j = i; j-- > 0 && !ended;) {
+            if (chars[j].Rect.left < mark.Rect.left - 350)
+                break;
+            ended = kept[j] && (chars[j].Group == 1 || !isDot(chars[j])) && ends(chars[j], mark);
+        }
+        kept[i] = ended;
+    }
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < chars.size(); ++i)
+        if (kept[i])
+            chars[at++] = std::move(chars[i]);
+    chars.resize(at);
 }
 
 void CJXOcr::CheckUmlauts(const TRecogPageInfo& page)

@@ -46,6 +46,11 @@ public:
     // Drops accepted dots and commas that overlap another character: pieces
     // of letters the segmentation cut off.
     void RemoveOverlappedDots();
+    // Drops accepted dots and commas that follow no character closely on
+    // its rows: a full stop or comma ends a word, a speck of a scan ends
+    // none, and one left standing would start a line or widen a line's
+    // gaps until its words ran together.
+    void RemoveStrayDots();
     // Asks the Tesseract library, one character at a time, whether the
     // small umlauts and the sharp s are what they seem; does nothing
     // without the library's data or the page's picture.
@@ -60,6 +65,16 @@ public:
     // Lets the net's answers correct, replace or add characters of the
     // character list (kept sorted by left edge).
     void MergeNetSymbols();
+    // A glyph the tree rejected takes the net's reading when the net is
+    // sure of it or agrees with the tree's second choice; false when it
+    // stays rejected.
+    static bool AnswerRejectedGlyph(TOcrChar& character, const vantor::ComplexSymbolData& symbol);
+    // Glyphs of a word the tree rejected while its second choice was a
+    // letter, and no symbol of the net's own reading answered: the net's
+    // object cut joined them with a neighbour that the strokes of a worn
+    // scan touch. The net reads each glyph's own box; only a letter is
+    // taken (numerals are the tuplet, ottava and fingering passes' own).
+    void ReadRejectedLetters();
     // Makes the character what the net read; false when the net's best
     // class is no character the engine takes.
     static bool ApplyNetAnswer(TOcrChar& character, const vantor::ComplexSymbolData& symbol);

@@ -85,6 +85,28 @@ void AsmFixConfusions(CString& text)
         text.Replace('l', 'I');
 }
 
+// A chord name's root is a capital, but the tree cannot tell a c from a C
+// by shape, and a j reaching from the ascender to below the baseline lifts
+// the line's tall height past the C's: "cmaj7" is a C major seventh.
+void AsmFixChordRoot(CString& text)
+{
+    if (text.GetLength() < 2 || text[0] != 'c')
+        return;
+    CString rest = text.Mid(1);
+    if (rest[0] == '#' || rest[0] == 'b')
+        rest = rest.Mid(1);
+    for (const char* quality : {"maj", "min", "dim", "aug", "sus", "add", "m"}) {
+        if (rest.Find(quality) == 0) {
+            rest = rest.Mid(static_cast<int>(std::strlen(quality)));
+            break;
+        }
+    }
+    for (int i = 0; i < rest.GetLength(); ++i)
+        if (rest[i] < '0' || rest[i] > '9')
+            return;
+    text.SetAt(0, 'C');
+}
+
 void AsmSortByLine(TOcrCharList& list)
 {
     std::stable_sort(list.begin(), list.end(), [](const TOcrChar& a, const TOcrChar& b) {
@@ -547,8 +569,10 @@ void COcrLineAssembler::BuildWords()
         }
         for (const TOcrCharList& group : groups) {
             TOcrChar word = BuildWord(group);
-            if (!word.IsRejected())
+            if (!word.IsRejected()) {
                 AsmFixConfusions(word.Recognized);
+                AsmFixChordRoot(word.Recognized);
+            }
             if (AsmHoldsText(word.Recognized) || AsmHolds(word.Recognized, "%&?!/=();:-_"))
                 m_results.words.push_back(word);
         }

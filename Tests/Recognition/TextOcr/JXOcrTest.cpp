@@ -337,6 +337,101 @@ TEST(JXOcrTest, ADotTouchingAnotherCharacterGoesAndALoneOneStays)
                                         CRect(40, 36, 44, 40), CRect(200, 36, 204, 40)}));
 }
 
+TEST(JXOcrTest, ADotEndsTheCharacterBeforeItOrGoes)
+{
+    struct Mark {
+        const char* text;
+        CRect rect;
+        bool kept;
+    };
+    // Marks after a t at (100, 10, 120, 40).
+    const std::vector<std::pair<const char*, std::vector<Mark>>> cases = {
+        {"a full stop after the word", {{".", CRect(122, 35, 126, 40), true}}},
+        {"a comma hanging below it", {{",", CRect(122, 36, 126, 48), true}}},
+        {"an apostrophe read as a comma at its top", {{",", CRect(121, 10, 124, 18), true}}},
+        {"an ellipsis",
+         {{".", CRect(122, 35, 126, 40), true}, {".", CRect(130, 35, 134, 40), true},
+          {".", CRect(138, 35, 142, 40), true}}},
+        {"a speck a word's length after it", {{".", CRect(300, 35, 303, 38), false}}},
+        {"a speck left of it", {{".", CRect(20, 35, 23, 38), false}}},
+        {"a speck above it", {{".", CRect(110, 0, 113, 3), false}}},
+        {"specks in a row end nothing", {{".", CRect(300, 35, 303, 38), false}, {".", CRect(306, 35, 309, 38), false}}},
+    };
+    for (const auto& [name, marks] : cases) {
+        CJXOcr engine(nullptr, nullptr);
+        const auto add = [&](const char* text, CRect rect, int group) {
+            TOcrChar c;
+            c.Recognized = text;
+            c.Rect = rect;
+            c.Group = group;
+            engine.GetChars().push_back(c);
+        };
+        std::vector<CRect> expected;
+        for (const Mark& m : marks)
+            if (m.rect.left < 100 && m.kept)
+                expected.push_back(m.rect);
+        for (const Mark& m : marks)
+            if (m.rect.left < 100)
+                add(m.text, m.rect, 1);
+        add("t", CRect(100, 10, 120, 40), 1);
+        expected.push_back(CRect(100, 10, 120, 40));
+        for (const Mark& m : marks) {
+            if (m.rect.left < 100)
+                continue;
+            add(m.text, m.rect, 1);
+            if (m.kept)
+                expected.push_back(m.rect);
+        }
+        // A rejected dot is no full stop to keep or drop.
+        add(".", CRect(500, 35, 503, 38), -1);
+        expected.push_back(CRect(500, 35, 503, 38));
+        engine.RemoveStrayDots();
+        std::vector<CRect> left;
+        for (const TOcrChar& c : engine.GetChars())
+            left.push_back(c.Rect);
+        EXPECT_EQ(left, expected) << name;
+    }
+}
+
+TEST(JXOcrTest, ARejectedGlyphOfAWordWhoseSecondChoiceIsALetterIsReadByTheCharacterNet)
+{
+    // The net's own objects may join the glyph with a neighbour; it is
+    // then asked about the glyph's box alone.
+    JXPage page(400, 100, {{"h", 20, 10}, {"e", 44, 10}, {"e", 200, 10}, {"x", 300, 10}}, 40);
+    vantor::Vantor front;
+    front.SetImage(page.Grey());
+    front.LoadAll();
+    CJXOcr engine(&front, nullptr);
+    const auto add = [&](const char* text, CRect rect, int group, const char* alternative) {
+        TOcrChar c;
+        c.Recognized = text;
+        c.Rect = rect;
+        c.Group = group;
+        c.Alternative = alternative;
+        engine.GetChars().push_back(c);
+    };
+    add("h", page.InkBox(CRect(0, 0, 42, 100)), 1, "");
+    add("*", page.InkBox(CRect(42, 0, 150, 100)), -1, "c");
+    // Off on its own, or no letter to the tree: both stay rejected.
+    add("*", page.InkBox(CRect(150, 0, 280, 100)), -1, "c");
+    add("*", page.InkBox(CRect(280, 0, 400, 100)), -1, "");
+    ASSERT_LE(engine.GetChars()[1].Rect.left - engine.GetChars()[0].Rect.right, 8);
+    engine.ReadRejectedLetters();
+    std::vector<std::string> read;
+    for (const TOcrChar& c : engine.GetChars())
+        read.push_back(c.Recognized.ToStdString());
+    EXPECT_EQ(read, (std::vector<std::string>{"h", "e", "*", "*"}));
+    EXPECT_EQ(engine.GetChars()[1].Group, 1);
+}
+
+TEST(JXOcrTest, ASpeckFarAlongATitlesLineKeepsItsWordsApart)
+{
+    // The speck's gap would count among the line's gaps between letters,
+    // and the gap between the two words would no longer be wide.
+    const std::vector<std::string> words = JXReadPage({{"Air Dance", 300, 40}, {".", 800, 40}}, 40);
+    EXPECT_EQ(words, (std::vector<std::string>{"Air", "Dance"}));
+}
+
 struct JXGlyph {
     const char* text;
     CRect rect;
@@ -381,6 +476,22 @@ TEST(JXOcrTest, TheNetsAnswersCorrectReplaceAndAddCharacters)
         {"but not one whose runner-up the net also half believes",
          {{"*", CRect(10, 10, 20, 20), -1, "c"}},
          {{{10, 10, 10, 10}, {{70, 0.93f, 0}, {69, 0.55f, 0}}}},
+         {{"*", CRect(10, 10, 20, 20), -1, "c"}}},
+        {"an unsure net whose two best are the tree's two readings decides between them",
+         {{"*", CRect(10, 10, 20, 20), -1, "c"}},
+         {{{10, 10, 10, 10}, {{70, 0.3f, 0}, {68, 0.2f, 0}}}},
+         {{"e", CRect(10, 10, 20, 20), 1}}},
+        {"and of a pair of twins the tree's reading is taken",
+         {{"*", CRect(10, 10, 20, 20), -1, "o"}},
+         {{{10, 10, 10, 10}, {{17, 0.7f, 0}, {80, 0.2f, 0}}}},
+         {{"o", CRect(10, 10, 20, 20), 1}}},
+        {"nor of a glyph's reading with its twin close behind",
+         {{"*", CRect(10, 10, 20, 20), -1, "o"}},
+         {{{10, 10, 10, 10}, {{80, 0.6f, 0}, {17, 0.35f, 0}}}},
+         {{"o", CRect(10, 10, 20, 20), 1}}},
+        {"but not when its runner-up is another letter",
+         {{"*", CRect(10, 10, 20, 20), -1, "c"}},
+         {{{10, 10, 10, 10}, {{70, 0.3f, 0}, {80, 0.2f, 0}}}},
          {{"*", CRect(10, 10, 20, 20), -1, "c"}}},
         {"a rejected o the net reads as its twin zero keeps its own reading",
          {{"*", CRect(10, 10, 20, 20), -1, "o"}, {"*", CRect(30, 10, 40, 20), -1, "n"}},

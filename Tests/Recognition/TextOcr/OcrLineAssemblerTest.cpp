@@ -161,6 +161,21 @@ TEST_F(OcrLineAssemblerTest, DigitAndLetterConfusionsAreMendedInsideWords)
     EXPECT_EQ(AsmTexts(r.words), (std::vector<std::string>{"105", "IN", "all"}));
 }
 
+TEST_F(OcrLineAssemblerTest, AChordNamesSmallCIsTheCapitalRoot)
+{
+    const COcrResults& r = Run([] {
+        TOcrCharList chars;
+        int x = 10;
+        for (const char* word : {"cmaj7", "c7", "cm", "c#m7", "cresc", "ci"}) {
+            const TOcrCharList w = AsmWord(word, x, 100);
+            chars.insert(chars.end(), w.begin(), w.end());
+            x += 100;
+        }
+        return chars;
+    }());
+    EXPECT_EQ(AsmTexts(r.words), (std::vector<std::string>{"Cmaj7", "C7", "Cm", "C#m7", "cresc", "ci"}));
+}
+
 TEST_F(OcrLineAssemblerTest, AFlatAfterAOrEBeforeMajIsReadAsTheFlatSign)
 {
     // The rejected glyph touches the A: it becomes the flat.
