@@ -384,9 +384,15 @@ int HangingFourBar(const TDigitProfile& rows, int w, int h)
         ++under;
     if (h - under < c || rows.At(rows.Thinnest(under, h - 3)) == 0)
         return -1;
-    // A stave line the stem crosses runs over the whole box.
+    // A stave line the stem crosses runs over the whole box. Worn or
+    // thickened ink leaves the line's edge rows partly covered: they lie
+    // next to a full row, or at the box's edge, which cuts the line below.
+    // Specks on a worn stem widen it by a few pixels, never to a bowl.
+    const auto lineRow = [&](int i) {
+        return rows.At(i) >= w || rows.At(i - 1) >= w || rows.At(i + 1) >= w || i == h - 1;
+    };
     for (int i = under; i < h; ++i)
-        if (rows.At(i) > thin && rows.At(i) < w)
+        if (rows.At(i) > 2 * thin && !lineRow(i))
             return -1;
     return bar;
 }

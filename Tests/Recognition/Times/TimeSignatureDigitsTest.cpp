@@ -232,20 +232,29 @@ TEST(TimeSignatureOnPagesTest, AFourHangingBelowTheLinesIsRead)
 TEST(HangingFourBarTest, AStaveLineCrossingTheStemIsNoFoot)
 {
     constexpr int w = 20, h = 40;
+    struct TRowWidth {
+        int row = -1, width = 0;
+    };
     const struct {
         const char* name;
-        int row, width;   // one row under the bar set to this width
+        TRowWidth first, second;   // rows under the bar set to these widths
         int bar;
     } cases[] = {
-        {"a bare stem", 30, 2, 20},
-        {"a stave line across the stem", 30, w, 20},
-        {"a foot wider than the stem", 30, 10, -1},
+        {"a bare stem", {30, 2}, {}, 20},
+        {"a stave line across the stem", {30, w}, {}, 20},
+        {"a foot wider than the stem", {30, 10}, {}, -1},
+        {"a worn stave line, its edge row partly inked", {30, w}, {31, 14}, 20},
+        {"a partly inked row away from any line", {30, w}, {32, 14}, -1},
+        {"a speck on the stem", {30, 5}, {}, 20},
+        {"the next line cut by the box's edge", {h - 1, 12}, {}, 20},
     };
     for (const auto& c : cases) {
         std::array<std::int16_t, h> rows{};
         for (int y = 0; y < h; ++y)
             rows[static_cast<std::size_t>(y)] = static_cast<std::int16_t>(y < 20 ? 4 : y < 23 ? w : 2);
-        rows[static_cast<std::size_t>(c.row)] = static_cast<std::int16_t>(c.width);
+        for (const TRowWidth& set : {c.first, c.second})
+            if (set.row >= 0)
+                rows[static_cast<std::size_t>(set.row)] = static_cast<std::int16_t>(set.width);
         EXPECT_EQ(HangingFourBar(TDigitProfile{rows.data(), h}, w, h), c.bar) << c.name;
     }
 }
