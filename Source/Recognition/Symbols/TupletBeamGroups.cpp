@@ -312,9 +312,14 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
     }
 
     // An 8 over a group is far more often an ottava's, its line not found
-    // (the export drops those on a found line), than a group of eight.
-    if (value == 8)
-        return false;
+    // (the export drops those on a found line), than a group of eight. But
+    // thickened ink fills the open bowls of a 3, 5 or 6 until the text
+    // reader sees an 8's two loops; the digit net still tells them apart.
+    if (value == 8) {
+        value = m_pPage->digits.ReadDigit(AsXYWH(numberRect));
+        if (value != 3 && value != 5 && value != 6)
+            return false;
+    }
     // Three chords alone under the band come to three units, never two or
     // four: the 4 is a 3 whose flat top the reading took for a 4's, the 2
     // a 3 misread where thickened ink has filled its lower bowl.

@@ -458,23 +458,28 @@ TEST(TupletSearchTest, AGroupsTupletTakesInAStemBesideItsBeamThatHoldsABeamPiece
     }
 }
 
-TEST(TupletSearchTest, ADigitAmongTheGroupsStemsCountsOnlyAsThreeFiveOrSixAndAnEightOverItNever)
+TEST(TupletSearchTest, ADigitAmongTheGroupsStemsCountsOnlyAsThreeFiveOrSixAndAnEightOverItOnlyAsTheNetsThreeFiveOrSix)
 {
     // Row 150 lies between the beam and the heads: only the last resort,
     // the page's digits anywhere beside the stems, looks there; row 70 is
-    // the number's place over the beam.
+    // the number's place over the beam. An 8 read there is an ottava's
+    // unless the digit net reads the shape as a tuplet's 3, 5 or 6.
     const struct {
         int y;
         int digit;
+        int net;
         int number;
-    } cases[] = {{150, 1, 0}, {150, 4, 0}, {150, 5, 5}, {70, 8, 0}, {70, 6, 6}};
+    } cases[] = {{150, 1, -1, 0}, {150, 4, -1, 0}, {150, 5, -1, 5}, {70, 6, -1, 6}, {70, 8, -1, 0},
+                 {70, 8, 8, 0},   {70, 8, 2, 0},   {70, 8, 5, 5},   {70, 8, 3, 3}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.y << " " << c.digit);
+        SCOPED_TRACE(testing::Message() << c.y << " " << c.digit << " " << c.net);
         TupletPage page;
         page.Stave5(150);
         CLocArches& arcs = page.Ready();
         Beam(page, 4);
         page.Digit(220, c.y, 12, 16, c.digit);
+        // The net's codes count the digits from 17; -1 is no reading.
+        page.Locator().digits.SetClassifier([&c](const TXYWHRect&) { return c.net < 0 ? -1 : 17 + c.net; });
         arcs.FindBeamedGroupTuplets();
         ASSERT_EQ(arcs.tuplets.size(), c.number != 0 ? 1u : 0u);
         if (c.number != 0)
