@@ -152,6 +152,11 @@ CTrillAnalyser::TResult CTrillAnalyser::FindTrill(const TXYWHRect& c)
     const long long cornerArea = static_cast<long long>(corner.width) * corner.height;
     if (cornerArea <= 0 || Count(corner) * 1000LL / cornerArea <= 99)
         return {};
+    // The t rises alone above the letters beside it: ink across the whole
+    // top, as in an m of a dynamic mark, is not a trill.
+    const TXYWHRect rightCorner{U.x + U.width - U.width / 2, U.y, U.width / 2, U.height / 4};
+    if (Count(rightCorner) * 1000LL / cornerArea > 99)
+        return {};
     if (IsWordOfText(U))
         return {};
 

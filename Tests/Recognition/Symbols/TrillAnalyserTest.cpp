@@ -114,6 +114,21 @@ TEST(TrillAnalyserTest, MarksOnOrBelowTheStavesAndBadProportionsNeverReachTheNet
     EXPECT_TRUE(analyser.asked.empty());
 }
 
+TEST(TrillAnalyserTest, AnMWithInkAcrossItsWholeTopNeverReachesTheNet)
+{
+    // Three stems under one bar, 28 x 30: as even in its halves and thirds
+    // as a trill and inked in its upper left corner, but the right half's
+    // top is inked too, where a trill leaves room beside its t.
+    TrillPage page;
+    page.Fill(100, 40, 128, 45);
+    for (const int x : {100, 111, 122})
+        page.Fill(x, 40, x + 6, 70);
+    ASSERT_TRUE(page.Begin());
+    NetAnswersTrill analyser(page.Locator(), nullptr);
+    analyser.FindTrill({98, 38, 32, 34});
+    EXPECT_TRUE(analyser.asked.empty());
+}
+
 TEST(TrillAnalyserTest, AWordCoveringTheMarkWithInkedNeighboursOnBothSidesMakesItText)
 {
     // Blocks of 20 x 20 in the sign-sized boxes left and right of it.
