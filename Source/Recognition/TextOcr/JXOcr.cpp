@@ -369,13 +369,17 @@ void CJXOcr::RemoveStrayDots()
     TOcrCharList& chars = GetChars();
     const auto isDot = [](const TOcrChar& c) { return c.Recognized == "." || c.Recognized == ","; };
     // Whether the mark ends what stands before it: a taller character no
-    // farther off than its own height, or a kept mark (an ellipsis) no
-    // farther off than three of its heights; the mark's centre lies
-    // between the character's top and half its height below its bottom (a
-    // comma hangs, an apostrophe read as a comma sits high).
+    // farther off than its own height (a third of it after a digit: a
+    // verse number's full stop sits close, while a staccato dot or speck
+    // half a height past a tuplet's number would make a word of it), or a
+    // kept mark (an ellipsis) no farther off than three of its heights;
+    // the mark's centre lies between the character's top and half its
+    // height below its bottom (a comma hangs, an apostrophe read as a comma
+    // sits high).
     const auto ends = [&](const TOcrChar& before, const TOcrChar& mark) {
         const int h = before.Rect.Height();
-        const int reach = isDot(before) ? 3 * h : h;
+        const bool digit = vantor::IsDigitCode(CharToCode(before.Recognized));
+        const int reach = isDot(before) ? 3 * h : digit ? h / 3 : h;
         const int centre = (mark.Rect.top + mark.Rect.bottom) / 2;
         return before.Rect.left < mark.Rect.left && mark.Rect.left - before.Rect.right <= reach
                && (isDot(before) || h > mark.Rect.Height()) && centre >= before.Rect.top

@@ -353,6 +353,7 @@ TEST(JXOcrTest, ADotEndsTheCharacterBeforeItOrGoes)
          {{".", CRect(122, 35, 126, 40), true}, {".", CRect(130, 35, 134, 40), true},
           {".", CRect(138, 35, 142, 40), true}}},
         {"a speck a word's length after it", {{".", CRect(300, 35, 303, 38), false}}},
+        {"a speck half its height after it", {{".", CRect(135, 35, 138, 38), true}}},
         {"a speck left of it", {{".", CRect(20, 35, 23, 38), false}}},
         {"a speck above it", {{".", CRect(110, 0, 113, 3), false}}},
         {"specks in a row end nothing", {{".", CRect(300, 35, 303, 38), false}, {".", CRect(306, 35, 309, 38), false}}},
@@ -391,6 +392,29 @@ TEST(JXOcrTest, ADotEndsTheCharacterBeforeItOrGoes)
             left.push_back(c.Rect);
         EXPECT_EQ(left, expected) << name;
     }
+}
+
+TEST(JXOcrTest, ADotEndsADigitOnlyClose)
+{
+    // A verse number's full stop sits tight; a staccato dot or speck half
+    // a height past a tuplet's number is no full stop of it.
+    CJXOcr engine(nullptr, nullptr);
+    const auto add = [&](const char* text, CRect rect) {
+        TOcrChar c;
+        c.Recognized = text;
+        c.Rect = rect;
+        c.Group = 1;
+        engine.GetChars().push_back(c);
+    };
+    add("1", CRect(100, 10, 118, 40));
+    add(".", CRect(121, 35, 125, 40));
+    add("6", CRect(300, 10, 318, 40));
+    add(".", CRect(332, 36, 335, 39));
+    engine.RemoveStrayDots();
+    std::vector<CRect> left;
+    for (const TOcrChar& c : engine.GetChars())
+        left.push_back(c.Rect);
+    EXPECT_EQ(left, (std::vector<CRect>{CRect(100, 10, 118, 40), CRect(121, 35, 125, 40), CRect(300, 10, 318, 40)}));
 }
 
 TEST(JXOcrTest, ARejectedGlyphOfAWordWhoseSecondChoiceIsALetterIsReadByTheCharacterNet)
