@@ -59,6 +59,20 @@ struct TBlock {
     int left, top, right, bottom;
 };
 
+// Stave lines 20 rows apart from row 20 to row 100 across the page, and the
+// blocks of ink.
+void DrawStaveWith(TestRlePage& page, const std::vector<TBlock>& ink)
+{
+    const int width = static_cast<int>(page.black[0].size());
+    for (int line = 20; line <= 100; line += 20)
+        for (int x = 0; x < width; ++x)
+            page.black[static_cast<std::size_t>(line)][static_cast<std::size_t>(x)] = true;
+    for (const TBlock& b : ink)
+        for (int y = b.top; y < b.bottom; ++y)
+            for (int x = b.left; x < b.right; ++x)
+                page.black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = true;
+}
+
 TEST(LeadingStrokeTest, CutsOffAStemStandingClearOfTheClef)
 {
     // Stave lines 20 rows apart from row 20 to row 100 (H = 80); the
@@ -83,13 +97,7 @@ TEST(LeadingStrokeTest, CutsOffAStemStandingClearOfTheClef)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestRlePage page(80, 120);
-        for (int line = 20; line <= 100; line += 20)
-            for (int x = 0; x < 80; ++x)
-                page.black[static_cast<std::size_t>(line)][static_cast<std::size_t>(x)] = true;
-        for (const TBlock& b : c.ink)
-            for (int y = b.top; y < b.bottom; ++y)
-                for (int x = b.left; x < b.right; ++x)
-                    page.black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = true;
+        DrawStaveWith(page, c.ink);
         ASSERT_TRUE(page.Build());
         EXPECT_EQ(clefmeasure::ColumnPastLeadingStroke(page.recognizer.Image(), 10, 60, 20, 100, 80), c.start);
     }
@@ -121,13 +129,7 @@ TEST(ThinEntryTest, PassesOverABeamRunningIntoTheCandidate)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestRlePage page(200, 120);
-        for (int line = 20; line <= 100; line += 20)
-            for (int x = 0; x < 200; ++x)
-                page.black[static_cast<std::size_t>(line)][static_cast<std::size_t>(x)] = true;
-        for (const TBlock& b : c.ink)
-            for (int y = b.top; y < b.bottom; ++y)
-                for (int x = b.left; x < b.right; ++x)
-                    page.black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = true;
+        DrawStaveWith(page, c.ink);
         ASSERT_TRUE(page.Build());
         EXPECT_EQ(clefmeasure::ColumnPastThinEntry(page.recognizer.Image(), 10, 70, 20, 100, 80), c.start);
     }
