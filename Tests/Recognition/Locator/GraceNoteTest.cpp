@@ -503,6 +503,16 @@ struct CutSearch {
     bool ready = false;
 };
 
+// The grace note the chord's search finds at the cut's head, the one it
+// must find there.
+void GraceFoundFromTheChord(const PageCut& cut, CLinearGlyphClassifier& classifier, CRect& grace)
+{
+    CutSearch chord(cut);
+    ASSERT_TRUE(chord.ready);
+    ASSERT_EQ(chord.Find(classifier), 1);
+    grace = chord.page.Locator().graceNotes.GetAt(0)->rect;
+}
+
 // The grace heads of the cuts, as the engravers drew them (the truth's boxes
 // in the cuts' pixels).
 const std::map<std::string, CRect>& GraceHeads()
@@ -669,12 +679,7 @@ TEST(GraceNoteTest, AGraceNoteIsFoundAtItsOwnStemWhenItCarriesOneSmallHead)
     ForEachGraceHeadCut([](const PageCut& cut, const CRect& small, CLinearGlyphClassifier& classifier) {
         // The grace stem's column and rows, as the chord's search finds them.
         CRect g;
-        {
-            CutSearch chord(cut);
-            ASSERT_TRUE(chord.ready);
-            ASSERT_EQ(chord.Find(classifier), 1);
-            g = chord.page.Locator().graceNotes.GetAt(0)->rect;
-        }
+        ASSERT_NO_FATAL_FAILURE(GraceFoundFromTheChord(cut, classifier, g));
         const int stemColumn = (g.left + g.right - 1) / 2;
         const int w = cut.head.Width();
         const CRect ordinary(stemColumn + 2 - w, small.top, stemColumn + 2, small.bottom);
@@ -723,12 +728,7 @@ TEST(GraceNoteTest, ABareStemWithASmallHeadAtItsFootIsAGraceNote)
 {
     ForEachGraceHeadCut([](const PageCut& cut, const CRect& small, CLinearGlyphClassifier& classifier) {
         CRect g;
-        {
-            CutSearch chord(cut);
-            ASSERT_TRUE(chord.ready);
-            ASSERT_EQ(chord.Find(classifier), 1);
-            g = chord.page.Locator().graceNotes.GetAt(0)->rect;
-        }
+        ASSERT_NO_FATAL_FAILURE(GraceFoundFromTheChord(cut, classifier, g));
         const int stemColumn = (g.left + g.right - 1) / 2;
         // The head's rows but its last three cleared left of the stem.
         PageCut serif = cut;
