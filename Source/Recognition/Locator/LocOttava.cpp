@@ -222,7 +222,13 @@ void CLocOttava::ReadClusters()
         if (!words)
             continue;
         const auto starts = [](const TOcrChar& word) {
-            return !word.Recognized.IsEmpty() && (word.Recognized.GetAt(0) == '8' || word.Recognized.GetAt(0) == 'g');
+            // The reader may take ink left of the numeral into its word: the
+            // bracket of the "(8)" that carries a line on to the next system,
+            // or the end of a slur or ledger line read as a hyphen.
+            const char* letters = word.Recognized;
+            while (*letters == '(' || *letters == '-')
+                ++letters;
+            return *letters == '8' || *letters == 'g';
         };
         std::optional<CRect> text;
         if (const auto word = std::find_if(words->begin(), words->end(), starts); word != words->end())
@@ -260,8 +266,11 @@ std::optional<CRect> CLocOttava::NumeralBefore(const std::vector<CRect>& cluster
         if (numeral.right > first.left || first.left - numeral.right > d / 2 || middle < numeral.top
             || middle >= numeral.bottom)
             continue;
+        // A bold 8's two loops are also a capital B's, which the reader may
+        // see there; any other reading is a word, not the numeral.
         if (std::any_of(words.begin(), words.end(), [&](const TOcrChar& word) {
-                return !word.Recognized.IsEmpty() && word.Recognized != "*" && Meets(word.Rect, numeral);
+                return !word.Recognized.IsEmpty() && word.Recognized != "*" && word.Recognized != "B"
+                       && Meets(word.Rect, numeral);
             }))
             continue;
         if (m_digitReader(numeral) == 8)

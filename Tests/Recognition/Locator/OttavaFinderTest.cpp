@@ -80,8 +80,9 @@ TEST(OttavaFinderTest, TheWordBeforeTheDashesDecidesWhetherTheyAreALine)
         const char* word;
         bool line;
     };
-    for (const Case& c : {Case{"8va", true}, Case{"8", true}, Case{"g", true}, Case{"15ma", false},
-                          Case{"1", false}, Case{"", false}}) {
+    for (const Case& c : {Case{"8va", true}, Case{"8", true}, Case{"g", true}, Case{"(8)", true}, Case{"-8", true},
+                          Case{"15ma", false}, Case{"(15)", false}, Case{"1", false}, Case{"(", false},
+                          Case{"", false}}) {
         SCOPED_TRACE(c.word);
         OttavaPage page;
         page.word = c.word;
@@ -229,6 +230,7 @@ TEST(OttavaFinderTest, ANumeralTheTextReaderRejectsIsAskedOfTheDigitReader)
     };
     for (const Case& c : {Case{"rejected 8", "*", 2, 8, true}, Case{"nothing read", "", 2, 8, true},
                           Case{"another digit", "*", 2, 3, false}, Case{"a letter read", "s", 2, 8, false},
+                          Case{"a bold 8 read as B", "B", 2, 8, true}, Case{"a B no digit", "B", 2, 3, false},
                           Case{"a spacing away", "*", kOttavaSpacing, 8, false},
                           Case{"no digit reader", "*", 2, -2, false}}) {
         SCOPED_TRACE(c.name);
