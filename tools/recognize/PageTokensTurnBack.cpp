@@ -2,6 +2,7 @@
 
 #include "PreparedPage.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace jx {
@@ -9,16 +10,6 @@ namespace jx {
 CPageTurnBack::CPageTurnBack(double turned, int width, int height, const CPreparedPage* prepared)
     : m_turned(turned), m_width(width), m_height(height), m_shears(turned, width, height), m_prepared(prepared)
 {
-    // The preparation turns the same way as the job (positive degrees take
-    // the right side down); undoing both leaves minus their sum.
-    constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
-    double remaining = -turned * kRadiansPerDegree;
-    if (prepared != nullptr) {
-        remaining -= std::atan2(prepared->sine, prepared->cosine);
-        m_scale = prepared->scale;
-    }
-    m_cos = std::cos(remaining);
-    m_sin = std::sin(remaining);
 }
 
 void CPageTurnBack::Point(double& x, double& y) const
@@ -46,15 +37,26 @@ void CPageTurnBack::Box(double& left, double& top, double& right, double& bottom
         }
         return;
     }
-    double x = (left + right) / 2, y = (top + bottom) / 2;
-    Point(x, y);
-    const double width = right - left, height = bottom - top;
-    const double halfWidth = (std::abs(width * m_cos) + std::abs(height * m_sin)) / 2 / m_scale;
-    const double halfHeight = (std::abs(width * m_sin) + std::abs(height * m_cos)) / 2 / m_scale;
-    left = x - halfWidth;
-    right = x + halfWidth;
-    top = y - halfHeight;
-    bottom = y + halfHeight;
+    // The shears move a tall box's rows (a wide box's columns) apart by a
+    // pixel here and there, and its ink with them: the box of its corner
+    // pixels, each taken back, holds every pixel of it.
+    const double xs[4] = {left + 0.5, right - 0.5, left + 0.5, right - 0.5};
+    const double ys[4] = {top + 0.5, top + 0.5, bottom - 0.5, bottom - 0.5};
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (int k = 0; k < 4; ++k) {
+        double x = xs[k], y = ys[k];
+        Point(x, y);
+        minX = k == 0 ? x : std::min(minX, x);
+        maxX = k == 0 ? x : std::max(maxX, x);
+        minY = k == 0 ? y : std::min(minY, y);
+        maxY = k == 0 ? y : std::max(maxY, y);
+    }
+    // Half a pixel of the page recognition saw around the corners' centres.
+    const double half = m_prepared != nullptr ? 0.5 / m_prepared->scale : 0.5;
+    left = minX - half;
+    right = maxX + half;
+    top = minY - half;
+    bottom = maxY + half;
 }
 
 } // namespace jx

@@ -17,10 +17,9 @@ public:
 
     // A point of the page recognition saw.
     void Point(double& x, double& y) const;
-    // A box (right and bottom past its last pixel). On a turned page its
-    // centre goes back through the turn's own whole-pixel shears and its
-    // size follows what is left of the turn once the preparation's own
-    // turn is undone too: a deskewed page's stem stays as narrow as its ink.
+    // A box (right and bottom past its last pixel): the box of its corner
+    // pixels taken back, so that it holds every pixel of it however the
+    // shears moved its rows and columns apart.
     void Box(double& left, double& top, double& right, double& bottom) const;
 
 private:
@@ -28,8 +27,6 @@ private:
     int m_width, m_height;
     CShearTurn m_shears;
     const CPreparedPage* m_prepared;
-    // The cosine and sine of the turn left over, and the scale back.
-    double m_cos = 1, m_sin = 0, m_scale = 1;
 };
 
 } // namespace jx
