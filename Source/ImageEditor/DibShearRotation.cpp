@@ -32,8 +32,6 @@ void ShearApplyPadding(BYTE* row, int stride, std::uint32_t mask, BYTE fill)
     }
 }
 
-int ShearTruncatedShift(double value) { return static_cast<int>(std::trunc(value + 0.5)); }
-
 // The one-bit columns [first, last) all moved by the same shift, row by row
 // as ShearDIBColumn moves each of them: their bits of a row go together.
 void ShearDIBColumnRun(BYTE* bits, int first, int last, int shift, int rows, int stride)
@@ -73,6 +71,28 @@ void ShearDIBColumnRun(BYTE* bits, int first, int last, int shift, int rows, int
 }
 
 } // namespace
+
+CShearTurn::CShearTurn(double degrees, int columns, int rows)
+    : m_columns(columns), m_rows(rows), m_rowSlope(-std::tan(degrees / 180.0 * kShearPi / 2)),
+      m_columnSlope(std::sin(degrees / 180.0 * kShearPi))
+{
+}
+
+// Truncated after adding a half, as the shears have always rounded: a
+// negative shift comes out one pixel short of the nearest.
+int CShearTurn::RowShift(int i) const { return static_cast<int>(std::trunc((m_rows / 2 - i) * m_rowSlope + 0.5)); }
+
+int CShearTurn::ColumnShift(int i) const
+{
+    return static_cast<int>(std::trunc((m_columns / 2 - i) * m_columnSlope + 0.5));
+}
+
+void CShearTurn::TurnBack(int& column, int& row) const
+{
+    column -= RowShift(row);
+    row -= ColumnShift(column);
+    column -= RowShift(row);
+}
 
 std::uint32_t DibPaddingMask(int columns, int bitsPerPixel)
 {
@@ -168,24 +188,20 @@ int RotateDIBByShears(double degrees, BITMAPINFOHEADER* header, BYTE* bits)
         bits = reinterpret_cast<BYTE*>(header) + header->biSize + entries * sizeof(RGBQUAD);
     }
     const std::uint32_t padding = DibPaddingMask(columns, b);
-    const double t = degrees / 180.0 * kShearPi;
-    const double a = -std::tan(t / 2);
-    const double s = std::sin(t);
+    const CShearTurn turn(degrees, columns, rows);
 
     const auto shearRows = [&] {
         for (int i = 0; i < rows; ++i)
-            ShearDIBRow(bits + static_cast<std::size_t>(i) * stride, ShearTruncatedShift((rows / 2 - i) * a), columns,
-                        b, stride, padding);
+            ShearDIBRow(bits + static_cast<std::size_t>(i) * stride, turn.RowShift(i), columns, b, stride, padding);
     };
     shearRows();
-    const auto columnShift = [&](int i) { return ShearTruncatedShift((columns / 2 - i) * s); };
     if (b == 1) {
         // Neighbouring columns share their shift for a hundred columns and
         // more at a deskew's angles: they move together.
         for (int i = 0; i < columns;) {
-            const int shift = columnShift(i);
+            const int shift = turn.ColumnShift(i);
             int end = i + 1;
-            while (end < columns && columnShift(end) == shift)
+            while (end < columns && turn.ColumnShift(end) == shift)
                 ++end;
             if (shift != 0)
                 ShearDIBColumnRun(bits, i, end, shift, rows, stride);
@@ -193,7 +209,7 @@ int RotateDIBByShears(double degrees, BITMAPINFOHEADER* header, BYTE* bits)
         }
     } else {
         for (int i = 0; i < columns; ++i)
-            ShearDIBColumn(bits, i, columnShift(i), b, rows, stride);
+            ShearDIBColumn(bits, i, turn.ColumnShift(i), b, rows, stride);
     }
     shearRows();
     return 0;

@@ -19,6 +19,26 @@ void ShearDIBRow(BYTE* row, int shift, int columns, int bitsPerPixel, int stride
 // row). Pixel sizes other than 1, 2, 4, 8, 16 and 24 bits are left alone.
 void ShearDIBColumn(BYTE* bits, int column, int shift, int bitsPerPixel, int rows, int stride);
 
+// The whole-pixel shifts of the three shears that turn a bitmap of columns
+// x rows by degrees; rows are counted as stored (from the bottom of a
+// bottom-up bitmap).
+class CShearTurn {
+public:
+    CShearTurn(double degrees, int columns, int rows);
+    // The shift of the first and last shear along stored row i.
+    int RowShift(int i) const;
+    // The shift of the middle shear along column i, toward the last stored
+    // row.
+    int ColumnShift(int i) const;
+    // The pixel the turn moved onto (column, row) back where it came from:
+    // the shears undone in reverse order.
+    void TurnBack(int& column, int& row) const;
+
+private:
+    int m_columns, m_rows;
+    double m_rowSlope, m_columnSlope;
+};
+
 // Turns the bitmap by degrees in place, keeping its size. The pixel rows
 // follow the header and its palette unless given. -1 for a null header, a
 // compressed bitmap or a pixel size that cannot be sheared (nothing

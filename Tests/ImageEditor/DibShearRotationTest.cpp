@@ -200,5 +200,39 @@ TEST(DibShearRotation, OneBitColumnsMovedTogetherAsOneByOne)
     }
 }
 
+TEST(DibShearRotation, TurningBackFindsWhereEachPixelCameFrom)
+{
+    // Every pixel of a 24-bit page carries its own place; after the turn,
+    // each pixel that came from the page must be turned back onto it.
+    const int columns = 301, rows = 201;
+    for (const double degrees : {0.45, -0.4, 3.0, -12.5}) {
+        SCOPED_TRACE(degrees);
+        ShearBitmap bitmap(columns, rows, 24);
+        const int stride = bitmap.Stride();
+        const auto pixel = [&](int column, int row) { return bitmap.Bits() + row * stride + column * 3; };
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column) {
+                const int place = row * columns + column + 1;
+                std::memcpy(pixel(column, row), &place, 3);
+            }
+        ASSERT_EQ(RotateDIBByShears(degrees, bitmap.Header()), 0);
+        const CShearTurn turn(degrees, columns, rows);
+        int wrong = 0, carried = 0;
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column) {
+                int place = 0;
+                std::memcpy(&place, pixel(column, row), 3);
+                if (place == 0)
+                    continue;   // paper shifted in
+                ++carried;
+                int backColumn = column, backRow = row;
+                turn.TurnBack(backColumn, backRow);
+                wrong += backRow * columns + backColumn + 1 != place ? 1 : 0;
+            }
+        EXPECT_GT(carried, columns * rows / 2);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 } // namespace
 } // namespace jx::test

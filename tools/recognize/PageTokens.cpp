@@ -1,4 +1,5 @@
 #include "PageTokens.h"
+#include "PageTokensTurnBack.h"
 
 #include "Barlines/BarlineLists.h"
 #include "Locator/LocPage.h"
@@ -64,30 +65,6 @@ std::string HeadPitchName(int clef, int position)
     return std::string(1, "CDEFGAB"[step % 7]) + std::to_string(step / 7);
 }
 
-// Turns points of a page the job turned by some degrees back about the
-// page's centre, onto the page as it was read.
-class CTurnBack {
-public:
-    CTurnBack(double turned, int width, int height)
-        : m_on(turned != 0), m_cos(std::cos(-turned * kRadiansPerDegree)),
-          m_sin(std::sin(-turned * kRadiansPerDegree)), m_cx((width - 1) / 2.0), m_cy((height - 1) / 2.0)
-    {
-    }
-    void Apply(double& x, double& y) const
-    {
-        if (!m_on)
-            return;
-        const double dx = x - m_cx, dy = y - m_cy;
-        x = m_cx + dx * m_cos - dy * m_sin;
-        y = m_cy + dx * m_sin + dy * m_cos;
-    }
-
-private:
-    static constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
-    bool m_on;
-    double m_cos, m_sin, m_cx, m_cy;
-};
-
 } // namespace
 
 void CPageTokens::AddPage(int page, int width, int height, int dpi, std::vector<const CSystem*> columns,
@@ -105,7 +82,7 @@ void CPageTokens::AddPage(int page, int width, int height, int dpi, std::vector<
 void CPageTokens::AddStaves(int page, const TStaveList& staves, const CPreparedPage* prepared, double turned,
                             int width, int height)
 {
-    const CTurnBack back(turned, width, height);
+    const CPageTurnBack back(turned, width, height, prepared);
     std::vector<TTokenStave> found;
     for (int k = 0; k < staves.count && k < TStaveList::kMaxStaves; ++k) {
         const TStaveInfo& stave = staves.staves[static_cast<std::size_t>(k)];
@@ -117,22 +94,17 @@ void CPageTokens::AddStaves(int page, const TStaveList& staves, const CPreparedP
             double x = middle;
             double y = double(GetFineLineY(stave, middle, i)) / kLineFractionSteps + 0.5;
             middleY += y;
-            back.Apply(x, y);
-            if (prepared != nullptr)
-                prepared->Unmap(x, y);
+            back.Point(x, y);
             out.lines.push_back(Tenths(y));
         }
         if (!out.lines.empty())
             middleY /= static_cast<double>(out.lines.size());
         double left = stave.leftX, right = stave.rightX, leftY = middleY, rightY = middleY;
-        back.Apply(left, leftY);
-        back.Apply(right, rightY);
+        back.Point(left, leftY);
+        back.Point(right, rightY);
         double spacing = stave.spacing;
-        if (prepared != nullptr) {
-            prepared->Unmap(left, leftY);
-            prepared->Unmap(right, rightY);
+        if (prepared != nullptr)
             spacing /= prepared->scale;
-        }
         out.left = Tenths(left);
         out.right = Tenths(right);
         out.spacing = Tenths(spacing);
@@ -145,24 +117,10 @@ void CPageTokens::AddStaves(int page, const TStaveList& staves, const CPreparedP
 void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedPage* prepared, double turned)
 {
     std::vector<TTokenLocated> found;
-    // A page the job turned is turned back about its centre: the box of the
-    // turned-back corners.
-    const CTurnBack back(turned, locator.GetPageWidth(), locator.GetPageHeight());
+    const CPageTurnBack back(turned, locator.GetPageWidth(), locator.GetPageHeight(), prepared);
     const auto add = [&](const char* kind, int stave, double left, double top, double right, double bottom,
                          int value, std::string text = {}) {
-        if (turned != 0) {
-            double xs[4] = {left, right, left, right}, ys[4] = {top, top, bottom, bottom};
-            for (int k = 0; k < 4; ++k)
-                back.Apply(xs[k], ys[k]);
-            left = *std::min_element(xs, xs + 4);
-            right = *std::max_element(xs, xs + 4);
-            top = *std::min_element(ys, ys + 4);
-            bottom = *std::max_element(ys, ys + 4);
-        }
-        if (prepared != nullptr) {
-            prepared->Unmap(left, top);
-            prepared->Unmap(right, bottom);
-        }
+        back.Box(left, top, right, bottom);
         found.push_back({kind, stave, {Tenths(left), Tenths(top), Tenths(right), Tenths(bottom)}, value,
                          std::move(text)});
     };
