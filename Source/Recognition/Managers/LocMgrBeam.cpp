@@ -37,7 +37,9 @@ int LeftmostStave(const CLocBeamPage& page)
 // A stem of another stave than every stem of the beam, meeting the beam
 // from its other side: the beam traced from its own stems stops at the
 // column next to the stem, so their columns only touch. The stem joins when
-// the beam's band lies within its rows, at the end nearer the band. A stem
+// the beam's band lies within its rows, at the end nearer the band; as the
+// band's rows are an estimate, the stem's end may stop up to a quarter of
+// the band's thickness inside it, still well past its middle. A stem
 // the beam holds on two staves, until its heads tell whose it is, ties the
 // beam to neither; the stem then joins only when no beam joins it to
 // another stem yet (such a beam comes to this one from the other side and
@@ -60,7 +62,8 @@ bool ReachesFromTheOtherStave(const CLocBeamPage& page, int stave, const CRect& 
         return false;
     const int g = beam.YAt((rect.left + rect.right + 1) / 2);
     const int lo = std::min(g, g + beam.thickness), hi = std::max(g, g + beam.thickness);
-    if (rect.top >= lo || hi >= rect.bottom)
+    const int slack = std::abs(beam.thickness) / 4;
+    if (rect.top >= lo + slack || hi - slack >= rect.bottom)
         return false;
     const int middle = (lo + hi) / 2;
     side = middle - rect.top >= rect.bottom - middle ? 1 : 0;

@@ -404,11 +404,12 @@ TEST(LocMgrBeamTest, ABeamBetweenTwoStavesGoesWithItsLeftmostStem)
 
 // A beam traced from the stems of the lower stave stops at the column next
 // to a stem of the upper stave coming down to it: that stem joins at its
-// bottom end when it runs through the beam's band, not when it ends inside
-// it, and a stem of the beam's own stave there does not join that way. A
-// beamed stem that the upper stave holds too, until its heads tell whose it
-// is, does not make the beam the upper stave's, unless the reaching stem's
-// own beam joins it to another stem already.
+// bottom end when it runs through the beam's band (8 rows from 190) or ends
+// a row short of its far edge, not when it ends further inside it, and a
+// stem of the beam's own stave there does not join that way. A beamed stem
+// that the upper stave holds too, until its heads tell whose it is, does
+// not make the beam the upper stave's, unless the reaching stem's own beam
+// joins it to another stem already.
 TEST(LocMgrBeamTest, AStemOfTheOtherStaveTouchingTheBeamsEndJoinsThroughItsBand)
 {
     enum Held { kNone, kAlone, kWithAnother };
@@ -418,7 +419,8 @@ TEST(LocMgrBeamTest, AStemOfTheOtherStaveTouchingTheBeamsEndJoinsThroughItsBand)
         Held held;
         bool joins;
     };
-    const std::vector<Case> cases = {{0, 205, false, kNone, true},      {0, 196, false, kNone, false},
+    const std::vector<Case> cases = {{0, 205, false, kNone, true},      {0, 197, false, kNone, true},
+                                     {0, 196, false, kNone, false},
                                      {1, 205, false, kNone, false},     {0, 205, true, kNone, true},
                                      {0, 205, true, kAlone, true},      {0, 205, true, kWithAnother, false}};
     for (const Case& c : cases) {
