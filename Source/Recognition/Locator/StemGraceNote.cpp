@@ -120,10 +120,15 @@ int CLocStem::GraceHeadPosition(const CStaveParams& params, const CRect& head)
     // truth: the nearest line or space is its place, as it is on the stave.
     const TStaveLines lines = StaveLinesAt(*params.staveInfo, (head.left + head.right) / 2);
     const int c = std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines);
-    const float h = static_cast<float>(params.staveInfo->spacing * 0.5);
     const float y = static_cast<float>((head.top + head.bottom) / 2);
     const float top = static_cast<float>(lines.y[0]);
     const float last = static_cast<float>(lines.y[static_cast<std::size_t>(c - 1)]);
+    // The stave's spacing is a whole number of pixels, its lines' distance
+    // not: counted in the rounded spacing, a head four ledger lines off the
+    // stave, whose every spacing lost up to a pixel, falls into the next
+    // space. The lines give the distance as drawn.
+    const float h = c > 1 ? (last - top) / static_cast<float>(2 * (c - 1))
+                          : static_cast<float>(params.staveInfo->spacing * 0.5);
     if (h <= 0)
         return position;
     if (y < top - h)

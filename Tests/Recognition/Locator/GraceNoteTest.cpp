@@ -155,6 +155,30 @@ TEST(GraceNoteTest, AGraceHeadTakesTheNearestLineOrSpaceAboveTheStaveToo)
     EXPECT_EQ(params.GetStaffPosition(CRect(190, under - 8, 210, under + 8)), 128);
 }
 
+// Lines drawn 20.75 pixels apart keep a spacing of 20: a head nine steps
+// off the stave (four ledger lines and a space) is counted in the lines'
+// own distance, not in the rounded spacing, which would put it a step
+// further off.
+TEST(GraceNoteTest, AGraceHeadFarOffTheStaveIsCountedInTheLinesOwnDistance)
+{
+    StaveParamsPage page(400, 500);
+    TStaveInfo& info = page.AddStave(20, 380, 200);
+    for (TStaveLines& column : info.columns)
+        for (int i = 0; i < column.lineCount; ++i)
+            column.y[static_cast<std::size_t>(i)] = 200 + (83 * i + 2) / 4;
+    const CStaveParams& params = page.Ready();
+    const int top = 200, last = 283;
+    struct Case {
+        int row;
+        int code;
+    };
+    // 96 pixels is 9.25 of the lines' half spacings and 9.6 of the rounded.
+    for (const Case& c : {Case{last + 96, 119}, Case{top - 96, 145}, Case{last + 31, 125}, Case{top - 31, 139}}) {
+        SCOPED_TRACE(c.row - top);
+        EXPECT_EQ(CLocStem::GraceHeadPosition(params, CRect(190, c.row - 8, 210, c.row + 8)), c.code);
+    }
+}
+
 // A grace stem at columns 100 .. 102, rows 124 .. 159, with its head at
 // its foot, and a taller stroke in the same columns below it (a chord's
 // accidental under a grace note standing above the stave), all in the
