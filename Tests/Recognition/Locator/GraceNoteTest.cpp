@@ -1,6 +1,7 @@
 #include "HeadPageFixture.h"
 #include "Clefs/ClefTypes.h"
 #include "Glyphs/LinearGlyphClassifier.h"
+#include "Keys/KeyTypes.h"
 #include "Managers/LocMgrKeySign.h"
 #include "Locator/PageRecognizer.h"
 
@@ -637,6 +638,46 @@ TEST(GraceNoteTest, AGraceNoteReadAsTheChordsAccidentalIsFoundThere)
             continue;
         locator.DropAccidentalsOfGraceNotes();
         EXPECT_EQ(stave.GetStem(0)->notes[0].accidental, -1);
+    }
+}
+
+// A grace note with a natural of its own, level with no ordinary head
+// (crop of a fresh page): the heads' accidental search left the natural, and
+// it goes to the grace head, unless another head or a key signature already
+// holds it.
+TEST(GraceNoteTest, AGraceNoteTakesItsOwnAccidentalUnlessAHeadOrAKeyHoldsIt)
+{
+    const std::vector<PageCut> cuts =
+        ReadPageCuts(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/grace-own-accidental-cut.txt");
+    ASSERT_EQ(cuts.size(), 1u);
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    const CRect natural(84, 69, 97, 127);
+    enum Holder { kNone, kHead, kKey };
+    for (const Holder holder : {kNone, kHead, kKey}) {
+        SCOPED_TRACE(holder);
+        CutSearch search(cuts[0]);
+        ASSERT_TRUE(search.ready);
+        CLocPage& locator = search.page.Locator();
+        search.stem.notes[0].Init(133, cuts[0].head, 1);
+        search.stem.noteCount = 1;
+        if (holder == kHead) {
+            search.stem.notes[0].accidental = kNoteNatural;
+            search.stem.notes[0].accidentalRect = natural;
+        }
+        locator.GetStave(0)->InsertStem(0, search.stem);
+        ASSERT_EQ(search.Find(classifier), 1);
+        if (holder == kKey) {
+            const TShortRect key{84, 69, 96, 126};
+            locator.keySigns.AddLocated(0, 0, 1, &key);
+        }
+        locator.FindGraceNoteAccidentals();
+        const auto& entry = static_cast<const CLocMgrGraceNotes::TGraceData&>(*locator.graceNotes.GetAt(0));
+        const CLocNote& grace = entry.stems.front().notes[0];
+        EXPECT_EQ(grace.position, cuts[0].position);
+        EXPECT_EQ(grace.accidental, holder == kNone ? kNoteNatural : -1);
+        if (holder == kNone)
+            EXPECT_TRUE(CRect().IntersectRect(&grace.accidentalRect, &natural));
     }
 }
 
