@@ -180,6 +180,8 @@ public:
     // Each head's accidental that is a grace note's own stem and slash,
     // meeting a grace note found, cleared.
     void DropAccidentalsOfGraceNotes();
+    // The accidental in front of each grace head that has none.
+    void FindGraceNoteAccidentals();
     // ---- Stems across staves --------------------------------------------
     void SetMedianStemWidths();
     // A stem reaching into the half of the neighbouring stave that faces

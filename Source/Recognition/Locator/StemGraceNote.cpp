@@ -17,6 +17,7 @@
 #include "Staves/StaveRecords.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -46,6 +47,26 @@ TShortRect InclusiveShortRect(const CRect& r)
     TShortRect out;
     SetShortRect(out, r.left, r.top, r.right - 1, r.bottom - 1);
     return out;
+}
+
+// An accidental another head of the stave already holds is that head's;
+// one in a key signature, right after which a grace note may stand, is the
+// key's.
+bool IsAccidentalHeld(const CLocPage& page, const CLocStave& stave, const CRect& found)
+{
+    CRect common;
+    for (int j = 0; j < page.keySigns.GetCount(); ++j)
+        if (common.IntersectRect(&found, &page.keySigns.Entry(j).rect))
+            return true;
+    for (int j = 0; j < stave.GetStemCount(); ++j) {
+        const CLocStem& stem = *stave.GetStem(j);
+        for (int n = 0; n < stem.noteCount; ++n) {
+            const CLocNote& other = stem.notes[static_cast<std::size_t>(n)];
+            if (other.accidental > 0 && common.IntersectRect(&found, &other.accidentalRect))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -120,10 +141,15 @@ int CLocStem::GraceHeadPosition(const CStaveParams& params, const CRect& head)
     // truth: the nearest line or space is its place, as it is on the stave.
     const TStaveLines lines = StaveLinesAt(*params.staveInfo, (head.left + head.right) / 2);
     const int c = std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines);
-    const float h = static_cast<float>(params.staveInfo->spacing * 0.5);
     const float y = static_cast<float>((head.top + head.bottom) / 2);
     const float top = static_cast<float>(lines.y[0]);
     const float last = static_cast<float>(lines.y[static_cast<std::size_t>(c - 1)]);
+    // The stave's spacing is a whole number of pixels, its lines' distance
+    // not: counted in the rounded spacing, a head four ledger lines off the
+    // stave, whose every spacing lost up to a pixel, falls into the next
+    // space. The lines give the distance as drawn.
+    const float h = c > 1 ? (last - top) / static_cast<float>(2 * (c - 1))
+                          : static_cast<float>(params.staveInfo->spacing * 0.5);
     if (h <= 0)
         return position;
     if (y < top - h)
@@ -629,6 +655,54 @@ void CLocPage::FindGraceNotes()
     }
     bareStems.clear();
     DropAccidentalsOfGraceNotes();
+    FindGraceNoteAccidentals();
+}
+
+void CLocPage::FindGraceNoteAccidentals()
+{
+    // The heads' accidental search ran before the grace notes were known:
+    // an accidental drawn for a grace note stands level with no ordinary
+    // head and was left. Each grace head without one is searched in front
+    // of its ink, on the row of its middle, as an ordinary head is.
+    if (GetOwner() == nullptr)
+        return;
+    const CRleImage& image = GetOwner()->Image();
+    for (int k = 0; k < graceNotes.GetCount(); ++k) {
+        auto& entry = static_cast<CLocMgrGraceNotes::TGraceData&>(*graceNotes.GetAt(k));
+        CLocStave* stave = entry.stave >= 0 && entry.stave < GetStaveCount() ? StaveAt(entry.stave) : nullptr;
+        if (stave == nullptr || entry.stems.empty() || entry.stems.front().noteCount <= 0)
+            continue;
+        const CStaveParams& params = stave->Params();
+        const int w = params.headWidthB;
+        CLocNote& head = entry.stems.front().notes[0];
+        if (params.valid == 0 || params.staveInfo == nullptr || w <= 0 || head.accidental > 0)
+            continue;
+        // The head's foot is the entry's; its ink runs left from a quarter
+        // head width left of the stem, which stands half a head width in
+        // from the entry's right.
+        const int foot = entry.rect.bottom - 1;
+        const int row = foot - w / 4;
+        int left = entry.rect.right - 1 - w / 2 - w / 4, right = left;
+        if (row < 0 || image.GetRowRun(left, right, row) != 0)
+            continue;
+        std::array<TShortRect, 1> heads{{{static_cast<std::int16_t>(left), static_cast<std::int16_t>(foot - w / 2),
+                                          static_cast<std::int16_t>(right), static_cast<std::int16_t>(foot)}}};
+        std::array<int, 1> codes{head.position};
+        try {
+            if (!GetOwner()->FindNoteAccidentals(heads.data(), codes.data(), 1, params.GetTrBuf(5),
+                                                 *params.staveInfo))
+                continue;
+        } catch (const CLocExc&) {
+            // A stave without its scratch buffers: the grace head stays bare.
+            continue;
+        }
+        const CRect found(heads[0].left, heads[0].top, heads[0].right, heads[0].bottom);
+        if (IsAccidentalHeld(*this, *stave, found))
+            continue;
+        head.accidental = codes[0];
+        head.accidentalRect = found;
+        head.accidentalValue = 1;
+    }
 }
 
 void CLocPage::DropAccidentalsOfGraceNotes()

@@ -1,6 +1,7 @@
 #include "HeadPageFixture.h"
 #include "Clefs/ClefTypes.h"
 #include "Glyphs/LinearGlyphClassifier.h"
+#include "Keys/KeyTypes.h"
 #include "Managers/LocMgrKeySign.h"
 #include "Locator/PageRecognizer.h"
 
@@ -153,6 +154,30 @@ TEST(GraceNoteTest, AGraceHeadTakesTheNearestLineOrSpaceAboveTheStaveToo)
     // Below the last line it gives the line down to the space beneath.
     const int under = top + 4 * S + S / 2 - 2;
     EXPECT_EQ(params.GetStaffPosition(CRect(190, under - 8, 210, under + 8)), 128);
+}
+
+// Lines drawn 20.75 pixels apart keep a spacing of 20: a head nine steps
+// off the stave (four ledger lines and a space) is counted in the lines'
+// own distance, not in the rounded spacing, which would put it a step
+// further off.
+TEST(GraceNoteTest, AGraceHeadFarOffTheStaveIsCountedInTheLinesOwnDistance)
+{
+    StaveParamsPage page(400, 500);
+    TStaveInfo& info = page.AddStave(20, 380, 200);
+    for (TStaveLines& column : info.columns)
+        for (int i = 0; i < column.lineCount; ++i)
+            column.y[static_cast<std::size_t>(i)] = 200 + (83 * i + 2) / 4;
+    const CStaveParams& params = page.Ready();
+    const int top = 200, last = 283;
+    struct Case {
+        int row;
+        int code;
+    };
+    // 96 pixels is 9.25 of the lines' half spacings and 9.6 of the rounded.
+    for (const Case& c : {Case{last + 96, 119}, Case{top - 96, 145}, Case{last + 31, 125}, Case{top - 31, 139}}) {
+        SCOPED_TRACE(c.row - top);
+        EXPECT_EQ(CLocStem::GraceHeadPosition(params, CRect(190, c.row - 8, 210, c.row + 8)), c.code);
+    }
 }
 
 // A grace stem at columns 100 .. 102, rows 124 .. 159, with its head at
@@ -613,6 +638,46 @@ TEST(GraceNoteTest, AGraceNoteReadAsTheChordsAccidentalIsFoundThere)
             continue;
         locator.DropAccidentalsOfGraceNotes();
         EXPECT_EQ(stave.GetStem(0)->notes[0].accidental, -1);
+    }
+}
+
+// A grace note with a natural of its own, level with no ordinary head
+// (crop of a fresh page): the heads' accidental search left the natural, and
+// it goes to the grace head, unless another head or a key signature already
+// holds it.
+TEST(GraceNoteTest, AGraceNoteTakesItsOwnAccidentalUnlessAHeadOrAKeyHoldsIt)
+{
+    const std::vector<PageCut> cuts =
+        ReadPageCuts(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/grace-own-accidental-cut.txt");
+    ASSERT_EQ(cuts.size(), 1u);
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    const CRect natural(84, 69, 97, 127);
+    enum Holder { kNone, kHead, kKey };
+    for (const Holder holder : {kNone, kHead, kKey}) {
+        SCOPED_TRACE(holder);
+        CutSearch search(cuts[0]);
+        ASSERT_TRUE(search.ready);
+        CLocPage& locator = search.page.Locator();
+        search.stem.notes[0].Init(133, cuts[0].head, 1);
+        search.stem.noteCount = 1;
+        if (holder == kHead) {
+            search.stem.notes[0].accidental = kNoteNatural;
+            search.stem.notes[0].accidentalRect = natural;
+        }
+        locator.GetStave(0)->InsertStem(0, search.stem);
+        ASSERT_EQ(search.Find(classifier), 1);
+        if (holder == kKey) {
+            const TShortRect key{84, 69, 96, 126};
+            locator.keySigns.AddLocated(0, 0, 1, &key);
+        }
+        locator.FindGraceNoteAccidentals();
+        const auto& entry = static_cast<const CLocMgrGraceNotes::TGraceData&>(*locator.graceNotes.GetAt(0));
+        const CLocNote& grace = entry.stems.front().notes[0];
+        EXPECT_EQ(grace.position, cuts[0].position);
+        EXPECT_EQ(grace.accidental, holder == kNone ? kNoteNatural : -1);
+        if (holder == kNone)
+            EXPECT_TRUE(CRect().IntersectRect(&grace.accidentalRect, &natural));
     }
 }
 
