@@ -9,6 +9,7 @@
 #include "Items/NoteKeyList.h"
 #include "Tables/CImageArea.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -520,6 +521,10 @@ private:
     CDynaSymbolChunk* m_pEndDynamics = nullptr;
     CSystem* m_pSystem = nullptr;
     CStaff* m_pStaff = nullptr;
+    // Where GetSystemIndex last found the measure along its staff: tried
+    // first, so that walks over a long staff do not search it from the start
+    // for every measure. Atomic, as readers on several threads may set it.
+    mutable std::atomic<std::size_t> m_nStaffIndexHint{0};
     std::int32_t m_nSpaceAbove = 2286;
     std::int32_t m_nSpaceBelow = 2286;
     std::int32_t m_nLineSpacing = 609;

@@ -306,9 +306,15 @@ std::int32_t CMeasure::GetMeasureLength() const
 int CMeasure::GetSystemIndex() const
 {
     if (m_pStaff) {
-        for (std::size_t k = 0; k < m_pStaff->GetMeasureCount(); ++k)
-            if (m_pStaff->GetMeasure(k) == this)
+        const std::size_t count = m_pStaff->GetMeasureCount();
+        const std::size_t hint = m_nStaffIndexHint.load(std::memory_order_relaxed);
+        if (hint < count && m_pStaff->GetMeasure(hint) == this)
+            return static_cast<int>(hint);
+        for (std::size_t k = 0; k < count; ++k)
+            if (m_pStaff->GetMeasure(k) == this) {
+                m_nStaffIndexHint.store(k, std::memory_order_relaxed);
                 return static_cast<int>(k);
+            }
         return -1;
     }
     return m_pSystem ? m_pSystem->GetSlotOf(*this) : -1;

@@ -170,6 +170,10 @@ public:
     // the one before hands on.
     void UpdateDynamicsChain();
     void PropagateDynamics() { UpdateDynamicsChain(); }
+    // While held, the chain is not rebuilt: for many marks inserted at once,
+    // each insertion would chain the whole staff again; whoever holds it
+    // chains once at the end.
+    void HoldDynamicsChain(bool hold) { m_bDynamicsHeld = hold; }
     // A mark on a staff of a staff group gets a hidden copy in the group's
     // neighbouring staff (below for a mark under the middle line, else
     // above), so that both staves play at its volume; the copy or null.
@@ -466,6 +470,7 @@ private:
     // otherwise chain the whole staff again, which is quadratic in a long
     // part; it chains once at its end.
     bool m_bKeysHeld = false;
+    bool m_bDynamicsHeld = false;
 
     bool SpanIndexCurrent() const;
 };

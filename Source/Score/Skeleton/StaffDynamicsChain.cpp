@@ -18,6 +18,8 @@ void CStaff::UpdateDynamicsChain()
 {
     // Every measure takes both links anew, so no link to a mark that has
     // left the staff outlives the pass.
+    if (m_bDynamicsHeld)
+        return;
     CDynaSymbolChunk* handedOn = nullptr;
     for (CMeasure* measure : m_measures)
         if (measure)

@@ -357,14 +357,20 @@ void CSystemManager::CopyDynamicsToBraceStaves(CEditTransaction& transaction)
             if (const CMeasure* measure = staff->GetMeasure(k))
                 for (std::size_t i = 0; i < measure->GetChunkCount(); ++i)
                     items.push_back(measure->GetChunk(i));
+    // The copies read no dynamics in force, so the staves chain once after
+    // the last of them instead of once for every copy.
+    for (const auto& staff : m_staves)
+        staff->HoldDynamicsChain(true);
     for (CMeasureChunk* item : items) {
         if (auto* mark = dynamic_cast<CDynaSymbolChunk*>(item))
             CopyDynamicToBraceStaff(transaction, *mark);
         else if (auto* start = dynamic_cast<CLongChunkEnd*>(item))
             CopyLineToBraceStaff(transaction, *start);
     }
-    for (const auto& staff : m_staves)
+    for (const auto& staff : m_staves) {
+        staff->HoldDynamicsChain(false);
         staff->UpdateDynamicsChain();
+    }
 }
 
 void CSystemManager::AlignTablatureStaves(CEditTransaction& transaction)

@@ -173,6 +173,16 @@ TEST_F(MeasureChunks, NeighboursAlongTheStaff)
     EXPECT_EQ(Measure(2, 0).GetNextSystemMeasure(), nullptr);
     EXPECT_EQ(Measure(0, 0).GetPrevSystemMeasure(), nullptr);
     EXPECT_EQ(Measure(2, 1).GetSystemIndex(), 2);
+    // The index follows systems inserted and removed before the measure,
+    // once it has been asked for at its old place.
+    CMeasure& last = Measure(2, 1);
+    Manager().InsertNewSystem(0, CSystem::kDefaultWidth, barlineSingle);
+    EXPECT_EQ(last.GetSystemIndex(), 3);
+    Manager().DeleteSystem(System(0), false, nullptr);
+    Manager().DeleteSystem(System(0), false, nullptr);
+    EXPECT_EQ(last.GetSystemIndex(), 1);
+    EXPECT_EQ(Measure(0, 1).GetSystemIndex(), 0);
+    GrowTo(3);
     EXPECT_FALSE(Measure(0, 1).IsOssia());
     Staff(1).SetOssiaKind(1);
     EXPECT_TRUE(Measure(0, 1).IsOssia());

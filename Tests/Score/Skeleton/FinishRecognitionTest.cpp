@@ -200,7 +200,7 @@ TEST_F(FinishRecognitionTest, TwoRegularStavesBecomeAGrandStaffPannedApart)
 
 TEST_F(FinishRecognitionTest, DynamicsCrossToTheOtherBraceStaffByTheMiddleLine)
 {
-    Build(2, 1);
+    Build(2, 2);
     Step([&] { Manager().MakeGrandStaff(transaction); });
     CDynaSymbolChunk* low = nullptr;
     CDynaSymbolChunk* middle = nullptr;
@@ -221,6 +221,16 @@ TEST_F(FinishRecognitionTest, DynamicsCrossToTheOtherBraceStaffByTheMiddleLine)
     using Marks = std::vector<std::pair<int, std::int32_t>>;
     EXPECT_EQ(marksOf(Measure(0, 1)), (Marks{{3, 0x1000}, {5, 0x2000}})) << "the low mark goes down";
     EXPECT_EQ(marksOf(Measure(0, 0)), (Marks{{3, 0x1000}, {5, 0x2000}})) << "the middle mark goes up";
+    // Each staff chains its copies once they are all in: the last mark of
+    // the measure is handed on, and the chain follows edits again.
+    for (std::size_t slot : {0u, 1u})
+        ASSERT_NE(Measure(0, slot).GetEndDynamics(), nullptr);
+    EXPECT_EQ(Measure(0, 1).GetEndDynamics()->GetKind(), 5);
+    EXPECT_EQ(Measure(1, 1).GetStartDynamics(), Measure(0, 1).GetEndDynamics());
+    CDynaSymbolChunk* later = nullptr;
+    Step([&] { later = CDynaSymbolChunk::Insert(transaction, Measure(0, 1), 7, 0x3000); });
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(Measure(1, 1).GetStartDynamics(), later);
 
     Step([&] { Staff(1).SetBracketing(transaction, 7); });
     EXPECT_EQ(Manager().CopyDynamicToBraceStaff(transaction, *low), nullptr) << "outside the group nothing is copied";
