@@ -210,12 +210,18 @@ int EngineDigit(CTextOcr& engine, CRect& rect, const TNumberReader& reader)
 // A word of letters without digits ("la", "Dm", "f"), of two letters or
 // more ("Cmaj7"), or a digit followed by something else ("8va", "8-" of an
 // ottava, "3rd"). A mark before the digit ("-5-" of a bracket, "~3", a
-// stroke beside it read as "i5") leaves it a number.
+// stroke beside it read as "i5") leaves it a number, and so do the marks a
+// speck of a scanned copy beside it is read as ("6*", "3'"), which no word
+// has after a digit.
 bool IsWordNotNumber(const CString& text)
 {
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto isSpeck = [](char c) { return c == '*' || c == '\'' || c == '`' || c == '"' || c == ','; };
     const int n = text.GetLength();
-    if (n > 1 && isDigit(text.GetAt(0)) && !isDigit(text.GetAt(1)))
+    bool specks = true;
+    for (int i = 1; i < n; ++i)
+        specks = specks && isSpeck(text.GetAt(i));
+    if (n > 1 && isDigit(text.GetAt(0)) && !isDigit(text.GetAt(1)) && !specks)
         return true;
     int letters = 0;
     bool digit = false;

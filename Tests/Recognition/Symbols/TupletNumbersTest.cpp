@@ -256,7 +256,8 @@ TEST(TupletNumbersTest, WordsWithLettersOrTextAfterADigitAreNoNumbers)
 {
     const std::pair<const char*, bool> cases[] = {{"la", true},  {"Dm", true},  {"8va", true}, {"8-", true},
                                                   {"3rd", true}, {"3", false},  {"10", false}, {"-5-", false},
-                                                  {"~3", false}, {"i5", false}, {"", false},    {"Cmaj7", true}};
+                                                  {"~3", false}, {"i5", false}, {"", false},    {"Cmaj7", true},
+                                                  {"6*", false}, {"3'", false}, {"2.", true},   {"8*a", true}};
     for (const auto& [text, word] : cases)
         EXPECT_EQ(IsWordNotNumber(text), word) << text;
 }
