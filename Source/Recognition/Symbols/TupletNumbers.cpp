@@ -76,20 +76,62 @@ int LineThickness(const CStaveParams& params)
 
 int WidestCrop(const CStaveParams& params) { return static_cast<int>(std::trunc(1.7 * params.staveInfo->spacing)); }
 
+TStaveLines CropLinesAt(const TStaveInfo& stave, int x);
+
+// Whether a run wider than the crop, in a row beyond a stave line's given
+// thickness, is still that line: on a scanned copy the lines thicken
+// unevenly, and where one runs twice as thick through the number the
+// crop would stop inside the digit. The line's own ink is measured beside
+// the area, midway to the run's end: a column there black through the row
+// and on both sides of the line's centre row there (a turned page slants
+// the line), no taller than three line thicknesses (a beam or a head is
+// taller), is the line grown alone.
+bool OnThickenedLine(const CRleImage& image, const TStaveInfo& stave, int a, int b, int row, int dl, int dr, int T,
+                     int e)
+{
+    if (b - a <= e || T <= 0)
+        return false;
+    const auto lineAlone = [&](int x) {
+        int from = row, to = row;
+        if (image.GetColumnRun(x, from, to) != 0 || to - from > 3 * T)
+            return false;
+        const TStaveLines lines = CropLinesAt(stave, x);
+        for (int k = 0; k < lines.lineCount; ++k) {
+            const int y = lines.y[static_cast<std::size_t>(k)];
+            if (from < y && y + 1 < to)
+                return true;
+        }
+        return false;
+    };
+    return (a < dl && lineAlone((a + std::min(dl, b)) / 2)) || (b > dr && lineAlone((std::max(dr, a) + b - 1) / 2));
+}
+
+// The run of row i at the area's centre column offered to the crop within
+// the area, a thickened stave line crossing that column passed over. A
+// line's run beside the column is another line's, slanting through the
+// row far off.
+bool TakeRow(CRect& crop, const CRect& area, const TNumberReader& reader, const TStaveLines& lines, int i, int T, int e)
+{
+    const int cx = (area.left + area.right) / 2;
+    int a = 0, b = 0;
+    if (!RunNear(*reader.image, cx, i, a, b))
+        return false;
+    const bool across = a <= cx && cx < b;
+    return (across && OnThickenedLine(*reader.image, *reader.params->staveInfo, a, b, i, area.left, area.right, T, e))
+           || AcceptCropRun(crop, lines, a, b, i, area.left, area.right, T, e);
+}
+
 // One sweep of CropNumber from row start towards end (exclusive), down or
 // up; the crop's far edge is set where the shape stops.
 CRect SweepCrop(const CRect& area, const TNumberReader& reader, const TStaveLines& lines, int e, bool down)
 {
-    const int cx = (area.left + area.right) / 2, cy = (area.top + area.bottom) / 2;
+    const int cy = (area.top + area.bottom) / 2;
     const int T = LineThickness(*reader.params);
     CRect crop = down ? CRect(INT_MAX, cy, INT_MIN, area.bottom) : CRect(INT_MAX, area.top, INT_MIN, cy);
     bool accepted = false;
     const int step = down ? 1 : -1;
     for (int i = down ? cy : cy - 1; down ? i < area.bottom : i >= area.top; i += step) {
-        int a = 0, b = 0;
-        const bool ok = RunNear(*reader.image, cx, i, a, b)
-                        && AcceptCropRun(crop, lines, a, b, i, area.left, area.right, T, e);
-        if (ok) {
+        if (TakeRow(crop, area, reader, lines, i, T, e)) {
             accepted = true;
             continue;
         }
@@ -168,12 +210,18 @@ int EngineDigit(CTextOcr& engine, CRect& rect, const TNumberReader& reader)
 // A word of letters without digits ("la", "Dm", "f"), of two letters or
 // more ("Cmaj7"), or a digit followed by something else ("8va", "8-" of an
 // ottava, "3rd"). A mark before the digit ("-5-" of a bracket, "~3", a
-// stroke beside it read as "i5") leaves it a number.
+// stroke beside it read as "i5") leaves it a number, and so do the marks a
+// speck of a scanned copy beside it is read as ("6*", "3'"), which no word
+// has after a digit.
 bool IsWordNotNumber(const CString& text)
 {
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto isSpeck = [](char c) { return c == '*' || c == '\'' || c == '`' || c == '"' || c == ','; };
     const int n = text.GetLength();
-    if (n > 1 && isDigit(text.GetAt(0)) && !isDigit(text.GetAt(1)))
+    bool specks = true;
+    for (int i = 1; i < n; ++i)
+        specks = specks && isSpeck(text.GetAt(i));
+    if (n > 1 && isDigit(text.GetAt(0)) && !isDigit(text.GetAt(1)) && !specks)
         return true;
     int letters = 0;
     bool digit = false;
@@ -310,6 +358,9 @@ CRect CropNumber(const CRect& area, const TNumberReader& reader, const TStaveLin
 
 void GrowCrop(const CRect& area, CRect& crop, const TNumberReader& reader, const TStaveLines& lines, int e)
 {
+    // Beyond the area only a line's given thickness is passed over: the
+    // number crossing a thickened line lies within the area, and a crop
+    // grown through a line's outer rows takes in the shapes beyond it.
     const int cx = (area.left + area.right) / 2;
     const int T = LineThickness(*reader.params);
     const int height = reader.image->GetHeight();

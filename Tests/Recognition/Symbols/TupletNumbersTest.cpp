@@ -230,11 +230,34 @@ TEST(TupletNumbersTest, TheCropPassesOverBothRowsOfALineCentredBetweenThem)
     }
 }
 
+// The bottom line (rows 230 to 232, three rows a line) thickened about a
+// digit's block crossing it, as on a scanned copy: the crop passes over
+// the line's rows beyond its given thickness, while a band as tall as a
+// beam laid along the line still ends the shape.
+TEST(TupletNumbersTest, TheCropPassesOverAStaveLineThickenedAboutTheNumber)
+{
+    const struct {
+        int top, bottom;
+        bool whole;
+    } cases[] = {{228, 236, true}, {226, 235, true}, {222, 237, false}};
+    for (const auto& c : cases) {
+        NumberPage page;
+        page.Fill(250, c.top, 370, c.bottom);
+        page.Fill(305, 215, 315, 246);
+        page.Start();
+        CRect number;
+        ReadTupletNumber(number, page.Reader(), CRect(295, 205, 325, 255), false, nullptr);
+        const bool whole = std::find(page.asked.begin(), page.asked.end(), CRect(305, 215, 315, 246)) != page.asked.end();
+        EXPECT_EQ(whole, c.whole) << c.top << " " << c.bottom;
+    }
+}
+
 TEST(TupletNumbersTest, WordsWithLettersOrTextAfterADigitAreNoNumbers)
 {
     const std::pair<const char*, bool> cases[] = {{"la", true},  {"Dm", true},  {"8va", true}, {"8-", true},
                                                   {"3rd", true}, {"3", false},  {"10", false}, {"-5-", false},
-                                                  {"~3", false}, {"i5", false}, {"", false},    {"Cmaj7", true}};
+                                                  {"~3", false}, {"i5", false}, {"", false},    {"Cmaj7", true},
+                                                  {"6*", false}, {"3'", false}, {"2.", true},   {"8*a", true}};
     for (const auto& [text, word] : cases)
         EXPECT_EQ(IsWordNotNumber(text), word) << text;
 }
