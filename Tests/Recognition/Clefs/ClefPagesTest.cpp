@@ -74,6 +74,40 @@ TEST_F(ClefPagesTest, StaveStartClefsOfEveryKind)
     }
 }
 
+// The font whose tenor clef opens this stave draws the C clef's arcs thin
+// where they cross the middle band. Moved down a line spacing, the clef is
+// an alto clef whose middle band holds only the arcs' joint and their thin
+// right sides: it is still the stave's clef, not a change inside the line.
+TEST_F(ClefPagesTest, AltoClefWithThinArcsOpensTheStave)
+{
+    ClefStrip* tenor = Strip(4);
+    ASSERT_NE(tenor, nullptr);
+    TShortRect tenorBox;
+    ASSERT_EQ(tenor->Recognize(tenorBox), kClefTenor);
+    ClefStrip alto;
+    alto.CopyInk(*tenor);
+    const int S = alto.Stave().spacing;
+    const int reference = alto.Stave().leftX + 3;
+    const auto& old = tenor->page->black;
+    const auto lineRow = [&](int y) {
+        return y >= 0 && old[static_cast<std::size_t>(y)][static_cast<std::size_t>(reference)];
+    };
+    for (int y = 0; y < alto.page->height; ++y)
+        for (int x = reference + 1; x < tenorBox.right + 4; ++x) {
+            // The source's lines move with the clef onto the stave's
+            // (a row apart at most); its bottom line is not carried below.
+            const bool clef = y >= S && old[static_cast<std::size_t>(y - S)][static_cast<std::size_t>(x)]
+                              && !(lineRow(y - S) && y - S > alto.Line(3) + 2);
+            alto.page->black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = lineRow(y) || clef;
+        }
+    ASSERT_TRUE(alto.Build());
+    TShortRect out;
+    EXPECT_EQ(alto.Recognize(out), kClefAlto);
+    EXPECT_NEAR(out.left, tenorBox.left, 2);
+    EXPECT_NEAR(out.right, tenorBox.right, 2);
+    EXPECT_NEAR(out.top, tenorBox.top + S, 3);
+}
+
 TEST_F(ClefPagesTest, EmptyStaveStartAndOnePercussionBar)
 {
     ClefStrip* percussion = Strip(3);
