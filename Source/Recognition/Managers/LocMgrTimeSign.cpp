@@ -36,12 +36,15 @@ bool TimeColumnsOverlap(const CRect& a, const CRect& b) { return a.left < b.righ
 CRect TimeRect(const TXYWHRect& r) { return CRect(r.x, r.y, r.x + r.width, r.y + r.height); }
 
 // Whether a clef entry is a change found on a pair of numbers of stave index:
-// its centre stands inside their box. A clef change next to a signature
-// stands beside it; one inside it is a number's ink taken for a clef.
+// its centre stands inside their box and it is no taller than one of them.
+// A clef change next to a signature stands beside it, and a clef the pass
+// read as two numbers fills their height; a short one inside the box is a
+// number's ink taken for a clef.
 bool IsClefChangeOnNumbers(const CLocMgr::TLocMgrData& entry, int index, const CRect& numbers)
 {
     const auto& clef = static_cast<const CLocMgr::TLocMgrValue&>(entry);
-    if (clef.stave != index || (clef.value & kClefInMeasure) == 0)
+    if (clef.stave != index || (clef.value & kClefInMeasure) == 0
+        || 2 * clef.rect.Height() > numbers.Height())
         return false;
     const int x = (clef.rect.left + clef.rect.right) / 2, y = (clef.rect.top + clef.rect.bottom) / 2;
     return x >= numbers.left && x < numbers.right && y >= numbers.top && y < numbers.bottom;

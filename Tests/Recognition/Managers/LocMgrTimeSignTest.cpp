@@ -355,8 +355,8 @@ TEST(LocMgrTimeSignTest, UnderAPercussionClefTheSignatureMayFollowAWholeKey)
 }
 
 // A pair of numbers is kept off the clefs and keys it overlaps, except a
-// clef change found on its own numbers (a thickened digit read as a bass
-// clef), which goes when the pair is kept.
+// clef change found on its own numbers, no taller than one of them (a
+// thickened digit read as a bass clef), which goes when the pair is kept.
 TEST(LocMgrTimeSignTest, APairIsKeptOffClefsAndKeysButNotOffAClefChangeOnItsNumbers)
 {
     const TXYWHRect pair{300, 90, 40, 100};
@@ -367,6 +367,7 @@ TEST(LocMgrTimeSignTest, APairIsKeptOffClefsAndKeysButNotOffAClefChangeOnItsNumb
         bool key, blocks;
     } cases[] = {
         {"change on the numbers", CRect(298, 110, 338, 160), 0x80 | 2, false, false},
+        {"change as tall as both numbers", CRect(298, 90, 338, 190), 0x80 | 4, false, true},
         {"change just left of them", CRect(262, 110, 302, 160), 0x80 | 2, false, true},
         {"clef opening the stave", CRect(298, 110, 338, 160), 2, false, true},
         {"key", CRect(298, 110, 338, 160), 2, true, true},
