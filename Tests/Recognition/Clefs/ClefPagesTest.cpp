@@ -20,6 +20,8 @@ namespace {
 
 using ClefStrip = StaveStrip;
 
+void FillSyntheticClefBlock(ClefStrip& strip, int left, int top, int right, int bottom);
+
 class ClefPagesTest : public ::testing::Test {
 protected:
     // Treble, bass and alto clefs, a percussion clef, a tenor clef, an
@@ -208,6 +210,46 @@ TEST_F(ClefPagesTest, ClefsInsideMeasuresAreAddedWithTheirMeasureBit)
         ASSERT_EQ(strip->objects.size(), 1u);
         EXPECT_EQ(strip->objects[0].left, clef->rect.left);
         locator.clefs.RemoveAll();
+    }
+}
+
+// A beam whose end runs into a C clef's lower arc, or over its upper one,
+// from the right: the clef is still found over its own rows.
+TEST_F(ClefPagesTest, CClefChangeTouchedByABeamAtAnArc)
+{
+    const struct {
+        std::size_t strip;
+        TShortRect window;
+    } clefs[] = {{6, {1012, 0, 1383, 0}}, {7, {131, 0, 1486, 0}}};
+    for (const auto& c : clefs) {
+        ClefStrip* source = Strip(c.strip);
+        ASSERT_NE(source, nullptr);
+        const auto find = [&](ClefStrip& strip) {
+            CLocPage& locator = strip.Recognizer().Locator();
+            locator.clefs.RemoveAll();
+            strip.objects.clear();
+            strip.Recognizer().FindClefChanges(c.window, strip.work, 0);
+            CRect found;
+            if (locator.clefs.GetCount() == 1)
+                found = static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(0))->rect;
+            locator.clefs.RemoveAll();
+            return found;
+        };
+        const CRect clef = find(*source);
+        ASSERT_FALSE(clef.IsRectEmpty()) << c.strip;
+        const int w = clef.right - clef.left;
+        for (const bool below : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.strip << (below ? " below" : " above"));
+            ClefStrip touched;
+            touched.CopyInk(*source);
+            const int from = below ? clef.bottom - 2 : clef.top - 6;
+            FillSyntheticClefBlock(touched, clef.left + 2 * w / 3, from, clef.right + 3 * w, from + 8);
+            ASSERT_TRUE(touched.Build());
+            const CRect found = find(touched);
+            EXPECT_NEAR(found.left, clef.left, 2);
+            EXPECT_NEAR(found.top, clef.top, 2);
+            EXPECT_NEAR(found.bottom, clef.bottom, 2);
+        }
     }
 }
 
