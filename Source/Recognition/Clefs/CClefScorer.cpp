@@ -20,6 +20,33 @@ struct TCClefArc {
     bool found = false;
 };
 
+// Whether row y holds ink in the columns [from, to).
+bool InkInColumns(const CRleImage& image, int y, int from, int to)
+{
+    int a = 0, e = 0;
+    return RowRun(image, from, y, a, e) || e < to;
+}
+
+// A C clef's bars run its full height. Rows at one end of the ink's rows
+// [top, bottom) with no ink in the bars' third of the box, among them one
+// whose ink runs on out of the box's right edge, are a stroke touching an
+// arc (a beam's end, an arpeggio) and not the clef's: the end moves back
+// over them. step is -1 for the bottom end, +1 for the top.
+void CutStrokeTouchingArc(const CRleImage& image, int l, int r, int& top, int& bottom, int step)
+{
+    const int barsEnd = l + (r - l) / 3;
+    int y = step < 0 ? bottom - 1 : top;
+    bool runsOut = false;
+    for (; y >= top && y < bottom && !InkInColumns(image, y, l, barsEnd); y += step)
+        runsOut = runsOut || IsBlack(image, r, y);
+    if (!runsOut || y < top || y >= bottom)
+        return;
+    if (step < 0)
+        bottom = y + 1;
+    else
+        top = y;
+}
+
 } // namespace
 
 double CPageRecognizer::ScoreCClef(TShortRect& rect, TClefWork& work, int mode)
@@ -84,7 +111,9 @@ double CPageRecognizer::ScoreCClef(TShortRect& rect, TClefWork& work, int mode)
         }
         bottom = y - lastKept < 2 ? std::min(y, rows) : lastKept + 1;
     }
-    const int topA = et + top, bottomA = et + bottom;
+    int topA = et + top, bottomA = et + bottom;
+    CutStrokeTouchingArc(m_image, l, r, topA, bottomA, -1);
+    CutStrokeTouchingArc(m_image, l, r, topA, bottomA, 1);
     const int D = bottomA - topA;
     std::array<TFuzzyFeature, 11> f = {
         Feature(-0.625, -0.375, 0.375, 0.625, 1), Feature(0.6, 0.75, 1.2, 1.4, 1), Feature(1, 1.5, 2, 2.5, 1),

@@ -126,6 +126,22 @@ int CPageRecognizer::RecognizeStaveClef(TShortRect& out, TClefWork& work, const 
     run(b, bassRect, bassCode, &CPageRecognizer::FindBassClef);
     run(t, trebleRect, trebleCode, &CPageRecognizer::FindTrebleClef);
     run(c, cRect, cCode, &CPageRecognizer::FindCClef);
+    // Where no shape passes, a C clef whose arcs cross the middle band as
+    // thinly as a change's is sought at a change's level, and taken only
+    // where a change would be.
+    if (NoClefShape(t, b, c)) {
+        double thin = -1;
+        TShortRect thinRect;
+        int thinCode = 0;
+        walk.thinArcs = true;
+        run(thin, thinRect, thinCode, &CPageRecognizer::FindCClef);
+        walk.thinArcs = false;
+        if (thin > kClefSearchLevel) {
+            c = thin;
+            cRect = thinRect;
+            cCode = thinCode;
+        }
+    }
 
     int code = ChooseStaveClef(t, b, c, cCode);
     if (code == kClefTreble)

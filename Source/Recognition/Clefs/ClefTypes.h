@@ -62,6 +62,9 @@ struct TClefWalk {
     static constexpr int kRemembered = 40;
 
     int mode = 1;            // 1 stave start, 0 inside a measure
+    // The C walker cuts its middle band at the level of a change's thinner
+    // arcs, whatever the mode.
+    bool thinArcs = false;
     int stave = 0;
     TShortRect leftRect;     // the stave's top and bottom line at the region's ends
     TShortRect rightRect;
@@ -91,6 +94,9 @@ struct TClefWalk {
 int ChooseStaveClef(double treble, double bass, double cClef, int cCode);
 // Whether all three scores stay at or below their levels.
 bool NoClefShape(double treble, double bass, double cClef);
+
+// A candidate inside a measure counts as a clef above this confidence.
+constexpr double kClefSearchLevel = 0.86;
 
 // A scored candidate of a walk: at a stave start the best so far wins; in a
 // measure a candidate above the search level waits as the pending clef; an

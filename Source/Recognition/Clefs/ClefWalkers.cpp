@@ -120,8 +120,6 @@ void FlushClefCandidate(CLocMgr& clefs, TClefWalk& walk)
 
 void OfferClefCandidate(CLocMgr& clefs, TClefWalk& walk, const TShortRect& rect, double score, int code)
 {
-    // A clef inside a measure counts from this confidence on.
-    constexpr double kSearchLevel = 0.86;
     if (walk.mode == 1) {
         if (score > walk.score) {
             walk.score = score;
@@ -130,7 +128,7 @@ void OfferClefCandidate(CLocMgr& clefs, TClefWalk& walk, const TShortRect& rect,
         }
         return;
     }
-    if (score <= kSearchLevel)
+    if (score <= kClefSearchLevel)
         return;
     if (walk.rememberFinds && walk.rememberedCount < TClefWalk::kRemembered)
         walk.remembered[walk.rememberedCount++] = rect;
@@ -352,8 +350,9 @@ void CPageRecognizer::FindCClef(TClefWalk& walk)
                   walk.region.bottom - (h + 2) / 4, profile);
     // A change inside a measure is drawn smaller than the clef opening the
     // stave (about three quarters): its arcs cross the middle band with
-    // less ink, and the band's level is as much lower.
-    const int m = walk.mode == 0 ? (15 * H + 32) / 64 : (5 * H + 8) / 16;
+    // less ink, and the band's level is as much lower. Some fonts draw the
+    // arcs of the stave's first clef as thin.
+    const int m = walk.mode == 0 || walk.thinArcs ? (15 * H + 32) / 64 : (5 * H + 8) / 16;
     // The middle band cuts a C clef into up to four runs (its thick bar, its
     // thin bar, the arcs' joint and their right sides), so four runs are
     // joined here.

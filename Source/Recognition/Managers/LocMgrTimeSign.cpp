@@ -35,6 +35,21 @@ bool TimeColumnsOverlap(const CRect& a, const CRect& b) { return a.left < b.righ
 
 CRect TimeRect(const TXYWHRect& r) { return CRect(r.x, r.y, r.x + r.width, r.y + r.height); }
 
+// Whether a clef entry is a change found on a pair of numbers of stave index:
+// its centre stands inside their box and it is no taller than one of them.
+// A clef change next to a signature stands beside it, and a clef the pass
+// read as two numbers fills their height; a short one inside the box is a
+// number's ink taken for a clef.
+bool IsClefChangeOnNumbers(const CLocMgr::TLocMgrData& entry, int index, const CRect& numbers)
+{
+    const auto& clef = static_cast<const CLocMgr::TLocMgrValue&>(entry);
+    if (clef.stave != index || (clef.value & kClefInMeasure) == 0
+        || 2 * clef.rect.Height() > numbers.Height())
+        return false;
+    const int x = (clef.rect.left + clef.rect.right) / 2, y = (clef.rect.top + clef.rect.bottom) / 2;
+    return x >= numbers.left && x < numbers.right && y >= numbers.top && y < numbers.bottom;
+}
+
 // The page recognizer's short rectangle of page edges (clamped to its range).
 TShortRect ShortRect(int left, int top, int right, int bottom)
 {
@@ -500,15 +515,29 @@ void CLocMgrTimeSign::SkipBarlineAtLeft(int index, const CTimeSignStaveScan& sca
     }
 }
 
-bool CLocMgrTimeSign::IsOnClefOrKey(const TXYWHRect& r) const
+bool CLocMgrTimeSign::IsOnClefOrKey(const TXYWHRect& r, int pairStave) const
 {
-    const auto covered = [&](const CLocMgr& manager) {
+    const CRect box = TimeRect(r);
+    const auto covered = [&](const CLocMgr& manager, bool clefs) {
         for (int k = 0; k < manager.GetCount(); ++k)
-            if (PartsOverlap(TimeRect(r), manager.GetAt(k)->rect))
+            if (PartsOverlap(box, manager.GetAt(k)->rect)
+                && !(clefs && pairStave >= 0 && IsClefChangeOnNumbers(*manager.GetAt(k), pairStave, box)))
                 return true;
         return false;
     };
-    return m_pPage != nullptr && (covered(m_pPage->clefs) || covered(m_pPage->keySigns));
+    return m_pPage != nullptr && (covered(m_pPage->clefs, true) || covered(m_pPage->keySigns, false));
+}
+
+void CLocMgrTimeSign::DropClefChangesOnNumbers(int index, const TXYWHRect& r)
+{
+    if (m_pPage == nullptr)
+        return;
+    CLocMgr& clefs = m_pPage->clefs;
+    for (int k = 0; k < clefs.GetCount();)
+        if (IsClefChangeOnNumbers(*clefs.GetAt(k), index, TimeRect(r)))
+            clefs.RemoveAt(k);
+        else
+            ++k;
 }
 
 void CLocMgrTimeSign::RemoveSignsCrossedByStems()
@@ -845,10 +874,11 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates, std::vec
                     // gives too, unless that reader gave it alone: a chord's
                     // heads and stem read as a hanging four (and at low
                     // resolutions its heads within the box are not found).
-                    if (IsAcceptedPair(a, b) && !IsOnClefOrKey(r)
+                    if (IsAcceptedPair(a, b) && !IsOnClefOrKey(r, index)
                         && (!IsNoteOrAccidental(index, r)
                             || (!digitsOnly && ReadNumbers(index, r) == std::make_pair(a, b)))
                     && !(digitsOnly && HasStrokeAcrossMiddle(index, r))) {
+                        DropClefChangesOnNumbers(index, r);
                         AddOrMerge(a, b, r, index, candidates);
                         numbers.push_back(r);
                     } else if (!(a > 0 && b > 0) && !IsOnClefOrKey(r) && !IsNoteOrAccidental(index, r)

@@ -128,8 +128,12 @@ public:
     // above the middle line to a spacing below it: the two numbers of a
     // signature stand apart there, a chord's stem runs on through.
     bool HasStrokeAcrossMiddle(int index, const TXYWHRect& r) const;
-    // Whether the rectangle overlaps a located clef or key signature.
-    bool IsOnClefOrKey(const TXYWHRect& r) const;
+    // Whether the rectangle overlaps a located clef or key signature. For a
+    // pair of numbers read on stave pairStave, a clef change found on the
+    // numbers themselves does not count.
+    bool IsOnClefOrKey(const TXYWHRect& r, int pairStave = -1) const;
+    // Removes the clef changes found on a pair of numbers kept on stave index.
+    void DropClefChangesOnNumbers(int index, const TXYWHRect& r);
     // The own pass's findings appended in order, then ResolveDuplicates.
     void TakeCandidates(TCandidates& candidates);
     // Whether a time signature may show upper over lower.

@@ -20,6 +20,8 @@ namespace {
 
 using ClefStrip = StaveStrip;
 
+void FillSyntheticClefBlock(ClefStrip& strip, int left, int top, int right, int bottom);
+
 class ClefPagesTest : public ::testing::Test {
 protected:
     // Treble, bass and alto clefs, a percussion clef, a tenor clef, an
@@ -72,6 +74,40 @@ TEST_F(ClefPagesTest, StaveStartClefsOfEveryKind)
         EXPECT_LT(out.top, strip->Line(2)) << i;
         EXPECT_GT(out.bottom, strip->Line(2)) << i;
     }
+}
+
+// The font whose tenor clef opens this stave draws the C clef's arcs thin
+// where they cross the middle band. Moved down a line spacing, the clef is
+// an alto clef whose middle band holds only the arcs' joint and their thin
+// right sides: it is still the stave's clef, not a change inside the line.
+TEST_F(ClefPagesTest, AltoClefWithThinArcsOpensTheStave)
+{
+    ClefStrip* tenor = Strip(4);
+    ASSERT_NE(tenor, nullptr);
+    TShortRect tenorBox;
+    ASSERT_EQ(tenor->Recognize(tenorBox), kClefTenor);
+    ClefStrip alto;
+    alto.CopyInk(*tenor);
+    const int S = alto.Stave().spacing;
+    const int reference = alto.Stave().leftX + 3;
+    const auto& old = tenor->page->black;
+    const auto lineRow = [&](int y) {
+        return y >= 0 && old[static_cast<std::size_t>(y)][static_cast<std::size_t>(reference)];
+    };
+    for (int y = 0; y < alto.page->height; ++y)
+        for (int x = reference + 1; x < tenorBox.right + 4; ++x) {
+            // The source's lines move with the clef onto the stave's
+            // (a row apart at most); its bottom line is not carried below.
+            const bool clef = y >= S && old[static_cast<std::size_t>(y - S)][static_cast<std::size_t>(x)]
+                              && !(lineRow(y - S) && y - S > alto.Line(3) + 2);
+            alto.page->black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = lineRow(y) || clef;
+        }
+    ASSERT_TRUE(alto.Build());
+    TShortRect out;
+    EXPECT_EQ(alto.Recognize(out), kClefAlto);
+    EXPECT_NEAR(out.left, tenorBox.left, 2);
+    EXPECT_NEAR(out.right, tenorBox.right, 2);
+    EXPECT_NEAR(out.top, tenorBox.top + S, 3);
 }
 
 TEST_F(ClefPagesTest, EmptyStaveStartAndOnePercussionBar)
@@ -174,6 +210,46 @@ TEST_F(ClefPagesTest, ClefsInsideMeasuresAreAddedWithTheirMeasureBit)
         ASSERT_EQ(strip->objects.size(), 1u);
         EXPECT_EQ(strip->objects[0].left, clef->rect.left);
         locator.clefs.RemoveAll();
+    }
+}
+
+// A beam whose end runs into a C clef's lower arc, or over its upper one,
+// from the right: the clef is still found over its own rows.
+TEST_F(ClefPagesTest, CClefChangeTouchedByABeamAtAnArc)
+{
+    const struct {
+        std::size_t strip;
+        TShortRect window;
+    } clefs[] = {{6, {1012, 0, 1383, 0}}, {7, {131, 0, 1486, 0}}};
+    for (const auto& c : clefs) {
+        ClefStrip* source = Strip(c.strip);
+        ASSERT_NE(source, nullptr);
+        const auto find = [&](ClefStrip& strip) {
+            CLocPage& locator = strip.Recognizer().Locator();
+            locator.clefs.RemoveAll();
+            strip.objects.clear();
+            strip.Recognizer().FindClefChanges(c.window, strip.work, 0);
+            CRect found;
+            if (locator.clefs.GetCount() == 1)
+                found = static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(0))->rect;
+            locator.clefs.RemoveAll();
+            return found;
+        };
+        const CRect clef = find(*source);
+        ASSERT_FALSE(clef.IsRectEmpty()) << c.strip;
+        const int w = clef.right - clef.left;
+        for (const bool below : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.strip << (below ? " below" : " above"));
+            ClefStrip touched;
+            touched.CopyInk(*source);
+            const int from = below ? clef.bottom - 2 : clef.top - 6;
+            FillSyntheticClefBlock(touched, clef.left + 2 * w / 3, from, clef.right + 3 * w, from + 8);
+            ASSERT_TRUE(touched.Build());
+            const CRect found = find(touched);
+            EXPECT_NEAR(found.left, clef.left, 2);
+            EXPECT_NEAR(found.top, clef.top, 2);
+            EXPECT_NEAR(found.bottom, clef.bottom, 2);
+        }
     }
 }
 

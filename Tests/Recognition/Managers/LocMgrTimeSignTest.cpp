@@ -354,6 +354,42 @@ TEST(LocMgrTimeSignTest, UnderAPercussionClefTheSignatureMayFollowAWholeKey)
     }
 }
 
+// A pair of numbers is kept off the clefs and keys it overlaps, except a
+// clef change found on its own numbers, no taller than one of them (a
+// thickened digit read as a bass clef), which goes when the pair is kept.
+TEST(LocMgrTimeSignTest, APairIsKeptOffClefsAndKeysButNotOffAClefChangeOnItsNumbers)
+{
+    const TXYWHRect pair{300, 90, 40, 100};
+    const struct {
+        const char* what;
+        CRect rect;
+        int code;
+        bool key, blocks;
+    } cases[] = {
+        {"change on the numbers", CRect(298, 110, 338, 160), 0x80 | 2, false, false},
+        {"change as tall as both numbers", CRect(298, 90, 338, 190), 0x80 | 4, false, true},
+        {"change just left of them", CRect(262, 110, 302, 160), 0x80 | 2, false, true},
+        {"clef opening the stave", CRect(298, 110, 338, 160), 2, false, true},
+        {"key", CRect(298, 110, 338, 160), 2, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimePage page;
+        CLocPage& locator = page.Locator();
+        if (c.key)
+            locator.keySigns.Add(0, c.rect, c.code);
+        else
+            locator.clefs.Add(0, c.rect, c.code);
+        CLocMgrTimeSign& times = locator.timeSigns;
+        EXPECT_TRUE(times.IsOnClefOrKey(pair));
+        EXPECT_EQ(times.IsOnClefOrKey(pair, 0), c.blocks);
+        // On another stave the change is no number of this pair.
+        EXPECT_TRUE(times.IsOnClefOrKey(pair, 1));
+        times.DropClefChangesOnNumbers(0, pair);
+        EXPECT_EQ(locator.clefs.GetCount() + locator.keySigns.GetCount(), c.blocks ? 1 : 0);
+    }
+}
+
 TEST(LocMgrTimeSignTest, SignaturesCrossedByChordStemsGoAndStemsUnderTheRestGo)
 {
     TimePage page;
