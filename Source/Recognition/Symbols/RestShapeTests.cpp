@@ -287,7 +287,10 @@ void CRestAnalyser::MeasureStem(const CRect& box, const CRect& hook, bool passEd
                 const double mean = static_cast<double>(sum) / rows;
                 const bool wide = w2 > w1 + e || (w1 > 1 && w2 >= 2 * w1) || (w1 > 4 && w2 >= 1.6 * w1)
                                   || (rows > 5 && w1 >= 2 * mean);
-                if (wide) {
+                // A pointed stem end widens over its first rows into the
+                // stroke: a run holding the tip's, no wider than a stem.
+                const bool tip = rows <= 2 && run.from <= current.from && run.to >= current.to && w2 < 0.5 * S;
+                if (wide && !tip) {
                     // A wide run reaching well past the box crosses the
                     // stroke: a line through it, or on a worn scan a line's
                     // thickened edge coming in from the left up to the stem.
