@@ -226,19 +226,23 @@ CRestAnalyser::THook CRestAnalyser::HookValues(const CRect& window)
     return values;
 }
 
-int CRestAnalyser::TraceHookRight(const CRect& window, int x) const
+int CRestAnalyser::TraceHookRight(const CRect& window, int x, int gap) const
 {
     // The edge is the furthest end of the traced rows: the last row alone
     // is often the narrow underside of the hook's dot, and its end would
     // make the width hang on a pixel of the dot's outline.
+    const auto hookRun = [&](int y) {
+        const TRun run = RowRun(x, y);
+        return !run.black && run.to < window.right && run.to - x <= gap ? RowRun(run.to, y) : run;
+    };
     int right = window.right, furthest = -1;
     for (int y = window.top + 1; y < window.bottom; ++y) {
-        const TRun run = RowRun(x, y);
+        const TRun run = hookRun(y);
         if (!run.black)
             continue;
         right = run.to;
         furthest = std::max(furthest, right);
-        const TRun next = RowRun(x, y + 1);
+        const TRun next = hookRun(y + 1);
         if (!next.black || next.to > right + 2)
             break;
     }
@@ -413,7 +417,11 @@ void CRestAnalyser::MeasureHook(const CRect& box, int hook, bool sixteenthHook)
             --window.bottom;
         }
     }
-    window.right = TraceHookRight(window, window.left);
+    // A round hook's edge reaches the window's left only in its widest
+    // rows, which on a thickened scan may be those where it has run into
+    // the stem: in the rows above, its ink a pixel or two right of that
+    // column is the hook's too.
+    window.right = TraceHookRight(window, window.left, std::max(1, S / 10));
     if (window.right - window.left >= S)
         for (int y = window.top; y < window.bottom; ++y) {
             const TRun run = RowRun(window.left + 1, y);

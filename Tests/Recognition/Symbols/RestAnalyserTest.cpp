@@ -910,7 +910,6 @@ constexpr const char* kHeavySixteenthPointedTail[] = {
     "...............####...............", "..............####................",
     "..............####................", "...............##.................",
 };
-
 TEST(RestAnalyserTest, ASixteenthsStemRunsOnThroughTheLowerHooksBallWhereItsTraceEnds)
 {
     // The pointed tail on lines thickened by a row, the second upwards and
@@ -918,12 +917,13 @@ TEST(RestAnalyserTest, ASixteenthsStemRunsOnThroughTheLowerHooksBallWhereItsTrac
     // little more than 0.4 spacings on their own.
     struct Case {
         const char* name;
+        const char* const* body;
         const char* const* tail;
         int tailRows;
         int thickened;
     };
-    for (const Case& c : {Case{"tapered tail", kHeavySixteenthTaperedTail, 5, 0},
-                          Case{"pointed tail", kHeavySixteenthPointedTail, 6, 1}}) {
+    for (const Case& c : {Case{"tapered tail", kHeavySixteenth, kHeavySixteenthTaperedTail, 5, 0},
+                          Case{"pointed tail", kHeavySixteenth, kHeavySixteenthPointedTail, 6, 1}}) {
         SCOPED_TRACE(c.name);
         RestAnalyserPage page;
         page.Fill(20, RestAnalyserPage::Line(2) - c.thickened, 380, RestAnalyserPage::Line(2));
@@ -935,8 +935,8 @@ TEST(RestAnalyserTest, ASixteenthsStemRunsOnThroughTheLowerHooksBallWhereItsTrac
                         page.page.black[static_cast<std::size_t>(firstRow + i)][static_cast<std::size_t>(147 + x)]
                             = true;
         };
-        draw(RestAnalyserPage::Line(1) + 3, kHeavySixteenth, 17);
-        draw(RestAnalyserPage::Line(2) + 3, kHeavySixteenth + 17, 17);
+        draw(RestAnalyserPage::Line(1) + 3, c.body, 17);
+        draw(RestAnalyserPage::Line(2) + 3, c.body + 17, 17);
         const int tailTop = RestAnalyserPage::Line(3) + 3 + c.thickened;
         draw(tailTop, c.tail, c.tailRows);
         CRect box(150, RestAnalyserPage::Line(1), 177, tailTop + c.tailRows);
@@ -946,6 +946,52 @@ TEST(RestAnalyserTest, ASixteenthsStemRunsOnThroughTheLowerHooksBallWhereItsTrac
         // The stem reaches the lower hook's top.
         EXPECT_EQ(page.Analyser().stemRect.top, page.Analyser().hookRects[2].top);
     }
+}
+
+// The same face on a scan thickened further, its two spaces: the lower
+// hook's ball has run into the stem in its widest rows, the only ones that
+// reach the box's left edge (x = 150).
+constexpr const char* kMergedBallSixteenth[] = {
+    // first space
+    "..........#######.........######..", ".........#########.......#######..",
+    "........##########.....#########..", "........##########....##########..",
+    "........##########..###########...", ".......##########..############...",
+    ".......########################...", ".......#######################....",
+    ".......#######################....", ".......######################.....",
+    ".......######################.....", ".......######################.....",
+    ".......#####################......", ".......#####################......",
+    "........####################......", "........#############..####.......",
+    ".........###########..#####.......",
+    // second space
+    ".....########........#####........", "....#########........####.........",
+    "....##########......#####.........", "....##########.....######.........",
+    "....##########...########.........", "....####################..........",
+    "....####################..........", "....####################..........",
+    "....####################..........", "....###################...........",
+    "...###################............", "...###################............",
+    "...###################............", "....############.#####............",
+    "....##########..######............", ".....#######....#####.............",
+    ".......#........#####.............",
+};
+
+TEST(RestAnalyserTest, ALowerHooksBallRunIntoTheStemEndsWhereTheBallDoes)
+{
+    // The ball's rows above the join start a pixel right of the box's edge;
+    // traced from there, the hook ends at the ball's right side (x = 161),
+    // not at the stem's beyond it.
+    RestAnalyserPage page;
+    for (int row = 0; row < 34; ++row)
+        for (int x = 0; kMergedBallSixteenth[row][x] != 0; ++x)
+            if (kMergedBallSixteenth[row][x] == '#')
+                page.page.black[static_cast<std::size_t>(RestAnalyserPage::Line(row < 17 ? 1 : 2) + 3 + row % 17)]
+                               [static_cast<std::size_t>(147 + x)]
+                    = true;
+    CRestAnalyser& analyser = page.Analyser();
+    const CRect box(150, RestAnalyserPage::Line(1) + 3, 178, RestAnalyserPage::Line(3));
+    ASSERT_TRUE(analyser.LoadStave(box, 0));
+    analyser.MeasureHook(box, 3, true);
+    EXPECT_EQ(analyser.hookRects[2].left, 150);
+    EXPECT_EQ(analyser.hookRects[2].right, 161);
 }
 
 } // namespace
