@@ -233,7 +233,11 @@ int CRestAnalyser::TraceHookRight(const CRect& window, int x, int gap) const
     // make the width hang on a pixel of the dot's outline.
     const auto hookRun = [&](int y) {
         const TRun run = RowRun(x, y);
-        return !run.black && run.to < window.right && run.to - x <= gap ? RowRun(run.to, y) : run;
+        if (run.black || run.to >= window.right || run.to - x > gap)
+            return run;
+        // A run going on past the window is a beam's or a line's, no hook's.
+        const TRun after = RowRun(run.to, y);
+        return after.to < window.right ? after : run;
     };
     int right = window.right, furthest = -1;
     for (int y = window.top + 1; y < window.bottom; ++y) {

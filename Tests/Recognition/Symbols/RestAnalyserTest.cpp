@@ -978,20 +978,26 @@ TEST(RestAnalyserTest, ALowerHooksBallRunIntoTheStemEndsWhereTheBallDoes)
 {
     // The ball's rows above the join start a pixel right of the box's edge;
     // traced from there, the hook ends at the ball's right side (x = 161),
-    // not at the stem's beyond it.
-    RestAnalyserPage page;
-    for (int row = 0; row < 34; ++row)
-        for (int x = 0; kMergedBallSixteenth[row][x] != 0; ++x)
-            if (kMergedBallSixteenth[row][x] == '#')
-                page.page.black[static_cast<std::size_t>(RestAnalyserPage::Line(row < 17 ? 1 : 2) + 3 + row % 17)]
-                               [static_cast<std::size_t>(147 + x)]
-                    = true;
-    CRestAnalyser& analyser = page.Analyser();
-    const CRect box(150, RestAnalyserPage::Line(1) + 3, 178, RestAnalyserPage::Line(3));
-    ASSERT_TRUE(analyser.LoadStave(box, 0));
-    analyser.MeasureHook(box, 3, true);
-    EXPECT_EQ(analyser.hookRects[2].left, 150);
-    EXPECT_EQ(analyser.hookRects[2].right, 161);
+    // not at the stem's beyond it. A beam joined over the ball, its rows
+    // starting there too but running on past the box, is no row of it.
+    for (const int beamRows : {0, 2}) {
+        SCOPED_TRACE(beamRows);
+        RestAnalyserPage page;
+        for (int row = 0; row < 34; ++row)
+            for (int x = 0; kMergedBallSixteenth[row][x] != 0; ++x)
+                if (kMergedBallSixteenth[row][x] == '#')
+                    page.page.black[static_cast<std::size_t>(RestAnalyserPage::Line(row < 17 ? 1 : 2) + 3 + row % 17)]
+                                   [static_cast<std::size_t>(147 + x)]
+                        = true;
+        const int ballTop = RestAnalyserPage::Line(2) + 3;
+        page.Fill(151, ballTop + 1, 200, ballTop + 1 + beamRows);
+        CRestAnalyser& analyser = page.Analyser();
+        const CRect box(150, RestAnalyserPage::Line(1) + 3, 178, RestAnalyserPage::Line(3));
+        ASSERT_TRUE(analyser.LoadStave(box, 0));
+        analyser.MeasureHook(box, 3, true);
+        EXPECT_EQ(analyser.hookRects[2].left, 150);
+        EXPECT_EQ(analyser.hookRects[2].right, 161);
+    }
 }
 
 } // namespace
