@@ -421,12 +421,12 @@ void CRestAnalyser::MeasureHook(const CRect& box, int hook, bool sixteenthHook)
             --window.bottom;
         }
     }
-    // A round hook's edge reaches the window's left only in its widest
+    // A sixteenth's round hook reaches the window's left only in its widest
     // rows, which on a thickened scan may be those where it has run into
     // the stem: in the rows above, its ink a pixel or two right of that
     // column is the hook's too. On a coarse scan a pixel is a stroke's
     // width and tells the hook from nothing beside it.
-    window.right = TraceHookRight(window, window.left, S >= kFineSpacing ? S / 10 : 0);
+    window.right = TraceHookRight(window, window.left, sixteenthHook && S >= kFineSpacing ? S / 10 : 0);
     if (window.right - window.left >= S)
         for (int y = window.top; y < window.bottom; ++y) {
             const TRun run = RowRun(window.left + 1, y);
