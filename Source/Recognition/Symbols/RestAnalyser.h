@@ -229,8 +229,10 @@ private:
     void SetBoxSize(const CRect& box);
     // Width ratio, the three height ratios and the two shared measurements.
     void MeasureCommon(const CRect& box);
-    // The right edge of a hook window by the runs through column x.
-    int TraceHookRight(const CRect& window, int x) const;
+    // The right edge of a hook window by the runs through column x; in a
+    // row where x is white, a run starting at most gap pixels right of it
+    // serves.
+    int TraceHookRight(const CRect& window, int x, int gap = 0) const;
     THook HookValues(const CRect& window);
     void StoreHook(int hook, bool sixteenth, const THook& values);
     void StoreStem(double length, double width);

@@ -226,19 +226,27 @@ CRestAnalyser::THook CRestAnalyser::HookValues(const CRect& window)
     return values;
 }
 
-int CRestAnalyser::TraceHookRight(const CRect& window, int x) const
+int CRestAnalyser::TraceHookRight(const CRect& window, int x, int gap) const
 {
     // The edge is the furthest end of the traced rows: the last row alone
     // is often the narrow underside of the hook's dot, and its end would
     // make the width hang on a pixel of the dot's outline.
+    const auto hookRun = [&](int y) {
+        const TRun run = RowRun(x, y);
+        if (run.black || run.to >= window.right || run.to - x > gap)
+            return run;
+        // A run going on past the window is a beam's or a line's, no hook's.
+        const TRun after = RowRun(run.to, y);
+        return after.to < window.right ? after : run;
+    };
     int right = window.right, furthest = -1;
     for (int y = window.top + 1; y < window.bottom; ++y) {
-        const TRun run = RowRun(x, y);
+        const TRun run = hookRun(y);
         if (!run.black)
             continue;
         right = run.to;
         furthest = std::max(furthest, right);
-        const TRun next = RowRun(x, y + 1);
+        const TRun next = hookRun(y + 1);
         if (!next.black || next.to > right + 2)
             break;
     }
@@ -287,7 +295,10 @@ void CRestAnalyser::MeasureStem(const CRect& box, const CRect& hook, bool passEd
                 const double mean = static_cast<double>(sum) / rows;
                 const bool wide = w2 > w1 + e || (w1 > 1 && w2 >= 2 * w1) || (w1 > 4 && w2 >= 1.6 * w1)
                                   || (rows > 5 && w1 >= 2 * mean);
-                if (wide) {
+                // A pointed stem end widens over its first rows into the
+                // stroke: a run holding the tip's, no wider than a stem.
+                const bool tip = rows <= 2 && run.from <= current.from && run.to >= current.to && w2 < 0.5 * S;
+                if (wide && !tip) {
                     // A wide run reaching well past the box crosses the
                     // stroke: a line through it, or on a worn scan a line's
                     // thickened edge coming in from the left up to the stem.
@@ -410,7 +421,12 @@ void CRestAnalyser::MeasureHook(const CRect& box, int hook, bool sixteenthHook)
             --window.bottom;
         }
     }
-    window.right = TraceHookRight(window, window.left);
+    // A sixteenth's round hook reaches the window's left only in its widest
+    // rows, which on a thickened scan may be those where it has run into
+    // the stem: in the rows above, its ink a pixel or two right of that
+    // column is the hook's too. On a coarse scan a pixel is a stroke's
+    // width and tells the hook from nothing beside it.
+    window.right = TraceHookRight(window, window.left, sixteenthHook && S >= kFineSpacing ? S / 10 : 0);
     if (window.right - window.left >= S)
         for (int y = window.top; y < window.bottom; ++y) {
             const TRun run = RowRun(window.left + 1, y);

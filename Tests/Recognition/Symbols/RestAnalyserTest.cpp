@@ -873,7 +873,7 @@ TEST(RestAnalyserTest, AQuartersGrownBoxMustHaveInkInAllButATwentiethOfItsRows)
 }
 
 // A sixteenth rest of a face whose hooks are heavy balls, on a thickened
-// scan: between the lines (rows 123-139, 143-159 and 163-167, columns from
+// scan: between the lines (rows 123-139, 143-159 and from 163, columns from
 // x = 147) the ball of the lower hook meets the stem five rows above the
 // stem's start, and the white between them is gone up to the ball's middle.
 constexpr const char* kHeavySixteenth[] = {
@@ -897,32 +897,107 @@ constexpr const char* kHeavySixteenth[] = {
     "....############.#####............", ".....#########...#####............",
     "......######.....#####............", "................######............",
     "................######............",
-    // third space
+};
+// Its tail below the third line: tapering a pixel a row, or as a thickened
+// scan leaves a pointed end, a last row two pixels wide under rows of four.
+constexpr const char* kHeavySixteenthTaperedTail[] = {
     "...............#####..............", "...............#####..............",
     "...............####...............", "...............###................",
     "...............##.................",
 };
-
+constexpr const char* kHeavySixteenthPointedTail[] = {
+    "...............#####..............", "...............#####..............",
+    "...............####...............", "..............####................",
+    "..............####................", "...............##.................",
+};
 TEST(RestAnalyserTest, ASixteenthsStemRunsOnThroughTheLowerHooksBallWhereItsTraceEnds)
 {
-    RestAnalyserPage page;
-    const int firstRows[] = {RestAnalyserPage::Line(1) + 3, RestAnalyserPage::Line(2) + 3,
-                             RestAnalyserPage::Line(3) + 3};
-    const int counts[] = {17, 17, 5};
-    int row = 0;
-    for (int space = 0; space < 3; ++space)
-        for (int i = 0; i < counts[space]; ++i, ++row) {
-            const std::string pixels = kHeavySixteenth[row];
-            for (std::size_t x = 0; x < pixels.size(); ++x)
-                if (pixels[x] == '#')
-                    page.page.black[static_cast<std::size_t>(firstRows[space] + i)][147 + x] = true;
-        }
-    CRect box(150, RestAnalyserPage::Line(1), 177, RestAnalyserPage::Line(3) + 3 + 5);
-    int code = 0, confidence = 0;
-    ASSERT_TRUE(page.Analyser().Classify(box, 0, code, confidence));
-    EXPECT_EQ(code, 6);
-    // The stem reaches the lower hook's top.
-    EXPECT_EQ(page.Analyser().stemRect.top, page.Analyser().hookRects[2].top);
+    // The pointed tail on lines thickened by a row, the second upwards and
+    // the third downwards, whose rows take the trace up from the tip a
+    // little more than 0.4 spacings on their own.
+    struct Case {
+        const char* name;
+        const char* const* body;
+        const char* const* tail;
+        int tailRows;
+        int thickened;
+    };
+    for (const Case& c : {Case{"tapered tail", kHeavySixteenth, kHeavySixteenthTaperedTail, 5, 0},
+                          Case{"pointed tail", kHeavySixteenth, kHeavySixteenthPointedTail, 6, 1}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        page.Fill(20, RestAnalyserPage::Line(2) - c.thickened, 380, RestAnalyserPage::Line(2));
+        page.Fill(20, RestAnalyserPage::Line(3) + 3, 380, RestAnalyserPage::Line(3) + 3 + c.thickened);
+        const auto draw = [&](int firstRow, const char* const* rows, int count) {
+            for (int i = 0; i < count; ++i)
+                for (int x = 0; rows[i][x] != 0; ++x)
+                    if (rows[i][x] == '#')
+                        page.page.black[static_cast<std::size_t>(firstRow + i)][static_cast<std::size_t>(147 + x)]
+                            = true;
+        };
+        draw(RestAnalyserPage::Line(1) + 3, c.body, 17);
+        draw(RestAnalyserPage::Line(2) + 3, c.body + 17, 17);
+        const int tailTop = RestAnalyserPage::Line(3) + 3 + c.thickened;
+        draw(tailTop, c.tail, c.tailRows);
+        CRect box(150, RestAnalyserPage::Line(1), 177, tailTop + c.tailRows);
+        int code = 0, confidence = 0;
+        ASSERT_TRUE(page.Analyser().Classify(box, 0, code, confidence));
+        EXPECT_EQ(code, 6);
+        // The stem reaches the lower hook's top.
+        EXPECT_EQ(page.Analyser().stemRect.top, page.Analyser().hookRects[2].top);
+    }
+}
+
+// The same face on a scan thickened further, its two spaces: the lower
+// hook's ball has run into the stem in its widest rows, the only ones that
+// reach the box's left edge (x = 150).
+constexpr const char* kMergedBallSixteenth[] = {
+    // first space
+    "..........#######.........######..", ".........#########.......#######..",
+    "........##########.....#########..", "........##########....##########..",
+    "........##########..###########...", ".......##########..############...",
+    ".......########################...", ".......#######################....",
+    ".......#######################....", ".......######################.....",
+    ".......######################.....", ".......######################.....",
+    ".......#####################......", ".......#####################......",
+    "........####################......", "........#############..####.......",
+    ".........###########..#####.......",
+    // second space
+    ".....########........#####........", "....#########........####.........",
+    "....##########......#####.........", "....##########.....######.........",
+    "....##########...########.........", "....####################..........",
+    "....####################..........", "....####################..........",
+    "....####################..........", "....###################...........",
+    "...###################............", "...###################............",
+    "...###################............", "....############.#####............",
+    "....##########..######............", ".....#######....#####.............",
+    ".......#........#####.............",
+};
+
+TEST(RestAnalyserTest, ALowerHooksBallRunIntoTheStemEndsWhereTheBallDoes)
+{
+    // The ball's rows above the join start a pixel right of the box's edge;
+    // traced from there, the hook ends at the ball's right side (x = 161),
+    // not at the stem's beyond it. A beam joined over the ball, its rows
+    // starting there too but running on past the box, is no row of it.
+    for (const int beamRows : {0, 2}) {
+        SCOPED_TRACE(beamRows);
+        RestAnalyserPage page;
+        for (int row = 0; row < 34; ++row)
+            for (int x = 0; kMergedBallSixteenth[row][x] != 0; ++x)
+                if (kMergedBallSixteenth[row][x] == '#')
+                    page.page.black[static_cast<std::size_t>(RestAnalyserPage::Line(row < 17 ? 1 : 2) + 3 + row % 17)]
+                                   [static_cast<std::size_t>(147 + x)]
+                        = true;
+        const int ballTop = RestAnalyserPage::Line(2) + 3;
+        page.Fill(151, ballTop + 1, 200, ballTop + 1 + beamRows);
+        CRestAnalyser& analyser = page.Analyser();
+        const CRect box(150, RestAnalyserPage::Line(1) + 3, 178, RestAnalyserPage::Line(3));
+        ASSERT_TRUE(analyser.LoadStave(box, 0));
+        analyser.MeasureHook(box, 3, true);
+        EXPECT_EQ(analyser.hookRects[2].left, 150);
+        EXPECT_EQ(analyser.hookRects[2].right, 161);
+    }
 }
 
 } // namespace
