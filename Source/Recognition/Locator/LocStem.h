@@ -218,6 +218,11 @@ public:
     // space or, on a line, in the spaces beside it below the dots found for
     // the heads above.
     void FindDots(const CStaveParams& params, const CLocStave& stave);
+    // Whether the space below a head on a line at the position holds the dot
+    // of a head of this chord below it: a head in that space, or one on the
+    // line below whose space above is free, while the space above the given
+    // head is free for its own dot.
+    bool SpaceBelowIsAnothers(int position) const;
     // A dot right of each head, given to the nearest head of the stem that
     // has none; the heads of every stem of the stave are no dots.
     void AssignDots(const CStaveParams& params, CLocStave& stave);

@@ -23,6 +23,12 @@ bool OverlapsBy(const CRect& a, const CRect& b, int w, int h)
     return common.IntersectRect(&a, &b) != 0 && common.Width() >= w && common.Height() >= h;
 }
 
+bool LiesWithin(const CRect& inner, const CRect& outer)
+{
+    CRect common;
+    return common.IntersectRect(&inner, &outer) != 0 && common == inner;
+}
+
 void ClearAccidental(CLocNote& note)
 {
     note.accidental = -1;
@@ -140,8 +146,21 @@ int CLocStem::ResolveFlagOverlap(CLocStem& other, int& out, const CStaveParams& 
         CLocStem& S = i == 0 ? *this : other;
         CLocStem& T = i == 0 ? other : *this;
         out = i;
-        if (S.flagCount == 0 || !RectsMeet(T.headBounds, S.rect))
+        if (S.flagCount == 0)
             continue;
+        if (!RectsMeet(T.headBounds, S.rect)) {
+            // The hollow between a flag's strokes, just off the stem, reads
+            // as an open head with the flag's outer curve as its stem: an
+            // open head wholly inside the flag's box is the flag's ink.
+            if (RemoveHeadsWhere(T, [&](int, const CLocNote& head) {
+                    return head.solid == 0 && LiesWithin(head.rect, S.flagRect);
+                })) {
+                if (T.noteCount == 0)
+                    return 1;
+                T.UpdateBounds(true);
+            }
+            continue;
+        }
         if ((S.direction == 0) == (T.direction == 0) && S.rect.right < T.rect.left
             && T.rect.left < S.rect.right + H / 3 && T.rightHeadCount == 0)
             return 1;

@@ -250,6 +250,17 @@ TXYWHRect CLocStem::FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect
     return below;
 }
 
+bool CLocStem::SpaceBelowIsAnothers(int position) const
+{
+    bool below = false, spaceAbove = false;
+    for (int i = 0; i < noteCount; ++i) {
+        const int p = notes[static_cast<std::size_t>(i)].position;
+        below = below || p == position - 1 || p == position - 2;
+        spaceAbove = spaceAbove || p == position + 1;
+    }
+    return below && !spaceAbove;
+}
+
 void CLocStem::FindDots(const CStaveParams& params, const CLocStave& stave)
 {
     CPageRecognizer* recognizer = page != nullptr ? page->GetOwner() : nullptr;
@@ -303,7 +314,7 @@ void CLocStem::FindDots(const CStaveParams& params, const CLocStave& stave)
             const int centre = r.CenterPoint().y;
             std::array<TXYWHRect, 10> kept = obstacles;
             const TXYWHRect above = FindDotPastFlag(*recognizer, {x, top, end - x, centre - top}, kept, count, params);
-            if (above.width > 0 && above.height > 0)
+            if ((above.width > 0 && above.height > 0) || SpaceBelowIsAnothers(head.position))
                 bottom = centre;
         }
         while (found < 3 && x < end) {

@@ -107,6 +107,39 @@ TEST(StemArbitrationTest, AFlagOnlyRemovesOpenHeadsUnderIt)
     }
 }
 
+TEST(StemArbitrationTest, AnOpenHeadInsideAFlagOffTheStemIsTheFlag)
+{
+    struct Case {
+        const char* name;
+        CRect head;
+        int solid;
+        int result;
+        int headsLeft;
+    };
+    const Case cases[] = {
+        // The flag's hollow one column right of the stem, its outer curve
+        // read as a short stem up.
+        {"open head inside the flag", CRect(104, 110, 122, 124), 0, 1, 0},
+        {"filled head inside the flag", CRect(104, 110, 122, 124), 1, 0, 1},
+        {"open head reaching past the flag", CRect(104, 130, 122, 144), 0, 0, 1},
+    };
+    const CStaveParams params = ArbitrationParams();
+    for (const Case& c : cases) {
+        CLocStem a = MakeArbitrationStem(CRect(100, 40, 103, 140), {{CRect(103, 40, 118, 52), 0, 136}}, 1);
+        a.flagCount = 2;
+        a.flagRect = CRect(103, 100, 126, 140);
+        CLocStem b = MakeArbitrationStem(CRect(122, 100, 124, 120), {{c.head, 1, 131}}, 0);
+        b.notes[0].solid = c.solid;
+        b.UpdateBounds(true);
+        int out = -1;
+        EXPECT_EQ(a.ResolveFlagOverlap(b, out, params), c.result) << c.name;
+        if (c.result == 1)
+            EXPECT_EQ(out, 0) << c.name;
+        EXPECT_EQ(b.noteCount, c.headsLeft) << c.name;
+        EXPECT_EQ(a.noteCount, 1) << c.name;
+    }
+}
+
 TEST(StemArbitrationTest, SharedHeadsOfTwoVoices)
 {
     const CStaveParams params = ArbitrationParams();

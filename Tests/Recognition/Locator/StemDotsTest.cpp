@@ -424,6 +424,49 @@ TEST(StemDotsTest, EachHeadOfAChordOnLinesKeepsTheDotAboveIt)
     EXPECT_EQ(dotted.dotCount, 1);
 }
 
+TEST(StemDotsTest, TheSpaceBelowAHeadOnALineHoldsTheDotOfTheHeadBelow)
+{
+    // Only the dot in the space between two heads on adjacent lines is
+    // found (the upper head's own one touches other ink): it is the lower
+    // head's. A lone head on the line may still take the dot below it.
+    struct Case {
+        const char* name;
+        int heads;
+        std::vector<std::pair<int, int>> rows; // head top, dot top (0: none)
+    };
+    const Case cases[] = {
+        {"chord", 2, {{230, 0}, {250, 247}}},
+        {"lone head", 1, {{230, 247}}},
+    };
+    for (const Case& c : cases) {
+        HeadPage page;
+        page.HeadLeftAt(240);
+        if (c.heads == 2)
+            page.HeadLeftAt(260);
+        page.Fill(212, 247, 218, 253);
+        page.Ready();
+        CLocStave& stave = *page.Locator().GetStave(0);
+        CLocStem stem(&page.Locator());
+        stem.rect = stem.bounds = CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270);
+        for (int i = 0; i < c.heads; ++i) {
+            stem.notes[i].Init(122 - 2 * i, CRect(180, 230 + 20 * i, 200, 250 + 20 * i), 1);
+            stem.notes[i].side = 1;
+            stem.notes[i].solid = 1;
+        }
+        stem.noteCount = c.heads;
+        stem.SettleHeads();
+        stave.InsertStem(0, stem);
+        page.Locator().AssignStemDots();
+        const CLocStem& dotted = *stave.GetStem(0);
+        std::vector<std::pair<int, int>> rows;
+        for (int i = 0; i < dotted.noteCount; ++i)
+            rows.emplace_back(dotted.notes[i].rect.top,
+                              dotted.notes[i].dotCount > 0 ? dotted.notes[i].dotRect.top : 0);
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, c.rows) << c.name;
+    }
+}
+
 TEST(StemDotsTest, TheSearchPerHeadPassesOverTheDotsOfTheOtherHeads)
 {
     // Two heads on adjacent lines, each dotted in the space above it, the
