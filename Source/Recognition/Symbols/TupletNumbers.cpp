@@ -182,6 +182,13 @@ bool IsWordNotNumber(const CString& text)
         digit = digit || isDigit(c);
         letters += std::isalpha(static_cast<unsigned char>(c)) != 0 ? 1 : 0;
     }
+    // A capital of a note's name before one digit is a chord symbol ("E7",
+    // "F#9"); a stroke beside a number reads as a small letter or a bar,
+    // and a number read on with the symbol ("E73") is still a number.
+    const char first = n > 0 ? text.GetAt(0) : '\0';
+    const bool oneDigitLast = isDigit(text.GetAt(n - 1)) && (n == 2 || (n == 3 && text.GetAt(1) == '#'));
+    if (first >= 'A' && first <= 'G' && n > 1 && oneDigitLast)
+        return true;
     return letters >= 2 || (letters == 1 && !digit);
 }
 
@@ -241,6 +248,13 @@ bool IsOtherSignAt(const CRect& rect, const TNumberReader& reader)
                 if (IsWordNotNumber(word.Recognized) && mostlyIn(word.Rect) && !overBracket(word.Rect))
                     return true;
     const CLocPage& page = *reader.page;
+    // A segno's or coda's strokes and an arpeggio's wave read as digits.
+    for (int i = 0; i < page.jumps.GetCount(); ++i)
+        if (mostlyIn(page.jumps.GetAt(i)->rect))
+            return true;
+    for (int i = 0; i < page.arpeggios.GetCount(); ++i)
+        if (mostlyIn(page.arpeggios.GetEntry(i).rect))
+            return true;
     for (int k = 0; k < CLocDynamics::kKinds; ++k) {
         const CSymbol& manager = page.dynamics.Of(static_cast<EDynamicKind>(k));
         for (int i = 0; i < manager.GetCount(); ++i)
