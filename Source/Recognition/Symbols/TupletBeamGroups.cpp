@@ -629,16 +629,14 @@ bool CLocArches::FindKnownNumberBesideBeam(const TLineBand& band, int beamIndex,
     const CRect zone(band.x0 - reach, side == 1 ? band.GetMinY() : band.GetMinY() - 3 * S, band.x1 + reach,
                      side == 1 ? band.GetMaxY() + band.thickness + 3 * S : band.GetMaxY() + band.thickness);
     const int centre = (band.x0 + band.x1) / 2;
-    const CLocBeamPage& beam = m_pPage->beams.PageAt(beamIndex);
     const CLocStave& staveRef = *m_pPage->StaveAt(stave);
     CRect best;
     int bestValue = -1;
     const auto offer = [&](const CRect& r, int value) {
         if ((value != 3 && value != 5 && value != 6) || ArcRectArea(r) <= 0)
             return;
-        // A digit on a stem is the stem with a beam stub or a mark, as at
-        // the beam's ends.
-        if (CrossesStaveStem(staveRef, r) || OnBeamStemMark(beam, r))
+        // A digit a stem runs through is the stem with a beam stub.
+        if (CrossesStaveStem(staveRef, r))
             return;
         CRect shared;
         if (!shared.IntersectRect(&r, &zone) || ArcRectArea(shared) * 1000 / ArcRectArea(r) < 600)
