@@ -11,6 +11,7 @@
 #include "Locator/BeamStemGroup.h"
 #include "Locator/LocBeamPage.h"
 #include "Locator/LocPage.h"
+#include "Locator/LocStave.h"
 #include "Locator/LocStem.h"
 #include "Locator/RleImage.h"
 #include "Staves/StaveRecords.h"
@@ -119,6 +120,18 @@ bool CrossesBeamStem(const CLocBeamPage& beam, const CRect& rect)
 {
     for (int i = 0; i < beam.stemCount; ++i) {
         const CRect& stem = beam.StemPtr(i)->rect;
+        if (stem.left < rect.right && rect.left < stem.right && stem.top <= rect.top && rect.bottom <= stem.bottom)
+            return true;
+    }
+    return false;
+}
+
+// Whether a stem of the stave runs through the rect over all its rows: a
+// stem with a beam stub beside it reads as a 3 or a 5.
+bool CrossesStaveStem(const CLocStave& stave, const CRect& rect)
+{
+    for (int k = 0; k < stave.GetStemCount(); ++k) {
+        const CRect& stem = stave.GetStem(k)->rect;
         if (stem.left < rect.right && rect.left < stem.right && stem.top <= rect.top && rect.bottom <= stem.bottom)
             return true;
     }
@@ -255,10 +268,20 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
     int value = -1;
     if (!ReadNumberBesideBand(area, numberRect, value, band, stave, side, params))
         return false;
+    // One digit stands taller than wide in every face, and a slur crossing
+    // it widens it little; a shape half as wide again as tall read beside
+    // the band is a slur's or tie's arc running along it.
+    const auto dropWide = [&] {
+        if (value >= 0 && value < 10 && 2 * numberRect.Width() >= 3 * numberRect.Height())
+            value = -1;
+    };
+    dropWide();
     TLineBand beyond = band;
     if (value < 0 && MoveBeyondMarks(beyond, area, beamIndex, side, *params)) {
         CRect moved = area;
-        if (ReadNumberBesideBand(moved, numberRect, value, beyond, stave, side, params) && value >= 0)
+        if (ReadNumberBesideBand(moved, numberRect, value, beyond, stave, side, params))
+            dropWide();
+        if (value >= 0)
             area = moved;
     }
     if (value < 0) {
@@ -272,6 +295,7 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
         // Beside the heads the number must sit in the zone looked at: a
         // crop grown out of it towards the heads reads an accidental.
         value = ReadNumberAt(numberRect, beside, params);
+        dropWide();
         if (!beside.PtInRect(numberRect.CenterPoint()))
             value = -1;
         // A tuplet's digit stands 1.3 spacings tall or more in every font;
@@ -516,7 +540,8 @@ bool CLocArches::FindNumberAtBeamEnd(const TLineBand& band, int beamIndex, CTupl
         if (outwards && OnRest(numberRect))
             continue;
         const CLocBeamPage& beam = m_pPage->beams.PageAt(beamIndex);
-        if (CrossesBeamStem(beam, numberRect) || OnBeamStemMark(beam, numberRect))
+        if (CrossesBeamStem(beam, numberRect) || CrossesStaveStem(*m_pPage->StaveAt(stave), numberRect)
+            || OnBeamStemMark(beam, numberRect))
             continue;
         const int cx = (numberRect.left + numberRect.right) / 2;
         if (cx < band.x0 - reach || cx > band.x1 + reach || IsOverOtherBeam(cx, beamIndex, stave, side))
@@ -604,10 +629,14 @@ bool CLocArches::FindKnownNumberBesideBeam(const TLineBand& band, int beamIndex,
     const CRect zone(band.x0 - reach, side == 1 ? band.GetMinY() : band.GetMinY() - 3 * S, band.x1 + reach,
                      side == 1 ? band.GetMaxY() + band.thickness + 3 * S : band.GetMaxY() + band.thickness);
     const int centre = (band.x0 + band.x1) / 2;
+    const CLocStave& staveRef = *m_pPage->StaveAt(stave);
     CRect best;
     int bestValue = -1;
     const auto offer = [&](const CRect& r, int value) {
         if ((value != 3 && value != 5 && value != 6) || ArcRectArea(r) <= 0)
+            return;
+        // A digit a stem runs through is the stem with a beam stub.
+        if (CrossesStaveStem(staveRef, r))
             return;
         CRect shared;
         if (!shared.IntersectRect(&r, &zone) || ArcRectArea(shared) * 1000 / ArcRectArea(r) < 600)

@@ -230,6 +230,13 @@ bool IsWordNotNumber(const CString& text)
         digit = digit || isDigit(c);
         letters += std::isalpha(static_cast<unsigned char>(c)) != 0 ? 1 : 0;
     }
+    // A capital of a note's name before one digit is a chord symbol ("E7",
+    // "F#9"); a stroke beside a number reads as a small letter or a bar,
+    // and a number read on with the symbol ("E73") is still a number.
+    const bool chordSymbol = n > 1 && text.GetAt(0) >= 'A' && text.GetAt(0) <= 'G' && isDigit(text.GetAt(n - 1)) &&
+                             (n == 2 || (n == 3 && text.GetAt(1) == '#'));
+    if (chordSymbol)
+        return true;
     return letters >= 2 || (letters == 1 && !digit);
 }
 
@@ -289,6 +296,13 @@ bool IsOtherSignAt(const CRect& rect, const TNumberReader& reader)
                 if (IsWordNotNumber(word.Recognized) && mostlyIn(word.Rect) && !overBracket(word.Rect))
                     return true;
     const CLocPage& page = *reader.page;
+    // A segno's or coda's strokes and an arpeggio's wave read as digits.
+    for (int i = 0; i < page.jumps.GetCount(); ++i)
+        if (mostlyIn(page.jumps.GetAt(i)->rect))
+            return true;
+    for (int i = 0; i < page.arpeggios.GetCount(); ++i)
+        if (mostlyIn(page.arpeggios.GetEntry(i).rect))
+            return true;
     for (int k = 0; k < CLocDynamics::kKinds; ++k) {
         const CSymbol& manager = page.dynamics.Of(static_cast<EDynamicKind>(k));
         for (int i = 0; i < manager.GetCount(); ++i)

@@ -64,14 +64,14 @@ void GrowCrop(const CRect& area, CRect& crop, const TNumberReader& reader, const
 // One row's run [a, b) offered to the crop; false ends the crop there.
 bool AcceptCropRun(CRect& crop, const TStaveLines& lines, int a, int b, int row, int dl, int dr, int T, int e);
 // Whether a word the page's text reading holds is text rather than a
-// number: letters without digits, two letters or more, or a digit with
-// something after it.
+// number: letters without digits, two letters or more, a chord symbol's
+// capital before a digit, or a digit with something after it.
 bool IsWordNotNumber(const CString& text);
 // Whether the number's box lies mostly in something the page already
 // reads as another sign: a word with letters in it (an ottava's "8va", a
 // lyric syllable) other than one reaching over the reader's bracket parts,
-// a pedal mark, a dynamic or an ottava line, found or shown by the dashes
-// running on from the number.
+// a pedal mark, a dynamic, a segno or coda, an arpeggio or an ottava line,
+// found or shown by the dashes running on from the number.
 bool IsOtherSignAt(const CRect& rect, const TNumberReader& reader);
 // An area straddling the stave's first (last) line moved wholly above
 // (below) it, past the full-width black rows beyond.

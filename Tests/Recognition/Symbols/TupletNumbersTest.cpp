@@ -257,17 +257,18 @@ TEST(TupletNumbersTest, WordsWithLettersOrTextAfterADigitAreNoNumbers)
     const std::pair<const char*, bool> cases[] = {{"la", true},  {"Dm", true},  {"8va", true}, {"8-", true},
                                                   {"3rd", true}, {"3", false},  {"10", false}, {"-5-", false},
                                                   {"~3", false}, {"i5", false}, {"", false},    {"Cmaj7", true},
-                                                  {"6*", false}, {"3'", false}, {"2.", true},   {"8*a", true}};
+                                                  {"6*", false}, {"3'", false}, {"2.", true},   {"8*a", true},
+                                                  {"E7", true},  {"F#9", true}, {"E73", false}};
     for (const auto& [text, word] : cases)
         EXPECT_EQ(IsWordNotNumber(text), word) << text;
 }
 
 TEST(TupletNumbersTest, ADigitInAWordOnAMarkOrStartingADashedLineIsNoNumber)
 {
-    enum class Over { Nothing, Syllable, BracketWord, Pedal, Dashes, FarDashes, Letters };
+    enum class Over { Nothing, Syllable, BracketWord, Pedal, Dashes, FarDashes, Letters, Segno, Arpeggio };
     const std::pair<Over, int> cases[] = {{Over::Nothing, 5}, {Over::Syllable, -1}, {Over::BracketWord, 5},
                                           {Over::Pedal, -1},  {Over::Dashes, -1},   {Over::FarDashes, 5},
-                                          {Over::Letters, 5}};
+                                          {Over::Letters, 5}, {Over::Segno, -1},    {Over::Arpeggio, -1}};
     for (const auto& [over, value] : cases) {
         SCOPED_TRACE(static_cast<int>(over));
         NumberPage page;
@@ -289,6 +290,10 @@ TEST(TupletNumbersTest, ADigitInAWordOnAMarkOrStartingADashedLineIsNoNumber)
         page.Digit(300, 100, 12, 16, 5);
         if (over == Over::Pedal)
             static_cast<CLocMgr&>(page.Locator().dynamics.Of(EDynamicKind::PedalDown)).Add(0, CRect(290, 96, 340, 120));
+        if (over == Over::Segno)
+            page.Locator().jumps.Add(0, CRect(294, 90, 330, 124), static_cast<int>('S'));
+        if (over == Over::Arpeggio)
+            page.Locator().arpeggios.Add(298, 60, 312, 160, 0);
         CRect number;
         EXPECT_EQ(page.arcs->ReadNumberAt(number, CRect(298, 98, 314, 118), &page.arcs->CurrentParams()), value);
     }

@@ -383,6 +383,24 @@ TEST(TupletSearchTest, ANumberOverABeamOfTwoOrMoreStemsMakesABeamedTuplet)
     }
 }
 
+TEST(TupletSearchTest, AShapeWiderThanTallBesideTheBeamIsNoDigit)
+{
+    // A 7 read over the beam's middle, a slur crossing it or not; half as
+    // wide again as tall it is a slur's arc running along the beam.
+    for (const int width : {12, 16, 24}) {
+        SCOPED_TRACE(width);
+        TupletPage page;
+        page.Stave5(150);
+        CLocArches& arcs = page.Ready();
+        Beam(page, 4);
+        page.Digit(220, 70, width, 16, 7);
+        arcs.FindBeamedGroupTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), width < 24 ? 1u : 0u);
+        if (width < 24)
+            EXPECT_EQ(arcs.tuplets[0]->number, 7);
+    }
+}
+
 TEST(TupletSearchTest, ATwoOrFourOverThreeChordsAloneIsAThree)
 {
     // Three chords come to three units: a 2 or 4 read over them is a
@@ -605,6 +623,7 @@ TEST(TupletSearchTest, ADigitOfThePagePastTheBeamsEndNumbersTheGroupItCentres)
         int stems, x, y, digit;
         bool fromText, found;
         int side = 0;
+        bool onStem = false;
     } cases[] = {
         {"past the end", 4, 320, 70, 5, false, true},
         {"under a beam below its stems", 4, 320, 112, 5, false, true, 1},
@@ -613,6 +632,8 @@ TEST(TupletSearchTest, ADigitOfThePagePastTheBeamsEndNumbersTheGroupItCentres)
         {"a four", 4, 320, 70, 4, false, false},
         {"beyond half the beam past its end", 4, 450, 70, 5, false, false},
         {"beside the heads", 4, 320, 240, 5, false, false},
+        // Another group's stem with its beam stub beside it, read as a 5.
+        {"on a stem of the stave", 4, 320, 70, 5, false, false, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -620,6 +641,12 @@ TEST(TupletSearchTest, ADigitOfThePagePastTheBeamsEndNumbersTheGroupItCentres)
         page.Stave5(150);
         CLocArches& arcs = page.Ready();
         Beam(page, c.stems, c.side);
+        if (c.onStem) {
+            CLocStave& stave = *page.Locator().GetStave(0);
+            CLocStem stem(&page.Locator(), true);
+            stem.rect = stem.bounds = CRect(328, 60, 331, 130);
+            stave.InsertStem(stave.GetStemCount(), stem);
+        }
         const char text[2] = {static_cast<char>('0' + c.digit), 0};
         if (c.fromText)
             page.words[0].push_back(TupletPage::Char(text, CRect(c.x, c.y, c.x + 12, c.y + 16)));
