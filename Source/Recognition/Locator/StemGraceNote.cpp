@@ -515,6 +515,11 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
     const CLocStave* stave = page->FindStaveByParams(&params);
     if (stave == nullptr || StandsInFlagOrAccidental(*stave, stroke))
         return 0;
+    // An arpeggio's wavy line beside the chord holds a column as tall as a
+    // grace stem, but no head hangs left of its foot; a small head already
+    // found with the stem needs no second look.
+    if (smallHead == nullptr && !IsGraceStemAtFoot(image, area, params.staveInfo->spacing))
+        return 0;
 
     // 3. The classifier's letter 0 says a cut holds no grace note. The cut
     //    placed by the chord's left edge moves by a pixel or two with the

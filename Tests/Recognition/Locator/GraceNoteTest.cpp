@@ -1204,6 +1204,22 @@ TEST(GraceNoteTest, NoGraceNoteIsFoundInAClefOrAKeySignature)
     }
 }
 
+// An arpeggio's wavy line just left of a chord whose stem reaches up to a
+// beam (crop of a fresh page): a column of the thick line is as tall as a
+// grace stem and the beam brings the ink in, but no head hangs at its foot.
+TEST(GraceNoteTest, AnArpeggioLeftOfAChordIsNoGraceNote)
+{
+    const std::vector<PageCut> cuts =
+        ReadPageCuts(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/grace-arpeggio-cut.txt");
+    ASSERT_EQ(cuts.size(), 1u);
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    CutSearch search(cuts[0]);
+    ASSERT_TRUE(search.ready);
+    EXPECT_EQ(search.Find(classifier), 0);
+    EXPECT_EQ(search.page.Locator().graceNotes.GetCount(), 0);
+}
+
 // Two head searches frame one chord a pixel or two apart; whether a grace
 // note stands left of it must not change with that.
 TEST(GraceNoteTest, ChordEdgesMovedByAPixelOrTwoGiveTheSameAnswer)
