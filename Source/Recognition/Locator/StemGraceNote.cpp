@@ -516,9 +516,13 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
     if (stave == nullptr || StandsInFlagOrAccidental(*stave, stroke))
         return 0;
     // An arpeggio's wavy line beside the chord holds a column as tall as a
-    // grace stem, but no head hangs left of its foot; a small head already
-    // found with the stem needs no second look.
-    if (smallHead == nullptr && !IsGraceStemAtFoot(image, area, params.staveInfo->spacing))
+    // grace stem, but no head hangs left of its foot; the stem and flag of
+    // the note before the chord end in a head as wide as an ordinary one.
+    // A small head already found with the stem needs no second look, and on
+    // a coarse scan a head's measure is too rough to say.
+    if (smallHead == nullptr && params.staveInfo->spacing >= kFineGraceSpacing
+        && (!IsGraceStemAtFoot(image, area, params.staveInfo->spacing)
+            || GraceHeadFoot(image, (area.left + area.right) / 2, area.bottom, w) == area.bottom))
         return 0;
 
     // 3. The classifier's letter 0 says a cut holds no grace note. The cut

@@ -1204,20 +1204,24 @@ TEST(GraceNoteTest, NoGraceNoteIsFoundInAClefOrAKeySignature)
     }
 }
 
-// An arpeggio's wavy line just left of a chord whose stem reaches up to a
-// beam (crop of a fresh page): a column of the thick line is as tall as a
-// grace stem and the beam brings the ink in, but no head hangs at its foot.
-TEST(GraceNoteTest, AnArpeggioLeftOfAChordIsNoGraceNote)
+// Strokes as tall as a grace stem just left of a chord that end in no
+// small head (crops of fresh pages): an arpeggio's thick wavy line beside a
+// chord whose stem reaches up to a beam, which brings the ink in, and the
+// stem and flag of an ordinary sixteenth, whose head is as wide as any.
+TEST(GraceNoteTest, AStrokeWithoutASmallHeadAtItsFootIsNoGraceNote)
 {
     const std::vector<PageCut> cuts =
-        ReadPageCuts(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/grace-arpeggio-cut.txt");
-    ASSERT_EQ(cuts.size(), 1u);
+        ReadPageCuts(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/grace-false-stem-cuts.txt");
+    ASSERT_EQ(cuts.size(), 2u);
     CLinearGlyphClassifier classifier;
     classifier.InitGraceNote();
-    CutSearch search(cuts[0]);
-    ASSERT_TRUE(search.ready);
-    EXPECT_EQ(search.Find(classifier), 0);
-    EXPECT_EQ(search.page.Locator().graceNotes.GetCount(), 0);
+    for (const PageCut& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        CutSearch search(cut);
+        ASSERT_TRUE(search.ready);
+        EXPECT_EQ(search.Find(classifier), 0);
+        EXPECT_EQ(search.page.Locator().graceNotes.GetCount(), 0);
+    }
 }
 
 // Two head searches frame one chord a pixel or two apart; whether a grace
