@@ -515,6 +515,15 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
     const CLocStave* stave = page->FindStaveByParams(&params);
     if (stave == nullptr || StandsInFlagOrAccidental(*stave, stroke))
         return 0;
+    // An arpeggio's wavy line beside the chord holds a column as tall as a
+    // grace stem, but no head hangs left of its foot; the stem and flag of
+    // the note before the chord end in a head as wide as an ordinary one.
+    // A small head already found with the stem needs no second look, and on
+    // a coarse scan a head's measure is too rough to say.
+    if (smallHead == nullptr && params.staveInfo->spacing >= kFineGraceSpacing
+        && (!IsGraceStemAtFoot(image, area, params.staveInfo->spacing)
+            || GraceHeadFoot(image, (area.left + area.right) / 2, area.bottom, w) == area.bottom))
+        return 0;
 
     // 3. The classifier's letter 0 says a cut holds no grace note. The cut
     //    placed by the chord's left edge moves by a pixel or two with the

@@ -1204,6 +1204,26 @@ TEST(GraceNoteTest, NoGraceNoteIsFoundInAClefOrAKeySignature)
     }
 }
 
+// Strokes as tall as a grace stem just left of a chord that end in no
+// small head (crops of fresh pages): an arpeggio's thick wavy line beside a
+// chord whose stem reaches up to a beam, which brings the ink in, and the
+// stem and flag of an ordinary sixteenth, whose head is as wide as any.
+TEST(GraceNoteTest, AStrokeWithoutASmallHeadAtItsFootIsNoGraceNote)
+{
+    const std::vector<PageCut> cuts =
+        ReadPageCuts(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/grace-false-stem-cuts.txt");
+    ASSERT_EQ(cuts.size(), 2u);
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    for (const PageCut& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        CutSearch search(cut);
+        ASSERT_TRUE(search.ready);
+        EXPECT_EQ(search.Find(classifier), 0);
+        EXPECT_EQ(search.page.Locator().graceNotes.GetCount(), 0);
+    }
+}
+
 // Two head searches frame one chord a pixel or two apart; whether a grace
 // note stands left of it must not change with that.
 TEST(GraceNoteTest, ChordEdgesMovedByAPixelOrTwoGiveTheSameAnswer)
