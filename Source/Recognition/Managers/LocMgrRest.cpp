@@ -151,6 +151,18 @@ int CLocMgrRest::FindFermataAndDots(TRestData& entry, int& fermata) const
             window.x = dot.x + dot.width;
             window.width = static_cast<int>(1.2 * S) - static_cast<int>(0.3 * S);
         }
+        // A dot set closer than the row search's start is looked for once
+        // more from the rest's right edge, over the rest's own rows. Only a
+        // dot the row search could not see counts: one further right is a
+        // mark of the next chord, a staccato dot beside its head.
+        if (dots == 0) {
+            const int start = r.right + static_cast<int>(0.3 * S);
+            TXYWHRect dot{};
+            m_pPage->GetOwner()->FindDotInWindow(dot, TXYWHRect{r.right, r.top, S * 3 / 2, r.Height()}, nullptr, 0,
+                                                 params);
+            if (dot.width > 0 && dot.height > 0 && dot.x < start)
+                dots = 1;
+        }
     } catch (const CLocExc&) {
         dots = 0;
     }

@@ -109,6 +109,8 @@ TEST(LocMgrRestTest, ARestTakesItsDotsAndItsFermata)
         bool above, below;
         std::int8_t fermata;   // the chord's byte: 255 (above) reads -1
         int boxRight = 312;    // a rest set tight against its dot may take it into its box
+        int firstDot = 321;    // the first dot's centre column
+        bool stray = false;    // one dot drawn that is not the rest's
     };
     const Case cases[] = {
         {"two dots", 2, false, false, 0},
@@ -118,13 +120,15 @@ TEST(LocMgrRestTest, ARestTakesItsDotsAndItsFermata)
         {"a dot inside the rest's box", 1, false, false, 0, 325},
         {"two dots, the first inside the box", 2, false, false, 0, 325},
         {"a box reaching past the glyph without a dot", 0, false, false, 0, 325},
+        {"a dot one column clear of the rest", 1, false, false, 0, 312, 317},
+        {"a next chord's staccato dot past the dot search's reach", 0, false, false, 0, 312, 337, true},
     };
     for (const Case& c : cases) {
         LocatorPage page(600, 300);
         page.AddStave(20, 580, 100).lineInk = 15;
         page.Fill(300, 120, 312, 160);
-        for (int d = 0; d < c.dots; ++d)
-            disc(page, 321 + 10 * d, 150);
+        for (int d = 0; d < (c.stray ? 1 : c.dots); ++d)
+            disc(page, c.firstDot + 10 * d, 150);
         if (c.above)
             fermata(page, 85, true);
         if (c.below)
