@@ -111,6 +111,7 @@ TEST(LocMgrRestTest, ARestTakesItsDotsAndItsFermata)
         int boxRight = 312;    // a rest set tight against its dot may take it into its box
         int firstDot = 321;    // the first dot's centre column
         bool stray = false;    // one dot drawn that is not the rest's
+        int barlineKind = 0;   // a barline listed at columns 330 .. 332
     };
     const Case cases[] = {
         {"two dots", 2, false, false, 0},
@@ -122,6 +123,8 @@ TEST(LocMgrRestTest, ARestTakesItsDotsAndItsFermata)
         {"a box reaching past the glyph without a dot", 0, false, false, 0, 325},
         {"a dot one column clear of the rest", 1, false, false, 0, 312, 317},
         {"a next chord's staccato dot past the dot search's reach", 0, false, false, 0, 312, 337, true},
+        {"a repeat barline's dot", 0, false, false, 0, 312, 321, true, kBarlineThin | kBarlineRepeatDots},
+        {"a dot before a plain barline", 1, false, false, 0, 312, 321, false, kBarlineThin},
     };
     for (const Case& c : cases) {
         LocatorPage page(600, 300);
@@ -134,6 +137,8 @@ TEST(LocMgrRestTest, ARestTakesItsDotsAndItsFermata)
         if (c.below)
             fermata(page, 200, false);
         ASSERT_TRUE(page.Begin());
+        if (c.barlineKind != 0)
+            page.SetBarlines(0, {{330, 333, c.barlineKind}});
         std::vector<std::vector<std::int16_t>> storage(CStaveParams::kScratchBuffers, std::vector<std::int16_t>(4000));
         std::vector<std::int16_t*> buffers;
         for (auto& buffer : storage)
