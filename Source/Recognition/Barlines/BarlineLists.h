@@ -3,6 +3,7 @@
 // it, and the run table the barline searches fill from a column profile.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -49,6 +50,24 @@ public:
     // Used entries plus one (the header counts itself).
     int Count(int stave) const { return Slot(stave)[0].left; }
     void SetCount(int stave, int count) { Slot(stave)[0].left = static_cast<std::int16_t>(count); }
+    // Whether a barline of the stave with repeat dots on its left starts
+    // within spacing right of x and crosses the rows [top, bottom): a dot
+    // ending at x there is one of its repeat dots. False before the lists
+    // are filled.
+    bool RepeatDotsAfter(int stave, int x, int top, int bottom, int spacing) const
+    {
+        if (!IsReady() || stave < 0 || stave >= kSlots)
+            return false;
+        const TBarlineEntry* slot = Slot(stave);
+        const int count = std::clamp(Count(stave), 0, kSlotEntries);
+        for (int k = 1; k < count; ++k) {
+            const TBarlineEntry& entry = slot[k];
+            if ((entry.kind & kBarlineRepeatDots) != 0 && entry.left >= x && entry.left - x <= spacing
+                && entry.top < bottom && entry.bottom > top)
+                return true;
+        }
+        return false;
+    }
 
 private:
     std::vector<TBarlineEntry> m_entries;

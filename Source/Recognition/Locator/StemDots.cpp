@@ -64,19 +64,7 @@ bool IsTailEnd(const CRleImage& image, const TXYWHRect& blob, int top)
 // sits close enough to that barline for its dot search to reach them.
 bool BeforeRepeatBarline(const CPageRecognizer& recognizer, int stave, const TXYWHRect& dot, int spacing)
 {
-    const TBarlineLists& lists = recognizer.BarLines();
-    if (!lists.IsReady() || stave < 0 || stave >= TBarlineLists::kSlots)
-        return false;
-    const TBarlineEntry* slot = lists.Slot(stave);
-    const int count = std::clamp(lists.Count(stave), 0, TBarlineLists::kSlotEntries);
-    const int right = dot.x + dot.width;
-    for (int k = 1; k < count; ++k) {
-        const TBarlineEntry& entry = slot[k];
-        if ((entry.kind & kBarlineRepeatDots) != 0 && entry.left >= right && entry.left - right <= spacing
-            && entry.top < dot.y + dot.height && entry.bottom > dot.y)
-            return true;
-    }
-    return false;
+    return recognizer.BarLines().RepeatDotsAfter(stave, dot.x + dot.width, dot.y, dot.y + dot.height, spacing);
 }
 
 } // namespace

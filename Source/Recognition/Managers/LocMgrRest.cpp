@@ -136,20 +136,37 @@ int CLocMgrRest::FindFermataAndDots(TRestData& entry, int& fermata) const
         // the one before; the first may stand a little higher.
         TXYWHRect window{r.right + static_cast<int>(0.3 * S), r.top - static_cast<int>(0.3 * S),
                          static_cast<int>(1.2 * S) - static_cast<int>(0.3 * S), r.Height() + static_cast<int>(0.3 * S)};
+        // A rest closing a repeated passage stands close enough to the
+        // barline for the search to reach its repeat dots; they end it.
+        const auto repeatDot = [&](const TXYWHRect& dot) {
+            return recognizer.BarLines().RepeatDotsAfter(entry.stave, dot.x + dot.width, dot.y, dot.y + dot.height, S);
+        };
         // A rest set tight against its dot may have taken the dot into its
         // box; the search then starts at that dot.
         const TXYWHRect inside = DotInsideBox(r, S, params);
-        if (inside.width > 0) {
+        if (inside.width > 0 && !repeatDot(inside)) {
             window.x = inside.x + inside.width;
             ++dots;
         }
         for (; dots < 3; ++dots) {
             TXYWHRect dot{};
             m_pPage->GetOwner()->FindDotInWindow(dot, window, nullptr, 0, params);
-            if (dot.width <= 0 || dot.height <= 0)
+            if (dot.width <= 0 || dot.height <= 0 || repeatDot(dot))
                 break;
             window.x = dot.x + dot.width;
             window.width = static_cast<int>(1.2 * S) - static_cast<int>(0.3 * S);
+        }
+        // A dot set closer than the row search's start is looked for once
+        // more from the rest's right edge, over the rest's own rows. Only a
+        // dot the row search could not see counts: one further right is a
+        // mark of the next chord, a staccato dot beside its head.
+        if (dots == 0) {
+            const int start = r.right + static_cast<int>(0.3 * S);
+            TXYWHRect dot{};
+            m_pPage->GetOwner()->FindDotInWindow(dot, TXYWHRect{r.right, r.top, S * 3 / 2, r.Height()}, nullptr, 0,
+                                                 params);
+            if (dot.width > 0 && dot.height > 0 && dot.x < start && !repeatDot(dot))
+                dots = 1;
         }
     } catch (const CLocExc&) {
         dots = 0;

@@ -109,6 +109,9 @@ TEST(LocMgrRestTest, ARestTakesItsDotsAndItsFermata)
         bool above, below;
         std::int8_t fermata;   // the chord's byte: 255 (above) reads -1
         int boxRight = 312;    // a rest set tight against its dot may take it into its box
+        int firstDot = 321;    // the first dot's centre column
+        bool stray = false;    // one dot drawn that is not the rest's
+        int barlineKind = 0;   // a barline listed at columns 330 .. 332
     };
     const Case cases[] = {
         {"two dots", 2, false, false, 0},
@@ -118,18 +121,24 @@ TEST(LocMgrRestTest, ARestTakesItsDotsAndItsFermata)
         {"a dot inside the rest's box", 1, false, false, 0, 325},
         {"two dots, the first inside the box", 2, false, false, 0, 325},
         {"a box reaching past the glyph without a dot", 0, false, false, 0, 325},
+        {"a dot one column clear of the rest", 1, false, false, 0, 312, 317},
+        {"a next chord's staccato dot past the dot search's reach", 0, false, false, 0, 312, 337, true},
+        {"a repeat barline's dot", 0, false, false, 0, 312, 321, true, kBarlineThin | kBarlineRepeatDots},
+        {"a dot before a plain barline", 1, false, false, 0, 312, 321, false, kBarlineThin},
     };
     for (const Case& c : cases) {
         LocatorPage page(600, 300);
         page.AddStave(20, 580, 100).lineInk = 15;
         page.Fill(300, 120, 312, 160);
-        for (int d = 0; d < c.dots; ++d)
-            disc(page, 321 + 10 * d, 150);
+        for (int d = 0; d < (c.stray ? 1 : c.dots); ++d)
+            disc(page, c.firstDot + 10 * d, 150);
         if (c.above)
             fermata(page, 85, true);
         if (c.below)
             fermata(page, 200, false);
         ASSERT_TRUE(page.Begin());
+        if (c.barlineKind != 0)
+            page.SetBarlines(0, {{330, 333, c.barlineKind}});
         std::vector<std::vector<std::int16_t>> storage(CStaveParams::kScratchBuffers, std::vector<std::int16_t>(4000));
         std::vector<std::int16_t*> buffers;
         for (auto& buffer : storage)
