@@ -43,6 +43,7 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -245,6 +246,7 @@ int main(int argc, char** argv)
     job.SetThreadCount(threads);
     std::mutex turnedLock;
     std::map<int, double> turnedPages;
+    std::atomic<int> stepsDone{0};
     job.SetPageStep([&](jx::CPageRecognizer& recognizer, jx::TRecogPageInfo& record, jx::CProgressInterface* row) {
         const int number = numbers.at(record.item);
         const jx::TRecognizePage& page = pages[static_cast<std::size_t>(number - 1)];
@@ -269,6 +271,13 @@ int main(int argc, char** argv)
         if (!args.cropDump.empty())
             recognizer.SetCropDump(&cropDump);
         const int recognized = recognizer.RecognizePage(record, row);
+        // The heaps keep the pages' buffers for the next page. Once fewer
+        // pages are left than threads, a thread done has no next page: the
+        // free memory goes back to the system then, beside the pages still
+        // recognized, rather than at the exit after the last one.
+        const int done = ++stepsDone;
+        if (threads > 1 && done > loaded - threads && done < loaded)
+            malloc_trim(0);
         recognizer.SetCropDump(nullptr);
         if (!args.cropDump.empty() && turned == 0)
             cropDumps.Keep(number, QFileInfo(QString::fromStdString(page.source)).fileName().toStdString(), cropDump,
