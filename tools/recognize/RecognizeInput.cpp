@@ -143,12 +143,14 @@ void Prepare(TRecognizePage& page, const ImageBuffer* image, const TPagePreparat
         page.failure = "the prepared page cannot be written";
 }
 
-// The bit depth of each page of a TIFF file whose pages the image library
-// does not read (a depth recognition does not take); empty when libtiff
-// cannot read the file either.
-std::vector<int> TiffPageDepths(const std::string& path)
+// The bits and samples of each pixel of each page of a TIFF file, by its
+// directories; empty when libtiff cannot read the file.
+struct TTiffDepth {
+    int bits = 0, samples = 0;
+};
+std::vector<TTiffDepth> TiffPageDepths(const std::string& path)
 {
-    std::vector<int> depths;
+    std::vector<TTiffDepth> depths;
     TIFFSetWarningHandler(nullptr);
     TIFFSetErrorHandler(nullptr);
     TIFF* file = TIFFOpen(path.c_str(), "r");
@@ -158,20 +160,60 @@ std::vector<int> TiffPageDepths(const std::string& path)
         uint16_t bits = 0, samples = 0;
         TIFFGetFieldDefaulted(file, TIFFTAG_BITSPERSAMPLE, &bits);
         TIFFGetFieldDefaulted(file, TIFFTAG_SAMPLESPERPIXEL, &samples);
-        depths.push_back(bits * samples);
+        depths.push_back({bits, samples});
     } while (TIFFReadDirectory(file));
     TIFFClose(file);
     return depths;
 }
 
+// Why a TIFF page of a depth the image library does not read fails.
+std::string DepthFailure(const TTiffDepth& depth)
+{
+    return "a " + std::to_string(depth.bits * depth.samples) + "-bit page that cannot be read; recognition reads "
+           + kDepths;
+}
+
 // One input on its way to pages: the file the pages are read from and its
-// decoded pages, or why it cannot be read.
+// decoded pages, or why it cannot be read. A TIFF file whose pages are
+// recognized as they are is not decoded here: its directories tell its
+// pages, which are decoded once, when they are read for recognition.
 struct TInput {
     std::string images;
     bool tiff = false;
+    bool decode = true;
     ImageList* list = nullptr;
     std::string error;
 };
+
+// The pages of a TIFF file read as they are, one per directory; false with
+// the line to print when libtiff cannot read the file. Their size and
+// resolution are taken when they are read.
+bool AddTiffPages(const std::string& input, const TInput& read, std::vector<TRecognizePage>& pages,
+                  std::string& error)
+{
+    const std::vector<TTiffDepth> depths = TiffPageDepths(read.images);
+    if (depths.empty()) {
+        error = "Cannot read " + input + ": its pages cannot be read";
+        return false;
+    }
+    // The image library reads one-bit pages and pages of one to four bytes
+    // a pixel, and a file's pages together: one page it cannot read fails
+    // them all.
+    const bool readable = std::all_of(depths.begin(), depths.end(), [](const TTiffDepth& depth) {
+        return (depth.bits == 1 && depth.samples == 1) || (depth.bits == 8 && depth.samples >= 1 && depth.samples <= 4);
+    });
+    for (std::size_t k = 0; k < depths.size(); ++k) {
+        TRecognizePage page;
+        page.source = input;
+        page.sourcePage = static_cast<int>(k) + 1;
+        page.file = read.images;
+        page.filePage = page.sourcePage;
+        if (!readable)
+            page.failure = DepthFailure(depths[k]);
+        pages.push_back(std::move(page));
+    }
+    return true;
+}
 
 // Checks the input (and converts a PDF into page images); false with the
 // line to print when it cannot be read.
@@ -213,10 +255,12 @@ bool AddPages(const std::string& input, TInput& read, const TPagePreparation& pr
               std::vector<TRecognizePage>& pages, std::vector<std::pair<std::size_t, const ImageBuffer*>>& prepare,
               std::string& error)
 {
+    if (!read.decode)
+        return AddTiffPages(input, read, pages, error);
     if (read.list == nullptr || ImageListGetCount(read.list) == 0) {
         // A TIFF file of pages the program does not take fails its pages,
         // not the run.
-        const std::vector<int> depths = read.tiff ? TiffPageDepths(read.images) : std::vector<int>();
+        const std::vector<TTiffDepth> depths = read.tiff ? TiffPageDepths(read.images) : std::vector<TTiffDepth>();
         if (depths.empty()) {
             error = "Cannot read " + input + ": its pages cannot be read";
             return false;
@@ -225,8 +269,7 @@ bool AddPages(const std::string& input, TInput& read, const TPagePreparation& pr
             TRecognizePage page;
             page.source = input;
             page.sourcePage = static_cast<int>(k) + 1;
-            page.failure = "a " + std::to_string(depths[k]) + "-bit page that cannot be read; recognition reads "
-                           + kDepths;
+            page.failure = DepthFailure(depths[k]);
             pages.push_back(std::move(page));
         }
         return true;
@@ -265,8 +308,11 @@ bool CollectPages(const std::vector<std::string>& inputs, const TPagePreparation
         std::size_t checked = 0;
         while (checked < read.size() && CheckInput(inputs[first + checked], first + checked, folder, read[checked]))
             ++checked;
+        for (std::size_t k = 0; k < checked; ++k)
+            read[k].decode = !read[k].tiff || preparation.dpi > 0 || preparation.degrade;
         ForEachOnThreads(checked, threads, [&](std::size_t k) {
-            read[k].list = ImageListReadFile(read[k].images.c_str(), nullptr);
+            if (read[k].decode)
+                read[k].list = ImageListReadFile(read[k].images.c_str(), nullptr);
         });
         std::vector<std::pair<std::size_t, const ImageBuffer*>> prepare;
         std::size_t added = 0;

@@ -23,7 +23,8 @@ struct TRecognizePage {
     int sourcePage = 0;     // from 1 within it
     std::string file;       // what recognition reads, and its page
     int filePage = 0;
-    int width = 0, height = 0, dpi = 0;   // the input page
+    // The input page; of a page read as it is, set once it is read.
+    int width = 0, height = 0, dpi = 0;
     // What was done to the page, for positions back on the input page; null
     // for a page read as it is.
     std::unique_ptr<CPreparedPage> prepared;

@@ -16,6 +16,7 @@
 // arguments, 3 when an input cannot be read or an output written. Outputs
 // appear whole or not at all.
 #include "Core/CScoreDocumentCore.h"
+#include "GDI/ImageBuffer.h"
 #include "Job/RecogItem.h"
 #include "Job/RecogJob.h"
 #include "Job/RecogOptions.h"
@@ -42,6 +43,7 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -146,8 +148,8 @@ void SetOptions(jx::IPropertiesOwner& owner, const std::map<jx::UINT, int>& opti
 // Reads every page that can be recognized into an item of its own, on as
 // many threads as the run recognizes on: read one after another, the pages
 // would keep every recognition thread waiting. Null for a page that does
-// not read.
-std::vector<std::unique_ptr<jx::CRecogItem>> ReadPages(const std::vector<jx::TRecognizePage>& pages, int threads)
+// not read. A page read as it is takes its size and resolution here.
+std::vector<std::unique_ptr<jx::CRecogItem>> ReadPages(std::vector<jx::TRecognizePage>& pages, int threads)
 {
     std::vector<std::unique_ptr<jx::CRecogItem>> items(pages.size());
     jx::ForEachOnThreads(pages.size(), threads, [&](std::size_t k) {
@@ -155,8 +157,15 @@ std::vector<std::unique_ptr<jx::CRecogItem>> ReadPages(const std::vector<jx::TRe
             return;
         // Read only: the recognition threads make the pages' forms.
         auto item = std::make_unique<jx::CRecogItem>(jx::CString(pages[k].file.c_str()), pages[k].filePage);
-        if (item->LoadImages(false) && item->HoldsPage())
-            items[k] = std::move(item);
+        if (!item->LoadImages(false) || !item->HoldsPage())
+            return;
+        if (pages[k].prepared == nullptr) {
+            const jx::ImageBuffer* image = item->m_loaded.GetImage();
+            pages[k].width = jx::ImageGetWidth(image);
+            pages[k].height = jx::ImageGetHeight(image);
+            pages[k].dpi = jx::ImageGetXDpi(image) > 0 ? jx::ImageGetXDpi(image) : 300;
+        }
+        items[k] = std::move(item);
     });
     return items;
 }
@@ -237,6 +246,7 @@ int main(int argc, char** argv)
     job.SetThreadCount(threads);
     std::mutex turnedLock;
     std::map<int, double> turnedPages;
+    std::atomic<int> stepsDone{0};
     job.SetPageStep([&](jx::CPageRecognizer& recognizer, jx::TRecogPageInfo& record, jx::CProgressInterface* row) {
         const int number = numbers.at(record.item);
         const jx::TRecognizePage& page = pages[static_cast<std::size_t>(number - 1)];
@@ -261,6 +271,13 @@ int main(int argc, char** argv)
         if (!args.cropDump.empty())
             recognizer.SetCropDump(&cropDump);
         const int recognized = recognizer.RecognizePage(record, row);
+        // The heaps keep the pages' buffers for the next page. Once fewer
+        // pages are left than threads, a thread done has no next page: the
+        // free memory goes back to the system then, beside the pages still
+        // recognized, rather than at the exit after the last one.
+        const int done = ++stepsDone;
+        if (threads > 1 && done > loaded - threads && done < loaded)
+            malloc_trim(0);
         recognizer.SetCropDump(nullptr);
         if (!args.cropDump.empty() && turned == 0)
             cropDumps.Keep(number, QFileInfo(QString::fromStdString(page.source)).fileName().toStdString(), cropDump,

@@ -88,7 +88,6 @@ bool FinishHoldsSignaturesAlone(const CSystem& system)
 // and clefs say.
 void FinishStaffKind(CEditTransaction& transaction, CStaff& staff)
 {
-    staff.AfterLoad();
     CMeasure* shown = staff.GetMeasure(0);
     while (shown && !shown->IsShown())
         shown = shown->GetNextSystemMeasure();
@@ -118,12 +117,16 @@ void FinishStaffKind(CEditTransaction& transaction, CStaff& staff)
         }
         tab = five < four || five < six;
     }
-    if (fewLines) {
-        if (tab && six < four && GetProgramBool(CSystemManager::kOptionFourLinesArePercussion, false))
-            tab = false;
-        if (!(tab && six < four))
-            staff.ConvertToPercussion(transaction);
-    }
+    if (fewLines && tab && six < four && GetProgramBool(CSystemManager::kOptionFourLinesArePercussion, false))
+        tab = false;
+    const bool percussion = fewLines && !(tab && six < four);
+    // A conversion reads the staff's spanning items as loaded; the staves
+    // kept as they are have theirs rebuilt once, after every staff's kind
+    // is settled.
+    if (percussion || tab)
+        staff.AfterLoad();
+    if (percussion)
+        staff.ConvertToPercussion(transaction);
     if (tab)
         staff.ConvertToTablature(transaction, six < four ? 4 : 6, nullptr, false);
 }
