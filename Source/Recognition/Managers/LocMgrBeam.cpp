@@ -70,6 +70,15 @@ bool ReachesFromTheOtherStave(const CLocBeamPage& page, int stave, const CRect& 
     return true;
 }
 
+// The beam's band lies wholly past the stem's end at that side: the stem
+// stops short of it.
+bool BeyondEnd(const TLocBeam& beam, const CRect& rect, int side)
+{
+    const int g = beam.YAt((rect.left + rect.right + 1) / 2);
+    const int lo = std::min(g, g + beam.thickness), hi = std::max(g, g + beam.thickness);
+    return side == 0 ? hi < rect.top : lo > rect.bottom;
+}
+
 // A beam traced from one stem only must be long to tell it from a flag;
 // a line that runs from its stem right onto another stem and ends there
 // is no flag, so that stem counts as one the beam was traced from. A line
@@ -241,13 +250,23 @@ void CLocMgrBeam::AttachStems()
                 return false;
             };
             const bool held = std::any_of(m_pages.begin(), m_pages.end(), joinsOthers);
+            // A stem end carries one beam: when a beam already joins this
+            // end to other stems, another beam that the stem stops short of
+            // is not the one it meets.
+            const auto endHeld = [&](int side) {
+                return std::any_of(m_pages.begin(), m_pages.end(), [&](const CLocBeamPage& page) {
+                    return page.FindStem(s, k, side) >= 0 && joinsOthers(page);
+                });
+            };
             for (CLocBeamPage& page : m_pages) {
                 if (rect.right < page.beam.start.x - q)
                     break;
                 int side = 0;
-                if (page.HasStem(s, k) == 0
-                    && (page.AcceptsStem(rect, q, side, params) != 0
-                        || ReachesFromTheOtherStave(page, s, rect, held, side)))
+                if (page.HasStem(s, k) != 0)
+                    continue;
+                const bool accepted = page.AcceptsStem(rect, q, side, params) != 0
+                                      && !(BeyondEnd(page.beam, rect, side) && endHeld(side));
+                if (accepted || ReachesFromTheOtherStave(page, s, rect, held, side))
                     page.AddStem(s, k, side);
             }
         }

@@ -468,6 +468,39 @@ TEST(LocMgrBeamTest, AStemOfTheOtherStaveTouchingTheBeamsEndJoinsThroughItsBand)
     }
 }
 
+// A stem whose top end a beam already joins to another stem does not take
+// a second beam lying just above its end (within the reach a stem is given
+// towards a beam), as a beam of another group drawn close over it; a stem
+// with no beam yet takes it, and so does a held stem that runs into the
+// second beam's band (a further line of its stack).
+TEST(LocMgrBeamTest, AStemEndCarryingABeamDoesNotTakeAnotherItStopsShortOf)
+{
+    struct Case {
+        bool held;
+        int row;
+        bool joins;
+    };
+    for (const Case& c : std::vector<Case>{{true, 180, false}, {false, 180, true}, {true, 188, true}}) {
+        SCOPED_TRACE(c.row + (c.held ? 1000 : 0));
+        LocatorPage drawn(500, 600);
+        ASSERT_TRUE(BeginTwoStaveSystem(drawn));
+        CLocPage& locator = drawn.Locator();
+        CLocStave& lower = *locator.StaveAt(1);
+        for (const int x : {120, 200, 300, 400}) {
+            CLocStem stem(&locator, true);
+            stem.rect = stem.bounds = CRect(x, 190, x + 3, 286);
+            lower.InsertStem(lower.GetStemCount(), stem);
+        }
+        if (c.held)
+            locator.beams.AddPage(Page(&locator, Line(&locator, 120, 203, 190), {{1, 0, 0}, {1, 1, 0}}));
+        locator.beams.AddPage(Page(&locator, Line(&locator, 204, 403, c.row), {{1, 2, 0}, {1, 3, 0}}));
+        locator.beams.AttachStems();
+        const TEntries entries = Entries(locator.beams.PageAt(c.held ? 1 : 0));
+        const bool listed = std::find(entries.begin(), entries.end(), std::array<int, 3>{1, 1, 0}) != entries.end();
+        EXPECT_EQ(listed, c.joins);
+    }
+}
+
 // A stem of the upper stave reaching down to a beam is shared with the
 // lower stave, and the beam traced from it lists both copies until the
 // heads settle which stays. Such a beam is either stave's: a lower stem
