@@ -192,23 +192,30 @@ TEST(LocMgrBeamTest, BeamsWithOneStemOrTooShortForTheStaveGo)
 
 TEST(LocMgrBeamTest, AShortBeamTracedFromOneStemStaysWhenItsLineEndsOnTheOtherStem)
 {
-    // A stave 40 high and a line over columns 200 .. 215 traced from the
-    // stem at 211 alone: the stem it gained later must hold the line's
-    // other end, and be held by no other beam.
+    // A stave 40 high and a line 8 thick over columns 200 .. 215 traced
+    // from the stem at 211 alone: the stem it gained later must hold the
+    // line's other end, or stand at most half the line's thickness short of
+    // it with the band's rows inked up to it (a mark on the beam lifted the
+    // traced edge there), and be held by no other beam.
     const struct {
         const char* name;
         int second;
-        bool otherBeam, kept;
+        bool otherBeam, inked, kept;
     } cases[] = {
-        {"the line ends on the stem", 200, false, true},
-        {"the stem a column short of the end", 196, false, true},
-        {"the stem under the line's middle", 205, false, false},
-        {"the stem beyond the end", 190, false, false},
-        {"a line of another beam", 200, true, false},
+        {"the line ends on the stem", 200, false, false, true},
+        {"the stem a column short of the end", 196, false, false, true},
+        {"the stem under the line's middle", 205, false, false, false},
+        {"the stem beyond the end", 190, false, false, false},
+        {"a line of another beam", 200, true, false, false},
+        {"the stem two columns short, the band inked up to it", 194, false, true, true},
+        {"the stem two columns short, white between", 194, false, false, false},
+        {"the stem further than half the thickness, inked", 190, false, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         BeamPage drawn;
+        if (c.inked)
+            drawn.Fill(c.second + 4, 40, 200, 48);
         drawn.Ready().staveHeight = 40;
         CLocPage& locator = drawn.Locator();
         AddStems(drawn, {{120, false}, {c.second, false}, {211, false}}, TLocBeam());
