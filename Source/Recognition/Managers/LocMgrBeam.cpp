@@ -4,6 +4,7 @@
 #include "Locator/LocStave.h"
 #include "Locator/LocStem.h"
 #include "Locator/LocatorExceptions.h"
+#include "Locator/RleImage.h"
 #include "Locator/StaveParams.h"
 #include "PageResult/PageResult.h"
 #include "Staves/StaveRecords.h"
@@ -70,6 +71,34 @@ bool ReachesFromTheOtherStave(const CLocBeamPage& page, int stave, const CRect& 
     return true;
 }
 
+// The beam's band lies wholly past the stem's end at that side: the stem
+// stops short of it.
+bool BeyondEnd(const TLocBeam& beam, const CRect& rect, int side)
+{
+    const int g = beam.YAt((rect.left + rect.right + 1) / 2);
+    const int lo = std::min(g, g + beam.thickness), hi = std::max(g, g + beam.thickness);
+    return side == 0 ? hi < rect.top : lo > rect.bottom;
+}
+
+// A line that ends a few columns short of a stem, with the band's rows
+// black all the way to it: a mark standing on the beam there (a tuplet's
+// number) lifted the traced edge off its course, but the line goes on to
+// the stem. A line ending short of a stem with white between, as a ledger
+// line beside a head, does not reach it. gap is the number of columns
+// between, from..to (exclusive) those columns.
+bool InkedUpToStem(const TLocBeam& beam, int gap, int from, int to)
+{
+    if (gap < 1 || gap > (std::abs(beam.thickness) + 1) / 2 || beam.page == nullptr)
+        return false;
+    const int g = beam.YAt((from + to) / 2);
+    const int lo = std::min(g, g + beam.thickness), hi = std::max(g, g + beam.thickness);
+    const CRleImage& image = beam.page->GetImage();
+    if (from < 0 || to > image.GetWidth() || lo < 0 || hi > image.GetHeight() || hi <= lo)
+        return false;
+    const int black = image.CountColumnsBlack(from, lo, to - from, hi - lo, nullptr);
+    return black * 8 >= (to - from) * (hi - lo) * 5;
+}
+
 // A beam traced from one stem only must be long to tell it from a flag;
 // a line that runs from its stem right onto another stem and ends there
 // is no flag, so that stem counts as one the beam was traced from. A line
@@ -85,8 +114,10 @@ int TracedStemCount(const std::vector<CLocBeamPage>& pages, const CLocBeamPage& 
             if (&other != &page && other.HasStem(e.stave, e.stem) != 0)
                 return page.initialStemCount;
         const CRect& rect = page.StemPtr(i)->rect;
-        first = first || (rect.left - 1 <= page.beam.start.x && page.beam.start.x <= rect.right);
-        last = last || (rect.left - 1 <= page.beam.end.x && page.beam.end.x <= rect.right);
+        first = first || (rect.left - 1 <= page.beam.start.x && page.beam.start.x <= rect.right)
+                || InkedUpToStem(page.beam, page.beam.start.x - rect.right, rect.right, page.beam.start.x);
+        last = last || (rect.left - 1 <= page.beam.end.x && page.beam.end.x <= rect.right)
+               || InkedUpToStem(page.beam, rect.left - 1 - page.beam.end.x, page.beam.end.x + 1, rect.left);
     }
     return first && last ? 2 : page.initialStemCount;
 }
@@ -241,13 +272,23 @@ void CLocMgrBeam::AttachStems()
                 return false;
             };
             const bool held = std::any_of(m_pages.begin(), m_pages.end(), joinsOthers);
+            // A stem end carries one beam: when a beam already joins this
+            // end to other stems, another beam that the stem stops short of
+            // is not the one it meets.
+            const auto endHeld = [&](int side) {
+                return std::any_of(m_pages.begin(), m_pages.end(), [&](const CLocBeamPage& page) {
+                    return page.FindStem(s, k, side) >= 0 && joinsOthers(page);
+                });
+            };
             for (CLocBeamPage& page : m_pages) {
                 if (rect.right < page.beam.start.x - q)
                     break;
                 int side = 0;
-                if (page.HasStem(s, k) == 0
-                    && (page.AcceptsStem(rect, q, side, params) != 0
-                        || ReachesFromTheOtherStave(page, s, rect, held, side)))
+                if (page.HasStem(s, k) != 0)
+                    continue;
+                const bool accepted = page.AcceptsStem(rect, q, side, params) != 0
+                                      && !(BeyondEnd(page.beam, rect, side) && endHeld(side));
+                if (accepted || ReachesFromTheOtherStave(page, s, rect, held, side))
                     page.AddStem(s, k, side);
             }
         }

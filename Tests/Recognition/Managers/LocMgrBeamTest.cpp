@@ -192,23 +192,30 @@ TEST(LocMgrBeamTest, BeamsWithOneStemOrTooShortForTheStaveGo)
 
 TEST(LocMgrBeamTest, AShortBeamTracedFromOneStemStaysWhenItsLineEndsOnTheOtherStem)
 {
-    // A stave 40 high and a line over columns 200 .. 215 traced from the
-    // stem at 211 alone: the stem it gained later must hold the line's
-    // other end, and be held by no other beam.
+    // A stave 40 high and a line 8 thick over columns 200 .. 215 traced
+    // from the stem at 211 alone: the stem it gained later must hold the
+    // line's other end, or stand at most half the line's thickness short of
+    // it with the band's rows inked up to it (a mark on the beam lifted the
+    // traced edge there), and be held by no other beam.
     const struct {
         const char* name;
         int second;
-        bool otherBeam, kept;
+        bool otherBeam, inked, kept;
     } cases[] = {
-        {"the line ends on the stem", 200, false, true},
-        {"the stem a column short of the end", 196, false, true},
-        {"the stem under the line's middle", 205, false, false},
-        {"the stem beyond the end", 190, false, false},
-        {"a line of another beam", 200, true, false},
+        {"the line ends on the stem", 200, false, false, true},
+        {"the stem a column short of the end", 196, false, false, true},
+        {"the stem under the line's middle", 205, false, false, false},
+        {"the stem beyond the end", 190, false, false, false},
+        {"a line of another beam", 200, true, false, false},
+        {"the stem two columns short, the band inked up to it", 194, false, true, true},
+        {"the stem two columns short, white between", 194, false, false, false},
+        {"the stem further than half the thickness, inked", 190, false, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         BeamPage drawn;
+        if (c.inked)
+            drawn.Fill(c.second + 4, 40, 200, 48);
         drawn.Ready().staveHeight = 40;
         CLocPage& locator = drawn.Locator();
         AddStems(drawn, {{120, false}, {c.second, false}, {211, false}}, TLocBeam());
@@ -465,6 +472,39 @@ TEST(LocMgrBeamTest, AStemOfTheOtherStaveTouchingTheBeamsEndJoinsThroughItsBand)
                             != entries.end();
         EXPECT_EQ(listed, c.joins);
         EXPECT_EQ(entries.size(), beamed.size() + (c.joins ? 1u : 0u));
+    }
+}
+
+// A stem whose top end a beam already joins to another stem does not take
+// a second beam lying just above its end (within the reach a stem is given
+// towards a beam), as a beam of another group drawn close over it; a stem
+// with no beam yet takes it, and so does a held stem that runs into the
+// second beam's band (a further line of its stack).
+TEST(LocMgrBeamTest, AStemEndCarryingABeamDoesNotTakeAnotherItStopsShortOf)
+{
+    struct Case {
+        bool held;
+        int row;
+        bool joins;
+    };
+    for (const Case& c : std::vector<Case>{{true, 180, false}, {false, 180, true}, {true, 188, true}}) {
+        SCOPED_TRACE(c.row + (c.held ? 1000 : 0));
+        LocatorPage drawn(500, 600);
+        ASSERT_TRUE(BeginTwoStaveSystem(drawn));
+        CLocPage& locator = drawn.Locator();
+        CLocStave& lower = *locator.StaveAt(1);
+        for (const int x : {120, 200, 300, 400}) {
+            CLocStem stem(&locator, true);
+            stem.rect = stem.bounds = CRect(x, 190, x + 3, 286);
+            lower.InsertStem(lower.GetStemCount(), stem);
+        }
+        if (c.held)
+            locator.beams.AddPage(Page(&locator, Line(&locator, 120, 203, 190), {{1, 0, 0}, {1, 1, 0}}));
+        locator.beams.AddPage(Page(&locator, Line(&locator, 204, 403, c.row), {{1, 2, 0}, {1, 3, 0}}));
+        locator.beams.AttachStems();
+        const TEntries entries = Entries(locator.beams.PageAt(c.held ? 1 : 0));
+        const bool listed = std::find(entries.begin(), entries.end(), std::array<int, 3>{1, 1, 0}) != entries.end();
+        EXPECT_EQ(listed, c.joins);
     }
 }
 
