@@ -315,11 +315,24 @@ int CPageRecognizer::FindSharpOrNatural(int x, int code, int y, int H, TShortRec
         std::int16_t inkTop = static_cast<std::int16_t>(y - e), inkBottom = static_cast<std::int16_t>(y + e);
         if (reach > e && sharp < 150)
             InkRowsOfColumns(m_image, left, right, y, 2 * H / 5, inkTop, inkBottom);
-        if (reach > e && sharp < 150 && std::abs(inkTop + inkBottom - 2 * y) <= (H >> 3)) {
-            const int c = 2 * H / 5;
-            const TShortRect tall{static_cast<std::int16_t>(left), static_cast<std::int16_t>(y - c),
-                                  static_cast<std::int16_t>(right), static_cast<std::int16_t>(y + c)};
+        const int c = 2 * H / 5;
+        const TShortRect tall{static_cast<std::int16_t>(left), static_cast<std::int16_t>(y - c),
+                              static_cast<std::int16_t>(right), static_cast<std::int16_t>(y + c)};
+        if (reach > e && sharp < 150 && std::abs(inkTop + inkBottom - 2 * y) <= (H >> 3))
             sharp = std::max(sharp, ScoreSharp(tall, sharpRect, y, width / 2, c, H, buffer));
+        // A natural whose strokes reach past the note-sized box by more than
+        // its crossbars' spacing shows, within that box, two strokes of one
+        // height: which one stands taller above and below the head's row is
+        // seen only in a box holding the strokes' ends, so it is rated again
+        // in the key sign's box when its ink centres on the head's row.
+        if (reach == e && natural <= sharp) {
+            inkTop = static_cast<std::int16_t>(y - e);
+            inkBottom = static_cast<std::int16_t>(y + e);
+            InkRowsOfColumns(m_image, left, right, y, c, inkTop, inkBottom);
+            if (std::abs(inkTop + inkBottom - 2 * y) <= (H >> 3)) {
+                TShortRect naturalTall = tall;
+                natural = std::max(natural, ScoreNatural(tall, naturalTall, y, width / 2, c, H, buffer));
+            }
         }
         // A natural is a glyph of its own: the column left of its box crosses
         // nothing but stave lines. A rest's hooks or a flag beside a stem, cut

@@ -664,6 +664,19 @@ TEST(NoteAccidentalsTest, NaturalsWithCrossbarsAsThickAsAThirdOfTheirBox)
                       kNoteNatural);
 }
 
+// Naturals whose strokes reach past the box about the head by more than the
+// crossbars' spacing (the Emmentaler font): within that box both strokes
+// run its full height, and only a box holding their ends shows the left one
+// the taller above the head's row and the right one below it.
+TEST(NoteAccidentalsTest, NaturalsWhoseStrokesReachPastTheBoxAboutTheHead)
+{
+    ExpectBeforeHeads({
+                          {"s00011-lilypond-emmentaler-p1-300-bw.tif", 5, {354, 1867, 378, 1889}},
+                          {"s00011-lilypond-emmentaler-p1-300-bw.tif", 6, {2229, 2273, 2253, 2295}},
+                      },
+                      kNoteNatural);
+}
+
 // A natural's box reaches the ends of its strokes, above and below the rows
 // about the head it was found on, so that the ink taken from the symbols
 // holds the whole sign.
