@@ -46,8 +46,7 @@ bool IsClefChangeOnNumbers(const CLocMgr::TLocMgrData& entry, int index, const C
     if (clef.stave != index || (clef.value & kClefInMeasure) == 0
         || 2 * clef.rect.Height() > numbers.Height())
         return false;
-    const int x = (clef.rect.left + clef.rect.right) / 2, y = (clef.rect.top + clef.rect.bottom) / 2;
-    return x >= numbers.left && x < numbers.right && y >= numbers.top && y < numbers.bottom;
+    return numbers.PtInRect(clef.rect.CenterPoint()) != FALSE;
 }
 
 // The page recognizer's short rectangle of page edges (clamped to its range).
@@ -533,8 +532,9 @@ void CLocMgrTimeSign::DropClefChangesOnNumbers(int index, const TXYWHRect& r)
     if (m_pPage == nullptr)
         return;
     CLocMgr& clefs = m_pPage->clefs;
+    const CRect box = TimeRect(r);
     for (int k = 0; k < clefs.GetCount();)
-        if (IsClefChangeOnNumbers(*clefs.GetAt(k), index, TimeRect(r)))
+        if (IsClefChangeOnNumbers(*clefs.GetAt(k), index, box))
             clefs.RemoveAt(k);
         else
             ++k;

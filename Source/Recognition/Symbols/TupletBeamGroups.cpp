@@ -113,16 +113,20 @@ std::pair<int, int> MirroredGroupEnds(const TLineBand& band, int x, int side, in
     return {std::min(band.x0, first), std::max(band.x1, last)};
 }
 
+// Whether the stem runs through the rect over all its rows.
+bool StemRunsThrough(const CRect& stem, const CRect& rect)
+{
+    return stem.left < rect.right && rect.left < stem.right && stem.top <= rect.top && rect.bottom <= stem.bottom;
+}
+
 // Whether a stem of the beam runs through the rect, over all its rows:
 // what was read there holds the stem and what touches it (a beam stub, a
 // hairpin's tip), not a number standing clear of the group.
 bool CrossesBeamStem(const CLocBeamPage& beam, const CRect& rect)
 {
-    for (int i = 0; i < beam.stemCount; ++i) {
-        const CRect& stem = beam.StemPtr(i)->rect;
-        if (stem.left < rect.right && rect.left < stem.right && stem.top <= rect.top && rect.bottom <= stem.bottom)
+    for (int i = 0; i < beam.stemCount; ++i)
+        if (StemRunsThrough(beam.StemPtr(i)->rect, rect))
             return true;
-    }
     return false;
 }
 
@@ -130,11 +134,9 @@ bool CrossesBeamStem(const CLocBeamPage& beam, const CRect& rect)
 // stem with a beam stub beside it reads as a 3 or a 5.
 bool CrossesStaveStem(const CLocStave& stave, const CRect& rect)
 {
-    for (int k = 0; k < stave.GetStemCount(); ++k) {
-        const CRect& stem = stave.GetStem(k)->rect;
-        if (stem.left < rect.right && rect.left < stem.right && stem.top <= rect.top && rect.bottom <= stem.bottom)
+    for (int k = 0; k < stave.GetStemCount(); ++k)
+        if (StemRunsThrough(stave.GetStem(k)->rect, rect))
             return true;
-    }
     return false;
 }
 
@@ -279,10 +281,11 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
     TLineBand beyond = band;
     if (value < 0 && MoveBeyondMarks(beyond, area, beamIndex, side, *params)) {
         CRect moved = area;
-        if (ReadNumberBesideBand(moved, numberRect, value, beyond, stave, side, params))
+        if (ReadNumberBesideBand(moved, numberRect, value, beyond, stave, side, params)) {
             dropWide();
-        if (value >= 0)
-            area = moved;
+            if (value >= 0)
+                area = moved;
+        }
     }
     if (value < 0) {
         CRect beside = area;
@@ -635,11 +638,11 @@ bool CLocArches::FindKnownNumberBesideBeam(const TLineBand& band, int beamIndex,
     const auto offer = [&](const CRect& r, int value) {
         if ((value != 3 && value != 5 && value != 6) || ArcRectArea(r) <= 0)
             return;
-        // A digit a stem runs through is the stem with a beam stub.
-        if (CrossesStaveStem(staveRef, r))
-            return;
         CRect shared;
         if (!shared.IntersectRect(&r, &zone) || ArcRectArea(shared) * 1000 / ArcRectArea(r) < 600)
+            return;
+        // A digit a stem runs through is the stem with a beam stub.
+        if (CrossesStaveStem(staveRef, r))
             return;
         const int cx = (r.left + r.right) / 2;
         if (IsOverOtherBeam(cx, beamIndex, stave, side))

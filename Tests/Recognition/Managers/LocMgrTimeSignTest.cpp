@@ -370,7 +370,7 @@ TEST(LocMgrTimeSignTest, APairIsKeptOffClefsAndKeysButNotOffAClefChangeOnItsNumb
         {"change as tall as both numbers", CRect(298, 90, 338, 190), 0x80 | 4, false, true},
         {"change just left of them", CRect(262, 110, 302, 160), 0x80 | 2, false, true},
         {"clef opening the stave", CRect(298, 110, 338, 160), 2, false, true},
-        {"key", CRect(298, 110, 338, 160), 2, true, true},
+        {"key", CRect(298, 110, 338, 160), 0x80 | 2, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
