@@ -31,10 +31,8 @@ void CPageTurnBack::Point(double& x, double& y) const
 void CPageTurnBack::Box(double& left, double& top, double& right, double& bottom) const
 {
     if (m_turned == 0) {
-        if (m_prepared != nullptr) {
-            m_prepared->Unmap(left, top);
-            m_prepared->Unmap(right, bottom);
-        }
+        Point(left, top);
+        Point(right, bottom);
         return;
     }
     // The shears move a tall box's rows (a wide box's columns) apart by a

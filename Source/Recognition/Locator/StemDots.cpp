@@ -300,10 +300,15 @@ void CLocStem::FindDots(const CStaveParams& params, const CLocStave& stave)
             // below holds the dot of a chord's next head down, which the
             // search from the line outward may reach first.
             const int centre = r.CenterPoint().y;
-            std::array<TXYWHRect, 10> kept = obstacles;
-            const TXYWHRect above = FindDotPastFlag(*recognizer, {x, top, end - x, centre - top}, kept, count, params);
-            if ((above.width > 0 && above.height > 0) || SpaceBelowIsAnothers(head.position))
+            if (SpaceBelowIsAnothers(head.position))
                 bottom = centre;
+            else {
+                std::array<TXYWHRect, 10> kept = obstacles;
+                const TXYWHRect above
+                    = FindDotPastFlag(*recognizer, {x, top, end - x, centre - top}, kept, count, params);
+                if (above.width > 0 && above.height > 0)
+                    bottom = centre;
+            }
         }
         while (found < 3 && x < end) {
             const TXYWHRect dot = FindDotPastFlag(*recognizer, {x, top, end - x, bottom - top}, obstacles, count, params);

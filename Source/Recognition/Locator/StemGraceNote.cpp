@@ -49,20 +49,27 @@ TShortRect InclusiveShortRect(const CRect& r)
     return out;
 }
 
+// Whether the rect meets a key signature of the page.
+bool MeetsKeySignature(const CLocPage& page, const CRect& rect)
+{
+    for (int j = 0; j < page.keySigns.GetCount(); ++j)
+        if (RectsMeet(rect, page.keySigns.Entry(j).rect))
+            return true;
+    return false;
+}
+
 // An accidental another head of the stave already holds is that head's;
 // one in a key signature, right after which a grace note may stand, is the
 // key's.
 bool IsAccidentalHeld(const CLocPage& page, const CLocStave& stave, const CRect& found)
 {
-    CRect common;
-    for (int j = 0; j < page.keySigns.GetCount(); ++j)
-        if (common.IntersectRect(&found, &page.keySigns.Entry(j).rect))
-            return true;
+    if (MeetsKeySignature(page, found))
+        return true;
     for (int j = 0; j < stave.GetStemCount(); ++j) {
         const CLocStem& stem = *stave.GetStem(j);
         for (int n = 0; n < stem.noteCount; ++n) {
             const CLocNote& other = stem.notes[static_cast<std::size_t>(n)];
-            if (other.accidental > 0 && common.IntersectRect(&found, &other.accidentalRect))
+            if (other.accidental > 0 && RectsMeet(found, other.accidentalRect))
                 return true;
         }
     }
@@ -509,9 +516,8 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
     const CRect stroke(area.left, area.top, area.right + 1, area.bottom + 1);
     if (CRect clef = stroke; page->FindClefRect(clef))
         return 0;
-    for (int k = 0; k < page->keySigns.GetCount(); ++k)
-        if (CRect common; common.IntersectRect(&stroke, &page->keySigns.Entry(k).rect))
-            return 0;
+    if (MeetsKeySignature(*page, stroke))
+        return 0;
     const CLocStave* stave = page->FindStaveByParams(&params);
     if (stave == nullptr || StandsInFlagOrAccidental(*stave, stroke))
         return 0;
@@ -520,9 +526,9 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
     // the note before the chord end in a head as wide as an ordinary one.
     // A small head already found with the stem needs no second look, and on
     // a coarse scan a head's measure is too rough to say.
+    const int headFoot = GraceHeadFoot(image, (area.left + area.right) / 2, area.bottom, w);
     if (smallHead == nullptr && params.staveInfo->spacing >= kFineGraceSpacing
-        && (!IsGraceStemAtFoot(image, area, params.staveInfo->spacing)
-            || GraceHeadFoot(image, (area.left + area.right) / 2, area.bottom, w) == area.bottom))
+        && (!IsGraceStemAtFoot(image, area, params.staveInfo->spacing) || headFoot == area.bottom))
         return 0;
 
     // 3. The classifier's letter 0 says a cut holds no grace note. The cut
@@ -572,7 +578,7 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
     //    small head of a stem tested as its own grace note is known, and may
     //    reach further from the stem than half a head width: the entry
     //    covers all of it, so that the head goes to the grace note.
-    area.bottom = static_cast<std::int16_t>(GraceHeadFoot(image, (area.left + area.right) / 2, area.bottom, w));
+    area.bottom = static_cast<std::int16_t>(headFoot);
     const int headTop = area.bottom - w / 2;
     CRect head(area.left, headTop, area.right + 1, area.bottom + 1);
     if (smallHead != nullptr && !smallHead->IsRectEmpty()) {
@@ -694,8 +700,8 @@ void CLocPage::FindGraceNoteAccidentals()
         int left = entry.rect.right - 1 - w / 2 - w / 4, right = left;
         if (row < 0 || image.GetRowRun(left, right, row) != 0)
             continue;
-        std::array<TShortRect, 1> heads{{{static_cast<std::int16_t>(left), static_cast<std::int16_t>(foot - w / 2),
-                                          static_cast<std::int16_t>(right), static_cast<std::int16_t>(foot)}}};
+        std::array<TShortRect, 1> heads{};
+        SetShortRect(heads[0], left, foot - w / 2, right, foot);
         std::array<int, 1> codes{head.position};
         try {
             if (!GetOwner()->FindNoteAccidentals(heads.data(), codes.data(), 1, params.GetTrBuf(5),

@@ -310,12 +310,10 @@ int CMeasure::GetSystemIndex() const
         const std::size_t hint = m_nStaffIndexHint.load(std::memory_order_relaxed);
         if (hint < count && m_pStaff->GetMeasure(hint) == this)
             return static_cast<int>(hint);
-        for (std::size_t k = 0; k < count; ++k)
-            if (m_pStaff->GetMeasure(k) == this) {
-                m_nStaffIndexHint.store(k, std::memory_order_relaxed);
-                return static_cast<int>(k);
-            }
-        return -1;
+        const int index = m_pStaff->IndexOfMeasure(this);
+        if (index >= 0)
+            m_nStaffIndexHint.store(static_cast<std::size_t>(index), std::memory_order_relaxed);
+        return index;
     }
     return m_pSystem ? m_pSystem->GetSlotOf(*this) : -1;
 }

@@ -470,6 +470,8 @@ private:
     // otherwise chain the whole staff again, which is quadratic in a long
     // part; it chains once at its end.
     bool m_bKeysHeld = false;
+    // Set while the finishing pass copies dynamics to the brace staves: the
+    // copies read no dynamics in force, and the staff chains once after them.
     bool m_bDynamicsHeld = false;
 
     bool SpanIndexCurrent() const;

@@ -361,18 +361,28 @@ void CSystemManager::CopyDynamicsToBraceStaves(CEditTransaction& transaction)
                 for (std::size_t i = 0; i < measure->GetChunkCount(); ++i)
                     items.push_back(measure->GetChunk(i));
     // The copies read no dynamics in force, so the staves chain once after
-    // the last of them instead of once for every copy.
-    for (const auto& staff : m_staves)
-        staff->HoldDynamicsChain(true);
+    // the last of them instead of once for every copy, however the copying
+    // ends.
+    const struct Hold {
+        const std::vector<std::unique_ptr<CStaff>>& staves;
+        explicit Hold(const std::vector<std::unique_ptr<CStaff>>& all) : staves(all)
+        {
+            for (const auto& staff : staves)
+                staff->HoldDynamicsChain(true);
+        }
+        ~Hold()
+        {
+            for (const auto& staff : staves) {
+                staff->HoldDynamicsChain(false);
+                staff->UpdateDynamicsChain();
+            }
+        }
+    } hold(m_staves);
     for (CMeasureChunk* item : items) {
         if (auto* mark = dynamic_cast<CDynaSymbolChunk*>(item))
             CopyDynamicToBraceStaff(transaction, *mark);
         else if (auto* start = dynamic_cast<CLongChunkEnd*>(item))
             CopyLineToBraceStaff(transaction, *start);
-    }
-    for (const auto& staff : m_staves) {
-        staff->HoldDynamicsChain(false);
-        staff->UpdateDynamicsChain();
     }
 }
 
