@@ -152,14 +152,22 @@ bool CLocStem::IsHeadAtStemTop(const CRleImage& image, const TShortRect& rect, d
         return false;
     // Half a spacing right of the stroke a head's ink starts with the
     // stroke and is as tall as a head; a flat's bowl starts a spacing or
-    // more lower, and a stave or ledger line there is thin.
+    // more lower, and a sharp's bar or a stave or ledger line there is
+    // thinner.
     int start = 0, end = 0;
     if (!NextColumnRun(image, x, top, start, end) || start > top + spacing / 3)
         return false;
     const int height = end - start;
-    if (height < spacing / 2 || height > 1.5 * spacing)
+    if (height < 0.7 * spacing || height > 1.5 * spacing)
         return false;
-    const int width = HeadInkWidth(image, x, start, end - 1);
+    // Under a head the stem stands alone for a spacing or more, down to
+    // its flags, crossed only by thin lines; a sharp's other bar follows its
+    // first one closer.
+    const int head = end;
+    for (int y = head; NextColumnRun(image, x, y, start, end) && start < head + spacing; y = end)
+        if (end - start > spacing / 4)
+            return false;
+    const int width = HeadInkWidth(image, x, head - height, head - 1);
     return width >= 0.75 * spacing && width < 2 * spacing;
 }
 

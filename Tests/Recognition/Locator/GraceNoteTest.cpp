@@ -152,6 +152,14 @@ TEST(GraceNoteTest, AStemDownNoteIsToldFromAKeyAccidentalByTheHeadAtItsStemTop)
         ASSERT_TRUE(page.Begin());
         EXPECT_EQ(CLocStem::IsHeadAtStemTop(page.Recognizer().Image(), {198, 88, 228, 170}, 20.0), c.note);
     }
+    // At a low resolution (spacing 10) a sharp's thick upper bar is as tall
+    // as a head; its lower bar follows within a spacing.
+    LocatorPage page(400, 300);
+    page.Fill(200, 96, 202, 137);
+    page.Fill(198, 96, 212, 107);
+    page.Fill(198, 113, 212, 119);
+    ASSERT_TRUE(page.Begin());
+    EXPECT_FALSE(CLocStem::IsHeadAtStemTop(page.Recognizer().Image(), {198, 90, 214, 140}, 10.0));
 }
 
 // The grace head's centre row, read from its stem's foot, falls a pixel
