@@ -339,6 +339,10 @@ public:
     // stroke's top (a barline beside it does not) and is half a spacing to
     // a head wide (a stave line is wider).
     static bool IsGraceStemAtFoot(const CRleImage& image, const TShortRect& rect, double spacing);
+    // True when the tallest stroke in rect, at least 1.5 spacings tall, has
+    // a head's ink right of its top, where a flat's or a sharp's strokes
+    // are thin: a stem-down note read as a key's accidental.
+    static bool IsHeadAtStemTop(const CRleImage& image, const TShortRect& rect, double spacing);
     // True when the short stroke found for a grace stem stands in the flag
     // of another stem of the stave or in the accidental of a head there,
     // and no located stem stands at it.

@@ -108,9 +108,14 @@ int CLocStem::GraceHeadFoot(const CRleImage& image, int stemColumn, int bottom, 
     return bottom;
 }
 
-bool CLocStem::IsGraceStemAtFoot(const CRleImage& image, const TShortRect& rect, double spacing)
+namespace {
+
+// The tallest column run in rect (its right column and bottom row
+// included): false when there is none.
+bool TallestStroke(const CRleImage& image, const TShortRect& rect, int& column, int& top, int& foot)
 {
-    int column = -1, top = 0, foot = 0;
+    column = -1;
+    top = foot = 0;
     for (int x = std::max<int>(0, rect.left); x <= rect.right && x < image.GetWidth(); ++x) {
         int start = 0, end = 0;
         for (int y = rect.top; y <= rect.bottom && NextColumnRun(image, x, y, start, end); y = end)
@@ -120,8 +125,18 @@ bool CLocStem::IsGraceStemAtFoot(const CRleImage& image, const TShortRect& rect,
                 foot = end - 1;
             }
     }
+    return column >= 0;
+}
+
+} // namespace
+
+bool CLocStem::IsGraceStemAtFoot(const CRleImage& image, const TShortRect& rect, double spacing)
+{
+    int column = -1, top = 0, foot = 0;
+    if (!TallestStroke(image, rect, column, top, foot))
+        return false;
     const int x = column - static_cast<int>(spacing / 3);
-    if (column < 0 || x < 0 || foot - top + 1 < 1.5 * spacing)
+    if (x < 0 || foot - top + 1 < 1.5 * spacing)
         return false;
     int start = 0, end = 0;
     for (int y = std::max(0, foot - static_cast<int>(spacing / 2));
@@ -132,6 +147,35 @@ bool CLocStem::IsGraceStemAtFoot(const CRleImage& image, const TShortRect& rect,
         return width >= spacing / 2 && width < 1.5 * spacing;
     }
     return false;
+}
+
+bool CLocStem::IsHeadAtStemTop(const CRleImage& image, const TShortRect& rect, double spacing)
+{
+    int column = -1, top = 0, foot = 0;
+    if (!TallestStroke(image, rect, column, top, foot))
+        return false;
+    const int x = column + static_cast<int>(spacing / 2);
+    if (x >= image.GetWidth() || foot - top + 1 < 1.5 * spacing)
+        return false;
+    // Half a spacing right of the stroke a head's ink starts with the
+    // stroke and is as tall as a head; a flat's bowl starts a spacing or
+    // more lower, and a sharp's bar or a stave or ledger line there is
+    // thinner.
+    int start = 0, end = 0;
+    if (!NextColumnRun(image, x, top, start, end) || start > top + spacing / 3)
+        return false;
+    const int height = end - start;
+    if (height < 0.7 * spacing || height > 1.5 * spacing)
+        return false;
+    // Under a head the stem stands alone for a spacing or more, down to
+    // its flags, crossed only by thin lines; a sharp's other bar follows its
+    // first one closer.
+    const int head = end;
+    for (int y = head; NextColumnRun(image, x, y, start, end) && start < head + spacing; y = end)
+        if (end - start > spacing / 4)
+            return false;
+    const int width = HeadInkWidth(image, x, head - height, head - 1);
+    return width >= 0.75 * spacing && width < 2 * spacing;
 }
 
 int CLocStem::GraceHeadPosition(const CStaveParams& params, const CRect& head)

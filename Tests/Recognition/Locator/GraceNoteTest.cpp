@@ -126,6 +126,42 @@ TEST(GraceNoteTest, AGraceStemIsToldFromAFlatByTheHeadLeftOfItsFoot)
     }
 }
 
+// A stem-down note right after a barline is found as one accidental by the
+// key search: its head stands right of its stem's top, where a flat's stem
+// or a sharp's strokes are thin. Stroke at columns 200 .. 201, rows 100 ..
+// 149 (from row 95 under the head), spacing 20.
+TEST(GraceNoteTest, AStemDownNoteIsToldFromAKeyAccidentalByTheHeadAtItsStemTop)
+{
+    struct Case {
+        const char* what;
+        std::vector<CRect> ink;
+        bool note;
+    };
+    const CRect stem(200, 100, 202, 150), head(200, 95, 224, 113), bowl(202, 130, 214, 150);
+    const CRect right(210, 96, 212, 146), upperBar(198, 115, 216, 119), lowerBar(198, 128, 216, 132);
+    for (const Case& c : {Case{"head right of the stem's top", {stem, head}, true},
+                          Case{"stave line through the head", {stem, head, CRect(100, 103, 300, 105)}, true},
+                          Case{"flat's bowl at the foot", {stem, bowl}, false},
+                          Case{"stave line at a flat's top", {stem, bowl, CRect(100, 99, 300, 101)}, false},
+                          Case{"sharp", {stem, right, upperBar, lowerBar}, false},
+                          Case{"stroke too short", {CRect(200, 95, 202, 120), head}, false}}) {
+        SCOPED_TRACE(c.what);
+        LocatorPage page(400, 300);
+        for (const CRect& r : c.ink)
+            page.Fill(r.left, r.top, r.right, r.bottom);
+        ASSERT_TRUE(page.Begin());
+        EXPECT_EQ(CLocStem::IsHeadAtStemTop(page.Recognizer().Image(), {198, 88, 228, 170}, 20.0), c.note);
+    }
+    // At a low resolution (spacing 10) a sharp's thick upper bar is as tall
+    // as a head; its lower bar follows within a spacing.
+    LocatorPage page(400, 300);
+    page.Fill(200, 96, 202, 137);
+    page.Fill(198, 96, 212, 107);
+    page.Fill(198, 113, 212, 119);
+    ASSERT_TRUE(page.Begin());
+    EXPECT_FALSE(CLocStem::IsHeadAtStemTop(page.Recognizer().Image(), {198, 90, 214, 140}, 10.0));
+}
+
 // The grace head's centre row, read from its stem's foot, falls a pixel
 // or two either side of its line or space; above the stave and below it,
 // as on it, the nearest line or space is taken.
