@@ -95,12 +95,7 @@ void CLocPage::RemoveGraceNoteHeads()
 void CLocPage::RemoveHeadsOnOttavaNumerals()
 {
     for (const CLocOttava::TLine& line : ottava.Lines()) {
-        if (line.dashes.empty())
-            continue;
-        // The line's text ends where its first dash starts.
-        CRect numeral = line.rect;
-        numeral.right = std::min(numeral.right, line.dashes.front().left);
-        const TXYWHRect N = AsXYWH(numeral);
+        const TXYWHRect N = AsXYWH(line.numeral);
         if (XYWHArea(N) <= 0)
             continue;
         for (int a = 0; a < GetStaveCount(); ++a) {

@@ -189,7 +189,8 @@ TEST(PageCleanUpsTest, ARemovedDynamicTakesOverTheWordsPlace)
 // The loops of an ottava's 8 beside a short stroke of its own pass for two
 // open heads on a stem; once the ottava finder has read the numeral before
 // its dashes, the heads on it go, with the stem they leave bare. A head
-// beside the numeral and a line that is no ottava's keep theirs.
+// beside the numeral, one before it that the word read there takes in, and
+// a line that is no ottava's keep theirs.
 TEST(PageCleanUpsTest, HeadsOnAnOttavasNumeralGo)
 {
     for (const char* word : {"8va", "12"}) {
@@ -203,7 +204,7 @@ TEST(PageCleanUpsTest, HeadsOnAnOttavasNumeralGo)
         locator.ottava.SetTextReader([word](const CRect&) -> std::optional<std::vector<TOcrChar>> {
             TOcrChar found;
             found.Recognized = word;
-            found.Rect = CRect(100, 50, 124, 92);
+            found.Rect = CRect(60, 50, 124, 92);
             return std::vector<TOcrChar>{found};
         });
         locator.ottava.Run(*page.staves, nullptr);
@@ -223,10 +224,16 @@ TEST(PageCleanUpsTest, HeadsOnAnOttavasNumeralGo)
         beside.notes[1].Init(130, CRect(127, 140, 150, 160), 1);
         beside.noteCount = 2;
         stave.InsertStem(1, beside);
+        CLocStem before(&locator);
+        before.rect = before.bounds = before.fullBounds = CRect(80, 60, 83, 130);
+        before.notes[0].Init(130, CRect(57, 60, 80, 80), 1);
+        before.noteCount = 1;
+        stave.InsertStem(2, before);
 
         locator.RemoveHeadsOnOttavaNumerals();
-        ASSERT_EQ(stave.GetStemCount(), line ? 1 : 2);
+        ASSERT_EQ(stave.GetStemCount(), line ? 2 : 3);
         EXPECT_EQ(stave.GetStem(line ? 0 : 1)->noteCount, 2);
+        EXPECT_EQ(stave.GetStem(line ? 1 : 2)->noteCount, 1);
     }
 }
 
