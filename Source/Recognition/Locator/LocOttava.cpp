@@ -239,6 +239,9 @@ void CLocOttava::ReadClusters()
             continue;
         TLine line;
         line.rect = *text;
+        line.numeral = *text;
+        line.numeral.right = std::min(text->right, cluster.front().left);
+        line.numeral.left = std::max(text->left, line.numeral.right - 3 * stave.spacing / 2);
         // The line ends with its last dash: the hook, or the corner piece
         // of dash and hook, is too tall to be a dash and is no part of the
         // cluster, so the last dash already stands at the line's end, over

@@ -25,6 +25,10 @@ public:
     struct TLine {
         std::vector<CRect> dashes;
         CRect rect;
+        // The 8 before the dashes: the last spacing and a half before the
+        // first dash of the word read there, which may take in a head
+        // before the numeral or the first dashes after it.
+        CRect numeral;
         int stave = 0;       // -1 marks a line to drop
         int direction = 0;   // 1 hook below the end, -1 hook above, 0 none
     };

@@ -314,6 +314,11 @@ public:
     // Ordinary heads that lie half or more inside a grace note the
     // grace-note pass found go, and stems left without heads with them.
     void RemoveGraceNoteHeads();
+    // Heads that lie half or more inside the numeral of an ottava line go,
+    // and stems left without heads with them: the loops of an 8 beside a
+    // stroke of its own pass the head tests, but the ottava finder, which
+    // runs after them, knows the numeral.
+    void RemoveHeadsOnOttavaNumerals();
     // Dynamics letters touching a recognized word of at least as many
     // letters go: a word of five letters can hide any of them, one of two
     // only p and f.

@@ -92,6 +92,34 @@ void CLocPage::RemoveGraceNoteHeads()
     }
 }
 
+void CLocPage::RemoveHeadsOnOttavaNumerals()
+{
+    for (const CLocOttava::TLine& line : ottava.Lines()) {
+        const TXYWHRect N = AsXYWH(line.numeral);
+        if (XYWHArea(N) <= 0)
+            continue;
+        for (int a = 0; a < GetStaveCount(); ++a) {
+            CLocStave* stave = GetStave(a);
+            for (int l = 0; l < stave->GetStemCount();) {
+                CLocStem& stem = *stave->GetStem(l);
+                for (int m = 0; m < stem.noteCount;) {
+                    const TXYWHRect H = AsXYWH(stem.notes[static_cast<std::size_t>(m)].rect);
+                    if (XYWHArea(H) > 0 && OverlapArea(H, N) * 2LL >= XYWHArea(H)) {
+                        stem.RemoveNote(m, true);
+                        continue;
+                    }
+                    ++m;
+                }
+                if (stem.noteCount == 0) {
+                    RemoveStem(a, l);
+                    continue;
+                }
+                ++l;
+            }
+        }
+    }
+}
+
 void CLocPage::RemoveDynamicsUnderWords(const std::vector<TOcrCharList>& lines)
 {
     struct TGroup {

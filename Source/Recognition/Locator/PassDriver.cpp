@@ -67,7 +67,9 @@
 //                                  (FindGraceNotes): running
 //   further post passes            the barline manager takes the barline
 //                                  lists and validates them: running
-//   ottava lines, erased image     the ottava finder: running; EraseLocatedSymbols
+//   ottava lines, erased image     the ottava finder and the heads on
+//                                  its numerals (RemoveHeadsOnOttavaNumerals):
+//                                  running; EraseLocatedSymbols
 //                                  (CSymbolMask), the symbol pass over
 //                                  the erased page (RunSymbolPass), the
 //                                  grace notes' heads off the ordinary
@@ -689,6 +691,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         locator.ottava.Run(staves, nullptr);
         locator.ottava.SetTextReader(nullptr);
         locator.ottava.SetDigitReader(nullptr);
+        locator.RemoveHeadsOnOttavaNumerals();
         step();   // ottava lines
         if (cancelled())
             break;

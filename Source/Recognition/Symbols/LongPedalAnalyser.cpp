@@ -202,12 +202,38 @@ bool CLongPedalAnalyser::AnalyseSegment(const CRect& rect, bool extendLeft, bool
     return true;
 }
 
+bool CLongPedalAnalyser::ResumesBeyond(int dir) const
+{
+    const int S = std::max(1, params->staveInfo->spacing);
+    const int cy = (fitted.top + fitted.bottom) / 2;
+    const int start = dir < 0 ? line.left - 1 : line.right;
+    for (int y = cy - tolerance; y <= cy + tolerance; ++y) {
+        int x = start;
+        for (int step = 0; step < 4 * S; ++step) {
+            const TRun run = RowRun(x, y);
+            if (run.to <= run.from)
+                break;
+            if (run.black && x != start && run.to - run.from >= 2 * S)
+                return true;
+            x = dir < 0 ? run.from - 1 : run.to;
+            if (std::abs(x - start) > 4 * S)
+                break;
+        }
+    }
+    return false;
+}
+
 bool CLongPedalAnalyser::Analyse(const CRect& offered)
 {
     if (!AnalyseSegment(offered, true, true))
         return false;
     // One straight stretch with plain ends is any line, not a pedal's.
-    return !(leftKind == kPlain && rightKind == kPlain && notches.empty());
+    if (leftKind == kPlain && rightKind == kPlain && notches.empty())
+        return false;
+    // A plain end that the line picks up again close beyond is a gap left
+    // for a number, as in a tuplet's bracket; a pedal line is broken only
+    // by its notches, which it climbs over.
+    return !(leftKind == kPlain && ResumesBeyond(-1)) && !(rightKind == kPlain && ResumesBeyond(+1));
 }
 
 } // namespace jx

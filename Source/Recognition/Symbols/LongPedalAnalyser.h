@@ -57,6 +57,10 @@ private:
     TRun RowRun(int x, int y) const;
     TRun ColumnRun(int x, int y) const;
     bool Prepare(const CRect& rect);
+    // Whether a stroke of at least two spacings starts on the line's rows
+    // within four spacings beyond its end on side dir: the line stops only
+    // to make room for something set into it.
+    bool ResumesBeyond(int dir) const;
 };
 
 } // namespace jx

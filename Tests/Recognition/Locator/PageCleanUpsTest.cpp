@@ -1,3 +1,4 @@
+#include "LocatorPageFixture.h"
 #include "Locator/LocBeamPage.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
@@ -183,6 +184,57 @@ TEST(PageCleanUpsTest, ARemovedDynamicTakesOverTheWordsPlace)
     EXPECT_EQ(dynamics.Of(EDynamicKind::PP).GetCount(), 0);
     EXPECT_EQ(dynamics.Of(EDynamicKind::FF).GetCount(), 0);
     EXPECT_EQ(dynamics.Of(EDynamicKind::F).GetCount(), 1);
+}
+
+// The loops of an ottava's 8 beside a short stroke of its own pass for two
+// open heads on a stem; once the ottava finder has read the numeral before
+// its dashes, the heads on it go, with the stem they leave bare. A head
+// beside the numeral, one before it that the word read there takes in, and
+// a line that is no ottava's keep theirs.
+TEST(PageCleanUpsTest, HeadsOnAnOttavasNumeralGo)
+{
+    for (const char* word : {"8va", "12"}) {
+        SCOPED_TRACE(word);
+        LocatorPage page(400, 300);
+        page.AddStave(20, 380, 100);
+        for (int x = 140; x < 200; x += 12)
+            page.Fill(x, 60, x + 6, 62);
+        ASSERT_TRUE(page.Begin());
+        CLocPage& locator = page.Locator();
+        locator.ottava.SetTextReader([word](const CRect&) -> std::optional<std::vector<TOcrChar>> {
+            TOcrChar found;
+            found.Recognized = word;
+            found.Rect = CRect(60, 50, 124, 92);
+            return std::vector<TOcrChar>{found};
+        });
+        locator.ottava.Run(*page.staves, nullptr);
+        const bool line = word[0] == '8';
+        ASSERT_EQ(locator.ottava.Lines().size(), line ? 1u : 0u);
+
+        CLocStave& stave = *locator.GetStave(0);
+        CLocStem numeral(&locator);
+        numeral.rect = numeral.bounds = numeral.fullBounds = CRect(124, 53, 127, 88);
+        numeral.notes[0].Init(130, CRect(100, 50, 124, 71), 1);
+        numeral.notes[1].Init(130, CRect(100, 71, 124, 92), 1);
+        numeral.noteCount = 2;
+        stave.InsertStem(0, numeral);
+        CLocStem beside(&locator);
+        beside.rect = beside.bounds = beside.fullBounds = CRect(150, 90, 153, 160);
+        beside.notes[0].Init(130, CRect(118, 84, 141, 104), 1);
+        beside.notes[1].Init(130, CRect(127, 140, 150, 160), 1);
+        beside.noteCount = 2;
+        stave.InsertStem(1, beside);
+        CLocStem before(&locator);
+        before.rect = before.bounds = before.fullBounds = CRect(80, 60, 83, 130);
+        before.notes[0].Init(130, CRect(57, 60, 80, 80), 1);
+        before.noteCount = 1;
+        stave.InsertStem(2, before);
+
+        locator.RemoveHeadsOnOttavaNumerals();
+        ASSERT_EQ(stave.GetStemCount(), line ? 2 : 3);
+        EXPECT_EQ(stave.GetStem(line ? 0 : 1)->noteCount, 2);
+        EXPECT_EQ(stave.GetStem(line ? 1 : 2)->noteCount, 1);
+    }
 }
 
 } // namespace

@@ -73,6 +73,36 @@ TEST(LongPedalAnalyserTest, ALineIsFollowedOverItsNotches)
     EXPECT_EQ(analyser.notches, std::vector<int>{310});
 }
 
+// A line with a hook at its right end and a rounded plain left end, whose
+// first column holds ink only in the middle row; on request a number and the
+// bracket's left half before it.
+TEST(LongPedalAnalyserTest, ALineBrokenForANumberIsNoPedalLine)
+{
+    const struct {
+        const char* what;
+        bool number, leftHalf;
+        bool found;
+    } cases[] = {
+        {"a plain end with nothing beyond", false, false, true},
+        {"a number beyond the plain end", true, false, true},
+        {"a bracket's halves around its number", true, true, false},
+        {"a bracket's halves around a gap", false, true, false},
+    };
+    for (const auto& c : cases) {
+        PedalPage page;
+        page.PedalLine(300, 450, 300, 0, 20);
+        page.Fill(299, 301, 300, 302);
+        if (c.number)
+            page.Fill(275, 290, 290, 310);
+        if (c.leftHalf)
+            page.PedalLine(150, 265, 300, 20, 0);
+        page.Ready();
+        CLongPedalAnalyser analyser(&page.Locator().GetImage(), &page.Locator().GetStave(0)->Params());
+        EXPECT_EQ(analyser.Analyse(CRect(300, 285, 450, 300)), c.found) << c.what;
+        EXPECT_EQ(analyser.leftKind, CLongPedalAnalyser::kPlain) << c.what;
+    }
+}
+
 TEST(LongPedalAnalyserTest, FoundLinesGoToTheLongPedalsOnce)
 {
     PedalPage page;
