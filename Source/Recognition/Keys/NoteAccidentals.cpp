@@ -390,7 +390,7 @@ int CPageRecognizer::FindSharpOrNatural(int x, int code, int y, int H, TShortRec
         // A thickened natural's left stroke may be cut by the box short of
         // its rounded edge, which is then taken in before the column left of
         // it is checked.
-        const int naturalLeft = natural > 0 ? LeftPastStrokeEdge(m_image, left, y - e, y + e, H >> 4, e) : left;
+        const int naturalLeft = natural > 0 ? LeftPastStrokeEdge(m_image, left, y - e, y + e, H >> 4, H >> 2) : left;
         if (natural > 0 && !OnlyThinRunsInColumn(m_image, naturalLeft - 1, y - e, y + e, H >> 4))
             natural = 0;
         if (sharp < 150)
