@@ -67,13 +67,14 @@ std::pair<int, int> LongestRunInColumn(const CRleImage& image, int x, int top, i
 // tall: the rounded edge of that stroke, which the box may have cut, lies
 // left of it within the stroke's rows. The edge's columns are taken into the
 // box, each while its runs longer than limit stay within the run of the
-// column right of it; ink reaching past those rows is a neighbour's.
-int LeftPastStrokeEdge(const CRleImage& image, int left, int top, int bottom, int limit, int height)
+// column right of it, up to reach columns; ink reaching past those rows or
+// further left is a neighbour's.
+int LeftPastStrokeEdge(const CRleImage& image, int left, int top, int bottom, int limit, int height, int reach)
 {
     std::pair<int, int> stroke = LongestRunInColumn(image, left, top, bottom);
     if (stroke.second - stroke.first < height)
         return left;
-    for (int x = left - 1; x > left - 1 - limit; --x) {
+    for (int x = left - 1; x >= left - reach; --x) {
         bool within = true;
         for (int y = top; y < bottom && within;) {
             int from = y, to = y;
@@ -390,7 +391,7 @@ int CPageRecognizer::FindSharpOrNatural(int x, int code, int y, int H, TShortRec
         // A thickened natural's left stroke may be cut by the box short of
         // its rounded edge, which is then taken in before the column left of
         // it is checked.
-        const int naturalLeft = natural > 0 ? LeftPastStrokeEdge(m_image, left, y - e, y + e, H >> 4, H >> 2) : left;
+        const int naturalLeft = natural > 0 ? LeftPastStrokeEdge(m_image, left, y - e, y + e, H >> 4, H >> 2, H >> 5) : left;
         if (natural > 0 && !OnlyThinRunsInColumn(m_image, naturalLeft - 1, y - e, y + e, H >> 4))
             natural = 0;
         if (sharp < 150)
