@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 namespace jx {
 
@@ -41,6 +42,56 @@ bool OnlyThinRunsInColumn(const CRleImage& image, int x, int top, int bottom, in
         y = to;
     }
     return true;
+}
+
+// The longest black run of column x between rows top and bottom, clipped to
+// them, as [from, to).
+std::pair<int, int> LongestRunInColumn(const CRleImage& image, int x, int top, int bottom)
+{
+    std::pair<int, int> longest{top, top};
+    for (int y = top; y < bottom;) {
+        int from = y, to = y;
+        const int colour = image.GetColumnRun(x, from, to);
+        if (to <= y)
+            break;
+        from = std::max(from, top);
+        to = std::min(to, bottom);
+        if (colour == 0 && to - from > longest.second - longest.first)
+            longest = {from, to};
+        y = to;
+    }
+    return longest;
+}
+
+// The left edge of a box whose first column is a stroke at least height rows
+// tall: the rounded edge of that stroke, which the box may have cut, lies
+// left of it within the stroke's rows. The edge's columns are taken into the
+// box, each while its runs longer than limit stay within the run of the
+// column right of it, up to reach columns; ink reaching past those rows or
+// further left is a neighbour's.
+int LeftPastStrokeEdge(const CRleImage& image, int left, int top, int bottom, int limit, int height, int reach)
+{
+    std::pair<int, int> stroke = LongestRunInColumn(image, left, top, bottom);
+    if (stroke.second - stroke.first < height)
+        return left;
+    for (int x = left - 1; x >= left - reach; --x) {
+        bool within = true;
+        for (int y = top; y < bottom && within;) {
+            int from = y, to = y;
+            const int colour = image.GetColumnRun(x, from, to);
+            if (to <= y)
+                break;
+            const int a = std::max(from, top), b = std::min(to, bottom);
+            within = colour != 0 || b - a <= limit || (a >= stroke.first && b <= stroke.second);
+            y = to;
+        }
+        if (!within)
+            return left;
+        if (OnlyThinRunsInColumn(image, x, top, bottom, limit))
+            return x + 1;
+        stroke = LongestRunInColumn(image, x, top, bottom);
+    }
+    return left;
 }
 
 // Whether some column in [left, right) is black all the way from row top to
@@ -337,7 +388,11 @@ int CPageRecognizer::FindSharpOrNatural(int x, int code, int y, int H, TShortRec
         // A natural is a glyph of its own: the column left of its box crosses
         // nothing but stave lines. A rest's hooks or a flag beside a stem, cut
         // out of the ink they belong to, rate as naturals too.
-        if (natural > 0 && !OnlyThinRunsInColumn(m_image, left - 1, y - e, y + e, H >> 4))
+        // A thickened natural's left stroke may be cut by the box short of
+        // its rounded edge, which is then taken in before the column left of
+        // it is checked.
+        const int naturalLeft = natural > 0 ? LeftPastStrokeEdge(m_image, left, y - e, y + e, H >> 4, H >> 2, H >> 5) : left;
+        if (natural > 0 && !OnlyThinRunsInColumn(m_image, naturalLeft - 1, y - e, y + e, H >> 4))
             natural = 0;
         if (sharp < 150)
             sharp = 0;
@@ -351,9 +406,10 @@ int CPageRecognizer::FindSharpOrNatural(int x, int code, int y, int H, TShortRec
         // A shape that rates as both is a natural when its strokes stop short.
         if (sharp < natural || (natural > 0 && !SharpStrokesRunPast(m_image, left, right, y, e, H))) {
             found = kNoteNatural;
+            box.left = static_cast<std::int16_t>(naturalLeft);
             // The box reaches the ends of the strokes, so that the ink
             // taken from the symbols holds the whole sign.
-            InkRowsOfColumns(m_image, left, right, y, H >> 1, box.top, box.bottom);
+            InkRowsOfColumns(m_image, naturalLeft, right, y, H >> 1, box.top, box.bottom);
             return natural;
         }
         found = kNoteSharp;

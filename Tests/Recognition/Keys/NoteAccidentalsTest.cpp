@@ -695,5 +695,24 @@ TEST(NoteAccidentalsTest, ANaturalsBoxReachesTheEndsOfItsStrokes)
     EXPECT_LE(note.right, 859);
 }
 
+// On degraded pages the thickened left stroke of a natural (Leland,
+// Petaluma) reaches left of the box about the head by its rounded edge,
+// which stands within the stroke's rows. A rest's hooks, whose first
+// column is no tall stroke, and a stem beside flags, whose ink reaches past
+// the rows of the box's first column, stay no natural.
+TEST(NoteAccidentalsTest, NaturalsWhoseThickenedStrokeTheBoxCutsOnDegradedPages)
+{
+    ExpectBeforeHeads({
+                          {"s00010-verovio-petaluma-p1-300-bw.tif", 4, {2205, 1558, 2233, 1586}},
+                          {"s00009-verovio-leland-p1-300-bw.tif", 6, {349, 1954, 377, 1977}},
+                      },
+                      kNoteNatural, DevsetPage::kDegraded);
+    ExpectBeforeHeads({
+                          {"s00002-verovio-gootville-p2-300-bw.tif", 4, {561, 1814, 588, 1837}},
+                          {"s00010-verovio-petaluma-p2-300-bw.tif", 0, {2306, 280, 2335, 308}},
+                      },
+                      0, DevsetPage::kDegraded);
+}
+
 } // namespace
 } // namespace jx
