@@ -144,6 +144,12 @@ public:
     // Every stem of the stave whose box passes the test; nothing when the
     // stave does not exist.
     void RemoveStemsWhere(int stave, const std::function<bool(const CRect&)>& test);
+    // Every head of the stave's stems that its stem's test says goes (the
+    // test may take it elsewhere first), and every stem left without heads
+    // with it. testOf makes a stem's test before any of its heads goes.
+    // Throws CLocExc_BadNumStave when the stave does not exist.
+    void RemoveHeadsWhere(int stave,
+                          const std::function<std::function<bool(CLocNote&)>(const CLocStem&)>& testOf);
     // The row between stave a and the next at column x; the page's last
     // row below the last stave.
     int GetStaveBoundaryRow(int a, int x) const;

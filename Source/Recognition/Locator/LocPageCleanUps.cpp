@@ -62,33 +62,44 @@ void CLocPage::RemoveGraceNoteHeads()
             const CLocMgr::TLocMgrData& entry = *graceNotes.GetAt(k);
             // An entry of the grace-note search keeps the heads it takes.
             auto* grace = dynamic_cast<CLocMgrGraceNotes::TGraceData*>(graceNotes.GetAt(k));
-            const int a = entry.stave;
-            CLocStave* stave = GetStave(a);
             const TXYWHRect G = AsXYWH(entry.rect);
-            for (int l = 0; l < stave->GetStemCount();) {
-                CLocStem& stem = *stave->GetStem(l);
+            // Taking a head grows the entry: whether a stem is the grace
+            // note's own is judged before its heads go.
+            RemoveHeadsWhere(entry.stave, [&](const CLocStem& stem) {
                 const bool graceStem = stem.flagCount > 0 && IsGraceNoteStem(stem.rect, entry.rect);
-                for (int m = 0; m < stem.noteCount;) {
-                    const TXYWHRect H = AsXYWH(stem.notes[static_cast<std::size_t>(m)].rect);
+                return [&, graceStem](CLocNote& note) {
+                    const TXYWHRect H = AsXYWH(note.rect);
                     const long long smaller = std::min(XYWHArea(G), XYWHArea(H));
                     const long long covered = OverlapArea(H, G);
                     // A rectangle without area covers nothing: the head stays.
-                    if (smaller > 0 && (covered * 1000LL / smaller >= 500 || (graceStem && covered > 0))) {
-                        if (grace != nullptr)
-                            TakeHead(*grace, stem.notes[static_cast<std::size_t>(m)]);
-                        stem.RemoveNote(m, true);
-                        continue;
-                    }
-                    ++m;
-                }
-                if (stem.noteCount == 0) {
-                    RemoveStem(a, l);
-                    continue;
-                }
-                ++l;
-            }
+                    if (smaller <= 0 || (covered * 1000LL / smaller < 500 && !(graceStem && covered > 0)))
+                        return false;
+                    if (grace != nullptr)
+                        TakeHead(*grace, note);
+                    return true;
+                };
+            });
         }
     } catch (const CLocExc&) {
+    }
+}
+
+void CLocPage::RemoveHeadsWhere(int stave,
+                                 const std::function<std::function<bool(CLocNote&)>(const CLocStem&)>& testOf)
+{
+    CLocStave* owner = GetStave(stave);
+    for (int l = 0; l < owner->GetStemCount();) {
+        CLocStem& stem = *owner->GetStem(l);
+        const std::function<bool(CLocNote&)> drop = testOf(stem);
+        for (int m = 0; m < stem.noteCount;)
+            if (drop(stem.notes[static_cast<std::size_t>(m)]))
+                stem.RemoveNote(m, true);
+            else
+                ++m;
+        if (stem.noteCount == 0)
+            RemoveStem(stave, l);
+        else
+            ++l;
     }
 }
 
@@ -98,25 +109,13 @@ void CLocPage::RemoveHeadsOnOttavaNumerals()
         const TXYWHRect N = AsXYWH(line.numeral);
         if (XYWHArea(N) <= 0)
             continue;
-        for (int a = 0; a < GetStaveCount(); ++a) {
-            CLocStave* stave = GetStave(a);
-            for (int l = 0; l < stave->GetStemCount();) {
-                CLocStem& stem = *stave->GetStem(l);
-                for (int m = 0; m < stem.noteCount;) {
-                    const TXYWHRect H = AsXYWH(stem.notes[static_cast<std::size_t>(m)].rect);
-                    if (XYWHArea(H) > 0 && OverlapArea(H, N) * 2LL >= XYWHArea(H)) {
-                        stem.RemoveNote(m, true);
-                        continue;
-                    }
-                    ++m;
-                }
-                if (stem.noteCount == 0) {
-                    RemoveStem(a, l);
-                    continue;
-                }
-                ++l;
-            }
-        }
+        for (int a = 0; a < GetStaveCount(); ++a)
+            RemoveHeadsWhere(a, [&](const CLocStem&) {
+                return [&](CLocNote& note) {
+                    const TXYWHRect H = AsXYWH(note.rect);
+                    return XYWHArea(H) > 0 && OverlapArea(H, N) * 2LL >= XYWHArea(H);
+                };
+            });
     }
 }
 
