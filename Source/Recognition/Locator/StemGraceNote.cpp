@@ -465,7 +465,11 @@ int CLocStem::StemInkFoot(const CRleImage& image, int column, int top, int foot,
     for (int y = top; NextColumnRun(image, column, y, start, end) && start <= foot; y = end) {
         aboveEnd = lastEnd;
         lastEnd = end;
-        if (end - 1 >= foot && aboveEnd > top && start > aboveEnd && end - start <= spacing / 4)
+        if (end - 1 < foot || aboveEnd <= top || start <= aboveEnd || end - start > spacing / 4)
+            continue;
+        // Only a line, wider than any head, is left out.
+        int left = column, right = column;
+        if (image.GetRowRun(left, right, (start + end - 1) / 2) == 0 && right - left > 1.5 * spacing)
             return aboveEnd - 1;
     }
     return foot;

@@ -103,24 +103,25 @@ TEST(GraceNoteTest, TheGraceHeadIsFollowedToItsFootWhenSmallerThanAnOrdinaryHead
 }
 
 // A bare stroke at column 300 from row 200 to 249: its ink may end a few
-// rows above a stave line at rows 246 .. 247, or run into it (spacing 20).
+// rows above a stave line under it, or run into it (spacing 20).
 TEST(GraceNoteTest, AStemInkFootLeavesOutALineBelowAGap)
 {
     struct Case {
         const char* what;
-        int stemFoot;   // last row of the stroke's own ink
-        int lineTop, lineFoot;
+        int stemFoot;                        // last row of the stroke's own ink
+        int lineLeft, lineRight, lineTop, lineFoot;   // inclusive; none when lineTop < 0
         int foot;
     };
-    for (const Case& c : {Case{"line under a gap", 242, 246, 249, 242},
-                          Case{"ink down to the foot", 249, -1, -1, 249},
-                          Case{"stroke through the line", 249, 246, 247, 249},
-                          Case{"thick ink under a gap is the stroke's", 235, 240, 249, 249}}) {
+    for (const Case& c : {Case{"line under a gap", 242, 250, 349, 246, 249, 242},
+                          Case{"ink down to the foot", 249, 0, 0, -1, -1, 249},
+                          Case{"stroke through the line", 249, 250, 349, 246, 247, 249},
+                          Case{"thick ink under a gap is the stroke's", 235, 250, 349, 240, 249, 249},
+                          Case{"thin ink no wider than a head", 242, 290, 309, 246, 249, 249}}) {
         SCOPED_TRACE(c.what);
         LocatorPage page(400, 300);
         page.Fill(300, 200, 302, c.stemFoot + 1);
         if (c.lineTop >= 0)
-            page.Fill(250, c.lineTop, 350, c.lineFoot + 1);
+            page.Fill(c.lineLeft, c.lineTop, c.lineRight + 1, c.lineFoot + 1);
         ASSERT_TRUE(page.Begin());
         EXPECT_EQ(CLocStem::StemInkFoot(page.Recognizer().Image(), 300, 200, 249, 20), c.foot);
     }
