@@ -455,6 +455,26 @@ int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifie
     return FindGraceNoteBefore(rect.right + w, &rect, smallHead, longest, manager, classifier, params);
 }
 
+// A stroke found bare may be drawn on across a gap into a stave or ledger
+// line under its head, which a turned or thickened scan brings within
+// reach: that thin run is the line's, and the stem ends where its ink above
+// the gap ends.
+int CLocStem::StemInkFoot(const CRleImage& image, int column, int top, int foot, int spacing)
+{
+    int start = 0, end = 0, lastEnd = -1, aboveEnd = -1;
+    for (int y = top; NextColumnRun(image, column, y, start, end) && start <= foot; y = end) {
+        aboveEnd = lastEnd;
+        lastEnd = end;
+        if (end - 1 < foot || aboveEnd <= top || start <= aboveEnd || end - start > spacing / 4)
+            continue;
+        // Only a line, wider than any head, is left out.
+        int left = column, right = column;
+        if (image.GetRowRun(left, right, (start + end - 1) / 2) == 0 && right - left > 1.5 * spacing)
+            return aboveEnd - 1;
+    }
+    return foot;
+}
+
 int CLocStem::FindBareGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
                                 const CStaveParams& params) const
 {
@@ -471,7 +491,7 @@ int CLocStem::FindBareGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifi
         return 0;
     const CRleImage& image = page->GetOwner()->Image();
     const int column = (rect.left + rect.right - 1) / 2;
-    const int foot = rect.bottom - 1;
+    const int foot = StemInkFoot(image, column, rect.top, rect.bottom - 1, params.staveInfo->spacing);
     const int headFoot = GraceHeadFoot(image, column, foot, w);
     int start = 0, end = 0;
     if (headFoot == foot || !NextColumnRun(image, column - w / 4, headFoot, start, end)
