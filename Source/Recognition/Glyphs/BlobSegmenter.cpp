@@ -12,7 +12,6 @@ namespace jx {
 
 namespace {
 
-constexpr int kMaxBlobWidth = 350;
 constexpr int kMaxBlobHeight = 250;
 
 int RoundHalfUp(double x)

@@ -16,6 +16,10 @@ namespace jx {
 class CImage;
 class CBlobSegmenter;
 
+// The widest glyph the segmenter keeps, in pixels: wider components are no
+// characters, and no character that starts farther left reaches a glyph.
+constexpr int kMaxBlobWidth = 350;
+
 class CBlobLine {
 public:
     CBlobLine(std::vector<CBlob> blobs, CBlobSegmenter* segmenter)

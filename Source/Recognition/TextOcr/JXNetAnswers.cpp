@@ -2,6 +2,7 @@
 // corrects, replaces or adds the glyph recognizer's characters.
 #include "TextOcr/JXOcr.h"
 
+#include "Glyphs/BlobSegmenter.h"
 #include "vantor/SymbolCode.h"
 #include "vantor/SymbolData.h"
 #include "vantor/Vantor.h"
@@ -202,7 +203,7 @@ void CJXOcr::ReadRejectedLetters()
             return n.Group >= 1 && vantor::IsLetterCode(CharToCode(n.Recognized)) && gap <= g.Height() / 3
                    && 2 * rows > g.Height();
         };
-        for (std::size_t j = i; j-- > 0 && chars[j].Rect.left >= g.left - 350;)
+        for (std::size_t j = i; j-- > 0 && chars[j].Rect.left >= g.left - kMaxBlobWidth;)
             if (beside(chars[j]))
                 return true;
         for (std::size_t j = i + 1; j < chars.size() && chars[j].Rect.left <= g.right + g.Height(); ++j)

@@ -391,10 +391,10 @@ void CJXOcr::RemoveStrayDots()
         if (mark.Group != 1 || !isDot(mark))
             continue;
         bool ended = false;
-        // No glyph is wider than the segmenter keeps (350 pixels), so none
-        // that starts farther left reaches the mark.
+        // No glyph is wider than the segmenter keeps, so none that starts
+        // farther left reaches the mark.
         for (std::size_t j = i; j-- > 0 && !ended;) {
-            if (chars[j].Rect.left < mark.Rect.left - 350)
+            if (chars[j].Rect.left < mark.Rect.left - kMaxBlobWidth)
                 break;
             ended = kept[j] && (chars[j].Group == 1 || !isDot(chars[j])) && ends(chars[j], mark);
         }
