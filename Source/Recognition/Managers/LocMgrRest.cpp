@@ -103,6 +103,47 @@ TXYWHRect CLocMgrRest::DotInsideBox(const CRect& r, int S, const CStaveParams& p
     return dot;
 }
 
+bool CLocMgrRest::DotSunkIntoBlock(const CRect& r, int S) const
+{
+    const CRleImage& image = m_pPage->GetOwner()->Image();
+    // The block's ink across its middle row; a row on a stave line or a
+    // blot wider than any rest is no block.
+    const int mid = (r.top + r.bottom) / 2;
+    int left = (r.left + r.right) / 2, right = 0;
+    if (image.GetRowRun(left, right, mid) != 0 || right - left < S / 2 || right - left > 5 * S / 2)
+        return false;
+    const int width = right - left;
+    // The block's top, taken over its left quarter where no dot reaches.
+    int top = mid, end = 0;
+    if (image.GetColumnRun(left + width / 4, top, end) != 0)
+        return false;
+    // The row above holds one run only, in the right half and short of the
+    // right end (a tilted block's top edge reaches that end), as narrow
+    // as a dot's cap.
+    const int above = top - 1;
+    int capLeft = left + width / 2, capRight = 0;
+    if (image.CountRowBlack(above, left - 1, capLeft) > 0)
+        return false;
+    if (image.GetRowRun(capLeft, capRight, above) != 0) {
+        capLeft = capRight;
+        if (image.GetRowRun(capLeft, capRight, above) != 0)
+            return false;
+    }
+    if (capRight >= right - 1 || capRight - capLeft < 2 || capRight - capLeft > S / 3
+        || image.CountRowBlack(above, capRight, right + 1) > 0)
+        return false;
+    // The cap is low and stands alone: the rows over it hold no other ink
+    // over the block, and it ends within a quarter spacing.
+    for (int y = above - 1; y >= above - S / 4 - 1; --y) {
+        const int all = image.CountRowBlack(y, left - 1, right + 1);
+        if (all == 0)
+            return true;
+        if (all != image.CountRowBlack(y, capLeft - 1, capRight + 1))
+            return false;
+    }
+    return false;
+}
+
 int CLocMgrRest::FindFermataAndDots(TRestData& entry, int& fermata) const
 {
     fermata = 0;
@@ -168,6 +209,8 @@ int CLocMgrRest::FindFermataAndDots(TRestData& entry, int& fermata) const
             if (dot.width > 0 && dot.height > 0 && dot.x < start && !repeatDot(dot))
                 dots = 1;
         }
+        if (dots == 0 && entry.kind == 3 && DotSunkIntoBlock(r, S))
+            dots = 1;
     } catch (const CLocExc&) {
         dots = 0;
     }

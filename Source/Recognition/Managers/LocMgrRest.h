@@ -41,6 +41,9 @@ private:
     // A dot at the right end of the rest's own box r, on a stave of line
     // spacing S; empty when there is none.
     TXYWHRect DotInsideBox(const CRect& r, int S, const CStaveParams& params) const;
+    // Whether a dot drawn over the block of the half rest r (line spacing
+    // S) shows as a low cap on the block's top towards its right end.
+    bool DotSunkIntoBlock(const CRect& r, int S) const;
 };
 
 } // namespace jx

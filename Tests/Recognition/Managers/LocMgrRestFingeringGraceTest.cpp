@@ -158,6 +158,50 @@ TEST(LocMgrRestTest, ARestTakesItsDotsAndItsFermata)
     }
 }
 
+// A half rest's block (S 20) on the middle line, columns 300 .. 331 and
+// rows 130 .. 139, located over its left part only, with the ink the case
+// draws on its top.
+TEST(LocMgrRestTest, AHalfRestsDotSunkIntoItsBlockShowsAsACapOnItsTop)
+{
+    struct Case {
+        const char* what;
+        CRect cap;   // empty: none drawn
+        int dots;
+    };
+    const Case cases[] = {
+        {"a plain block", CRect(), 0},
+        {"a dot's cap towards the right end", CRect(323, 129, 326, 130), 1},
+        {"a cap two rows high", CRect(322, 128, 327, 130), 1},
+        {"a cap over the left half", CRect(305, 129, 308, 130), 0},
+        {"a top edge rising to the right end", CRect(318, 129, 332, 130), 0},
+        {"a stroke rising from the top", CRect(323, 104, 326, 130), 0},
+        {"a cap wider than a dot", CRect(316, 129, 328, 130), 0},
+    };
+    for (const Case& c : cases) {
+        LocatorPage page(600, 300);
+        page.AddStave(20, 580, 100).lineInk = 15;
+        page.Fill(300, 130, 332, 140);
+        if (!c.cap.IsRectEmpty())
+            page.Fill(c.cap.left, c.cap.top, c.cap.right, c.cap.bottom);
+        ASSERT_TRUE(page.Begin());
+        std::vector<std::vector<std::int16_t>> storage(CStaveParams::kScratchBuffers, std::vector<std::int16_t>(4000));
+        std::vector<std::int16_t*> buffers;
+        for (auto& buffer : storage)
+            buffers.push_back(buffer.data());
+        page.Locator().InitStaveParams(0, &page.Stave(0), &page.Recognizer().Header(), 16, 16, 15);
+        page.Locator().GetStave(0)->Params().SetTrBufs(buffers.data());
+        page.Locator().rests.Add(0, CRect(300, 130, 316, 143), 3, 0);
+        page.Locator().ExportAll(&page.result, 0);
+        CMeasure* measure = page.score.GetPart(0)->GetSystemManager()->GetSystem(0)->GetMeasure(0);
+        ASSERT_EQ(measure->GetChunkCount(), 1u) << c.what;
+        const auto* event = dynamic_cast<const CVerticalEventChunk*>(measure->GetChunk(0));
+        ASSERT_NE(event, nullptr) << c.what;
+        const CDurationChunk* rest = event->GetDurationVoice(0);
+        ASSERT_NE(rest, nullptr) << c.what;
+        EXPECT_EQ(rest->GetDots(), c.dots) << c.what;
+    }
+}
+
 TEST(LocMgrFingeringTest, TooFewRecurringDigitsDropEveryFingering)
 {
     const auto run = [](const std::vector<int>& digits) {
