@@ -333,7 +333,8 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
         value = m_pPage->digits.FindDigitAt(v);
         if (value != 3 && value != 5 && value != 6)
             return false;
-        if (IsOtherSignOnStave(CRect(v.x, v.y, v.x + v.width, v.y + v.height), params))
+        const CRect digitBox(v.x, v.y, v.x + v.width, v.y + v.height);
+        if (IsOtherSignOnStave(digitBox, params) || InkBeliesDigit(Image(), digitBox, value))
             return false;
         numberRect = area = CRect(v.x, v.y, v.x + v.width, v.y + v.height);
     }
@@ -350,8 +351,12 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
     // Three chords alone under the band come to three units, never two or
     // four: the 4 is a 3 whose flat top the reading took for a 4's, the 2
     // a 3 misread where thickened ink has filled its lower bowl.
-    if ((value == 2 || value == 4) && overlapping == 3 && !m_pPage->rests.AnyBetween(stave, band.x0, band.x1))
+    // A slur's piece read as a 2 or 4 has none of a 3's ink.
+    if ((value == 2 || value == 4) && overlapping == 3 && !m_pPage->rests.AnyBetween(stave, band.x0, band.x1)) {
+        if (InkBeliesDigit(Image(), numberRect, 3))
+            return false;
         value = 3;
+    }
     FillGroupTuplet(tuplet, band, band.x0, band.x1, area, numberRect, value, stave, side, N);
     return true;
 }
