@@ -161,6 +161,10 @@ bool OnBeamStemMark(const CLocBeamPage& beam, const CRect& rect)
 
 void CLocArches::FindBeamedGroupTuplets()
 {
+    // One number serves one group: where the searches of two beams, as of
+    // a group above a stave and one below it, read the same number, it is
+    // the nearer beam's. The groups found here, with their number's gap.
+    std::vector<std::pair<CTuplet*, int>> groups;
     for (int b = 0; b < m_pPage->beams.GetBeamCount(); ++b) {
         const CLocBeamPage& beam = m_pPage->beams.PageAt(b);
         if (beam.stemCount < 2)
@@ -188,9 +192,21 @@ void CLocArches::FindBeamedGroupTuplets()
             walkLevels(-5, -1, 1);
         if (!found)
             FindNumberOverBand(whole, b, tuplet);
-        if (tuplet.IsComplete()) {
-            TakeInStubStems(tuplet, b);
+        if (!tuplet.IsComplete())
+            continue;
+        TakeInStubStems(tuplet, b);
+        const CRect& number = tuplet.numberRect;
+        const int row = WholeBeamRow(whole, (number.left + number.right) / 2);
+        const int gap = std::min(std::abs(number.top - row), std::abs(number.bottom - row));
+        const auto same = std::find_if(groups.begin(), groups.end(), [&](const auto& entry) {
+            return RectsMeet(entry.first->numberRect, number);
+        });
+        if (same == groups.end()) {
             tuplets.push_back(std::make_unique<CTuplet>(tuplet));
+            groups.emplace_back(tuplets.back().get(), gap);
+        } else if (gap < same->second) {
+            *same->first = tuplet;
+            same->second = gap;
         }
     }
 }
@@ -489,7 +505,11 @@ void CLocArches::FindKnownNumbersBesideBeams()
             if (known(stave, side == 1 ? 1 : -1, band.x0, band.x1) || !FindNumberAtBeamEnd(band, b, tuplet))
                 continue;
         }
-        if (!known(tuplet.stave, tuplet.side, tuplet.rect.left, tuplet.rect.right)) {
+        // Nor is a number another group holds, as over the next stave, this one's.
+        const bool held = std::any_of(tuplets.begin(), tuplets.end(), [&](const auto& q) {
+            return q->IsComplete() && RectsMeet(q->numberRect, tuplet.numberRect);
+        });
+        if (!held && !known(tuplet.stave, tuplet.side, tuplet.rect.left, tuplet.rect.right)) {
             TakeInStubStems(tuplet, b);
             tuplets.push_back(std::make_unique<CTuplet>(tuplet));
         }

@@ -401,6 +401,42 @@ TEST(TupletSearchTest, AShapeWiderThanTallBesideTheBeamIsNoDigit)
     }
 }
 
+TEST(TupletSearchTest, ANumberBetweenTwoBeamsIsTheNearerOnesAlone)
+{
+    // Beam A on row 100 over stems down to the stave; beam B on row 40
+    // under stems rising from it, its number looked for below it. Both
+    // zones hold the digit: on rows 70 to 86 it is 14 rows from A and 30
+    // from B, on rows 60 to 76 24 from A and 20 from B.
+    for (const auto& [top, side] : {std::pair{70, -1}, {60, 1}}) {
+        SCOPED_TRACE(top);
+        TupletPage page;
+        page.Stave5(150);
+        CLocArches& arcs = page.Ready();
+        Beam(page, 4);
+        CLocStave& stave = *page.Locator().GetStave(0);
+        CLocBeamPage upper(&page.Locator());
+        for (int i = 0; i < 3; ++i) {
+            CLocStem stem(&page.Locator(), true);
+            const int x = 160 + 60 * i;
+            stem.rect = stem.bounds = CRect(x, 0, x + 4, 48);
+            stem.endLines[1] = {1, 1, 40, 40, 40, 8, 0.0};
+            stave.InsertStem(4 + i, stem);
+            upper.AddStem(0, 4 + i, 1);
+        }
+        TLocBeam line(&page.Locator());
+        line.present = 1;
+        line.start = CPoint(160, 40);
+        line.end = CPoint(284, 40);
+        line.thickness = 8;
+        upper.SetBeam(line);
+        page.Locator().beams.AddPage(upper);
+        page.Digit(220, top, 12, 16, 3);
+        arcs.FindBeamedGroupTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), 1u);
+        EXPECT_EQ(arcs.tuplets[0]->side, side);
+    }
+}
+
 TEST(TupletSearchTest, ATwoOrFourOverThreeChordsAloneIsAThree)
 {
     // Three chords come to three units: a 2 or 4 read over them is a
