@@ -161,6 +161,10 @@ bool OnBeamStemMark(const CLocBeamPage& beam, const CRect& rect)
 
 void CLocArches::FindBeamedGroupTuplets()
 {
+    // One number serves one group: where the searches of two beams, as of
+    // a group above a stave and one below it, read the same number, it is
+    // the nearer beam's. The groups found here, with their number's gap.
+    std::vector<std::pair<CTuplet*, int>> groups;
     for (int b = 0; b < m_pPage->beams.GetBeamCount(); ++b) {
         const CLocBeamPage& beam = m_pPage->beams.PageAt(b);
         if (beam.stemCount < 2)
@@ -188,9 +192,21 @@ void CLocArches::FindBeamedGroupTuplets()
             walkLevels(-5, -1, 1);
         if (!found)
             FindNumberOverBand(whole, b, tuplet);
-        if (tuplet.IsComplete()) {
-            TakeInStubStems(tuplet, b);
+        if (!tuplet.IsComplete())
+            continue;
+        TakeInStubStems(tuplet, b);
+        const CRect& number = tuplet.numberRect;
+        const int row = WholeBeamRow(whole, (number.left + number.right) / 2);
+        const int gap = std::min(std::abs(number.top - row), std::abs(number.bottom - row));
+        const auto same = std::find_if(groups.begin(), groups.end(), [&](const auto& entry) {
+            return RectsMeet(entry.first->numberRect, number);
+        });
+        if (same == groups.end()) {
             tuplets.push_back(std::make_unique<CTuplet>(tuplet));
+            groups.emplace_back(tuplets.back().get(), gap);
+        } else if (gap < same->second) {
+            *same->first = tuplet;
+            same->second = gap;
         }
     }
 }
@@ -333,7 +349,8 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
         value = m_pPage->digits.FindDigitAt(v);
         if (value != 3 && value != 5 && value != 6)
             return false;
-        if (IsOtherSignOnStave(CRect(v.x, v.y, v.x + v.width, v.y + v.height), params))
+        const CRect digitBox(v.x, v.y, v.x + v.width, v.y + v.height);
+        if (IsOtherSignOnStave(digitBox, params) || InkBeliesDigit(Image(), digitBox, value))
             return false;
         numberRect = area = CRect(v.x, v.y, v.x + v.width, v.y + v.height);
     }
@@ -350,8 +367,12 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
     // Three chords alone under the band come to three units, never two or
     // four: the 4 is a 3 whose flat top the reading took for a 4's, the 2
     // a 3 misread where thickened ink has filled its lower bowl.
-    if ((value == 2 || value == 4) && overlapping == 3 && !m_pPage->rests.AnyBetween(stave, band.x0, band.x1))
+    // A slur's piece read as a 2 or 4 has none of a 3's ink.
+    if ((value == 2 || value == 4) && overlapping == 3 && !m_pPage->rests.AnyBetween(stave, band.x0, band.x1)) {
+        if (InkBeliesDigit(Image(), numberRect, 3))
+            return false;
         value = 3;
+    }
     FillGroupTuplet(tuplet, band, band.x0, band.x1, area, numberRect, value, stave, side, N);
     return true;
 }
@@ -484,7 +505,11 @@ void CLocArches::FindKnownNumbersBesideBeams()
             if (known(stave, side == 1 ? 1 : -1, band.x0, band.x1) || !FindNumberAtBeamEnd(band, b, tuplet))
                 continue;
         }
-        if (!known(tuplet.stave, tuplet.side, tuplet.rect.left, tuplet.rect.right)) {
+        // Nor is a number another group holds, as over the next stave, this one's.
+        const bool held = std::any_of(tuplets.begin(), tuplets.end(), [&](const auto& q) {
+            return q->IsComplete() && RectsMeet(q->numberRect, tuplet.numberRect);
+        });
+        if (!held && !known(tuplet.stave, tuplet.side, tuplet.rect.left, tuplet.rect.right)) {
             TakeInStubStems(tuplet, b);
             tuplets.push_back(std::make_unique<CTuplet>(tuplet));
         }

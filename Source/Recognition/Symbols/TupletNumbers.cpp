@@ -327,6 +327,31 @@ bool IsOtherSignAt(const CRect& rect, const TNumberReader& reader)
            && StartsDashedLine(rect, *reader.image, reader.params->staveInfo->spacing);
 }
 
+bool InkBeliesDigit(const CRleImage& image, const CRect& rect, int digit)
+{
+    if (digit < 2 || digit == 4 || digit == 7 || digit > 9)
+        return false;
+    const int bottom = std::min(rect.bottom, image.GetHeight());
+    bool ink = false;
+    for (int x = std::max(0, rect.left); x < std::min(rect.right, image.GetWidth()); ++x) {
+        int strokes = 0;
+        for (int y = std::max(0, rect.top); y < bottom;) {
+            int from = y, to = y;
+            const bool black = image.GetColumnRun(x, from, to) == 0;
+            if (to <= y)
+                break;
+            if (black && 2 * (std::min(to, bottom) - y) >= rect.Height())
+                return false;
+            strokes += black ? 1 : 0;
+            y = to;
+        }
+        if (strokes >= 3)
+            return false;
+        ink = ink || strokes > 0;
+    }
+    return ink;
+}
+
 bool AcceptCropRun(CRect& crop, const TStaveLines& lines, int a, int b, int row, int dl, int dr, int T, int e)
 {
     // A line's row is the whole row at or just above its centre: a line
@@ -491,6 +516,8 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
     TTriedList& tried = given != nullptr ? *given : local;
     numberRect = area;
     const auto finish = [&](int value) {
+        if (reader.image != nullptr && InkBeliesDigit(*reader.image, numberRect, value))
+            return -1;
         return oneDigit ? value : ReadSecondDigit(reader, numberRect, value, tried);
     };
 

@@ -73,6 +73,12 @@ bool IsWordNotNumber(const CString& text);
 // a pedal mark, a dynamic, a segno or coda, an arpeggio or an ottava line,
 // found or shown by the dashes running on from the number.
 bool IsOtherSignAt(const CRect& rect, const TNumberReader& reader);
+// Whether the ink in rect belies the digit read there: a 2, 3, 5, 6, 8 or 9
+// crosses some column of its box three times, while a slur's piece read as
+// one is a thin stroke crossing each column once or twice. Ink crossing a
+// column over half the box's height (bowls filled by thickened ink, an
+// upright stroke) is not judged, nor a box without ink.
+bool InkBeliesDigit(const CRleImage& image, const CRect& rect, int digit);
 // An area straddling the stave's first (last) line moved wholly above
 // (below) it, past the full-width black rows beyond.
 bool MoveOffStaveLine(CRect& out, const CRect& area, const TNumberReader& reader, const TStaveLines& lines);

@@ -299,6 +299,38 @@ TEST(TupletNumbersTest, ADigitInAWordOnAMarkOrStartingADashedLineIsNoNumber)
     }
 }
 
+// The digit list's box at 300-312, rows 100-116, read as the digit given:
+// a 3's three bars joined on the right, a slur's thin stroke falling across
+// the box, or a solid blot (a digit whose bowls thickened ink has filled).
+TEST(TupletNumbersTest, ADigitWhoseInkCrossesNoColumnThriceIsASlursPiece)
+{
+    enum class Ink { Three, Slur, Blot };
+    const struct {
+        Ink ink;
+        int digit;
+        int value;
+    } cases[] = {{Ink::Three, 3, 3}, {Ink::Slur, 3, -1}, {Ink::Slur, 5, -1}, {Ink::Slur, 6, -1},
+                 {Ink::Slur, 7, 7},  {Ink::Slur, 4, 4},  {Ink::Blot, 5, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.ink) << " " << c.digit);
+        NumberPage page;
+        if (c.ink == Ink::Three) {
+            for (const int y : {100, 107, 113})
+                page.Fill(300, y, 312, y + 3);
+            page.Fill(309, 100, 312, 116);
+        } else if (c.ink == Ink::Slur) {
+            for (int x = 300; x < 312; ++x)
+                page.Fill(x, 101 + (x - 300) * 4 / 3, x + 1, 104 + (x - 300) * 4 / 3);
+        } else {
+            page.Fill(300, 100, 312, 116);
+        }
+        page.Start();
+        page.Digit(300, 100, 12, 16, c.digit);
+        CRect number;
+        EXPECT_EQ(page.arcs->ReadNumberAt(number, CRect(298, 98, 314, 118), &page.arcs->CurrentParams()), c.value);
+    }
+}
+
 // Of an ottava line only its numeral is a sign of its own: a tuplet number
 // may stand under the dashes, within the numeral's height, even so close
 // under them that the dashes run on from about its top.

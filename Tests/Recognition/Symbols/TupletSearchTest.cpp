@@ -401,30 +401,72 @@ TEST(TupletSearchTest, AShapeWiderThanTallBesideTheBeamIsNoDigit)
     }
 }
 
+TEST(TupletSearchTest, ANumberBetweenTwoBeamsIsTheNearerOnesAlone)
+{
+    // Beam A on row 100 over stems down to the stave; beam B on row 40
+    // under stems rising from it, its number looked for below it. Both
+    // zones hold the digit: on rows 70 to 86 it is 14 rows from A and 30
+    // from B, on rows 60 to 76 24 from A and 20 from B.
+    for (const auto& [top, side] : {std::pair{70, -1}, {60, 1}}) {
+        SCOPED_TRACE(top);
+        TupletPage page;
+        page.Stave5(150);
+        CLocArches& arcs = page.Ready();
+        Beam(page, 4);
+        CLocStave& stave = *page.Locator().GetStave(0);
+        CLocBeamPage upper(&page.Locator());
+        for (int i = 0; i < 3; ++i) {
+            CLocStem stem(&page.Locator(), true);
+            const int x = 160 + 60 * i;
+            stem.rect = stem.bounds = CRect(x, 0, x + 4, 48);
+            stem.endLines[1] = {1, 1, 40, 40, 40, 8, 0.0};
+            stave.InsertStem(4 + i, stem);
+            upper.AddStem(0, 4 + i, 1);
+        }
+        TLocBeam line(&page.Locator());
+        line.present = 1;
+        line.start = CPoint(160, 40);
+        line.end = CPoint(284, 40);
+        line.thickness = 8;
+        upper.SetBeam(line);
+        page.Locator().beams.AddPage(upper);
+        page.Digit(220, top, 12, 16, 3);
+        arcs.FindBeamedGroupTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), 1u);
+        EXPECT_EQ(arcs.tuplets[0]->side, side);
+    }
+}
+
 TEST(TupletSearchTest, ATwoOrFourOverThreeChordsAloneIsAThree)
 {
     // Three chords come to three units: a 2 or 4 read over them is a
     // misread 3. Over four chords, or three with a rest among them, the
-    // number stays; other numbers over three chords stay too.
+    // number stays; other numbers over three chords stay too. A slur's thin
+    // stroke read as the 2 or 4 is no 3 (number 0: no tuplet).
     const struct {
         int stems;
         bool rest;
         int read;
         int number;
+        bool slur = false;
     } cases[] = {{3, false, 4, 3}, {4, false, 4, 4}, {3, true, 4, 4}, {3, false, 2, 3},
-                 {4, false, 2, 2}, {3, true, 2, 2},  {3, false, 5, 5}};
+                 {4, false, 2, 2}, {3, true, 2, 2},  {3, false, 5, 5}, {3, false, 4, 0, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.stems + 10 * c.rest + 100 * c.read);
+        SCOPED_TRACE(c.stems + 10 * c.rest + 100 * c.read + 1000 * c.slur);
         TupletPage page;
         page.Stave5(150);
+        if (c.slur)
+            for (int x = 245; x < 257; ++x)
+                page.Fill(x, 71 + (x - 245) * 4 / 3, x + 1, 74 + (x - 245) * 4 / 3);
         CLocArches& arcs = page.Ready();
         Beam(page, c.stems);
         if (c.rest)
             page.Locator().rests.Add(0, CRect(270, 170, 282, 200), 5, 0);
         page.Digit(245, 70, 12, 16, c.read);
         arcs.FindBeamedGroupTuplets();
-        ASSERT_EQ(arcs.tuplets.size(), 1u);
-        EXPECT_EQ(arcs.tuplets[0]->number, c.number);
+        ASSERT_EQ(arcs.tuplets.size(), c.number != 0 ? 1u : 0u);
+        if (c.number != 0)
+            EXPECT_EQ(arcs.tuplets[0]->number, c.number);
     }
 }
 
@@ -493,6 +535,7 @@ TEST(TupletSearchTest, ADigitAmongTheGroupsStemsCountsOnlyAsThreeFiveOrSixAndAnE
         SCOPED_TRACE(testing::Message() << c.y << " " << c.digit << " " << c.net);
         TupletPage page;
         page.Stave5(150);
+        page.Fill(220, c.y, 232, c.y + 16);
         CLocArches& arcs = page.Ready();
         Beam(page, 4);
         page.Digit(220, c.y, 12, 16, c.digit);
