@@ -434,6 +434,39 @@ bool CLocMgrKeySign::UnderPercussionClef(int index) const
     return inForce != nullptr && (inForce->value & 0x7F) == kClefPercussion;
 }
 
+int CLocMgrKeySign::MusicEndBefore(int index) const
+{
+    if (m_pPage == nullptr)
+        return -1;
+    const TKeySignData& e = Entry(index);
+    const int x = e.rect.left;
+    int end = -1;
+    for (int k = 0; k < m_pPage->rests.GetCount(); ++k) {
+        const TLocMgrData& rest = *m_pPage->rests.GetAt(k);
+        if (rest.stave == e.stave && rest.rect.right <= x)
+            end = std::max(end, static_cast<int>(rest.rect.right));
+    }
+    const CLocStave* stave = m_pPage->StaveAt(e.stave);
+    if (stave == nullptr)
+        return end;
+    const auto amongSignatures = [this, &e](const CRect& stem) {
+        for (const CLocMgr* manager : {static_cast<const CLocMgr*>(&m_pPage->clefs), static_cast<const CLocMgr*>(this),
+                                       static_cast<const CLocMgr*>(&m_pPage->timeSigns)})
+            for (int k = 0; k < manager->GetCount(); ++k) {
+                const TLocMgrData& sign = *manager->GetAt(k);
+                if (sign.stave == e.stave && stem.left < sign.rect.right && sign.rect.left < stem.right)
+                    return true;
+            }
+        return false;
+    };
+    for (int j = 0; j < stave->GetStemCount(); ++j) {
+        const CRect& stem = stave->GetStem(j)->rect;
+        if (stem.right <= x && stem.right > end && !amongSignatures(stem))
+            end = stem.right;
+    }
+    return end;
+}
+
 void CLocMgrKeySign::ExportEntry(int index, CPageResult* result, int cursor)
 {
     const TKeySignData& e = Entry(index);
@@ -445,7 +478,7 @@ void CLocMgrKeySign::ExportEntry(int index, CPageResult* result, int cursor)
             result->AddNextLineKey(cursor, e.flat != 0 ? 32 : 128, e.accidentalCount);
         return;
     }
-    result->AddKeySignature(cursor, ExportRect(index), e.flat != 0 ? 32 : 128, e.accidentalCount);
+    result->AddKeySignature(cursor, ExportRect(index), e.flat != 0 ? 32 : 128, e.accidentalCount, MusicEndBefore(index));
 }
 
 void CLocMgrKeySign::EraseRects(CSymbolEraser* mask)

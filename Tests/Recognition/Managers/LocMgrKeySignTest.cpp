@@ -200,6 +200,35 @@ TEST(LocMgrKeySignTest, TheNextLinesKeyBeforeItsTimeIsNotExported)
     }
 }
 
+// Signs after a rest of their own measure belong to the music, not to a
+// key change; a rest of the measure before the barline leaves the key.
+TEST(LocMgrKeySignTest, AKeyAfterARestOfItsMeasureIsNotExported)
+{
+    for (const int restLeft : {560, 620}) {
+        SCOPED_TRACE(restLeft);
+        // One stave of lines 100 .. 180 over columns 50 .. 1149, a barline
+        // at 600 and two sharps from 660.
+        LocatorPage page(1200, 400);
+        page.AddStave(50, 1150, 100);
+        ASSERT_TRUE(page.Begin());
+        CLocPage& locator = page.Locator();
+        // Barline entries stand in columns from the stave's left.
+        locator.barlines.Add(0, CRect(550, 0, 0, 0), 0, 1);
+        locator.barlines.ExportAll(&page.result, 0);
+        locator.rests.Add(0, CRect(restLeft, 120, restLeft + 20, 160), 5, 0);
+        TShortRect rects[2];
+        for (int i = 0; i < 2; ++i)
+            rects[i] = {static_cast<std::int16_t>(660 + 20 * i), 90, static_cast<std::int16_t>(674 + 20 * i), 150};
+        locator.keySigns.AddLocated(0, 1, 2, rects);
+        locator.keySigns.ExportAll(&page.result, 0);
+        const CKeySignatureChunk* key = nullptr;
+        for (std::size_t k = 0; k < page.Columns() && key == nullptr; ++k)
+            if (const CMeasure* measure = page.result.GetPart()->GetSystemManager()->GetSystem(k)->GetMeasure(0))
+                key = measure->GetKeySignature();
+        EXPECT_EQ(key != nullptr, restLeft < 600);
+    }
+}
+
 // The key a line closes with opens the next line, which need not print it
 // (a change to C shows only its naturals there); a key the next line
 // prints is its own.
