@@ -434,6 +434,24 @@ bool CLocMgrKeySign::UnderPercussionClef(int index) const
     return inForce != nullptr && (inForce->value & 0x7F) == kClefPercussion;
 }
 
+bool CLocMgrKeySign::OnClef(int index) const
+{
+    if (m_pPage == nullptr)
+        return false;
+    const TKeySignData& e = Entry(index);
+    for (int k = 0; k < m_pPage->clefs.GetCount(); ++k) {
+        const TLocMgrData& clef = *m_pPage->clefs.GetAt(k);
+        if (clef.stave != e.stave)
+            continue;
+        for (int a = 0; a < std::min(e.accidentalCount, kMaxRects); ++a) {
+            const CRect& r = e.accidentals[static_cast<std::size_t>(a)];
+            if (r.left < clef.rect.right && clef.rect.left < r.right && r.top < clef.rect.bottom && clef.rect.top < r.bottom)
+                return true;
+        }
+    }
+    return false;
+}
+
 int CLocMgrKeySign::MusicEndBefore(int index) const
 {
     if (m_pPage == nullptr)
@@ -478,6 +496,8 @@ void CLocMgrKeySign::ExportEntry(int index, CPageResult* result, int cursor)
             result->AddNextLineKey(cursor, e.flat != 0 ? 32 : 128, e.accidentalCount);
         return;
     }
+    if (OnClef(index))
+        return;
     result->AddKeySignature(cursor, ExportRect(index), e.flat != 0 ? 32 : 128, e.accidentalCount, MusicEndBefore(index));
 }
 

@@ -201,11 +201,20 @@ TEST(LocMgrKeySignTest, TheNextLinesKeyBeforeItsTimeIsNotExported)
 }
 
 // Signs after a rest of their own measure belong to the music, not to a
-// key change; a rest of the measure before the barline leaves the key.
-TEST(LocMgrKeySignTest, AKeyAfterARestOfItsMeasureIsNotExported)
+// key change, and signs on a clef are its strokes; a rest of the measure
+// before the barline leaves the key.
+TEST(LocMgrKeySignTest, SignsAfterMusicOfTheirMeasureOrOnAClefAreNoKey)
 {
-    for (const int restLeft : {560, 620}) {
-        SCOPED_TRACE(restLeft);
+    const struct {
+        const char* name;
+        int restLeft;   // -1 for no rest
+        bool clef;      // a clef change over the first sharp
+        bool exported;
+    } cases[] = {{"after a rest of the measure before", 560, false, true},
+                 {"after a rest of its own measure", 620, false, false},
+                 {"on a clef change", -1, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         // One stave of lines 100 .. 180 over columns 50 .. 1149, a barline
         // at 600 and two sharps from 660.
         LocatorPage page(1200, 400);
@@ -215,7 +224,10 @@ TEST(LocMgrKeySignTest, AKeyAfterARestOfItsMeasureIsNotExported)
         // Barline entries stand in columns from the stave's left.
         locator.barlines.Add(0, CRect(550, 0, 0, 0), 0, 1);
         locator.barlines.ExportAll(&page.result, 0);
-        locator.rests.Add(0, CRect(restLeft, 120, restLeft + 20, 160), 5, 0);
+        if (c.restLeft >= 0)
+            locator.rests.Add(0, CRect(c.restLeft, 120, c.restLeft + 20, 160), 5, 0);
+        if (c.clef)
+            locator.clefs.Add(0, CRect(650, 80, 690, 200), 0x81);
         TShortRect rects[2];
         for (int i = 0; i < 2; ++i)
             rects[i] = {static_cast<std::int16_t>(660 + 20 * i), 90, static_cast<std::int16_t>(674 + 20 * i), 150};
@@ -225,7 +237,7 @@ TEST(LocMgrKeySignTest, AKeyAfterARestOfItsMeasureIsNotExported)
         for (std::size_t k = 0; k < page.Columns() && key == nullptr; ++k)
             if (const CMeasure* measure = page.result.GetPart()->GetSystemManager()->GetSystem(k)->GetMeasure(0))
                 key = measure->GetKeySignature();
-        EXPECT_EQ(key != nullptr, restLeft < 600);
+        EXPECT_EQ(key != nullptr, c.exported);
     }
 }
 
