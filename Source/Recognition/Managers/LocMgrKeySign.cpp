@@ -452,6 +452,31 @@ bool CLocMgrKeySign::OnClef(int index) const
     return false;
 }
 
+bool CLocMgrKeySign::HeadsLastSign(int index) const
+{
+    const TKeySignData& e = Entry(index);
+    const int count = std::min(e.accidentalCount, kMaxRects);
+    const CLocStave* stave = m_pPage != nullptr ? m_pPage->StaveAt(e.stave) : nullptr;
+    const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(e.stave) : nullptr;
+    if (count <= 0 || stave == nullptr || info == nullptr)
+        return false;
+    CRect last = e.accidentals[0];
+    for (int a = 1; a < count; ++a)
+        if (e.accidentals[static_cast<std::size_t>(a)].right > last.right)
+            last = e.accidentals[static_cast<std::size_t>(a)];
+    for (int j = 0; j < stave->GetStemCount(); ++j) {
+        const CLocStem& stem = *stave->GetStem(j);
+        for (int n = 0; n < stem.noteCount; ++n) {
+            const CRect& head = stem.notes[static_cast<std::size_t>(n)].rect;
+            const int middle = (head.top + head.bottom) / 2;
+            if (head.left >= last.right && head.left - last.right < info->spacing / 2 && middle >= last.top
+                && middle < last.bottom)
+                return true;
+        }
+    }
+    return false;
+}
+
 int CLocMgrKeySign::MusicEndBefore(int index) const
 {
     if (m_pPage == nullptr)
@@ -496,7 +521,7 @@ void CLocMgrKeySign::ExportEntry(int index, CPageResult* result, int cursor)
             result->AddNextLineKey(cursor, e.flat != 0 ? 32 : 128, e.accidentalCount);
         return;
     }
-    if (OnClef(index))
+    if (OnClef(index) || HeadsLastSign(index))
         return;
     result->AddKeySignature(cursor, ExportRect(index), e.flat != 0 ? 32 : 128, e.accidentalCount, MusicEndBefore(index));
 }
