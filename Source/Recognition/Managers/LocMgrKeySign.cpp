@@ -434,6 +434,82 @@ bool CLocMgrKeySign::UnderPercussionClef(int index) const
     return inForce != nullptr && (inForce->value & 0x7F) == kClefPercussion;
 }
 
+bool CLocMgrKeySign::OnClef(int index) const
+{
+    if (m_pPage == nullptr)
+        return false;
+    const TKeySignData& e = Entry(index);
+    for (int k = 0; k < m_pPage->clefs.GetCount(); ++k) {
+        const TLocMgrData& clef = *m_pPage->clefs.GetAt(k);
+        if (clef.stave != e.stave)
+            continue;
+        for (int a = 0; a < std::min(e.accidentalCount, kMaxRects); ++a) {
+            const CRect& r = e.accidentals[static_cast<std::size_t>(a)];
+            if (r.left < clef.rect.right && clef.rect.left < r.right && r.top < clef.rect.bottom && clef.rect.top < r.bottom)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool CLocMgrKeySign::HeadsLastSign(int index) const
+{
+    const TKeySignData& e = Entry(index);
+    const int count = std::min(e.accidentalCount, kMaxRects);
+    const CLocStave* stave = m_pPage != nullptr ? m_pPage->StaveAt(e.stave) : nullptr;
+    const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(e.stave) : nullptr;
+    if (count <= 0 || stave == nullptr || info == nullptr)
+        return false;
+    CRect last = e.accidentals[0];
+    for (int a = 1; a < count; ++a)
+        if (e.accidentals[static_cast<std::size_t>(a)].right > last.right)
+            last = e.accidentals[static_cast<std::size_t>(a)];
+    for (int j = 0; j < stave->GetStemCount(); ++j) {
+        const CLocStem& stem = *stave->GetStem(j);
+        for (int n = 0; n < stem.noteCount; ++n) {
+            const CRect& head = stem.notes[static_cast<std::size_t>(n)].rect;
+            const int middle = (head.top + head.bottom) / 2;
+            if (head.left >= last.right && head.left - last.right < info->spacing / 2 && middle >= last.top
+                && middle < last.bottom)
+                return true;
+        }
+    }
+    return false;
+}
+
+int CLocMgrKeySign::MusicEndBefore(int index) const
+{
+    if (m_pPage == nullptr)
+        return -1;
+    const TKeySignData& e = Entry(index);
+    const int x = e.rect.left;
+    int end = -1;
+    for (int k = 0; k < m_pPage->rests.GetCount(); ++k) {
+        const TLocMgrData& rest = *m_pPage->rests.GetAt(k);
+        if (rest.stave == e.stave && rest.rect.right <= x)
+            end = std::max(end, static_cast<int>(rest.rect.right));
+    }
+    const CLocStave* stave = m_pPage->StaveAt(e.stave);
+    if (stave == nullptr)
+        return end;
+    const auto amongSignatures = [this, &e](const CRect& stem) {
+        for (const CLocMgr* manager : {static_cast<const CLocMgr*>(&m_pPage->clefs), static_cast<const CLocMgr*>(this),
+                                       static_cast<const CLocMgr*>(&m_pPage->timeSigns)})
+            for (int k = 0; k < manager->GetCount(); ++k) {
+                const TLocMgrData& sign = *manager->GetAt(k);
+                if (sign.stave == e.stave && stem.left < sign.rect.right && sign.rect.left < stem.right)
+                    return true;
+            }
+        return false;
+    };
+    for (int j = 0; j < stave->GetStemCount(); ++j) {
+        const CRect& stem = stave->GetStem(j)->rect;
+        if (stem.right <= x && stem.right > end && !amongSignatures(stem))
+            end = stem.right;
+    }
+    return end;
+}
+
 void CLocMgrKeySign::ExportEntry(int index, CPageResult* result, int cursor)
 {
     const TKeySignData& e = Entry(index);
@@ -445,7 +521,9 @@ void CLocMgrKeySign::ExportEntry(int index, CPageResult* result, int cursor)
             result->AddNextLineKey(cursor, e.flat != 0 ? 32 : 128, e.accidentalCount);
         return;
     }
-    result->AddKeySignature(cursor, ExportRect(index), e.flat != 0 ? 32 : 128, e.accidentalCount);
+    if (OnClef(index) || HeadsLastSign(index))
+        return;
+    result->AddKeySignature(cursor, ExportRect(index), e.flat != 0 ? 32 : 128, e.accidentalCount, MusicEndBefore(index));
 }
 
 void CLocMgrKeySign::EraseRects(CSymbolEraser* mask)

@@ -104,6 +104,17 @@ public:
     bool ClosesLine(int index) const;
     // Whether the clef in force before entry index is a percussion clef.
     bool UnderPercussionClef(int index) const;
+    // Whether an accidental of entry index lies on a clef of its stave: the
+    // clef's strokes, read as a sharp or flat.
+    bool OnClef(int index) const;
+    // Whether a note head stands close after the last accidental of entry
+    // index, at its height: the sign is that note's, for a key keeps its
+    // distance from the first note.
+    bool HeadsLastSign(int index) const;
+    // The page column where the last note stem or rest of the stave left of
+    // entry index ends; -1 for none. Stems among the stave's signatures are
+    // their strokes, no notes.
+    int MusicEndBefore(int index) const;
     void ExportEntry(int index, CPageResult* result, int cursor) override;
     // Every stem of an entry's stave that crosses one of its accidentals or
     // naturals leaves the page.

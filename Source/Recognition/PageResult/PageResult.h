@@ -169,8 +169,10 @@ public:
     // Kind bit 0x80: a clef inside the measure. 0.
     int AddClef(int n, const CRect& rect, int kind);
     // Kind 32 flats, 128 sharps. 0; nothing is added for a courtesy
-    // signature at the end of a line.
-    int AddKeySignature(int n, const CRect& rect, int kind, int count);
+    // signature at the end of a line, nor for one with music before it in
+    // its measure: musicEnd is the page column where the last note or rest
+    // left of it ends, -1 for none.
+    int AddKeySignature(int n, const CRect& rect, int kind, int count, int musicEnd);
     // The key a line ends with, printed for the next line: that line's
     // first measure of the same stave takes it unless it holds a key of its
     // own (a later stave-start key replaces it). Nothing on the page's last

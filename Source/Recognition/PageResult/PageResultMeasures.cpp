@@ -185,7 +185,7 @@ int CPageResult::AddClef(int n, const CRect& rect, int kind)
     return 0;
 }
 
-int CPageResult::AddKeySignature(int n, const CRect& rect, int kind, int count)
+int CPageResult::AddKeySignature(int n, const CRect& rect, int kind, int count, int musicEnd)
 {
     // The key change the next line opens with is its own.
     if (StandsAtLineEnd(n, rect))
@@ -195,6 +195,10 @@ int CPageResult::AddKeySignature(int n, const CRect& rect, int kind, int count)
     std::int32_t o = 0;
     CMeasure* measure = PlaceAt(n, centre - SystemLeft(n), o);
     if (measure == nullptr)
+        return 0;
+    // A key change opens its measure: signs after music of the measure are
+    // some note's accidentals.
+    if (musicEnd >= 0 && ToScore(musicEnd) > centre - o)
         return 0;
     if (CKeySignatureChunk* old = measure->GetKeySignature())
         old->RemoveMeasure(*measure, true, nullptr);

@@ -4,6 +4,7 @@
 #include "../Locator/LocatorPageFixture.h"
 #include "Items/CKeySignatureChunk.h"
 #include "Locator/LocPage.h"
+#include "Locator/LocStave.h"
 #include "Managers/LocMgrKeySign.h"
 #include "Staves/StaveRecords.h"
 
@@ -197,6 +198,59 @@ TEST(LocMgrKeySignTest, TheNextLinesKeyBeforeItsTimeIsNotExported)
                 key = measure->GetKeySignature();
         EXPECT_EQ(key != nullptr, c.exported);
         EXPECT_EQ(locator.keySigns.IsExported(0), c.exported);
+    }
+}
+
+// Signs after a rest of their own measure belong to the music, not to a
+// key change; so do signs a head follows closely at their height, for a key
+// keeps its distance from the first note; signs on a clef are its strokes.
+// A rest of the measure before the barline leaves the key.
+TEST(LocMgrKeySignTest, SignsOfTheMusicOrOnAClefAreNoKey)
+{
+    const struct {
+        const char* name;
+        int restLeft;   // -1 for no rest
+        bool clef;      // a clef change over the first sharp
+        int headLeft;   // a head at the last sharp's height; -1 for none
+        bool exported;
+    } cases[] = {{"after a rest of the measure before", 560, false, -1, true},
+                 {"after a rest of its own measure", 620, false, -1, false},
+                 {"on a clef change", -1, true, -1, false},
+                 {"a head close after the last sharp", -1, false, 698, false},
+                 {"a head a spacing after the last sharp", -1, false, 714, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // One stave of lines 100 .. 180 (spacing 20) over columns 50 ..
+        // 1149, a barline at 600 and two sharps from 660 to 694.
+        LocatorPage page(1200, 400);
+        page.AddStave(50, 1150, 100);
+        ASSERT_TRUE(page.Begin());
+        CLocPage& locator = page.Locator();
+        locator.InitStaveParams(0, &page.Stave(0), &page.Recognizer().Header(), 16, 16, 15);
+        // Barline entries stand in columns from the stave's left.
+        locator.barlines.Add(0, CRect(550, 0, 0, 0), 0, 1);
+        locator.barlines.ExportAll(&page.result, 0);
+        if (c.restLeft >= 0)
+            locator.rests.Add(0, CRect(c.restLeft, 120, c.restLeft + 20, 160), 5, 0);
+        if (c.clef)
+            locator.clefs.Add(0, CRect(650, 80, 690, 200), 0x81);
+        if (c.headLeft >= 0) {
+            CLocStem stem(nullptr, true);
+            stem.rect = stem.bounds = CRect(c.headLeft + 20, 40, c.headLeft + 23, 125);
+            stem.AddStemlessNote(134, CRect(c.headLeft, 115, c.headLeft + 22, 130));
+            stem.ComputeNoteBounds();
+            locator.GetStave(0)->InsertStemSorted(stem);
+        }
+        TShortRect rects[2];
+        for (int i = 0; i < 2; ++i)
+            rects[i] = {static_cast<std::int16_t>(660 + 20 * i), 90, static_cast<std::int16_t>(674 + 20 * i), 150};
+        locator.keySigns.AddLocated(0, 1, 2, rects);
+        locator.keySigns.ExportAll(&page.result, 0);
+        const CKeySignatureChunk* key = nullptr;
+        for (std::size_t k = 0; k < page.Columns() && key == nullptr; ++k)
+            if (const CMeasure* measure = page.result.GetPart()->GetSystemManager()->GetSystem(k)->GetMeasure(0))
+                key = measure->GetKeySignature();
+        EXPECT_EQ(key != nullptr, c.exported);
     }
 }
 

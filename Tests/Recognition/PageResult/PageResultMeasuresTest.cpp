@@ -101,10 +101,37 @@ TEST(PageResultMeasuresTest, SignaturesAtTheLineEndAreNotTheMeasuresOwn)
     for (const auto& c : cases) {
         OneStaveResult page;
         const CRect rect(c.right - 80, 1000, c.right, 1400);
-        EXPECT_EQ(page.result.AddKeySignature(0, rect, 32, c.flats), 0);
+        EXPECT_EQ(page.result.AddKeySignature(0, rect, 32, c.flats, -1), 0);
         const CKeySignatureChunk* key = page.Measure(0).GetKeySignature();
         EXPECT_EQ(key != nullptr && key->GetKey() == -c.flats, c.own) << c.right;
         EXPECT_EQ(page.result.AddTimeSignature(0, rect, 3, 4) != nullptr, c.own) << c.right;
+    }
+}
+
+// A key change opens its measure: signs standing after a note or rest of
+// the same measure are that music's accidentals, whatever the music before
+// the measure's barline.
+TEST(PageResultMeasuresTest, AKeyAfterMusicOfItsMeasureIsNoKey)
+{
+    // The barline at page column 3000 splits the line into two measures.
+    const struct {
+        int left, musicEnd;
+        std::size_t measure;
+        bool own;
+    } cases[] = {
+        {3100, -1, 1, true},     // no music before it on the line
+        {3100, 2950, 1, true},   // music of the measure before the barline
+        {3200, 3100, 1, false},  // a note between the barline and the signs
+        {1500, 1400, 0, false},  // a note in the line's first measure
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left * 10000 + c.musicEnd);
+        OneStaveResult page;
+        ASSERT_NE(page.result.AddBarline(0, 2000, -1), nullptr);
+        EXPECT_EQ(page.result.AddKeySignature(0, CRect(c.left, 1000, c.left + 80, 1400), 128, 2, c.musicEnd), 0);
+        const CKeySignatureChunk* key = page.Measure(c.measure).GetKeySignature();
+        EXPECT_EQ(key != nullptr && key->GetKey() == 2, c.own);
+        EXPECT_EQ(page.result.GetContentStart(page.Measure(c.measure)) > 0, c.own);
     }
 }
 
