@@ -313,12 +313,16 @@ int CPageRecognizer::ClassifyStemFlags(const CRect& stem, bool flagsAtTop, CRect
     if (front == nullptr)
         return 0;
     // A trace that ran on into a head or a beam puts the flag off centre:
-    // then the square where a flag of the stem stands is seen too.
+    // then the square where a flag of the stem stands is seen too. A down
+    // stem's flag curls up towards its heads, so its trace runs on into a
+    // chord's lowest heads and a centred square takes them in as a second
+    // hook: there the flag's own square is seen first.
     const int s = params.staveInfo->spacing;
     const int inked = InkedStemEnd(stem, flagsAtTop, hs / 8);
     const int tipY = flagsAtTop ? inked + 3 * s / 2 : inked - 3 * s / 2;
+    const CPoint centred(cx, cy), atTip(stem.right + s / 2, tipY);
     int code = kNoFlagCode;
-    for (const CPoint centre : {CPoint(cx, cy), CPoint(stem.right + s / 2, tipY)}) {
+    for (const CPoint centre : {flagsAtTop ? centred : atTip, flagsAtTop ? atTip : centred}) {
         const int x = centre.x - hs / 2, y = centre.y - hs / 2;
         if (!m_pLocator->IsRectInPage(x, y, hs, hs))
             break;

@@ -738,54 +738,226 @@ const std::vector<std::vector<std::pair<int, int>>> kCloseHooksBesideWedge{
     {},
     {},};
 
-TEST(StemFlagTraceTest, MarksBesideAFlagAddNoHooksNorTakeAny)
+// An eighth's down stem (columns 200 .. 202, rows 109 .. 219) through a
+// two-head chord, its flag curling up to the lower head, a sixteenth rest
+// down left, as printed at 300 dpi (rows 90 .. 244, columns 131 .. 290):
+// the runs of black per row.
+const std::vector<std::vector<std::pair<int, int>>> kDownFlagUnderChord{
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {{216, 219}},
+    {{211, 222}},
+    {{209, 224}},
+    {{207, 225}},
+    {{206, 225}},
+    {{205, 225}},
+    {{204, 226}},
+    {{203, 226}},
+    {{202, 226}},
+    {{202, 226}},
+    {{195, 231}},
+    {{195, 231}},
+    {{200, 225}},
+    {{201, 224}},
+    {{201, 223}},
+    {{200, 222}},
+    {{201, 221}},
+    {{201, 220}},
+    {{201, 219}},
+    {{201, 217}},
+    {{201, 203}, {204, 215}},
+    {{201, 203}, {207, 212}},
+    {{201, 203}},
+    {{201, 203}},
+    {{201, 203}},
+    {{201, 203}},
+    {{201, 203}},
+    {{201, 203}},
+    {{201, 203}},
+    {{201, 203}},
+    {{201, 203}},
+    {{195, 231}},
+    {{195, 231}},
+    {{195, 231}},
+    {{201, 203}, {209, 224}},
+    {{201, 203}, {207, 225}},
+    {{201, 203}, {206, 225}},
+    {{201, 203}, {205, 226}},
+    {{201, 203}, {204, 226}},
+    {{201, 226}},
+    {{201, 226}},
+    {{201, 226}},
+    {{201, 225}},
+    {{201, 225}},
+    {{201, 224}},
+    {{200, 224}},
+    {{200, 223}},
+    {{200, 222}},
+    {{201, 221}},
+    {{201, 220}, {221, 224}},
+    {{201, 218}, {221, 224}},
+    {{201, 217}, {221, 225}},
+    {{201, 203}, {204, 215}, {221, 225}},
+    {{131, 291}},
+    {{200, 203}, {221, 226}},
+    {{201, 203}, {222, 226}},
+    {{201, 203}, {222, 226}},
+    {{201, 203}, {222, 226}},
+    {{201, 203}, {222, 226}},
+    {{201, 203}, {222, 226}},
+    {{201, 203}, {223, 226}},
+    {{131, 133}, {201, 203}, {223, 227}},
+    {{131, 136}, {201, 203}, {223, 227}},
+    {{131, 137}, {201, 203}, {223, 227}},
+    {{131, 139}, {148, 152}, {201, 203}, {223, 227}},
+    {{131, 140}, {147, 153}, {201, 203}, {223, 227}},
+    {{132, 141}, {146, 153}, {201, 203}, {223, 227}},
+    {{132, 142}, {146, 154}, {201, 203}, {223, 227}},
+    {{133, 142}, {146, 154}, {201, 203}, {222, 227}},
+    {{133, 143}, {147, 153}, {201, 203}, {222, 226}},
+    {{133, 143}, {147, 152}, {201, 203}, {222, 226}},
+    {{134, 143}, {149, 151}, {201, 203}, {222, 226}},
+    {{134, 144}, {201, 203}, {222, 226}},
+    {{134, 144}, {201, 203}, {221, 226}},
+    {{131, 291}},
+    {{131, 291}},
+    {{134, 144}, {201, 203}, {220, 225}},
+    {{134, 144}, {201, 203}, {220, 225}},
+    {{134, 144}, {149, 151}, {201, 203}, {220, 224}},
+    {{134, 144}, {147, 153}, {201, 203}, {219, 224}},
+    {{134, 144}, {147, 153}, {201, 203}, {219, 224}},
+    {{134, 143}, {146, 154}, {174, 179}, {201, 203}, {218, 223}},
+    {{134, 143}, {146, 154}, {172, 180}, {189, 192}, {201, 203}, {218, 223}},
+    {{134, 143}, {146, 153}, {171, 181}, {188, 191}, {201, 203}, {217, 222}},
+    {{134, 143}, {147, 153}, {171, 182}, {187, 191}, {201, 203}, {217, 222}},
+    {{133, 142}, {148, 151}, {171, 182}, {186, 191}, {201, 203}, {216, 221}},
+    {{133, 142}, {171, 182}, {185, 191}, {201, 203}, {216, 221}},
+    {{133, 141}, {171, 190}, {201, 203}, {215, 220}},
+    {{133, 141}, {171, 190}, {201, 203}, {214, 220}},
+    {{132, 140}, {171, 190}, {201, 203}, {213, 219}},
+    {{132, 140}, {172, 190}, {201, 203}, {212, 219}},
+    {{131, 139}, {174, 182}, {185, 189}, {201, 203}, {211, 218}},
+    {{131, 139}, {177, 178}, {185, 189}, {201, 203}, {210, 217}},
+    {{131, 138}, {184, 189}, {201, 203}, {208, 217}},
+    {{131, 137}, {184, 188}, {201, 203}, {207, 216}},
+    {{131, 291}},
+    {{131, 291}},
+    {{131, 135}, {183, 187}, {200, 214}},
+    {{131, 134}, {183, 187}, {200, 213}},
+    {{131, 133}, {182, 187}, {200, 213}},
+    {{131, 132}, {182, 187}, {200, 212}},
+    {{182, 186}, {200, 211}},
+    {{169, 172}, {181, 186}, {200, 211}},
+    {{167, 174}, {181, 186}, {200, 210}, {273, 276}},
+    {{166, 175}, {181, 185}, {200, 209}, {273, 277}},
+    {{165, 175}, {180, 185}, {200, 209}, {274, 278}},
+    {{165, 176}, {180, 185}, {200, 208}, {275, 279}},
+    {{164, 176}, {179, 184}, {200, 208}, {275, 280}},
+    {{164, 176}, {177, 184}, {200, 207}, {275, 280}},
+    {{165, 184}, {200, 207}, {274, 281}},
+    {{165, 184}, {200, 206}, {274, 281}},
+    {{166, 183}, {200, 206}, {274, 281}},
+    {{167, 177}, {178, 183}, {200, 205}, {273, 281}},
+    {{169, 174}, {178, 183}, {200, 205}, {273, 281}},
+    {{177, 182}, {200, 205}, {272, 281}},
+    {{177, 182}, {200, 204}, {272, 281}},
+    {{176, 182}, {200, 204}, {271, 281}},
+    {{131, 291}},
+    {{176, 181}, {201, 203}, {271, 280}},
+    {{176, 181}, {271, 279}},
+    {{175, 181}, {271, 279}},
+    {{175, 180}, {271, 278}},
+    {{175, 180}, {271, 278}},
+    {{174, 180}, {272, 277}},
+    {{174, 179}, {272, 277}},
+    {{174, 179}, {273, 278}},
+    {{173, 179}, {273, 278}},
+    {{173, 178}, {274, 279}},
+    {{173, 178}, {275, 279}},
+    {{172, 178}, {275, 280}},
+    {{172, 177}, {275, 280}},
+    {{172, 177}, {274, 281}},
+    {{171, 177}, {274, 281}},
+    {{171, 177}, {273, 281}},
+    {{170, 176}, {273, 281}},
+    {{170, 176}, {273, 281}},
+    {{170, 176}, {272, 281}},
+    {{170, 175}, {272, 281}},
+    {{131, 291}},
+    {{271, 280}},
+    {{271, 280}},
+    {{271, 279}},
+    {{271, 278}},
+    {{271, 278}},
+};
+
+// A printed crop pasted on a stave whose line rows are given as detection
+// records them; the net reads the drawn page itself (ink 0 on paper 255).
+struct FlagCrop {
+    const char* what;
+    const std::vector<std::vector<std::pair<int, int>>>* rows;
+    int top, left, right;
+    std::array<std::int32_t, 5> lines;
+    CRect stem;
+    bool flagsAtTop;
+    int flags;
+};
+
+int ClassifyFlagCrop(vantor::Vantor& front, const FlagCrop& c)
 {
-    struct Case {
-        const char* what;
-        const std::vector<std::vector<std::pair<int, int>>>* rows;
-        int top, left, right;
-        // The stave's line rows as detection records them, and the stem.
-        std::array<std::int32_t, 5> lines;
-        CRect stem;
-    };
-    const std::vector<Case> cases{
+    StaveParamsPage page(400, 300);
+    // The printed lines lie a little wider apart than the drawn ones.
+    TStaveInfo& stave = page.AddStave(20, 380, c.lines[0] - 1);
+    stave.lineInk = 10;
+    stave.spacing = (c.lines[4] - c.lines[0]) / 4;
+    for (int k = 0; k < stave.columnCount; ++k)
+        std::copy(c.lines.begin(), c.lines.end(), stave.columns[static_cast<std::size_t>(k)].y.begin());
+    for (std::size_t r = 0; r < c.rows->size(); ++r) {
+        const int y = c.top + static_cast<int>(r);
+        std::vector<std::uint8_t>& row = page.page.black[static_cast<std::size_t>(y)];
+        std::fill(row.begin() + c.left, row.begin() + c.right, 0);
+        for (const auto& [from, to] : (*c.rows)[r])
+            page.Fill(from, y, to, y + 1);
+    }
+    CStaveParams& params = page.Ready();
+    std::vector<std::uint8_t> samples;
+    for (const std::vector<std::uint8_t>& row : page.page.black)
+        for (const std::uint8_t black : row)
+            samples.push_back(black != 0 ? 0 : 255);
+    front.SetImage(std::make_shared<vantor::Image>(page.page.width, page.page.height, std::move(samples)));
+    page.Locator().SetFront(&front);
+    CRect region;
+    const int flags = page.Recognizer().ClassifyStemFlags(c.stem, c.flagsAtTop, region, params);
+    page.Locator().SetFront(nullptr);
+    return flags;
+}
+
+TEST(StemFlagTraceTest, PrintedFlagsBesideMarksAndHeadsKeepTheirHooks)
+{
+    // Marks beside an up stem's flag add no hooks nor take any; the trace of
+    // a down stem's flag that runs on into its chord's heads adds none.
+    const std::vector<FlagCrop> cases{
         {"two traced hooks, a grace note and a dot beside them", &kFlagBesideGraceAndDot, 88, 155, 285,
-         {101, 121, 142, 163, 184}, CRect(200, 141, 203, 228)},
+         {101, 121, 142, 163, 184}, CRect(200, 141, 203, 228), true, 2},
         {"two hooks traced as one, a wedge beside them", &kCloseHooksBesideWedge, 48, 160, 290,
-         {101, 122, 143, 165, 186}, CRect(200, 79, 202, 154)},
+         {101, 122, 143, 165, 186}, CRect(200, 79, 202, 154), true, 2},
+        {"one hook curling up to a chord's lower head", &kDownFlagUnderChord, 90, 131, 291,
+         {154, 175, 196, 218, 239}, CRect(200, 109, 203, 220), false, 1},
     };
     vantor::Vantor front;
     if (!front.Net(vantor::NetKind::Flag).Load())
         GTEST_SKIP() << "the flag net's table could not be loaded";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        StaveParamsPage page(400, 300);
-        // The printed lines lie a little wider apart than the drawn ones.
-        TStaveInfo& stave = page.AddStave(20, 380, 100);
-        stave.lineInk = 10;
-        stave.spacing = (c.lines[4] - c.lines[0]) / 4;
-        for (int k = 0; k < stave.columnCount; ++k)
-            std::copy(c.lines.begin(), c.lines.end(), stave.columns[static_cast<std::size_t>(k)].y.begin());
-        for (std::size_t r = 0; r < c.rows->size(); ++r) {
-            const int y = c.top + static_cast<int>(r);
-            std::vector<std::uint8_t>& row = page.page.black[static_cast<std::size_t>(y)];
-            std::fill(row.begin() + c.left, row.begin() + c.right, 0);
-            for (const auto& [from, to] : (*c.rows)[r])
-                page.Fill(from, y, to, y + 1);
-        }
-        CStaveParams& params = page.Ready();
-        // The net reads the drawn page itself: ink 0 on paper 255.
-        std::vector<std::uint8_t> samples;
-        for (const std::vector<std::uint8_t>& row : page.page.black)
-            for (const std::uint8_t black : row)
-                samples.push_back(black != 0 ? 0 : 255);
-        front.SetImage(std::make_shared<vantor::Image>(page.page.width, page.page.height, std::move(samples)));
-        page.Locator().SetFront(&front);
-        CRect region;
-        const int flags = page.Recognizer().ClassifyStemFlags(c.stem, true, region, params);
-        page.Locator().SetFront(nullptr);
-        EXPECT_EQ(flags, 2);
-    }
+    for (const FlagCrop& c : cases)
+        EXPECT_EQ(ClassifyFlagCrop(front, c), c.flags) << c.what;
 }
 
 } // namespace
