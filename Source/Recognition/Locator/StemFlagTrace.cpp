@@ -313,12 +313,20 @@ int CPageRecognizer::ClassifyStemFlags(const CRect& stem, bool flagsAtTop, CRect
     if (front == nullptr)
         return 0;
     // A trace that ran on into a head or a beam puts the flag off centre:
-    // then the square where a flag of the stem stands is seen too.
+    // then the square where a flag of the stem stands is seen too. A down
+    // stem's flag curls up towards its heads and its trace can run on into
+    // a chord's lowest heads: a region taller than the square (by more than
+    // a trace's end strays) then has its centred square take the heads in
+    // as hooks, so on a fine page the flag's own square is seen first. On a
+    // coarse page a long flag's hooks run together past that square, which
+    // would see too few.
     const int s = params.staveInfo->spacing;
     const int inked = InkedStemEnd(stem, flagsAtTop, hs / 8);
     const int tipY = flagsAtTop ? inked + 3 * s / 2 : inked - 3 * s / 2;
+    const CPoint centred(cx, cy), atTip(stem.right + s / 2, tipY);
+    const bool ranOn = !flagsAtTop && s >= kFineSpacing && found.Height() > hs + s / 4;
     int code = kNoFlagCode;
-    for (const CPoint centre : {CPoint(cx, cy), CPoint(stem.right + s / 2, tipY)}) {
+    for (const CPoint centre : {ranOn ? atTip : centred, ranOn ? centred : atTip}) {
         const int x = centre.x - hs / 2, y = centre.y - hs / 2;
         if (!m_pLocator->IsRectInPage(x, y, hs, hs))
             break;
