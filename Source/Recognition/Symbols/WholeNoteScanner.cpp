@@ -492,11 +492,11 @@ bool StandsAloneWithAHole(const CLocPage& page, const TWholeNoteHit& hit, int S)
 
 } // namespace
 
-bool StrokeLeavesWindow(const CLocPage& page, const TWholeNoteHit& hit, int S)
+bool StrokeLeavesWindow(const CLocPage& page, const TXYWHRect& window, int S)
 {
     const CRleImage& image = page.GetImage();
-    const int reach = 3 * S / 4, top = hit.y, bottom = hit.y + hit.height;
-    for (int x = hit.x + hit.width / 4; x < hit.x + hit.width - hit.width / 4; ++x) {
+    const int reach = 3 * S / 4, top = window.y, bottom = window.y + window.height;
+    for (int x = window.x + window.width / 4; x < window.x + window.width - window.width / 4; ++x) {
         int from = top - 1, to = 0;
         if (image.GetColumnRun(x, from, to) == 0 && top - from > reach)
             return true;
@@ -532,7 +532,7 @@ void ReportLedgerPiece(CLocPage& page, const TXYWHRect& q, int stave, int positi
     const int lineY = (position & 1) == 0 ? q.y : position < 0 ? q.y + S / 2 : q.y - S / 2;
     const auto stray = [&](const TWholeNoteHit& hit) {
         return !LineUnbrokenUnder(page, q, hit, lineY, S) || !LedgerLineBareBeside(page, q, hit, lineY, S)
-               || !StandsAloneWithAHole(page, hit, S) || StrokeLeavesWindow(page, hit, S);
+               || !StandsAloneWithAHole(page, hit, S) || StrokeLeavesWindow(page, {hit.x, hit.y, hit.width, hit.height}, S);
     };
     hits.erase(std::remove_if(hits.begin() + static_cast<std::ptrdiff_t>(first), hits.end(), stray), hits.end());
 }

@@ -355,8 +355,8 @@ TEST(WholeNoteScannerTest, AStrokeRunningOnPastTheHeadsWindowMarksATallerSign)
         page.HeadOnLedger(200, cy);
         c.draw(page, 200, cy);
         page.Ready();
-        const TWholeNoteHit hit{200 - kScanS, cy - kScanS / 2, 2 * kScanS, kScanS + 1, 138, 0};
-        EXPECT_EQ(StrokeLeavesWindow(page.Locator(), hit, kScanS), c.leaves);
+        const TXYWHRect window{200 - kScanS, cy - kScanS / 2, 2 * kScanS, kScanS + 1};
+        EXPECT_EQ(StrokeLeavesWindow(page.Locator(), window, kScanS), c.leaves);
     }
 }
 
