@@ -532,7 +532,8 @@ void ReportLedgerPiece(CLocPage& page, const TXYWHRect& q, int stave, int positi
     const int lineY = (position & 1) == 0 ? q.y : position < 0 ? q.y + S / 2 : q.y - S / 2;
     const auto stray = [&](const TWholeNoteHit& hit) {
         return !LineUnbrokenUnder(page, q, hit, lineY, S) || !LedgerLineBareBeside(page, q, hit, lineY, S)
-               || !StandsAloneWithAHole(page, hit, S) || StrokeLeavesWindow(page, {hit.x, hit.y, hit.width, hit.height}, S);
+               || !StandsAloneWithAHole(page, hit, S)
+               || StrokeLeavesWindow(page, {hit.x, hit.y, hit.width, hit.height}, S);
     };
     hits.erase(std::remove_if(hits.begin() + static_cast<std::ptrdiff_t>(first), hits.end(), stray), hits.end());
 }
