@@ -9,6 +9,7 @@
 #include "Locator/RleImage.h"
 #include "Locator/StaveParams.h"
 #include "Symbols/GlyphMoments.h"
+#include "Symbols/WholeNoteScanner.h"
 #include "vantor/Vantor.h"
 
 #include <algorithm>
@@ -110,6 +111,13 @@ bool CWholeNoteAnalyser::FindWholeNotes(const CRect& box, int stave, CLocStave& 
             ++k;
         else
             m_heads.RemoveHead(k);
+    }
+    // A lone head with a stroke running on past its box is the loop of a
+    // taller sign (a digit, a dynamic mark, a clef); the heads of a chord
+    // touch one another and are found together.
+    if (m_heads.GetHeadCount() == 1) {
+        if (StrokeLeavesWindow(m_page, AsXYWH(m_heads.GetHead(0)), static_cast<int>(m_S)))
+            m_heads.RemoveHead(0);
     }
     return m_heads.GetHeadCount() > 0;
 }

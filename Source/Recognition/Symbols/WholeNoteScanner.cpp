@@ -492,6 +492,21 @@ bool StandsAloneWithAHole(const CLocPage& page, const TWholeNoteHit& hit, int S)
 
 } // namespace
 
+bool StrokeLeavesWindow(const CLocPage& page, const TXYWHRect& window, int S)
+{
+    const CRleImage& image = page.GetImage();
+    const int reach = 3 * S / 4, top = window.y, bottom = window.y + window.height;
+    for (int x = window.x + window.width / 4; x < window.x + window.width - window.width / 4; ++x) {
+        int from = top - 1, to = 0;
+        if (image.GetColumnRun(x, from, to) == 0 && top - from > reach)
+            return true;
+        from = bottom;
+        if (image.GetColumnRun(x, from, to) == 0 && to - bottom > reach)
+            return true;
+    }
+    return false;
+}
+
 void ReportLedgerPiece(CLocPage& page, const TXYWHRect& q, int stave, int position, TWholeNoteHits& hits)
 {
     // A whole note's ledger line reaches past its head on both sides: the
@@ -517,7 +532,8 @@ void ReportLedgerPiece(CLocPage& page, const TXYWHRect& q, int stave, int positi
     const int lineY = (position & 1) == 0 ? q.y : position < 0 ? q.y + S / 2 : q.y - S / 2;
     const auto stray = [&](const TWholeNoteHit& hit) {
         return !LineUnbrokenUnder(page, q, hit, lineY, S) || !LedgerLineBareBeside(page, q, hit, lineY, S)
-               || !StandsAloneWithAHole(page, hit, S);
+               || !StandsAloneWithAHole(page, hit, S)
+               || StrokeLeavesWindow(page, {hit.x, hit.y, hit.width, hit.height}, S);
     };
     hits.erase(std::remove_if(hits.begin() + static_cast<std::ptrdiff_t>(first), hits.end(), stray), hits.end());
 }

@@ -75,6 +75,11 @@ private:
 // The ledger lines of a group with a one-row marker for the space beyond
 // each: two items for each line.
 std::vector<TXYWHRect> InterleaveLedgerGaps(const std::vector<TXYWHRect>& group, const TStaveInfo& stave);
+// Whether a stroke leaves the middle half of a head's window through its
+// top or bottom row and runs on beyond it for more than three quarters of a
+// spacing: the stem of a dynamic mark or a digit's body, which a whole
+// note's ring, ending at its window, does not have.
+bool StrokeLeavesWindow(const CLocPage& page, const TXYWHRect& window, int S);
 void ReportLedgerPiece(CLocPage& page, const TXYWHRect& q, int stave, int position, TWholeNoteHits& hits);
 void ClassifyOnLine(CLocPage& page, TXYWHRect B, int stave, int position, TWholeNoteHits& hits);
 void ClassifyOnSpace(CLocPage& page, TXYWHRect B, int stave, int position, TWholeNoteHits& hits);

@@ -133,6 +133,31 @@ TEST(WholeNoteAnalyserTest, WithoutTheNetsWordOnlyAHeadWhoseSquareLeavesThePageS
     }
 }
 
+TEST(WholeNoteAnalyserTest, ALoneRingWithAStrokeRunningOnPastItsBoxIsATallerSign)
+{
+    // Heads too near the page's edge for the net's square keep the
+    // geometric verdict; a stroke off the middle column leaving the ring's
+    // top for two spacings (a dynamic mark's stem, a digit's body) drops the
+    // head, a short tick there does not.
+    struct Case {
+        const char* name;
+        int reach;
+        bool kept;
+    };
+    for (const Case& c : {Case{"a whole note", 0, true}, Case{"a tick of half a spacing", S / 2, true},
+                          Case{"a stem of two spacings", 2 * S, false}}) {
+        SCOPED_TRACE(c.name);
+        WholeNotePage page;
+        const int cx = 372, cy = WholeNotePage::Row(133);
+        page.Head(cx, cy);
+        if (c.reach > 0)
+            page.Fill(cx + 5, cy - S / 2 - c.reach, cx + 7, cy - S / 2 + 2);
+        page.Ready();
+        CWholeNoteAnalyser analyser(page.Locator(), page.Recognizer().Image(), *page.staves);
+        EXPECT_EQ(analyser.FindWholeNotes(CandidateAround(cx, cy), 0, *page.Locator().GetStave(0)), c.kept);
+    }
+}
+
 TEST(WholeNoteAnalyserTest, ATallBoxIsCutIntoSlicesThatTheNetConfirmsOneHeadEach)
 {
     WholeNotePage page;

@@ -326,6 +326,40 @@ TEST(WholeNoteScannerTest, ARingTheNetTakesIsKeptOnlyWhereItStandsAloneOnABareLi
     }
 }
 
+TEST(WholeNoteScannerTest, AStrokeRunningOnPastTheHeadsWindowMarksATallerSign)
+{
+    // A dynamic mark's stem below a stave passes for a whole note on a
+    // ledger line; a whole note's ring ends at its window, and a tie's tip
+    // or a neighbour's sign beside the middle does not count.
+    struct Case {
+        const char* name;
+        std::function<void(WholeNotePage&, int, int)> draw;
+        bool leaves;
+    };
+    const int cy = WholeNotePage::Row(138);
+    for (const Case& c :
+         {Case{"a whole note on its ledger line", [](WholeNotePage&, int, int) {}, false},
+          Case{"a stem leaving the ring upwards",
+               [](WholeNotePage& p, int x, int y) { p.Fill(x - 1, y - 2 * kScanS, x + 1, y - kScanS / 2); }, true},
+          Case{"a stem leaving the ring downwards",
+               [](WholeNotePage& p, int x, int y) { p.Fill(x - 1, y + kScanS / 2, x + 1, y + 2 * kScanS); }, true},
+          Case{"a tick of half a spacing",
+               [](WholeNotePage& p, int x, int y) { p.Fill(x - 1, y - kScanS, x + 1, y - kScanS / 2); }, false},
+          Case{"a stroke beside the middle half",
+               [](WholeNotePage& p, int x, int y) {
+                   p.Fill(x - kScanS + 2, y - 2 * kScanS, x - kScanS + 4, y - kScanS / 2);
+               },
+               false}}) {
+        SCOPED_TRACE(c.name);
+        WholeNotePage page;
+        page.HeadOnLedger(200, cy);
+        c.draw(page, 200, cy);
+        page.Ready();
+        const TXYWHRect window{200 - kScanS, cy - kScanS / 2, 2 * kScanS, kScanS + 1};
+        EXPECT_EQ(StrokeLeavesWindow(page.Locator(), window, kScanS), c.leaves);
+    }
+}
+
 TEST(WholeNoteScannerTest, TheLocatorsSymbolPassPutsAWholeNoteOnALedgerLineAmongTheStems)
 {
     LedgerWholeNote note;
