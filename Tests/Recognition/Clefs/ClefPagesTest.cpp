@@ -253,6 +253,54 @@ TEST_F(ClefPagesTest, CClefChangeTouchedByABeamAtAnArc)
     }
 }
 
+// The treble clef change raised by a line space, its tail ending above the
+// bottom line as a stem-down note's flags do: no clef is found there.
+TEST_F(ClefPagesTest, TrebleChangeEndingAboveTheBottomLineIsNoClef)
+{
+    ClefStrip* source = Strip(5);
+    ASSERT_NE(source, nullptr);
+    const TShortRect window{400, 0, 690, 0};
+    const auto clefsFound = [&](ClefStrip& strip) {
+        CLocPage& locator = strip.Recognizer().Locator();
+        locator.clefs.RemoveAll();
+        strip.objects.clear();
+        strip.Recognizer().FindClefChanges(window, strip.work, 0);
+        const int count = locator.clefs.GetCount();
+        locator.clefs.RemoveAll();
+        return count;
+    };
+    ASSERT_EQ(clefsFound(*source), 1);
+
+    const int left = 545, right = 597, lineColumn = 540;
+    const auto& black = source->page->black;
+    const int height = source->page->height;
+    const auto onLine = [&](int y) { return y >= 0 && y < height && black[static_cast<std::size_t>(y)][lineColumn]; };
+    // The clef's own ink, where a stave line crosses it taken from the rows
+    // beside the line.
+    const auto clefInk = [&](int x, int y) {
+        if (y < 0 || y >= height)
+            return false;
+        if (!onLine(y))
+            return black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] != 0;
+        int above = y, below = y;
+        while (onLine(above))
+            --above;
+        while (onLine(below))
+            ++below;
+        return above >= 0 && below < height && black[static_cast<std::size_t>(above)][static_cast<std::size_t>(x)]
+               && black[static_cast<std::size_t>(below)][static_cast<std::size_t>(x)];
+    };
+    ClefStrip raised;
+    raised.CopyInk(*source);
+    const int space = source->Stave().spacing;
+    for (int y = 0; y < height; ++y)
+        for (int x = left; x < right; ++x)
+            raised.page->black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]
+                = (onLine(y) && black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]) || clefInk(x, y + space);
+    ASSERT_TRUE(raised.Build());
+    EXPECT_EQ(clefsFound(raised), 0);
+}
+
 TEST_F(ClefPagesTest, ScorersRejectCandidatesOfTheWrongWidth)
 {
     for (std::size_t i : {std::size_t{0}, std::size_t{1}}) {
