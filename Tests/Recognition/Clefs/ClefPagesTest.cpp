@@ -214,7 +214,8 @@ TEST_F(ClefPagesTest, ClefsInsideMeasuresAreAddedWithTheirMeasureBit)
 }
 
 // A beam whose end runs into a C clef's lower arc, or over its upper one,
-// from the right: the clef is still found over its own rows.
+// from the right, or one that runs on down across the stave line below the
+// clef: the clef is still found over its own rows.
 TEST_F(ClefPagesTest, CClefChangeTouchedByABeamAtAnArc)
 {
     const struct {
@@ -238,12 +239,17 @@ TEST_F(ClefPagesTest, CClefChangeTouchedByABeamAtAnArc)
         const CRect clef = find(*source);
         ASSERT_FALSE(clef.IsRectEmpty()) << c.strip;
         const int w = clef.right - clef.left;
-        for (const bool below : {true, false}) {
-            SCOPED_TRACE(testing::Message() << c.strip << (below ? " below" : " above"));
+        int lineBelow = source->Line(4);
+        for (int i = 3; i >= 0 && source->Line(i) > clef.bottom; --i)
+            lineBelow = source->Line(i);
+        enum { kBelow, kAbove, kAcrossLine };
+        for (const int place : {kBelow, kAbove, kAcrossLine}) {
+            SCOPED_TRACE(testing::Message() << c.strip << " place " << place);
             ClefStrip touched;
             touched.CopyInk(*source);
-            const int from = below ? clef.bottom - 2 : clef.top - 6;
-            FillSyntheticClefBlock(touched, clef.left + 2 * w / 3, from, clef.right + 3 * w, from + 8);
+            const int from = place == kAbove ? clef.top - 6 : clef.bottom - 2;
+            const int to = place == kAcrossLine ? lineBelow + 8 : from + 8;
+            FillSyntheticClefBlock(touched, clef.left + 2 * w / 3, from, clef.right + 3 * w, to);
             ASSERT_TRUE(touched.Build());
             const CRect found = find(touched);
             EXPECT_NEAR(found.left, clef.left, 2);
