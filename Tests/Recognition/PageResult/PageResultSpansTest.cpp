@@ -61,6 +61,32 @@ TEST(PageResultSpansTest, AnOttavaBelowTheMiddleLineIsAnOttavaBassa)
     EXPECT_EQ(above->GetBasePitch(), 0x08800400 + 1024);
 }
 
+// Heads at x 1200, 1500 and 1800 (spacing 100): a line whose numeral starts
+// a few pixels right of a head's left edge still raises that note; one
+// starting most of a spacing past it begins after it.
+TEST(PageResultSpansTest, AnOttavaStartsAtTheNoteUnderItsNumeral)
+{
+    const struct {
+        int left;
+        bool raisesFirst;
+    } cases[] = {{1190, true}, {1210, true}, {1245, true}, {1290, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        TextPageResult page;
+        for (const int x : {1200, 1500, 1800}) {
+            ASSERT_NE(page.result.AddChord(0, x, 6, 0, 1, nullptr), nullptr);
+            ASSERT_NE(page.result.AddNote(132, 0, 0, CRect(x - 10, 1180, x + 20, 1220)), nullptr);
+        }
+        const CMeasure& measure = page.Measure(0);
+        const CMeasureChunk* first = measure.FindNextChunk(nullptr, CMeasureChunk::kVerticalEventTag);
+        ASSERT_NE(first, nullptr);
+        CAll8ChunkData* line = page.result.AddOttava(0, CRect(c.left, 900, 1900, 950));
+        ASSERT_NE(line, nullptr);
+        ASSERT_EQ(line->GetBeginMarker()->GetMeasure(), &measure);
+        EXPECT_EQ(line->GetBeginMarker()->GetPosition() < first->GetPosition(), c.raisesFirst);
+    }
+}
+
 TEST(PageResultSpansTest, TupletsGoIntoTheMeasureHoldingMostOfThem)
 {
     IPropertiesOwner options;
