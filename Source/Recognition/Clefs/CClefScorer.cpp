@@ -31,14 +31,22 @@ bool InkInColumns(const CRleImage& image, int y, int from, int to)
 // [top, bottom) with no ink in the bars' third of the box, among them one
 // whose ink runs on out of the box's right edge, are a stroke touching an
 // arc (a beam's end, an arpeggio) and not the clef's: the end moves back
-// over them. step is -1 for the bottom end, +1 for the top.
-void CutStrokeTouchingArc(const CRleImage& image, int l, int r, int& top, int& bottom, int step)
+// over them. A stave line the stroke crosses does not end them, though its
+// rows (removed[y - et] set) hold ink in the bars' third. step is -1 for
+// the bottom end, +1 for the top.
+void CutStrokeTouchingArc(const CRleImage& image, int l, int r, int& top, int& bottom, int step,
+                          const std::int16_t* removed, int et)
 {
     const int barsEnd = l + (r - l) / 3;
     int y = step < 0 ? bottom - 1 : top;
     bool runsOut = false;
-    for (; y >= top && y < bottom && !InkInColumns(image, y, l, barsEnd); y += step)
+    for (; y >= top && y < bottom; y += step) {
+        if (removed[y - et] != 0)
+            continue;
+        if (InkInColumns(image, y, l, barsEnd))
+            break;
         runsOut = runsOut || IsBlack(image, r, y);
+    }
     if (!runsOut || y < top || y >= bottom)
         return;
     if (step < 0)
@@ -112,8 +120,8 @@ double CPageRecognizer::ScoreCClef(TShortRect& rect, TClefWork& work, int mode)
         bottom = y - lastKept < 2 ? std::min(y, rows) : lastKept + 1;
     }
     int topA = et + top, bottomA = et + bottom;
-    CutStrokeTouchingArc(m_image, l, r, topA, bottomA, -1);
-    CutStrokeTouchingArc(m_image, l, r, topA, bottomA, 1);
+    CutStrokeTouchingArc(m_image, l, r, topA, bottomA, -1, removed, et);
+    CutStrokeTouchingArc(m_image, l, r, topA, bottomA, 1, removed, et);
     const int D = bottomA - topA;
     std::array<TFuzzyFeature, 11> f = {
         Feature(-0.625, -0.375, 0.375, 0.625, 1), Feature(0.6, 0.75, 1.2, 1.4, 1), Feature(1, 1.5, 2, 2.5, 1),

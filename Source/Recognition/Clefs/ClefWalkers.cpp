@@ -316,6 +316,11 @@ void CPageRecognizer::FindTrebleClef(TClefWalk& walk)
         // stem; a clef has no solid head at its top.
         if (walk.mode == 0 && HeadRowsAtTop(m_image, rect, H / 4) >= H / 8)
             return;
+        // A clef's lower loop rests on the bottom line and its tail hangs
+        // below it; the flags of a stem-down note, which can pass for the
+        // loops and stem, end higher up.
+        if (walk.mode == 0 && rect.bottom < bottom)
+            return;
         OfferClefCandidate(m_pLocator->clefs, walk, rect, confidence, kClefTreble);
     };
     walk.rememberFinds = walk.mode == 0;

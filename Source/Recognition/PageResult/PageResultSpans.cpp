@@ -223,8 +223,18 @@ CAccelerandoChunkData* CPageResult::AddAccelerando(int n, const CRect& rect, int
 CAll8ChunkData* CPageResult::AddOttava(int n, const CRect& rect)
 {
     CAll8ChunkData* data = AddSpan<CAll8ChunkData>(
-        n, rect, false, [&rect](ScoreId id, const TRecogStave& stave, CMeasure&, std::int32_t&, CMeasure&,
-                                std::int32_t&) {
+        n, rect, false, [&](ScoreId id, const TRecogStave& stave, CMeasure& start, std::int32_t& at, CMeasure&,
+                            std::int32_t&) {
+            // The numeral stands over the first note the line raises, its
+            // left edge about at the head's: the note nearest to it, when it
+            // starts up to half a line space left of it, is under the line
+            // too. A grace note there stands before the line's first note.
+            std::int32_t reachStart = 0;
+            const CMeasure* near = MeasureAt(n, ToScore(rect.left - (stave.bottom - stave.top) / 8), reachStart);
+            const auto* event = static_cast<const CVerticalEventChunk*>(start.FindVerticalEventNear(at, 0));
+            if (event != nullptr && near == &start && event->GetGrace() == graceNone && event->GetPosition() <= at
+                && event->GetPosition() >= reachStart)
+                at = std::max(0, event->GetPosition() - 1);
             const std::int32_t P = stave.YToPitch((rect.top + rect.bottom) / 2);
             auto* made = new CAll8ChunkData(id, P <= 0x800400 ? 6 : 5);
             made->SetBasePitch(P | kSpansOwnStaff);

@@ -214,7 +214,8 @@ TEST_F(ClefPagesTest, ClefsInsideMeasuresAreAddedWithTheirMeasureBit)
 }
 
 // A beam whose end runs into a C clef's lower arc, or over its upper one,
-// from the right: the clef is still found over its own rows.
+// from the right, or one that runs on down across the stave line below the
+// clef: the clef is still found over its own rows.
 TEST_F(ClefPagesTest, CClefChangeTouchedByABeamAtAnArc)
 {
     const struct {
@@ -238,12 +239,17 @@ TEST_F(ClefPagesTest, CClefChangeTouchedByABeamAtAnArc)
         const CRect clef = find(*source);
         ASSERT_FALSE(clef.IsRectEmpty()) << c.strip;
         const int w = clef.right - clef.left;
-        for (const bool below : {true, false}) {
-            SCOPED_TRACE(testing::Message() << c.strip << (below ? " below" : " above"));
+        int lineBelow = source->Line(4);
+        for (int i = 3; i >= 0 && source->Line(i) > clef.bottom; --i)
+            lineBelow = source->Line(i);
+        enum { kBelow, kAbove, kAcrossLine };
+        for (const int place : {kBelow, kAbove, kAcrossLine}) {
+            SCOPED_TRACE(testing::Message() << c.strip << " place " << place);
             ClefStrip touched;
             touched.CopyInk(*source);
-            const int from = below ? clef.bottom - 2 : clef.top - 6;
-            FillSyntheticClefBlock(touched, clef.left + 2 * w / 3, from, clef.right + 3 * w, from + 8);
+            const int from = place == kAbove ? clef.top - 6 : clef.bottom - 2;
+            const int to = place == kAcrossLine ? lineBelow + 8 : from + 8;
+            FillSyntheticClefBlock(touched, clef.left + 2 * w / 3, from, clef.right + 3 * w, to);
             ASSERT_TRUE(touched.Build());
             const CRect found = find(touched);
             EXPECT_NEAR(found.left, clef.left, 2);
@@ -251,6 +257,54 @@ TEST_F(ClefPagesTest, CClefChangeTouchedByABeamAtAnArc)
             EXPECT_NEAR(found.bottom, clef.bottom, 2);
         }
     }
+}
+
+// The treble clef change raised by a line space, its tail ending above the
+// bottom line as a stem-down note's flags do: no clef is found there.
+TEST_F(ClefPagesTest, TrebleChangeEndingAboveTheBottomLineIsNoClef)
+{
+    ClefStrip* source = Strip(5);
+    ASSERT_NE(source, nullptr);
+    const TShortRect window{400, 0, 690, 0};
+    const auto clefsFound = [&](ClefStrip& strip) {
+        CLocPage& locator = strip.Recognizer().Locator();
+        locator.clefs.RemoveAll();
+        strip.objects.clear();
+        strip.Recognizer().FindClefChanges(window, strip.work, 0);
+        const int count = locator.clefs.GetCount();
+        locator.clefs.RemoveAll();
+        return count;
+    };
+    ASSERT_EQ(clefsFound(*source), 1);
+
+    const int left = 545, right = 597, lineColumn = 540;
+    const auto& black = source->page->black;
+    const int height = source->page->height;
+    const auto onLine = [&](int y) { return y >= 0 && y < height && black[static_cast<std::size_t>(y)][lineColumn]; };
+    // The clef's own ink, where a stave line crosses it taken from the rows
+    // beside the line.
+    const auto clefInk = [&](int x, int y) {
+        if (y < 0 || y >= height)
+            return false;
+        if (!onLine(y))
+            return black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] != 0;
+        int above = y, below = y;
+        while (onLine(above))
+            --above;
+        while (onLine(below))
+            ++below;
+        return above >= 0 && below < height && black[static_cast<std::size_t>(above)][static_cast<std::size_t>(x)]
+               && black[static_cast<std::size_t>(below)][static_cast<std::size_t>(x)];
+    };
+    ClefStrip raised;
+    raised.CopyInk(*source);
+    const int space = source->Stave().spacing;
+    for (int y = 0; y < height; ++y)
+        for (int x = left; x < right; ++x)
+            raised.page->black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]
+                = (onLine(y) && black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]) || clefInk(x, y + space);
+    ASSERT_TRUE(raised.Build());
+    EXPECT_EQ(clefsFound(raised), 0);
 }
 
 TEST_F(ClefPagesTest, ScorersRejectCandidatesOfTheWrongWidth)

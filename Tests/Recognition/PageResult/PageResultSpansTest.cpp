@@ -8,9 +8,11 @@
 #include "Items/CJumpChunk.h"
 #include "Items/CLongChunkEnd.h"
 #include "Items/CMeasureChunk.h"
+#include "Items/CStemChunk.h"
 #include "Items/CTempoSymbolChunk.h"
 #include "Items/CTextChunk.h"
 #include "Items/CTupletChunkData.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Job/RecogOptions.h"
 #include "Options/IPropertiesOwner.h"
 #include "Tables/ETextStyle.h"
@@ -59,6 +61,39 @@ TEST(PageResultSpansTest, AnOttavaBelowTheMiddleLineIsAnOttavaBassa)
     ASSERT_NE(above, nullptr);
     EXPECT_EQ(above->GetSubtype(), 5);
     EXPECT_EQ(above->GetBasePitch(), 0x08800400 + 1024);
+}
+
+// Heads at x 1200, 1500 and 1800 (spacing 100): a line whose numeral starts
+// a few pixels right of a head's left edge still raises that note; one
+// starting most of a spacing past it begins after it, and after a grace
+// note standing right before it.
+TEST(PageResultSpansTest, AnOttavaStartsAtTheNoteUnderItsNumeral)
+{
+    const struct {
+        int left;
+        bool raisesFirst;
+        int graceAt;   // 0: none
+    } cases[] = {{1190, true, 0}, {1210, true, 0}, {1245, true, 0}, {1290, false, 0}, {1290, false, 1285}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        TextPageResult page;
+        for (const int x : {1200, 1500, 1800}) {
+            ASSERT_NE(page.result.AddChord(0, x, 6, 0, 1, nullptr), nullptr);
+            ASSERT_NE(page.result.AddNote(132, 0, 0, CRect(x - 10, 1180, x + 20, 1220)), nullptr);
+        }
+        CStemChunk* grace = c.graceAt != 0 ? page.result.AddGraceNote(0, c.graceAt, 132, -1) : nullptr;
+        ASSERT_EQ(grace != nullptr, c.graceAt != 0);
+        const CMeasure& measure = page.Measure(0);
+        const CMeasureChunk* first = measure.FindNextChunk(nullptr, CMeasureChunk::kVerticalEventTag);
+        ASSERT_NE(first, nullptr);
+        CAll8ChunkData* line = page.result.AddOttava(0, CRect(c.left, 900, 1900, 950));
+        ASSERT_NE(line, nullptr);
+        ASSERT_EQ(line->GetBeginMarker()->GetMeasure(), &measure);
+        const std::int32_t begin = line->GetBeginMarker()->GetPosition();
+        EXPECT_EQ(begin < first->GetPosition(), c.raisesFirst);
+        if (grace != nullptr)
+            EXPECT_GT(begin, grace->GetVerticalEvent()->GetPosition());
+    }
 }
 
 TEST(PageResultSpansTest, TupletsGoIntoTheMeasureHoldingMostOfThem)
