@@ -8,8 +8,10 @@
 #include "Locator/LocStem.h"
 #include "Locator/StaveParams.h"
 #include "Managers/LocMgrRest.h"
+#include "TextOcr/OcrRecords.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 namespace jx {
@@ -66,6 +68,18 @@ void CLocArches::FindLoneNumberTuplets()
         AddLoneNumberTuplet(CRect(item.x, item.y, item.x + item.width, item.y + item.height), item.digit);
     for (const TXYWHRect& box : m_pPage->digits.tallBoxes)
         AddLoneNumberTuplet(CRect(box.x, box.y, box.x + box.width, box.y + box.height), -1);
+    // The page's text reading holds the digits the net does not know, a
+    // six in an italic font above all; a digit read alone is such a number.
+    if (m_text.pageText == nullptr)
+        return;
+    for (const TOcrCharList& line : *m_text.pageText)
+        for (const TOcrChar& item : line) {
+            const CString& text = item.Recognized;
+            if (text.GetLength() == 1 && std::isdigit(static_cast<unsigned char>(text.GetAt(0))) != 0
+                && !item.Rect.IsRectEmpty() && m_pPage->IsRectInPage(item.Rect.left, item.Rect.top,
+                                                                     item.Rect.Width(), item.Rect.Height()))
+                AddLoneNumberTuplet(item.Rect, text.GetAt(0) - '0');
+        }
 }
 
 void CLocArches::AddLoneNumberTuplet(CRect digit, int value)

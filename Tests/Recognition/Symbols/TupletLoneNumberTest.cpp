@@ -127,6 +127,30 @@ TEST(TupletLoneNumberTest, ATallBoxTheChordsFrameIsReadByTheTextEngine)
     }
 }
 
+// A six the digit net does not know is in the page's text reading: a
+// character read alone there numbers the group, one of a longer word not.
+TEST(TupletLoneNumberTest, ADigitThePageTextReadsAloneNumbersTheGroup)
+{
+    const struct {
+        const char* text;
+        bool found;
+    } cases[] = {{"6", true}, {"86", false}, {"f", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TupletPage page;
+        page.Stave5(150);
+        CLocArches& arcs = page.Ready();
+        Chord(page, 216);
+        Chord(page, 266);
+        Chord(page, 316);
+        page.words.front().push_back(TupletPage::Char(c.text, CRect(253, 250, 265, 268)));
+        arcs.FindLoneNumberTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), c.found ? 1u : 0u);
+        if (c.found)
+            EXPECT_EQ(arcs.tuplets.back()->number, 6);
+    }
+}
+
 TEST(TupletLoneNumberTest, BareChordsOfAThreeRoundAShortRestTakeTheRestsValue)
 {
     // Chords at 200 .. 218 and 300 .. 318, the number midway under them.
