@@ -32,7 +32,11 @@ public:
 
     explicit CDigitList(CLocPage* page) : page(page) {}
 
-    void Clear() { items.clear(); }
+    void Clear()
+    {
+        items.clear();
+        tallBoxes.clear();
+    }
     // The page's recognized words; without them no candidate is kept (the
     // page has no text engine).
     void SetWords(const std::vector<TOcrCharList>* lines) { m_pWords = lines; }
@@ -55,6 +59,11 @@ public:
 
     CLocPage* page;
     std::vector<TDigitItem> items;
+    // Boxes refused only as taller than a fingering, up to the height of a
+    // tuplet's number (2.1 spacings), outside words and signatures: some
+    // fonts print a lone tuplet number that tall, and the net, trained on
+    // fingerings, misreads them, so the tuplet steps read them afresh.
+    std::vector<TXYWHRect> tallBoxes;
 
 private:
     bool OverSignature(const TXYWHRect& box, int stave) const;

@@ -162,7 +162,11 @@ public:
     // Tuplets of the page's digits 3, 5 and 6 standing alone beyond a stave
     // midway between two chords that no beam joins to others (kind 1); a
     // three round a lone short rest gives two bare chords the rest's value.
+    // The digit list's boxes too tall for fingerings are read here, and the
+    // digits the page's text reads alone are taken too.
     void FindLoneNumberTuplets();
+    // One such number at digit, value -1 when it is still to be read.
+    void AddLoneNumberTuplet(CRect digit, int value);
     // A bracket on a long run outside the stave (kind 1); always false.
     bool FindTupletBracket(const CRect& run);
     // Bracket parts beside the digits already read on the page (kind 1).

@@ -8,8 +8,10 @@
 #include "Locator/LocStem.h"
 #include "Locator/StaveParams.h"
 #include "Managers/LocMgrRest.h"
+#include "TextOcr/OcrRecords.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 namespace jx {
@@ -62,68 +64,94 @@ void TakeRestValue(const CLocPage& page, int stave, CLocStem& before, CLocStem& 
 
 void CLocArches::FindLoneNumberTuplets()
 {
-    for (const TDigitItem& item : m_pPage->digits.items) {
-        if (item.digit != 3 && item.digit != 5 && item.digit != 6)
-            continue;
-        const CRect digit(item.x, item.y, item.x + item.width, item.y + item.height);
-        const bool taken = std::any_of(tuplets.begin(), tuplets.end(), [&](const auto& q) {
-            return q->IsComplete() && q->OverlapsBounds(digit);
-        });
-        int s = 0;
-        if (taken || m_pPage->NearestStaveAt(digit, &s) == nullptr)
-            continue;
-        const CStaveParams* params = StaveParamsOf(s);
-        if (params == nullptr)
-            continue;
-        // The number stands beyond the stave, on the side of the group it
-        // numbers; one among the lines is a fingering's or a signature's.
-        const int cx = (digit.left + digit.right) / 2;
-        int side = 0;
-        if (digit.bottom <= StaveTopAt(s, cx))
-            side = -1;
-        else if (digit.top >= StaveBottomAt(s, cx))
-            side = 1;
-        if (side == 0 || IsOtherSignOnStave(digit, params))
-            continue;
-        // The nearest chord wholly on either side of the number; neither
-        // may belong to a beamed group.
-        CLocStave& stave = *m_pPage->StaveAt(s);
-        int before = -1, after = -1;
-        CRect left, right;
-        for (int k = 0; k < stave.GetStemCount(); ++k) {
-            const CLocStem& stem = *stave.GetStem(k);
-            if (stem.noteCount <= 0)
-                continue;
-            const CRect chord = ChordColumns(stem);
-            if (chord.right <= digit.left && (before < 0 || chord.right > left.right)) {
-                before = k;
-                left = chord;
-            }
-            if (chord.left >= digit.right && (after < 0 || chord.left < right.left)) {
-                after = k;
-                right = chord;
-            }
+    for (const TDigitItem& item : m_pPage->digits.items)
+        AddLoneNumberTuplet(CRect(item.x, item.y, item.x + item.width, item.y + item.height), item.digit);
+    for (const TXYWHRect& box : m_pPage->digits.tallBoxes)
+        AddLoneNumberTuplet(CRect(box.x, box.y, box.x + box.width, box.y + box.height), -1);
+    // The page's text reading holds the digits the net does not know, a
+    // six in an italic font above all; a digit read alone is such a number.
+    if (m_text.pageText == nullptr)
+        return;
+    for (const TOcrCharList& line : *m_text.pageText)
+        for (const TOcrChar& item : line) {
+            const CString& text = item.Recognized;
+            if (text.GetLength() == 1 && std::isdigit(static_cast<unsigned char>(text.GetAt(0))) != 0
+                && !item.Rect.IsRectEmpty() && m_pPage->IsRectInPage(item.Rect.left, item.Rect.top,
+                                                                     item.Rect.Width(), item.Rect.Height()))
+                AddLoneNumberTuplet(item.Rect, text.GetAt(0) - '0');
         }
-        if (before < 0 || after < 0 || InBeamedGroup(*m_pPage, s, before) || InBeamedGroup(*m_pPage, s, after))
+}
+
+void CLocArches::AddLoneNumberTuplet(CRect digit, int value)
+{
+    if (value >= 0 && value != 3 && value != 5 && value != 6)
+        return;
+    const bool taken = std::any_of(tuplets.begin(), tuplets.end(), [&](const auto& q) {
+        return q->IsComplete() && q->OverlapsBounds(digit);
+    });
+    int s = 0;
+    if (taken || m_pPage->NearestStaveAt(digit, &s) == nullptr)
+        return;
+    const CStaveParams* params = StaveParamsOf(s);
+    if (params == nullptr)
+        return;
+    // The number stands beyond the stave, on the side of the group it
+    // numbers; one among the lines is a fingering's or a signature's.
+    const int cx = (digit.left + digit.right) / 2;
+    int side = 0;
+    if (digit.bottom <= StaveTopAt(s, cx))
+        side = -1;
+    else if (digit.top >= StaveBottomAt(s, cx))
+        side = 1;
+    if (side == 0 || IsOtherSignOnStave(digit, params))
+        return;
+    // The nearest chord wholly on either side of the number; neither may
+    // belong to a beamed group.
+    CLocStave& stave = *m_pPage->StaveAt(s);
+    int before = -1, after = -1;
+    CRect left, right;
+    for (int k = 0; k < stave.GetStemCount(); ++k) {
+        const CLocStem& stem = *stave.GetStem(k);
+        if (stem.noteCount <= 0)
             continue;
-        // The number centres its group: the two chords stand as far from
-        // it, within half a head, and no barline or signature between them.
-        const int N = params->headWidthB;
-        const int toLeft = cx - (left.left + left.right) / 2, toRight = (right.left + right.right) / 2 - cx;
-        if (std::abs(toLeft - toRight) > N / 2 || CrossesMeasureSign(s, left.left, right.right))
-            continue;
-        CTuplet tuplet(m_pPage);
-        tuplet.SetLeftPart(CRect(left.left, digit.top, digit.left, digit.bottom));
-        tuplet.SetRightPart(CRect(digit.right, digit.top, right.right, digit.bottom));
-        tuplet.SetSide(side);
-        tuplet.SetStave(s);
-        tuplet.kind = 1;
-        tuplet.numberRect = digit;
-        tuplet.number = item.digit;
-        tuplets.push_back(std::make_unique<CTuplet>(tuplet));
-        if (item.digit == 3)
-            TakeRestValue(*m_pPage, s, *stave.GetStem(before), *stave.GetStem(after), left, right);
+        const CRect chord = ChordColumns(stem);
+        if (chord.right <= digit.left && (before < 0 || chord.right > left.right)) {
+            before = k;
+            left = chord;
+        }
+        if (chord.left >= digit.right && (after < 0 || chord.left < right.left)) {
+            after = k;
+            right = chord;
+        }
     }
+    if (before < 0 || after < 0 || InBeamedGroup(*m_pPage, s, before) || InBeamedGroup(*m_pPage, s, after))
+        return;
+    // The number centres its group: the two chords stand as far from it,
+    // within half a head, and no barline or signature between them.
+    const int N = params->headWidthB;
+    const int toLeft = cx - (left.left + left.right) / 2, toRight = (right.left + right.right) / 2 - cx;
+    if (std::abs(toLeft - toRight) > N / 2 || CrossesMeasureSign(s, left.left, right.right))
+        return;
+    // A box the net has not read is read as a tuplet's number is, last:
+    // the tests above are cheaper than the text engine.
+    if (value < 0) {
+        CRect read;
+        value = ReadNumberAt(read, digit, params);
+        if (value != 3 && value != 5 && value != 6)
+            return;
+        digit = read;
+    }
+    CTuplet tuplet(m_pPage);
+    tuplet.SetLeftPart(CRect(left.left, digit.top, digit.left, digit.bottom));
+    tuplet.SetRightPart(CRect(digit.right, digit.top, right.right, digit.bottom));
+    tuplet.SetSide(side);
+    tuplet.SetStave(s);
+    tuplet.kind = 1;
+    tuplet.numberRect = digit;
+    tuplet.number = value;
+    tuplets.push_back(std::make_unique<CTuplet>(tuplet));
+    if (value == 3)
+        TakeRestValue(*m_pPage, s, *stave.GetStem(before), *stave.GetStem(after), left, right);
 }
 
 } // namespace jx

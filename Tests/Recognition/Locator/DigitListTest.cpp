@@ -45,13 +45,16 @@ struct DigitPage : LocatorPage {
     }
 };
 
+// Boxes taller than a fingering, up to 2.1 spacings, are kept unread for
+// the tuplet numbers.
 TEST(DigitListTest, OnlySmallUprightBoxesAreReadAsDigits)
 {
     const struct {
         int width, height;
-        bool kept;
-    } cases[] = {{5, 15, true}, {4, 15, false}, {5, 14, false}, {27, 30, false},
-                 {10, 33, false}, {20, 15, false}, {26, 32, true}};
+        bool kept, tall;
+    } cases[] = {{5, 15, true, false},  {4, 15, false, false},  {5, 14, false, false}, {27, 30, false, false},
+                 {10, 33, false, true}, {20, 15, false, false}, {26, 32, true, false}, {26, 42, false, true},
+                 {10, 43, false, false}, {27, 40, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         DigitPage page;
@@ -60,6 +63,10 @@ TEST(DigitListTest, OnlySmallUprightBoxesAreReadAsDigits)
         ASSERT_EQ(digits.items.size(), c.kept ? 1u : 0u);
         if (c.kept)
             EXPECT_EQ(digits.items[0].digit, 3);
+        ASSERT_EQ(digits.tallBoxes.size(), c.tall ? 1u : 0u);
+        EXPECT_EQ(page.classified, c.kept ? 1 : 0);
+        if (c.tall)
+            EXPECT_EQ(digits.tallBoxes[0].height, c.height);
     }
 }
 

@@ -88,6 +88,69 @@ TEST(TupletLoneNumberTest, ADigitBeyondTheStaveMidwayBetweenTwoUnbeamedChordsNum
     }
 }
 
+// A number too tall for a fingering digit has not been read by the net:
+// the text engine reads it, and only once the chords frame it.
+TEST(TupletLoneNumberTest, ATallBoxTheChordsFrameIsReadByTheTextEngine)
+{
+    const struct {
+        const char* name;
+        int x;
+        const char* text;
+        bool found;
+    } cases[] = {
+        {"a three midway", 253, "3", true},
+        {"a six midway", 253, "6", true},
+        {"a four midway", 253, "4", false},
+        {"nearer one chord", 270, "3", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupletPage page;
+        page.Stave5(150);
+        page.Fill(c.x, 250, c.x + 12, 290);
+        CLocArches& arcs = page.Ready();
+        Chord(page, 216);
+        Chord(page, 266);
+        Chord(page, 316);
+        page.engineReads = {TupletPage::Char(c.text, CRect(c.x, 250, c.x + 12, 290))};
+        page.Locator().digits.tallBoxes.push_back({c.x, 250, 12, 40});
+        arcs.FindLoneNumberTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), c.found ? 1u : 0u);
+        EXPECT_EQ(page.asked.empty(), c.x != 253);
+        if (!c.found)
+            continue;
+        const CTuplet& t = *arcs.tuplets.back();
+        EXPECT_TRUE(t.IsComplete());
+        EXPECT_EQ(t.number, c.text[0] - '0');
+        EXPECT_EQ(t.side, 1);
+        EXPECT_EQ(t.numberRect, CRect(c.x, 250, c.x + 12, 290));
+    }
+}
+
+// A six the digit net does not know is in the page's text reading: a
+// character read alone there numbers the group, one of a longer word not.
+TEST(TupletLoneNumberTest, ADigitThePageTextReadsAloneNumbersTheGroup)
+{
+    const struct {
+        const char* text;
+        bool found;
+    } cases[] = {{"6", true}, {"86", false}, {"f", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TupletPage page;
+        page.Stave5(150);
+        CLocArches& arcs = page.Ready();
+        Chord(page, 216);
+        Chord(page, 266);
+        Chord(page, 316);
+        page.words.front().push_back(TupletPage::Char(c.text, CRect(253, 250, 265, 268)));
+        arcs.FindLoneNumberTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), c.found ? 1u : 0u);
+        if (c.found)
+            EXPECT_EQ(arcs.tuplets.back()->number, 6);
+    }
+}
+
 TEST(TupletLoneNumberTest, BareChordsOfAThreeRoundAShortRestTakeTheRestsValue)
 {
     // Chords at 200 .. 218 and 300 .. 318, the number midway under them.
