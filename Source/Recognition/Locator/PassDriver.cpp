@@ -153,13 +153,6 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
     // Set-up: the symbol front reads the grey page with bright paper.
     vantor::Vantor front;
     std::shared_ptr<vantor::Image> grey = GetGreyImage();
-    if (grey->Width() > 0 && grey->Height() > 0) {
-        std::uint8_t* pixels = grey->Data();
-        const std::size_t size = static_cast<std::size_t>(grey->Width()) * static_cast<std::size_t>(grey->Height());
-        const auto bright = std::count_if(pixels, pixels + size, [](std::uint8_t v) { return v >= 128; });
-        if (static_cast<std::size_t>(bright) * 2 < size)
-            std::for_each(pixels, pixels + size, [](std::uint8_t& v) { v = static_cast<std::uint8_t>(~v); });
-    }
     front.SetImage(grey, std::max(1, m_resolution / 300));
     front.LoadAll();
     front.SetCropDump(m_cropDump);
