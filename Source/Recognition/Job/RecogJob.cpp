@@ -324,7 +324,8 @@ bool CRecogJob::RetryRotated(TRecogPageInfo& record, TRecogThreadContext& contex
 bool CRecogJob::ReleasePageImages(TRecogPageInfo& record)
 {
     CRecogItem* item = record.item;
-    if (item == nullptr || !item->IsLoaded())
+    // The grey pixels went when the symbol nets took their copy.
+    if (item == nullptr)
         return false;
     item->m_bilevel.FreeDIB();
     item->m_grey.FreeDIB();

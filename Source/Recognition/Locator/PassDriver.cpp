@@ -91,6 +91,7 @@
 //                                  ExportAll into the page result: running
 #include "Barlines/BarlineLists.h"
 #include "Clefs/ClefTypes.h"
+#include "GDI/ImageBuffer.h"
 #include "Job/RecogPageInfo.h"
 #include "Keys/KeyGeometry.h"
 #include "Locator/ComponentFinder.h"
@@ -154,6 +155,9 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
     vantor::Vantor front;
     std::shared_ptr<vantor::Image> grey = GetGreyImage();
     front.SetImage(grey, std::max(1, m_resolution / 300));
+    // Nothing reads the handed grey pixels after this copy.
+    if (m_pOwner != nullptr)
+        ImageRelease(m_pOwner->greyPage);
     front.LoadAll();
     front.SetCropDump(m_cropDump);
     locator.SetFront(&front);

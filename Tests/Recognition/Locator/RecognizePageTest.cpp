@@ -3,6 +3,8 @@
 // pictures the symbol nets read.
 #include "../Staves/DevsetPages.h"
 
+#include "GDI/ImageBuffer.h"
+#include "GDI/ImageOperations.h"
 #include "Job/RecogPageInfo.h"
 #include "Locator/PageRecognizer.h"
 #include "PageResult/PageResult.h"
@@ -42,6 +44,9 @@ TEST(RecognizePageTest, ASkewedPageAsksForATurnUnlessTheTestIsOff)
     ASSERT_FALSE(names.isEmpty());
     RecognizePageInput input;
     ASSERT_TRUE(input.Load(names.front(), 0.6));
+    ImageBuffer grey{};
+    ASSERT_EQ(ImageBilevelToGrey(&grey, input.page.image), kImageOk);
+    input.record.greyPage = &grey;
     CScore score;
     CPageResult result(score, nullptr);
     result.CreatePart();
@@ -54,6 +59,7 @@ TEST(RecognizePageTest, ASkewedPageAsksForATurnUnlessTheTestIsOff)
     EXPECT_GT(input.record.skew, 80);
     EXPECT_EQ(result.GetPageIndex(), -1) << "a skewed page is not begun";
     EXPECT_EQ(recognizer->Image().RowData(), nullptr) << "the page's buffers are let go";
+    EXPECT_EQ(ImageGetBitCount(&grey), 8) << "the turned page needs its grey page";
 
     input.record.skewTest = 0;
     input.record.skew = 0;
@@ -64,6 +70,7 @@ TEST(RecognizePageTest, ASkewedPageAsksForATurnUnlessTheTestIsOff)
     EXPECT_GT(manager.GetSystemCount(), 1u);
     EXPECT_EQ(score.GetPart(0)->PageFormats().GetPageFormatCount(), 1u) << "the page was ended";
     EXPECT_EQ(recognizer->Image().RowData(), nullptr);
+    EXPECT_EQ(ImageGetBitCount(&grey), 0) << "the nets' copy was the grey page's last reader";
 }
 
 TEST(RecognizePageTest, PicturesOfTheNetsRunTopDownWithPaperBright)
