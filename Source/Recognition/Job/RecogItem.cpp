@@ -26,6 +26,24 @@ void RecogItemTakeImage(CGear& to, CGear& from)
 
 bool RecogItemHolds(const CGear& gear) { return gear.GetImage() != nullptr && gear.GetImage()->info != nullptr; }
 
+// The grey page of a one-bit page, made straight from it rather than from a
+// copy converted in place.
+bool RecogItemGreyOf(CGear& grey, const ImageBuffer& bilevel)
+{
+    grey.FreeDIB();
+    ImageBuffer* made = ImageAlloc();
+    if (made == nullptr)
+        return false;
+    *grey.GetImageSlot() = made;
+    if (ImageBilevelToGrey(made, &bilevel) != kImageOk) {
+        grey.FreeDIB();
+        return false;
+    }
+    made->tag = bilevel.tag;
+    grey.UpdateRects();
+    return true;
+}
+
 // The page (from 1) of a TIFF or BMP file into the presenter, turned as the
 // presenter's loading turns one-bit pages. Nothing is shown, so no display
 // copy is made: for a page of 600 dpi that costs more than the reading.
@@ -113,7 +131,7 @@ bool CRecogItem::LoadImages(bool convert)
             return false;
     } else if (bits == 1) {
         RecogItemTakeImage(m_bilevel, m_loaded);
-        if (m_grey.CopyFrom(m_bilevel) != kGearOk || ConvertImageToGrey(m_grey.GetImageSlot()) != 0)
+        if (!RecogItemGreyOf(m_grey, *m_bilevel.GetImage()))
             return false;
     }
     // Pages of 2 to 7 bits are not converted: the test below fails.
