@@ -748,7 +748,9 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         CStaveLineRuns lineRuns(&locator);
         lineRuns.Collect(m_image);
         CNetCandidates candidates(&front);
-        candidates.Bind(&locator, bilevel, &words);
+        // The erased page's last reader: the candidates grow on it.
+        components.reset();
+        candidates.BindAndTake(&locator, std::move(bilevel), &words);
         candidates.SetLineRuns(&lineRuns);
         candidates.Run(leftovers, nullptr);
         candidates.HandToManagers();
