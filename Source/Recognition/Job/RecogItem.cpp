@@ -44,6 +44,25 @@ bool RecogItemGreyOf(CGear& grey, const ImageBuffer& bilevel)
     return true;
 }
 
+// The one-bit page of a grey page at its computed threshold, paper set,
+// made straight from it rather than from a copy converted in place.
+bool RecogItemBilevelOf(CGear& bilevel, const ImageBuffer& grey)
+{
+    bilevel.FreeDIB();
+    ImageBuffer* made = ImageAlloc();
+    if (made == nullptr)
+        return false;
+    *bilevel.GetImageSlot() = made;
+    if (ImageBinarize(made, &grey, ImageComputeThreshold(&grey)) != kImageOk) {
+        bilevel.FreeDIB();
+        return false;
+    }
+    made->tag = grey.tag;
+    NormalizeBilevelPolarity(bilevel.GetImageSlot());
+    bilevel.UpdateRects();
+    return true;
+}
+
 // The page (from 1) of a TIFF or BMP file into the presenter, turned as the
 // presenter's loading turns one-bit pages. Nothing is shown, so no display
 // copy is made: for a page of 600 dpi that costs more than the reading.
@@ -124,10 +143,7 @@ bool CRecogItem::LoadImages(bool convert)
     }
     if (bits == 8) {
         RecogItemTakeImage(m_grey, m_loaded);
-        if (m_bilevel.CopyFrom(m_grey) != kGearOk)
-            return false;
-        const int threshold = ImageComputeThreshold(m_bilevel.GetImage());
-        if (ConvertDIBToBilevel(m_bilevel.GetImageSlot(), threshold) != 0)
+        if (!RecogItemBilevelOf(m_bilevel, *m_grey.GetImage()))
             return false;
     } else if (bits == 1) {
         RecogItemTakeImage(m_bilevel, m_loaded);

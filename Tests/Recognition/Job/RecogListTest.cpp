@@ -110,6 +110,8 @@ TEST(RecogListTest, ColourPagesBecomeGreyAndOneBitOtherDepthsFail)
     // The threshold splits the dark quarter from the light rest: paper set.
     EXPECT_EQ(ImageGetRow(item.m_bilevel.GetImage(), 47)[0], 0xFF);
     EXPECT_EQ(ImageGetRow(item.m_bilevel.GetImage(), 0)[0], 0x00);
+    EXPECT_EQ(ImageGetXDpi(item.m_bilevel.GetImage()), ImageGetXDpi(item.m_grey.GetImage()));
+    EXPECT_GT(ImageGetXDpi(item.m_bilevel.GetImage()), 0);
 
     const std::string four = files.Save("four.bmp", {RecogPageFiles::MakeOfKind(kImageGrey4, 64, 48)}, kBmpFormat);
     ASSERT_FALSE(four.empty());
