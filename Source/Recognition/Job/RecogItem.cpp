@@ -26,6 +26,43 @@ void RecogItemTakeImage(CGear& to, CGear& from)
 
 bool RecogItemHolds(const CGear& gear) { return gear.GetImage() != nullptr && gear.GetImage()->info != nullptr; }
 
+// The grey page of a one-bit page, made straight from it rather than from a
+// copy converted in place.
+bool RecogItemGreyOf(CGear& grey, const ImageBuffer& bilevel)
+{
+    grey.FreeDIB();
+    ImageBuffer* made = ImageAlloc();
+    if (made == nullptr)
+        return false;
+    *grey.GetImageSlot() = made;
+    if (ImageBilevelToGrey(made, &bilevel) != kImageOk) {
+        grey.FreeDIB();
+        return false;
+    }
+    made->tag = bilevel.tag;
+    grey.UpdateRects();
+    return true;
+}
+
+// The one-bit page of a grey page at its computed threshold, paper set,
+// made straight from it rather than from a copy converted in place.
+bool RecogItemBilevelOf(CGear& bilevel, const ImageBuffer& grey)
+{
+    bilevel.FreeDIB();
+    ImageBuffer* made = ImageAlloc();
+    if (made == nullptr)
+        return false;
+    *bilevel.GetImageSlot() = made;
+    if (ImageBinarize(made, &grey, ImageComputeThreshold(&grey)) != kImageOk) {
+        bilevel.FreeDIB();
+        return false;
+    }
+    made->tag = grey.tag;
+    NormalizeBilevelPolarity(bilevel.GetImageSlot());
+    bilevel.UpdateRects();
+    return true;
+}
+
 // The page (from 1) of a TIFF or BMP file into the presenter, turned as the
 // presenter's loading turns one-bit pages. Nothing is shown, so no display
 // copy is made: for a page of 600 dpi that costs more than the reading.
@@ -106,14 +143,11 @@ bool CRecogItem::LoadImages(bool convert)
     }
     if (bits == 8) {
         RecogItemTakeImage(m_grey, m_loaded);
-        if (m_bilevel.CopyFrom(m_grey) != kGearOk)
-            return false;
-        const int threshold = ImageComputeThreshold(m_bilevel.GetImage());
-        if (ConvertDIBToBilevel(m_bilevel.GetImageSlot(), threshold) != 0)
+        if (!RecogItemBilevelOf(m_bilevel, *m_grey.GetImage()))
             return false;
     } else if (bits == 1) {
         RecogItemTakeImage(m_bilevel, m_loaded);
-        if (m_grey.CopyFrom(m_bilevel) != kGearOk || ConvertImageToGrey(m_grey.GetImageSlot()) != 0)
+        if (!RecogItemGreyOf(m_grey, *m_bilevel.GetImage()))
             return false;
     }
     // Pages of 2 to 7 bits are not converted: the test below fails.

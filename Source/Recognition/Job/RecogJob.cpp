@@ -275,7 +275,6 @@ bool CRecogJob::FillPageInfo(TRecogPageInfo& record, TRecogThreadContext& contex
     // A turned page is larger than the one handed out.
     if (grey == nullptr || !RecognitionTakesPage(header, *item, record.fileName))
         return false;
-    InvertImage(grey);
     record.bilevelHeader = context.bilevelHeader = header;
     record.greyPage = context.greyPage = grey;
     record.textPage = context.textPage = item->m_textPage.Get();
@@ -311,7 +310,13 @@ bool CRecogJob::RetryRotated(TRecogPageInfo& record, TRecogThreadContext& contex
     if (item == nullptr || skew == 0)
         return false;
     const double degrees = -std::atan(1 / skew) * 57.29577950560105;
-    if (item->m_bilevel.Rotate(degrees, false) != 0 || item->m_grey.Rotate(degrees, false) != 0)
+    if (item->m_bilevel.Rotate(degrees, false) != 0)
+        return false;
+    // The grey page is turned as its negative: the shears shift in zero
+    // bytes, and the corners they open keep the shade the nets have always
+    // seen there (paper beside a grey scan, ink beside a one-bit page).
+    CGear& grey = item->m_grey;
+    if (InvertImage(grey.GetImage()) != 0 || grey.Rotate(degrees, false) != 0 || InvertImage(grey.GetImage()) != 0)
         return false;
     return FillPageInfo(record, context);
 }
@@ -319,10 +324,13 @@ bool CRecogJob::RetryRotated(TRecogPageInfo& record, TRecogThreadContext& contex
 bool CRecogJob::ReleasePageImages(TRecogPageInfo& record)
 {
     CRecogItem* item = record.item;
-    if (item == nullptr || !item->IsLoaded())
+    if (item == nullptr)
         return false;
+    // The grey pixels went when the symbol nets took their copy; the text
+    // page goes with the others, or every page would keep one to the end.
     item->m_bilevel.FreeDIB();
     item->m_grey.FreeDIB();
+    item->m_textPage.Reset();
     record.item = nullptr;
     return true;
 }

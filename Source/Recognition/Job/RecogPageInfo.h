@@ -21,7 +21,7 @@ struct TRecogPageInfo {
     char fileName[256];                 // UTF-8, zero-terminated
     int page;                           // from 1 inside the file
     BITMAPINFOHEADER* bilevelHeader;    // the item's one-bit page (header, palette, bits)
-    ImageBuffer* greyPage;
+    ImageBuffer* greyPage;              // its pixels are let go once the symbol nets hold their copy
     Pix* textPage;
     std::int16_t paperClass;            // 0 to 3 from the list's largest page
     std::int16_t landscape;

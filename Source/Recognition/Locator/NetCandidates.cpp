@@ -72,6 +72,7 @@ void CNetCandidates::Bind(CLocPage* page, std::shared_ptr<const vantor::Image> e
 {
     m_pPage = page;
     m_pErased = std::move(erased);
+    m_pTaken.reset();
     m_pWords = words;
     const vantor::Image* bounds = m_pFront != nullptr && m_pFront->GetImage() != nullptr
                                           && !m_pFront->GetImage()->IsEmpty()
@@ -79,6 +80,13 @@ void CNetCandidates::Bind(CLocPage* page, std::shared_ptr<const vantor::Image> e
                                       : m_pErased.get();
     m_pageWidth = bounds != nullptr ? bounds->Width() : 0;
     m_pageHeight = bounds != nullptr ? bounds->Height() : 0;
+}
+
+void CNetCandidates::BindAndTake(CLocPage* page, std::shared_ptr<vantor::Image> erased,
+                                 const std::vector<CRect>* words)
+{
+    Bind(page, erased, words);
+    m_pTaken = std::move(erased);
 }
 
 const TStaveInfo* CNetCandidates::StaveInfo(int stave) const
@@ -127,7 +135,7 @@ void CNetCandidates::PaintRuns(const std::vector<CStaveLineRuns::TRange>& ranges
 
 void CNetCandidates::PrepareGrowImage()
 {
-    m_pGrowImage = std::make_unique<vantor::Image>(*m_pErased);
+    m_pGrowImage = m_pTaken ? std::move(m_pTaken) : std::make_shared<vantor::Image>(*m_pErased);
     std::vector<CStaveLineRuns::TRange> ranges;
     m_pLineRuns->RunsInRect({0, 0, m_pGrowImage->Width(), m_pGrowImage->Height()}, ranges);
     PaintRuns(ranges, 255);

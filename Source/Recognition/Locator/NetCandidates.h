@@ -41,6 +41,9 @@ public:
     // erased (0 ink, 255 paper) and the words its text engine read (may be
     // null). The page bounds are the front's picture, else the erased page.
     void Bind(CLocPage* page, std::shared_ptr<const vantor::Image> erased, const std::vector<CRect>* words);
+    // As Bind, for an erased page nothing reads after it: the boxes are
+    // grown on the page itself rather than on a copy, so it serves one Run.
+    void BindAndTake(CLocPage* page, std::shared_ptr<vantor::Image> erased, const std::vector<CRect>* words);
     // The stave lines painted out before growing; none: boxes kept as given.
     void SetLineRuns(CStaveLineRuns* runs) { m_pLineRuns = runs; }
 
@@ -77,8 +80,8 @@ public:
     const std::vector<TSymbol>& NotUsed() const { return m_notUsed; }
 
 private:
-    // The erased page with every stave-line run painted as paper, and a
-    // finder over it.
+    // The erased page (or the taken page itself) with every stave-line run
+    // painted as paper, and a finder over it.
     void PrepareGrowImage();
     // The runs' pixels on the grow image set to value.
     void PaintRuns(const std::vector<CStaveLineRuns::TRange>& ranges, std::uint8_t value);
@@ -94,6 +97,7 @@ private:
     int m_pageWidth = 0;
     int m_pageHeight = 0;
     std::shared_ptr<const vantor::Image> m_pErased;
+    std::shared_ptr<vantor::Image> m_pTaken;
     CLocPage* m_pPage = nullptr;
     const std::vector<CRect>* m_pWords = nullptr;
 
@@ -111,7 +115,7 @@ private:
     std::vector<TXYWHRect> m_candidatesHittingText;
 
     // The grow image and its finder.
-    std::unique_ptr<vantor::Image> m_pGrowImage;
+    std::shared_ptr<vantor::Image> m_pGrowImage;
     std::unique_ptr<CComponentFinder> m_pFinder;
 };
 

@@ -73,7 +73,8 @@ public:
     // The one-bit page as the symbol nets read it: paper 255, ink 0, rows
     // from the top. Empty without a page.
     std::shared_ptr<vantor::Image> GetBilevelImage() const;
-    // The grey page as it is, rows from the top. Empty without a page.
+    // The grey page with bright paper (inverted unless more than half of it
+    // is bright), rows from the top. Empty without a page.
     std::shared_ptr<vantor::Image> GetGreyImage() const;
     // r from a bitmap header's resolution (300 when it has none).
     static int ResolutionOf(const BITMAPINFOHEADER& header);

@@ -91,6 +91,7 @@
 //                                  ExportAll into the page result: running
 #include "Barlines/BarlineLists.h"
 #include "Clefs/ClefTypes.h"
+#include "GDI/ImageBuffer.h"
 #include "Job/RecogPageInfo.h"
 #include "Keys/KeyGeometry.h"
 #include "Locator/ComponentFinder.h"
@@ -153,14 +154,10 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
     // Set-up: the symbol front reads the grey page with bright paper.
     vantor::Vantor front;
     std::shared_ptr<vantor::Image> grey = GetGreyImage();
-    if (grey->Width() > 0 && grey->Height() > 0) {
-        std::uint8_t* pixels = grey->Data();
-        const std::size_t size = static_cast<std::size_t>(grey->Width()) * static_cast<std::size_t>(grey->Height());
-        const auto bright = std::count_if(pixels, pixels + size, [](std::uint8_t v) { return v >= 128; });
-        if (static_cast<std::size_t>(bright) * 2 < size)
-            std::for_each(pixels, pixels + size, [](std::uint8_t& v) { v = static_cast<std::uint8_t>(~v); });
-    }
     front.SetImage(grey, std::max(1, m_resolution / 300));
+    // Nothing reads the handed grey pixels after this copy.
+    if (m_pOwner != nullptr)
+        ImageRelease(m_pOwner->greyPage);
     front.LoadAll();
     front.SetCropDump(m_cropDump);
     locator.SetFront(&front);
@@ -751,7 +748,9 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         CStaveLineRuns lineRuns(&locator);
         lineRuns.Collect(m_image);
         CNetCandidates candidates(&front);
-        candidates.Bind(&locator, bilevel, &words);
+        // The erased page's last reader: the candidates grow on it.
+        components.reset();
+        candidates.BindAndTake(&locator, std::move(bilevel), &words);
         candidates.SetLineRuns(&lineRuns);
         candidates.Run(leftovers, nullptr);
         candidates.HandToManagers();

@@ -15,6 +15,7 @@
 #include "base/Logging.h"
 #include "vantor/Image.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
@@ -157,12 +158,27 @@ std::shared_ptr<vantor::Image> CPageRecognizer::GetGreyImage() const
     if (grey == nullptr || ImageGetBitCount(grey) != 8)
         return std::make_shared<vantor::Image>();
     const int width = ImageGetWidth(grey), height = ImageGetHeight(grey);
+    const auto columns = static_cast<std::size_t>(width);
+    const std::size_t size = columns * static_cast<std::size_t>(height);
+    // The page is counted where it lies and copied once, turned over on the
+    // way unless more than half of it is bright.
+    std::size_t bright = 0;
+    for (int y = 0; y < height; ++y) {
+        const BYTE* row = ImageGetRow(grey, y);
+        bright += static_cast<std::size_t>(std::count_if(row, row + columns, [](BYTE v) { return v >= 128; }));
+    }
+    const bool invert = bright * 2 <= size;
     // Rows copied with memcpy, not appended: an append moves bytes with
     // memmove, which the address sanitizer runs byte by byte.
-    std::vector<std::uint8_t> samples(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(samples.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
-                    ImageGetRow(grey, y), static_cast<std::size_t>(width));
+    std::vector<std::uint8_t> samples(size);
+    for (int y = 0; y < height; ++y) {
+        const BYTE* row = ImageGetRow(grey, y);
+        std::uint8_t* out = samples.data() + static_cast<std::size_t>(y) * columns;
+        if (invert)
+            std::transform(row, row + columns, out, [](BYTE v) { return static_cast<std::uint8_t>(~v); });
+        else
+            std::memcpy(out, row, columns);
+    }
     return std::make_shared<vantor::Image>(width, height, std::move(samples));
 }
 

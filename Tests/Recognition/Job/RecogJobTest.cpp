@@ -2,6 +2,8 @@
 
 #include "../../Score/Support/TestPartPages.h"
 #include "DibOperations.h"
+#include "GDI/ImageBuffer.h"
+#include "GDI/ImageOperations.h"
 #include "Job/RecogItem.h"
 #include "Job/RecogJob.h"
 #include "Locator/PageRecognizer.h"
@@ -110,10 +112,12 @@ TEST(RecogJobTest, OnePageOnEightThreads)
     EXPECT_TRUE(run.questions.empty());
     EXPECT_EQ(run.statistics.pages, 1);
     EXPECT_EQ(run.statistics.systems, 1);
-    // The page's images went once it was recognized; its text page stays.
+    // The page's images went once it was recognized, its text page with
+    // them: nothing reads them after the page.
     auto* item = static_cast<CRecogItem*>(run.list.GetTail());
     EXPECT_EQ(item->m_bilevel.GetImage(), nullptr);
-    EXPECT_TRUE(item->m_textPage.IsValid());
+    EXPECT_EQ(item->m_grey.GetImage(), nullptr);
+    EXPECT_FALSE(item->m_textPage.IsValid());
 }
 
 TEST(RecogJobTest, PagesAfterAGroupOrAnUnloadedPageStartANewPart)
@@ -180,8 +184,7 @@ TEST(RecogJobTest, PagesReadWithoutTheirFormsAreConvertedByTheThreadThatTakesThe
         // The grey page as one loaded whole before the run would be.
         CRecogItem whole(CString(path.c_str()), page);
         ASSERT_TRUE(whole.LoadImages(true));
-        ImageBuffer* grey = whole.m_grey.GetImage();
-        InvertImage(grey);
+        const ImageBuffer* grey = whole.m_grey.GetImage();
         const BYTE* bytes = ImageGetBits(grey);
         EXPECT_EQ(seen[page].grey,
                   std::vector<BYTE>(bytes, bytes + static_cast<std::size_t>(ImageGetStride(grey)) * ImageGetHeight(grey)));
@@ -259,6 +262,24 @@ TEST(RecogJobTest, TheRetryTurnsByTheSkewAngle)
     const std::size_t bytes = static_cast<std::size_t>(ImageGetStride(turned)) * ImageGetHeight(turned);
     EXPECT_EQ(std::memcmp(ImageGetBits(turned), ImageGetBits(expected.GetImage()), bytes), 0);
     EXPECT_EQ(record.bilevelHeader, item.m_bilevel.GetDIBHeader());
+    // The grey page turns with it; only the corners the turn opens differ,
+    // where the grey page takes the shade of ink.
+    ImageBuffer expectedGrey{};
+    ASSERT_EQ(ImageBilevelToGrey(&expectedGrey, expected.GetImage()), kImageOk);
+    const ImageBuffer* grey = record.greyPage;
+    ASSERT_EQ(grey, item.m_grey.GetImage());
+    ASSERT_EQ(ImageGetWidth(grey), ImageGetWidth(&expectedGrey));
+    ASSERT_EQ(ImageGetHeight(grey), ImageGetHeight(&expectedGrey));
+    int opened = 0, wrong = 0;
+    for (int y = 0; y < ImageGetHeight(grey); ++y)
+        for (int x = 0; x < ImageGetWidth(grey); ++x) {
+            const BYTE got = ImageGetRow(grey, y)[x], want = ImageGetRow(&expectedGrey, y)[x];
+            opened += got != want && want == 0 && got == 255;
+            wrong += got != want && !(want == 0 && got == 255);
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(opened, 0);
+    ImageRelease(&expectedGrey);
     record.item = nullptr;
     EXPECT_FALSE(job.RetryRotated(record, context, 95));
 }

@@ -55,12 +55,18 @@ TEST(RecogListTest, AGroupOwnsItsPages)
     // (the leak checker of the test build sees any left).
 }
 
-bool AllBlackOrWhite(const ImageBuffer* grey)
+// The grey page of a one-bit page: black where a bit is set, white where
+// not, at the one-bit page's size and resolution.
+bool GreyOfBilevel(const ImageBuffer* grey, const ImageBuffer* bilevel)
 {
+    if (ImageGetWidth(grey) != ImageGetWidth(bilevel) || ImageGetHeight(grey) != ImageGetHeight(bilevel)
+        || ImageGetXDpi(grey) != ImageGetXDpi(bilevel) || ImageGetYDpi(grey) != ImageGetYDpi(bilevel))
+        return false;
     for (int y = 0; y < ImageGetHeight(grey); ++y) {
         const BYTE* row = ImageGetRow(grey, y);
+        const BYTE* bits = ImageGetRow(bilevel, y);
         for (int x = 0; x < ImageGetWidth(grey); ++x)
-            if (row[x] != 0 && row[x] != 255)
+            if (row[x] != ((bits[x / 8] & (0x80 >> (x % 8))) != 0 ? 0 : 255))
                 return false;
     }
     return true;
@@ -75,7 +81,7 @@ TEST(RecogListTest, LoadingAOneBitPageGivesAllThreeFormsOnce)
     ASSERT_TRUE(item.LoadImages(true));
     EXPECT_EQ(ImageGetBitCount(item.m_bilevel.GetImage()), 1);
     ASSERT_EQ(ImageGetBitCount(item.m_grey.GetImage()), 8);
-    EXPECT_TRUE(AllBlackOrWhite(item.m_grey.GetImage()));
+    EXPECT_TRUE(GreyOfBilevel(item.m_grey.GetImage(), item.m_bilevel.GetImage()));
     EXPECT_EQ(item.m_loaded.GetImage(), nullptr) << "the loaded page went to the one-bit form";
     ASSERT_TRUE(item.m_textPage.IsValid());
     EXPECT_EQ(pixGetWidth(item.m_textPage.Get()), 120);
@@ -104,6 +110,8 @@ TEST(RecogListTest, ColourPagesBecomeGreyAndOneBitOtherDepthsFail)
     // The threshold splits the dark quarter from the light rest: paper set.
     EXPECT_EQ(ImageGetRow(item.m_bilevel.GetImage(), 47)[0], 0xFF);
     EXPECT_EQ(ImageGetRow(item.m_bilevel.GetImage(), 0)[0], 0x00);
+    EXPECT_EQ(ImageGetXDpi(item.m_bilevel.GetImage()), ImageGetXDpi(item.m_grey.GetImage()));
+    EXPECT_GT(ImageGetXDpi(item.m_bilevel.GetImage()), 0);
 
     const std::string four = files.Save("four.bmp", {RecogPageFiles::MakeOfKind(kImageGrey4, 64, 48)}, kBmpFormat);
     ASSERT_FALSE(four.empty());

@@ -102,17 +102,27 @@ TEST(NetCandidatesTest, ABoxCutByAStaveLineGrowsOverTheLineUntilItStopsChanging)
     page.Ready();
     CStaveLineRuns runs(&page.Locator());
     runs.Collect(page.Locator().GetImage());
-    CNetCandidates candidates(nullptr);
-    candidates.Bind(&page.Locator(), page.Erased(), nullptr);
-    candidates.SetLineRuns(&runs);
-    candidates.Run({{250, 125, 3, 5}, {40, 40, 10, 10}}, nullptr);
+    // A bound page is grown on a copy; a taken one is grown on itself, its
+    // lines painted out (row 121 is line 1's centre, far from the hook).
+    for (const bool take : {false, true}) {
+        SCOPED_TRACE(take);
+        auto erased = std::const_pointer_cast<vantor::Image>(page.Erased());
+        CNetCandidates candidates(nullptr);
+        if (take)
+            candidates.BindAndTake(&page.Locator(), erased, nullptr);
+        else
+            candidates.Bind(&page.Locator(), erased, nullptr);
+        candidates.SetLineRuns(&runs);
+        candidates.Run({{250, 125, 3, 5}, {40, 40, 10, 10}}, nullptr);
 
-    // The hook whole; the empty box has no ink and grows to nothing.
-    ASSERT_EQ(candidates.Grown().size(), 2u);
-    EXPECT_TRUE(Same(candidates.Grown()[0], {-1, -1, -1, -1}));
-    EXPECT_TRUE(Same(candidates.Grown()[1], {250, 125, 21, 34}));
-    EXPECT_EQ(candidates.RejectedBySize().size(), 1u);
-    EXPECT_EQ(candidates.ToClassify().size(), 1u);
+        // The hook whole; the empty box has no ink and grows to nothing.
+        ASSERT_EQ(candidates.Grown().size(), 2u);
+        EXPECT_TRUE(Same(candidates.Grown()[0], {-1, -1, -1, -1}));
+        EXPECT_TRUE(Same(candidates.Grown()[1], {250, 125, 21, 34}));
+        EXPECT_EQ(candidates.RejectedBySize().size(), 1u);
+        EXPECT_EQ(candidates.ToClassify().size(), 1u);
+        EXPECT_EQ(erased->At(100, 121), take ? 255 : 0);
+    }
 }
 
 TEST(NetCandidatesTest, OnlyBoxesOfASymbolsSizeAreClassified)
