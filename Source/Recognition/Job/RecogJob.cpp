@@ -324,13 +324,11 @@ bool CRecogJob::RetryRotated(TRecogPageInfo& record, TRecogThreadContext& contex
 bool CRecogJob::ReleasePageImages(TRecogPageInfo& record)
 {
     CRecogItem* item = record.item;
+    // The grey pixels went when the symbol nets took their copy.
     if (item == nullptr)
         return false;
-    // The grey pixels went when the symbol nets took their copy; the text
-    // page goes with the others, or every page would keep one to the end.
     item->m_bilevel.FreeDIB();
     item->m_grey.FreeDIB();
-    item->m_textPage.Reset();
     record.item = nullptr;
     return true;
 }

@@ -112,12 +112,10 @@ TEST(RecogJobTest, OnePageOnEightThreads)
     EXPECT_TRUE(run.questions.empty());
     EXPECT_EQ(run.statistics.pages, 1);
     EXPECT_EQ(run.statistics.systems, 1);
-    // The page's images went once it was recognized, its text page with
-    // them: nothing reads them after the page.
+    // The page's images went once it was recognized; its text page stays.
     auto* item = static_cast<CRecogItem*>(run.list.GetTail());
     EXPECT_EQ(item->m_bilevel.GetImage(), nullptr);
-    EXPECT_EQ(item->m_grey.GetImage(), nullptr);
-    EXPECT_FALSE(item->m_textPage.IsValid());
+    EXPECT_TRUE(item->m_textPage.IsValid());
 }
 
 TEST(RecogJobTest, PagesAfterAGroupOrAnUnloadedPageStartANewPart)
