@@ -270,8 +270,17 @@ int CLocMgrBarline::FoldTarget(int index, int staveLeft) const
     // are one measure boundary.
     if (!BarlineIsRepeat(previous.kind) || x - from >= kRepeatPairReach * info->spacing)
         return -1;
-    for (const int j : SystemStaves(entry.stave))
-        if (!SignaturesBetween(*m_pPage, j, from, x).empty() || StemOutsideSignatures(*m_pPage, j, from, x, {})
+    // A stem found in a system barline's own columns (a piece of a thick
+    // stroke in the gap between staves, split off on a specked page) is
+    // part of that barline.
+    const std::vector<int> system = SystemStaves(entry.stave);
+    std::vector<CRect> barlines;
+    for (const TBarlineGroup& group : m_groups)
+        if (std::find(system.begin(), system.end(), group.topStave) != system.end())
+            barlines.emplace_back(group.bounds.x, group.bounds.y, group.bounds.x + group.bounds.width,
+                                  group.bounds.y + group.bounds.height);
+    for (const int j : system)
+        if (!SignaturesBetween(*m_pPage, j, from, x).empty() || StemOutsideSignatures(*m_pPage, j, from, x, barlines)
             || m_pPage->rests.AnyBetween(j, from, x))
             return -1;
     return before;

@@ -219,6 +219,7 @@ TEST(LocMgrBarlineTest, ARepeatSignJoinsTheBarlineBeforeIt)
         bool rest;           // a rest at 150 .. 165
         std::size_t columns;
         int kind;            // the start barline's kind at page x 100
+        bool thick = false;  // the system barline's box reaches 4 columns left of the sign's entry
     };
     for (const Case& c : {
              Case{"a key change, then a repeat start", 1, barlineStartRepeat, 150, true, 0, false, 2u,
@@ -231,6 +232,8 @@ TEST(LocMgrBarlineTest, ARepeatSignJoinsTheBarlineBeforeIt)
              Case{"two repeat starts", barlineStartRepeat, barlineStartRepeat, 200, false, 0, false, 2u,
                   barlineStartRepeat},
              Case{"a note between", barlineEndRepeat, barlineStartRepeat, 200, false, 150, false, 3u, barlineEndRepeat},
+             Case{"a piece of the thick stroke taken for a stem", barlineEndRepeat, barlineStartRepeat, 200, false,
+                  197, false, 2u, barlineEndAndStartRepeat, true},
              Case{"a rest between", barlineEndRepeat, barlineStartRepeat, 200, false, 0, true, 3u, barlineEndRepeat},
              Case{"six spacings apart", barlineEndRepeat, barlineStartRepeat, 220, false, 0, false, 3u,
                   barlineEndRepeat},
@@ -251,7 +254,7 @@ TEST(LocMgrBarlineTest, ARepeatSignJoinsTheBarlineBeforeIt)
             page.Locator().rests.Add(0, CRect(150, 60, 165, 100), 3, 0);
         manager.AddEntry(0, CRect(80, 0, 0, 0), 0, c.before);
         manager.AddEntry(0, CRect(c.afterX - 20, 0, 0, 0), 0, c.after);
-        manager.AddCandidate({c.afterX + 3, 41, 3, 81});
+        manager.AddCandidate(c.thick ? TXYWHRect{c.afterX - 4, 41, 10, 81} : TXYWHRect{c.afterX + 3, 41, 3, 81});
         manager.Sort();
         ASSERT_EQ(manager.Groups().size(), 1u);
         manager.ExportAll(&page.result, 0);
