@@ -72,6 +72,21 @@ std::int32_t JoinedBarlineKind(std::int32_t before, std::int32_t after)
     return closes ? barlineEndRepeat : before;
 }
 
+// Whether a rest, a multi-measure rest or a measure-repeat sign of the stave
+// reaches into columns [from, to): what a measure shows where it has no stem.
+bool StemlessContentBetween(const CLocPage& page, int stave, int from, int to)
+{
+    for (const CLocMgr* manager : {static_cast<const CLocMgr*>(&page.rests),
+                                   static_cast<const CLocMgr*>(&page.multiMeasureRests),
+                                   static_cast<const CLocMgr*>(&page.measureRepeats)})
+        for (int k = 0; k < manager->GetCount(); ++k) {
+            const CLocMgr::TLocMgrData& entry = *manager->GetAt(k);
+            if (entry.stave == stave && entry.rect.right > from && entry.rect.left < to)
+                return true;
+        }
+    return false;
+}
+
 // Whether a stem of the stave stands in columns [from, to) outside every
 // signature (a flat's stem belongs to its key).
 bool StemOutsideSignatures(const CLocPage& page, int stave, int from, int to, const std::vector<CRect>& signatures)
@@ -100,7 +115,7 @@ constexpr int kUnreadTimeRoom = 5;
 
 } // namespace
 
-bool CLocMgrBarline::OnlySignaturesFollow(int stave, int x) const
+bool CLocMgrBarline::SignaturesCloseLine(int stave, int x, bool shortKeys) const
 {
     const TStaveInfo* info = m_pPage->GetStaveInfo(stave);
     if (info == nullptr)
@@ -114,7 +129,9 @@ bool CLocMgrBarline::OnlySignaturesFollow(int stave, int x) const
     // searches missed may fill the rest, which holds no note then.
     int reached = x;
     for (const CRect& r : signatures) {
-        if (r.left - reached >= 2 * info->spacing)
+        if (r.left - reached >= 2 * info->spacing
+            && (!shortKeys || StemlessContentBetween(*m_pPage, stave, reached, r.left)
+                || BarlineStartsIn(stave, reached + info->spacing, r.left)))
             return false;
         reached = std::max(reached, static_cast<int>(r.right));
     }
@@ -125,6 +142,27 @@ bool CLocMgrBarline::OnlySignaturesFollow(int stave, int x) const
     }
     return info->rightX - reached < (timeRead ? 2 : kUnreadTimeRoom) * info->spacing
            && !StemOutsideSignatures(*m_pPage, stave, x, info->rightX, signatures);
+}
+
+bool CLocMgrBarline::BarlineStartsIn(int stave, int from, int to) const
+{
+    const std::vector<int> system = SystemStaves(stave);
+    const auto inSystem = [&](int j) { return std::find(system.begin(), system.end(), j) != system.end(); };
+    for (const TBarlineGroup& group : m_groups)
+        if (inSystem(group.topStave) && group.bounds.x >= from && group.bounds.x < to)
+            return true;
+    // The entries stand in their stave's frame, which starts at its first
+    // measured column.
+    for (int k = 0; k < GetCount(); ++k) {
+        const auto& entry = static_cast<const TBarlineData&>(*GetAt(k));
+        const TStaveInfo* info = m_pPage->GetStaveInfo(entry.stave);
+        if (entry.noExport || info == nullptr || !inSystem(entry.stave))
+            continue;
+        const int left = info->columns[0].x + entry.rect.left;
+        if (left >= from && left < to)
+            return true;
+    }
+    return false;
 }
 
 std::vector<int> CLocMgrBarline::SystemStaves(int stave) const
@@ -156,7 +194,7 @@ int CLocMgrBarline::LineEndReach(int stave, int x) const
             continue;
         if (StemOutsideSignatures(*m_pPage, j, x, other->rightX, SignaturesBeside(*m_pPage, j, x, true)))
             return height;
-        closes = closes || OnlySignaturesFollow(j, x);
+        closes = closes || SignaturesCloseLine(j, x, true);
     }
     if (!closes)
         return height;
@@ -232,8 +270,17 @@ int CLocMgrBarline::FoldTarget(int index, int staveLeft) const
     // are one measure boundary.
     if (!BarlineIsRepeat(previous.kind) || x - from >= kRepeatPairReach * info->spacing)
         return -1;
-    for (const int j : SystemStaves(entry.stave))
-        if (!SignaturesBetween(*m_pPage, j, from, x).empty() || StemOutsideSignatures(*m_pPage, j, from, x, {})
+    // A stem found in a system barline's own columns (a piece of a thick
+    // stroke in the gap between staves, split off on a specked page) is
+    // part of that barline.
+    const std::vector<int> system = SystemStaves(entry.stave);
+    std::vector<CRect> barlines;
+    for (const TBarlineGroup& group : m_groups)
+        if (std::find(system.begin(), system.end(), group.topStave) != system.end())
+            barlines.emplace_back(group.bounds.x, group.bounds.y, group.bounds.x + group.bounds.width,
+                                  group.bounds.y + group.bounds.height);
+    for (const int j : system)
+        if (!SignaturesBetween(*m_pPage, j, from, x).empty() || StemOutsideSignatures(*m_pPage, j, from, x, barlines)
             || m_pPage->rests.AnyBetween(j, from, x))
             return -1;
     return before;

@@ -82,7 +82,7 @@ public:
     // Whether only clefs, keys and time signatures stand from page column x
     // to the line's end, each close after the one before: the next line's,
     // printed at this line's end.
-    bool OnlySignaturesFollow(int stave, int x) const;
+    bool OnlySignaturesFollow(int stave, int x) const { return SignaturesCloseLine(stave, x, false); }
 
 private:
     // Whether page column x stands within two line spacings after clefs,
@@ -117,6 +117,16 @@ private:
     int ExportReach(int index, int staveLeft, int lineEnd, int folded) const;
     // The page staves of the stave's system; the stave alone outside any.
     std::vector<int> SystemStaves(int stave) const;
+    // OnlySignaturesFollow; with shortKeys a wider gap before a signature or
+    // between two passes where neither a barline nor a stemless symbol of a
+    // measure (a rest, a multi-measure rest, a measure-repeat sign) stands:
+    // a key read short, its first or middle signs lost to specks or broken
+    // strokes. Only a barline asks so: the whole notes of a measure are
+    // found as its stems by then.
+    bool SignaturesCloseLine(int stave, int x, bool shortKeys) const;
+    // Whether a barline of the stave's system, an entry or a group, starts
+    // in page columns [from, to).
+    bool BarlineStartsIn(int stave, int from, int to) const;
     // Whether the group bridges stave m at the column cx.
     bool BridgesStave(const TBarlineGroup& group, int m, int cx) const;
     void Validate();

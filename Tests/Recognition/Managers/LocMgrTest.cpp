@@ -219,6 +219,7 @@ TEST(LocMgrBarlineTest, ARepeatSignJoinsTheBarlineBeforeIt)
         bool rest;           // a rest at 150 .. 165
         std::size_t columns;
         int kind;            // the start barline's kind at page x 100
+        bool thick = false;  // the system barline's box reaches 4 columns left of the sign's entry
     };
     for (const Case& c : {
              Case{"a key change, then a repeat start", 1, barlineStartRepeat, 150, true, 0, false, 2u,
@@ -231,6 +232,8 @@ TEST(LocMgrBarlineTest, ARepeatSignJoinsTheBarlineBeforeIt)
              Case{"two repeat starts", barlineStartRepeat, barlineStartRepeat, 200, false, 0, false, 2u,
                   barlineStartRepeat},
              Case{"a note between", barlineEndRepeat, barlineStartRepeat, 200, false, 150, false, 3u, barlineEndRepeat},
+             Case{"a piece of the thick stroke taken for a stem", barlineEndRepeat, barlineStartRepeat, 200, false,
+                  197, false, 2u, barlineEndAndStartRepeat, true},
              Case{"a rest between", barlineEndRepeat, barlineStartRepeat, 200, false, 0, true, 3u, barlineEndRepeat},
              Case{"six spacings apart", barlineEndRepeat, barlineStartRepeat, 220, false, 0, false, 3u,
                   barlineEndRepeat},
@@ -251,7 +254,7 @@ TEST(LocMgrBarlineTest, ARepeatSignJoinsTheBarlineBeforeIt)
             page.Locator().rests.Add(0, CRect(150, 60, 165, 100), 3, 0);
         manager.AddEntry(0, CRect(80, 0, 0, 0), 0, c.before);
         manager.AddEntry(0, CRect(c.afterX - 20, 0, 0, 0), 0, c.after);
-        manager.AddCandidate({c.afterX + 3, 41, 3, 81});
+        manager.AddCandidate(c.thick ? TXYWHRect{c.afterX - 4, 41, 10, 81} : TXYWHRect{c.afterX + 3, 41, 3, 81});
         manager.Sort();
         ASSERT_EQ(manager.Groups().size(), 1u);
         manager.ExportAll(&page.result, 0);
@@ -331,13 +334,20 @@ TEST(LocMgrBarlineTest, TheNextLinesSignaturesAfterTheLastBarlineAddNoMeasure)
         int stemAt;   // page x of a stem, 0 for none
         bool group;   // a system barline rather than a stave check's entry
         std::size_t columns;
+        CRect inGap = {};       // a rest in the gap before the key, or with barline a barline
+        bool barline = false;
     };
     const CRect key(282, 45, 310, 110), time(318, 41, 350, 122);
+    // The key's first signs lost: it starts two and a half spacings on.
+    const std::vector<CRect> shortKey{CRect(320, 45, 340, 110), CRect(345, 41, 370, 122)};
     for (const Case& c :
          {Case{"key and time to the end", {key, time}, 0, false, 2u},
           Case{"found as a system barline", {key, time}, 0, true, 2u},
           Case{"a note after the barline", {key, time}, 276, false, 3u},
-          Case{"a gap before the key", {CRect(320, 45, 340, 110), CRect(345, 41, 370, 122)}, 0, false, 3u},
+          Case{"a key read short", shortKey, 0, false, 2u},
+          Case{"a key read short after a system barline", shortKey, 0, true, 2u},
+          Case{"a rest before the key", shortKey, 0, false, 3u, CRect(285, 60, 300, 100)},
+          Case{"a barline before the key", shortKey, 0, false, 3u, CRect(290, 41, 293, 122), true},
           Case{"short of the line's end", {key, CRect(315, 41, 330, 122)}, 0, false, 3u},
           Case{"nothing after it", {}, 0, false, 3u}}) {
         SCOPED_TRACE(c.name);
@@ -352,6 +362,10 @@ TEST(LocMgrBarlineTest, TheNextLinesSignaturesAfterTheLastBarlineAddNoMeasure)
             stem.rect = stem.bounds = CRect(c.stemAt, 50, c.stemAt + 3, 110);
             page.Locator().GetStave(0)->InsertStem(0, stem);
         }
+        if (c.barline)
+            manager.AddEntry(0, CRect(c.inGap.left - 20, c.inGap.top, c.inGap.right - 20, c.inGap.bottom), 0, 1);
+        else if (!c.inGap.IsRectEmpty())
+            page.Locator().rests.Add(0, c.inGap, 4, 0);
         manager.AddEntry(0, CRect(80, 41, 83, 122), 0, 1);
         if (c.group) {
             manager.AddCandidate({270, 41, 3, 81});
