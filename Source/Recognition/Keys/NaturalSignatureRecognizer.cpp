@@ -168,7 +168,17 @@ TXYWHRect NaturalSignatureRecognizer::ConfirmNatural(CLocStave& stave, const TSt
         = StaveLinesAt(Info(stave), (pair.left.x + pair.right.x + pair.right.width - 1) / 2);
     const auto Y = [&](int p) { return lines.GetPositionY(p); };
     const TXYWHRect box = PairBox(stave, pair, (Y(v - 4) + Y(v - 3)) / 2, (Y(v + 4) + Y(v + 3)) / 2);
-    return Classify(box) == 122 ? box : TXYWHRect{};
+    const int code = Classify(box);
+    if (code == 122)
+        return box;
+    // In a packed row the neighbours' strokes stand in the box's margins, and
+    // with them the sign is rated a sharp: it is rated again on its own
+    // strokes' columns.
+    if (code != 120)
+        return {};
+    const int d = (Spacing(stave) + 1) / 3;
+    const TXYWHRect strokes{box.x + d, box.y, box.width - 2 * d, box.height};
+    return Classify(strokes) == 122 ? box : TXYWHRect{};
 }
 
 int NaturalSignatureRecognizer::RemoveOverlappingNaturals(TKeySigCandidate* candidates, int first, int count)

@@ -4,6 +4,7 @@
 #include "../Clefs/StaveStrip.h"
 #include "Keys/FlatSignatureRecognizers.h"
 #include "Keys/NaturalSignatureRecognizer.h"
+#include "PackedNaturalsStrip.h"
 #include "Keys/SharpSignatureRecognizers.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <vector>
 
 namespace jx {
@@ -354,6 +356,58 @@ TEST_F(KeySignatureRecognizersTest, TheRowBeyondTheListIsDroppedWithALogLine)
         EXPECT_EQ(found[kMax].count, 0);
         EXPECT_EQ(found[kMax - 1].count, before);
     }
+}
+
+// Naturals packed so close that each one's box holds its neighbours'
+// strokes, which make the net call it a sharp: the row is still read.
+TEST_F(KeySignatureRecognizersTest, PackedNaturalsAreReadAsARow)
+{
+    namespace strip = packed_naturals_strip;
+    StaveStrip packed;
+    const int height = static_cast<int>(std::size(strip::kRows));
+    packed.page = std::make_unique<TestRlePage>(strip::kWidth, height);
+    for (int y = 0; y < height; ++y) {
+        std::istringstream runs(strip::kRows[y]);
+        int x = 0, length = 0;
+        char plus = 0;
+        while (runs >> x >> plus >> length)
+            std::fill_n(packed.page->black[static_cast<std::size_t>(y)].begin() + x, length, std::uint8_t{1});
+    }
+    TStaveInfo& info = packed.staves->staves[0];
+    packed.staves->count = 1;
+    info.spacing = 21;
+    info.lineInk = 15;
+    info.leftX = 0;
+    info.rightX = strip::kWidth - 1;
+    info.columnCount = 2;
+    for (int c = 0; c < 2; ++c) {
+        TStaveLines& column = info.columns[static_cast<std::size_t>(c)];
+        column.x = c == 0 ? info.leftX : info.rightX;
+        column.lineCount = 5;
+        std::copy(strip::kLines.begin(), strip::kLines.end(), column.y.begin());
+    }
+    ASSERT_TRUE(packed.Build());
+    vantor::Vantor front;
+    if (!front.Net(vantor::NetKind::MusicalSymbols).Load())
+        GTEST_SKIP() << "the musical-symbols net's table could not be loaded";
+    front.SetImage(PageImage(*packed.page));
+    CLocPage& locator = packed.Recognizer().Locator();
+    locator.SetFront(&front);
+    std::array<TKeySigCandidate, KeySignatureRecognizer::kMaxCandidates> found{};
+    const int n = NaturalSignatureRecognizer(&locator).RecognizeStave(*locator.GetStave(0), found.data(), 0);
+    locator.SetFront(nullptr);
+    // The rows found over them (the manager joins them into one key of no
+    // accidentals) reach from the first natural to the last.
+    ASSERT_GT(n, 0);
+    int left = strip::kWidth, right = -1;
+    for (int k = 0; k < n; ++k) {
+        EXPECT_EQ(found[static_cast<std::size_t>(k)].kind, 2);
+        const TXYWHRect bounds = KeySigCandidateBounds(found[static_cast<std::size_t>(k)]);
+        left = std::min(left, bounds.x);
+        right = std::max(right, bounds.x + bounds.width - 1);
+    }
+    EXPECT_LE(left, strip::kNaturalsLeft);
+    EXPECT_GE(right, strip::kNaturalsRight);
 }
 
 // Without naturals on the stave the eight cancelled-key scans find nothing.
