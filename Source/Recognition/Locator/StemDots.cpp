@@ -359,37 +359,51 @@ void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
             if (count < static_cast<int>(obstacles.size()))
                 obstacles[static_cast<std::size_t>(count++)] = AsXYWH(other.dotRect);
         }
-        const TXYWHRect dot = FindDotPastFlag(*recognizer, region, obstacles, count, params, chordDots);
-        if (dot.width <= 0 || dot.height <= 0
-            || IsPastOtherHead(stave, notes[static_cast<std::size_t>(i)].rect.right, dot)
-            || BeforeRepeatBarline(*recognizer, stave.GetIndex(), dot, params.staveInfo->spacing))
-            continue;
-        const CRect dotRect(dot.x, dot.y, dot.x + dot.width, dot.y + dot.height);
-        const CPoint centre = dotRect.CenterPoint();
-        int nearest = -1;
-        long long best = std::numeric_limits<long long>::max();
-        bool taken = false;
-        for (int n = 0; n < noteCount; ++n) {
-            const CLocNote& head = notes[static_cast<std::size_t>(n)];
-            CRect meet;
-            if (head.dotCount > 0) {
-                taken = taken || meet.IntersectRect(&head.dotRect, &dotRect);
-                continue;
-            }
-            const CPoint c = head.rect.CenterPoint();
-            const long long d = static_cast<long long>(c.x - centre.x) * (c.x - centre.x)
-                                + static_cast<long long>(c.y - centre.y) * (c.y - centre.y);
-            if (d < best) {
-                best = d;
-                nearest = n;
-            }
+        // The dot the search meets first may be a neighbour's, nearer to
+        // that head (a chord on two ledger lines whose lower dot sits by
+        // the middle row): once given away it is passed over, and the head
+        // searches on for its own.
+        for (;;) {
+            const TXYWHRect dot = FindDotPastFlag(*recognizer, region, obstacles, count, params, chordDots);
+            if (dot.width <= 0 || dot.height <= 0
+                || IsPastOtherHead(stave, notes[static_cast<std::size_t>(i)].rect.right, dot)
+                || BeforeRepeatBarline(*recognizer, stave.GetIndex(), dot, params.staveInfo->spacing))
+                break;
+            GiveDotToNearestHead(dot);
+            if (notes[static_cast<std::size_t>(i)].dotCount > 0 || count == static_cast<int>(obstacles.size()))
+                break;
+            obstacles[static_cast<std::size_t>(count++)] = dot;
         }
-        if (taken || nearest < 0)
-            continue;
-        CLocNote& head = notes[static_cast<std::size_t>(nearest)];
-        head.dotCount = 1;
-        head.dotRect = dotRect;
     }
+}
+
+void CLocStem::GiveDotToNearestHead(const TXYWHRect& dot)
+{
+    const CRect dotRect(dot.x, dot.y, dot.x + dot.width, dot.y + dot.height);
+    const CPoint centre = dotRect.CenterPoint();
+    int nearest = -1;
+    long long best = std::numeric_limits<long long>::max();
+    for (int n = 0; n < noteCount; ++n) {
+        const CLocNote& head = notes[static_cast<std::size_t>(n)];
+        CRect meet;
+        if (head.dotCount > 0) {
+            if (meet.IntersectRect(&head.dotRect, &dotRect))
+                return;
+            continue;
+        }
+        const CPoint c = head.rect.CenterPoint();
+        const long long d = static_cast<long long>(c.x - centre.x) * (c.x - centre.x)
+                            + static_cast<long long>(c.y - centre.y) * (c.y - centre.y);
+        if (d < best) {
+            best = d;
+            nearest = n;
+        }
+    }
+    if (nearest < 0)
+        return;
+    CLocNote& head = notes[static_cast<std::size_t>(nearest)];
+    head.dotCount = 1;
+    head.dotRect = dotRect;
 }
 
 void CLocPage::ForEachStemWithHeads(const std::function<void(CLocStem&, const CStaveParams&, CLocStave&)>& visit)

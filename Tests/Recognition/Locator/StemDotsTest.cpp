@@ -503,6 +503,41 @@ TEST(StemDotsTest, TheSearchPerHeadPassesOverTheDotsOfTheOtherHeads)
     EXPECT_EQ(upper->dotRect, CRect(212, 227, 218, 233));
 }
 
+TEST(StemDotsTest, AHeadWhoseSearchMeetsTheLowerHeadsDotFirstSearchesOn)
+{
+    // A chord of two heads on adjacent lines, neither dot found yet (as for
+    // a chord of whole notes): the upper head's search meets the lower dot
+    // first, which is nearer the lower head; given away, it is passed over
+    // and the upper head still finds its own.
+    HeadPage page;
+    page.HeadLeftAt(240);
+    page.HeadLeftAt(260);
+    page.Fill(212, 228, 218, 234);
+    page.Fill(212, 248, 218, 254);
+    CStaveParams& params = page.Ready();
+    CLocStave& stave = *page.Locator().GetStave(0);
+    CLocStem stem(&page.Locator());
+    stem.rect = stem.bounds = CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270);
+    for (int i = 0; i < 2; ++i) {
+        stem.notes[i].Init(122 - 2 * i, CRect(180, 230 + 20 * i, 200, 250 + 20 * i), 1);
+        stem.notes[i].side = 1;
+        stem.notes[i].solid = 1;
+    }
+    stem.noteCount = 2;
+    stem.SettleHeads();
+    stave.InsertStem(0, stem);
+    CLocStem& located = *stave.GetStem(0);
+    located.AssignDots(params, stave);
+    located.SetDominantDots();
+    std::vector<std::pair<int, int>> rows;
+    for (int i = 0; i < located.noteCount; ++i)
+        rows.emplace_back(located.notes[i].rect.top,
+                          located.notes[i].dotCount > 0 ? located.notes[i].dotRect.top : 0);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{230, 228}, {250, 248}}));
+    EXPECT_EQ(located.dotCount, 1);
+}
+
 TEST(StemDotsTest, AHeadOnALineLooksInBothSpaces)
 {
     CLocStem stem;
