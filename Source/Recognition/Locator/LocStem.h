@@ -226,6 +226,11 @@ public:
     // A dot right of each head, given to the nearest head of the stem that
     // has none; the heads of every stem of the stave are no dots.
     void AssignDots(const CStaveParams& params, CLocStave& stave);
+    // Gives the dot to the strictly nearest head without one, unless it
+    // meets a dot a head already holds.
+    void GiveDotToNearestHead(const TXYWHRect& dot);
+    // The box of the dots the stem's heads other than the given one hold.
+    CRect ChordDotColumn(int except) const;
     // Whether a dot found beside the heads is the end of the stem's own
     // flag: inside the flag's box and narrower than a third of a spacing,
     // a stroke no row of which spans two thirds of its width, or the

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <vector>
 
 namespace jx {
 namespace {
@@ -65,6 +66,28 @@ bool IsTailEnd(const CRleImage& image, const TXYWHRect& blob, int top)
 bool BeforeRepeatBarline(const CPageRecognizer& recognizer, int stave, const TXYWHRect& dot, int spacing)
 {
     return recognizer.BarLines().RepeatDotsAfter(stave, dot.x + dot.width, dot.y, dot.y + dot.height, spacing);
+}
+
+// A dot that touches other ink (its stem's flag, a beam, the next chord's
+// accidental) grows into it and fails the dot search's size; the round-dot
+// detector judges the dot's own outline, with the dot search's sizes.
+TXYWHRect FindTouchingDot(const CPageRecognizer& recognizer, const TXYWHRect& region, const CStaveParams& params)
+{
+    const TStaveInfo* stave = params.staveInfo;
+    const int lines = stave != nullptr ? stave->columns[0].lineCount : 0;
+    if (lines <= 0 || region.width <= 0 || region.height <= 0)
+        return {};
+    const int smallest = std::max(4, ((stave->lineInk / lines) * 3 + 1) / 2);
+    const int largest = (stave->spacing * 4 + 3) / 6;
+    const TShortRect window{static_cast<std::int16_t>(region.x), static_cast<std::int16_t>(region.y),
+                            static_cast<std::int16_t>(region.x + region.width),
+                            static_cast<std::int16_t>(region.y + region.height)};
+    std::vector<std::int16_t> profile(static_cast<std::size_t>(region.height) + 1);
+    std::vector<std::int16_t> outline(4 * static_cast<std::size_t>(largest) + 8);
+    TShortRect found{};
+    if (recognizer.DetectRoundDot(window, profile.data(), outline.data(), smallest, largest, 0, found) == 0)
+        return {};
+    return {found.left, found.top, found.right - found.left + 1, found.bottom - found.top};
 }
 
 } // namespace
@@ -359,37 +382,79 @@ void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
             if (count < static_cast<int>(obstacles.size()))
                 obstacles[static_cast<std::size_t>(count++)] = AsXYWH(other.dotRect);
         }
-        const TXYWHRect dot = FindDotPastFlag(*recognizer, region, obstacles, count, params, chordDots);
-        if (dot.width <= 0 || dot.height <= 0
-            || IsPastOtherHead(stave, notes[static_cast<std::size_t>(i)].rect.right, dot)
-            || BeforeRepeatBarline(*recognizer, stave.GetIndex(), dot, params.staveInfo->spacing))
-            continue;
-        const CRect dotRect(dot.x, dot.y, dot.x + dot.width, dot.y + dot.height);
-        const CPoint centre = dotRect.CenterPoint();
-        int nearest = -1;
-        long long best = std::numeric_limits<long long>::max();
-        bool taken = false;
-        for (int n = 0; n < noteCount; ++n) {
-            const CLocNote& head = notes[static_cast<std::size_t>(n)];
-            CRect meet;
-            if (head.dotCount > 0) {
-                taken = taken || meet.IntersectRect(&head.dotRect, &dotRect);
-                continue;
-            }
-            const CPoint c = head.rect.CenterPoint();
-            const long long d = static_cast<long long>(c.x - centre.x) * (c.x - centre.x)
-                                + static_cast<long long>(c.y - centre.y) * (c.y - centre.y);
-            if (d < best) {
-                best = d;
-                nearest = n;
-            }
+        // The dot the search meets first may be a neighbour's, nearer to
+        // that head (a chord on two ledger lines whose lower dot sits by
+        // the middle row): once given away it is passed over, and the head
+        // searches on for its own.
+        for (;;) {
+            const TXYWHRect dot = FindDotPastFlag(*recognizer, region, obstacles, count, params, chordDots);
+            if (dot.width <= 0 || dot.height <= 0
+                || IsPastOtherHead(stave, notes[static_cast<std::size_t>(i)].rect.right, dot)
+                || BeforeRepeatBarline(*recognizer, stave.GetIndex(), dot, params.staveInfo->spacing))
+                break;
+            GiveDotToNearestHead(dot);
+            if (notes[static_cast<std::size_t>(i)].dotCount > 0 || count == static_cast<int>(obstacles.size()))
+                break;
+            obstacles[static_cast<std::size_t>(count++)] = dot;
         }
-        if (taken || nearest < 0)
+        if (notes[static_cast<std::size_t>(i)].dotCount > 0)
             continue;
-        CLocNote& head = notes[static_cast<std::size_t>(nearest)];
-        head.dotCount = 1;
-        head.dotRect = dotRect;
+        // A head without a dot beside a dotted one of the same chord: its
+        // dot, of the same length, may touch other ink. Only a round blob in
+        // the column of the chord's other dots is taken for it.
+        const CRect column = ChordDotColumn(i);
+        if (column.IsRectEmpty())
+            continue;
+        const TXYWHRect touching = FindTouchingDot(*recognizer, region, params);
+        const int overlap = std::min(touching.x + touching.width, static_cast<int>(column.right))
+                            - std::max(touching.x, static_cast<int>(column.left));
+        const bool clear = std::none_of(obstacles.begin(), obstacles.begin() + count,
+                                        [&](const TXYWHRect& box) { return OverlapArea(box, touching) > 0; });
+        if (touching.width > 0 && 2 * overlap >= touching.width && clear && !IsStrokePiece(touching)
+            && !IsPastOtherHead(stave, notes[static_cast<std::size_t>(i)].rect.right, touching)
+            && !BeforeRepeatBarline(*recognizer, stave.GetIndex(), touching, params.staveInfo->spacing))
+            GiveDotToNearestHead(touching);
     }
+}
+
+CRect CLocStem::ChordDotColumn(int except) const
+{
+    CRect column;
+    for (int n = 0; n < noteCount; ++n) {
+        const CLocNote& head = notes[static_cast<std::size_t>(n)];
+        if (n != except && head.dotCount > 0)
+            column.UnionRect(&column, &head.dotRect);
+    }
+    return column;
+}
+
+void CLocStem::GiveDotToNearestHead(const TXYWHRect& dot)
+{
+    const CRect dotRect(dot.x, dot.y, dot.x + dot.width, dot.y + dot.height);
+    const CPoint centre = dotRect.CenterPoint();
+    int nearest = -1;
+    long long best = std::numeric_limits<long long>::max();
+    for (int n = 0; n < noteCount; ++n) {
+        const CLocNote& head = notes[static_cast<std::size_t>(n)];
+        CRect meet;
+        if (head.dotCount > 0) {
+            if (meet.IntersectRect(&head.dotRect, &dotRect))
+                return;
+            continue;
+        }
+        const CPoint c = head.rect.CenterPoint();
+        const long long d = static_cast<long long>(c.x - centre.x) * (c.x - centre.x)
+                            + static_cast<long long>(c.y - centre.y) * (c.y - centre.y);
+        if (d < best) {
+            best = d;
+            nearest = n;
+        }
+    }
+    if (nearest < 0)
+        return;
+    CLocNote& head = notes[static_cast<std::size_t>(nearest)];
+    head.dotCount = 1;
+    head.dotRect = dotRect;
 }
 
 void CLocPage::ForEachStemWithHeads(const std::function<void(CLocStem&, const CStaveParams&, CLocStave&)>& visit)

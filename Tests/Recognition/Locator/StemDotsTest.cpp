@@ -503,6 +503,97 @@ TEST(StemDotsTest, TheSearchPerHeadPassesOverTheDotsOfTheOtherHeads)
     EXPECT_EQ(upper->dotRect, CRect(212, 227, 218, 233));
 }
 
+TEST(StemDotsTest, AHeadWhoseSearchMeetsTheLowerHeadsDotFirstSearchesOn)
+{
+    // A chord of two heads on adjacent lines, neither dot found yet (as for
+    // a chord of whole notes): the upper head's search meets the lower dot
+    // first, which is nearer the lower head; given away, it is passed over
+    // and the upper head still finds its own.
+    HeadPage page;
+    page.HeadLeftAt(240);
+    page.HeadLeftAt(260);
+    page.Fill(212, 228, 218, 234);
+    page.Fill(212, 248, 218, 254);
+    CStaveParams& params = page.Ready();
+    CLocStave& stave = *page.Locator().GetStave(0);
+    CLocStem stem(&page.Locator());
+    stem.rect = stem.bounds = CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270);
+    for (int i = 0; i < 2; ++i) {
+        stem.notes[i].Init(122 - 2 * i, CRect(180, 230 + 20 * i, 200, 250 + 20 * i), 1);
+        stem.notes[i].side = 1;
+        stem.notes[i].solid = 1;
+    }
+    stem.noteCount = 2;
+    stem.SettleHeads();
+    stave.InsertStem(0, stem);
+    CLocStem& located = *stave.GetStem(0);
+    located.AssignDots(params, stave);
+    located.SetDominantDots();
+    std::vector<std::pair<int, int>> rows;
+    for (int i = 0; i < located.noteCount; ++i)
+        rows.emplace_back(located.notes[i].rect.top,
+                          located.notes[i].dotCount > 0 ? located.notes[i].dotRect.top : 0);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{230, 228}, {250, 248}}));
+    EXPECT_EQ(located.dotCount, 1);
+}
+
+TEST(StemDotsTest, ADotTouchingAStrokeCountsInTheColumnOfTheChordsOtherDot)
+{
+    // Two heads on adjacent lines, each dotted in the space above it; a
+    // stroke rising to the right (a flag's tail) touches the upper dot, so
+    // the blob grown from it is no dot's size. In the column of the lower
+    // head's dot the round dot is the upper head's; a lone head beside the
+    // same touching dot keeps none.
+    const auto roundDot = [](HeadPage& page, int x, int y) {
+        page.Fill(x + 1, y, x + 6, y + 7);
+        page.Fill(x, y + 1, x + 7, y + 6);
+    };
+    struct Case {
+        const char* name;
+        int heads;
+        std::vector<std::pair<int, int>> rows; // head top, dot top (0: none)
+    };
+    const Case cases[] = {
+        {"chord", 2, {{230, 227}, {250, 247}}},
+        {"lone head", 1, {{230, 0}}},
+    };
+    for (const Case& c : cases) {
+        HeadPage page;
+        page.HeadLeftAt(240);
+        roundDot(page, 212, 227);
+        for (int y = 219; y < 230; ++y)
+            page.Fill(218 + 2 * (229 - y), y, 221 + 2 * (229 - y), y + 1);
+        if (c.heads == 2) {
+            page.HeadLeftAt(260);
+            roundDot(page, 212, 247);
+        }
+        CStaveParams& params = page.Ready();
+        CLocStave& stave = *page.Locator().GetStave(0);
+        CLocStem stem(&page.Locator());
+        stem.rect = stem.bounds = CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270);
+        for (int i = 0; i < c.heads; ++i) {
+            stem.notes[i].Init(122 - 2 * i, CRect(180, 230 + 20 * i, 200, 250 + 20 * i), 1);
+            stem.notes[i].side = 1;
+            stem.notes[i].solid = 1;
+        }
+        stem.noteCount = c.heads;
+        stem.SettleHeads();
+        stave.InsertStem(0, stem);
+        CLocStem& located = *stave.GetStem(0);
+        located.FindDots(params, stave);
+        located.AssignDots(params, stave);
+        located.SetDominantDots();
+        std::vector<std::pair<int, int>> rows;
+        for (int i = 0; i < located.noteCount; ++i)
+            rows.emplace_back(located.notes[i].rect.top,
+                              located.notes[i].dotCount > 0 ? located.notes[i].dotRect.top : 0);
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, c.rows) << c.name;
+        EXPECT_EQ(located.dotCount, c.heads == 2 ? 1 : 0) << c.name;
+    }
+}
+
 TEST(StemDotsTest, AHeadOnALineLooksInBothSpaces)
 {
     CLocStem stem;
