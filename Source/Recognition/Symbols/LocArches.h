@@ -160,7 +160,8 @@ public:
     // The columns of a stem with its heads.
     static CRect ChordColumns(const CLocStem& stem);
     // Tuplets of the page's digits 3, 5 and 6 standing alone beyond a stave
-    // midway between two chords that no beam joins to others (kind 1); a
+    // midway between two chords that no beam joins to others, or centred on
+    // a group of short notes that rests and beam pieces break (kind 1); a
     // three round a lone short rest gives two bare chords the rest's value.
     // The digit list's boxes too tall for fingerings are read here, and the
     // digits the page's text reads alone are taken too.

@@ -11,20 +11,110 @@
 #include "TextOcr/OcrRecords.h"
 
 #include <algorithm>
+#include <climits>
 #include <cctype>
 #include <cstdlib>
+#include <vector>
 
 namespace jx {
 
 namespace {
 
-// Whether a beam of two stems or more joins the stem: its group is the
-// beam's, numbered from the beam.
+// Whether a beam of two stems or more joins the stem.
 bool InBeamedGroup(const CLocPage& page, int stave, int slot)
 {
     for (int p = 0; p < page.beams.GetBeamCount(); ++p) {
         const CLocBeamPage& beam = page.beams.PageAt(p);
         if (beam.stemCount >= 2 && beam.HasStem(stave, slot) != 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether one beam joins both stems: the group is the beam's.
+bool OneBeamJoins(const CLocPage& page, int stave, int a, int b)
+{
+    for (int p = 0; p < page.beams.GetBeamCount(); ++p) {
+        const CLocBeamPage& beam = page.beams.PageAt(p);
+        if (beam.HasStem(stave, a) != 0 && beam.HasStem(stave, b) != 0)
+            return true;
+    }
+    return false;
+}
+
+// A chord (its stem's slot) or a rest (slot -1) of the stave, by its
+// columns, with the flags or beam lines of its value (0 a quarter, -1 a
+// longer value or a chord of hollow heads).
+struct TGroupMember {
+    CRect columns;
+    int slot = -1;
+    int lines = -1;
+    int Centre() const { return (columns.left + columns.right) / 2; }
+};
+
+// A chord's lines of value: its flags or its most beam lines at either end.
+int ValueLines(const CLocStem& stem)
+{
+    if (stem.hasSolidHead == 0)
+        return -1;
+    int lines = stem.flagCount;
+    for (const TStemEndLines& end : stem.endLines)
+        lines = std::max({lines, end.leftCount, end.rightCount});
+    return lines;
+}
+
+// Whether the members from first to last fill the number's count of their
+// shortest value, dots aside: five sixteenths under a five, a quarter and an
+// eighth under a three.
+bool FillsNumber(const std::vector<TGroupMember>& members, int first, int last, int number)
+{
+    int shortest = 0;
+    for (int k = first; k <= last; ++k) {
+        const int lines = members[static_cast<std::size_t>(k)].lines;
+        if (lines < 0)
+            return false;
+        shortest = std::max(shortest, lines);
+    }
+    int units = 0;
+    for (int k = first; k <= last && units <= number; ++k)
+        units += 1 << (shortest - members[static_cast<std::size_t>(k)].lines);
+    return units == number;
+}
+
+// The stave's chords with its rests, from left to right.
+void AddRestsInOrder(const CLocPage& page, int s, std::vector<TGroupMember>& members)
+{
+    for (int i = 0; i < page.rests.GetCount(); ++i) {
+        const auto& rest = static_cast<const CLocMgrRest::TRestData&>(*page.rests.GetAt(i));
+        if (rest.stave == s)
+            members.push_back({rest.rect, -1, rest.kind >= 4 ? rest.kind - 4 : -1});
+    }
+    std::sort(members.begin(), members.end(),
+              [](const TGroupMember& a, const TGroupMember& b) { return a.Centre() < b.Centre(); });
+}
+
+// The rows between the number and the nearest chord of its group, beyond
+// the chords on the number's side (-1 above, 1 below); below 0 when a
+// chord reaches past the number's near edge.
+int GapToGroup(const std::vector<TGroupMember>& members, const CRect& digit, int side, int x0, int x1)
+{
+    int gap = INT_MAX;
+    for (const TGroupMember& member : members)
+        if (member.slot >= 0 && member.columns.left >= x0 && member.columns.right <= x1)
+            gap = std::min(gap, side < 0 ? member.columns.top - digit.bottom : digit.top - member.columns.bottom);
+    return gap;
+}
+
+// Whether the box lies mostly on a grace note: its flag and slash read as
+// a five or a three.
+bool OnGraceNote(const CLocPage& page, const CRect& digit)
+{
+    const long long area = static_cast<long long>(digit.Width()) * digit.Height();
+    for (int i = 0; i < page.graceNotes.GetCount(); ++i) {
+        const CRect grace = page.graceNotes.GetAt(i)->rect;
+        CRect shared;
+        if (shared.IntersectRect(&grace, &digit)
+            && 2 * static_cast<long long>(shared.Width()) * shared.Height() > area)
             return true;
     }
     return false;
@@ -103,41 +193,85 @@ void CLocArches::AddLoneNumberTuplet(CRect digit, int value)
         side = -1;
     else if (digit.top >= StaveBottomAt(s, cx))
         side = 1;
-    if (side == 0 || IsOtherSignOnStave(digit, params))
+    if (side == 0 || IsOtherSignOnStave(digit, params) || OnGraceNote(*m_pPage, digit))
         return;
-    // The nearest chord wholly on either side of the number; neither may
-    // belong to a beamed group.
+    // The number centres its group: its first and last members stand as
+    // far from it, within half a head. Most often they are the chords
+    // nearest the number, neither of a beamed group.
     CLocStave& stave = *m_pPage->StaveAt(s);
-    int before = -1, after = -1;
-    CRect left, right;
-    for (int k = 0; k < stave.GetStemCount(); ++k) {
-        const CLocStem& stem = *stave.GetStem(k);
-        if (stem.noteCount <= 0)
-            continue;
-        const CRect chord = ChordColumns(stem);
-        if (chord.right <= digit.left && (before < 0 || chord.right > left.right)) {
-            before = k;
-            left = chord;
-        }
-        if (chord.left >= digit.right && (after < 0 || chord.left < right.left)) {
-            after = k;
-            right = chord;
-        }
-    }
-    if (before < 0 || after < 0 || InBeamedGroup(*m_pPage, s, before) || InBeamedGroup(*m_pPage, s, after))
-        return;
-    // The number centres its group: the two chords stand as far from it,
-    // within half a head, and no barline or signature between them.
+    std::vector<TGroupMember> members;
+    for (int k = 0; k < stave.GetStemCount(); ++k)
+        if (stave.GetStem(k)->noteCount > 0)
+            members.push_back({ChordColumns(*stave.GetStem(k)), k, ValueLines(*stave.GetStem(k))});
     const int N = params->headWidthB;
-    const int toLeft = cx - (left.left + left.right) / 2, toRight = (right.left + right.right) / 2 - cx;
-    if (std::abs(toLeft - toRight) > N / 2 || CrossesMeasureSign(s, left.left, right.right))
+    const auto centred = [&](const TGroupMember& left, const TGroupMember& right) {
+        return std::abs((cx - left.Centre()) - (right.Centre() - cx)) <= N / 2;
+    };
+    int nearLeft = -1, nearRight = -1;
+    for (int k = 0; k < static_cast<int>(members.size()); ++k) {
+        const CRect& chord = members[static_cast<std::size_t>(k)].columns;
+        if (chord.right <= digit.left
+            && (nearLeft < 0 || chord.right > members[static_cast<std::size_t>(nearLeft)].columns.right))
+            nearLeft = k;
+        if (chord.left >= digit.right
+            && (nearRight < 0 || chord.left < members[static_cast<std::size_t>(nearRight)].columns.left))
+            nearRight = k;
+    }
+    TGroupMember first, last;
+    int span = 0, firstIndex = 0;
+    if (nearLeft >= 0 && nearRight >= 0 && centred(members[static_cast<std::size_t>(nearLeft)],
+                                                   members[static_cast<std::size_t>(nearRight)])
+        && !InBeamedGroup(*m_pPage, s, members[static_cast<std::size_t>(nearLeft)].slot)
+        && !InBeamedGroup(*m_pPage, s, members[static_cast<std::size_t>(nearRight)].slot)) {
+        first = members[static_cast<std::size_t>(nearLeft)];
+        last = members[static_cast<std::size_t>(nearRight)];
+    } else {
+        // Rests and beam pieces break a group of short notes: its ends,
+        // chords or rests, are then further out, with no more members from
+        // one to the other than the number counts (a number still to be
+        // read counts up to six, the most it may read), and the members fill
+        // the number's count of their shortest value; of such pairs the
+        // widest is the group. One beam joining both ends makes it the
+        // beam's group, numbered from the beam; a pair of rests numbers
+        // nothing.
+        AddRestsInOrder(*m_pPage, s, members);
+        const int count = static_cast<int>(members.size());
+        const int most = value > 0 ? value : 6;
+        for (int a = 0; a < count && members[static_cast<std::size_t>(a)].columns.right <= digit.left; ++a)
+            for (int b = a + 1; b < count && b - a < most; ++b) {
+                const TGroupMember& left = members[static_cast<std::size_t>(a)];
+                const TGroupMember& right = members[static_cast<std::size_t>(b)];
+                if (right.columns.left < digit.right || (left.slot < 0 && right.slot < 0) || !centred(left, right)
+                    || b - a + 1 <= span || (value > 0 && !FillsNumber(members, a, b, value))
+                    || (left.slot >= 0 && right.slot >= 0 && OneBeamJoins(*m_pPage, s, left.slot, right.slot)))
+                    continue;
+                first = left;
+                last = right;
+                span = b - a + 1;
+                firstIndex = a;
+            }
+        if (span == 0)
+            return;
+    }
+    const CRect left = first.columns, right = last.columns;
+    const int before = first.slot, after = last.slot;
+    if (CrossesMeasureSign(s, left.left, right.right))
+        return;
+    // The number stands just beyond its group: two heads clear of every
+    // chord and of the stave is a page number or a text's. A group found
+    // further out may not reach past the number by half a head: letters at
+    // the notes' level, a pedal mark's, are no number.
+    const int gap = GapToGroup(members, digit, side, left.left, right.right);
+    const int fromStave = side < 0 ? StaveTopAt(s, cx) - digit.bottom : digit.top - StaveBottomAt(s, cx);
+    if (std::min(gap, fromStave) > 2 * N || (span > 0 && gap < -N / 2))
         return;
     // A box the net has not read is read as a tuplet's number is, last:
     // the tests above are cheaper than the text engine.
     if (value < 0) {
         CRect read;
         value = ReadNumberAt(read, digit, params);
-        if (value != 3 && value != 5 && value != 6)
+        const bool fills = span == 0 || FillsNumber(members, firstIndex, firstIndex + span - 1, value);
+        if ((value != 3 && value != 5 && value != 6) || !fills)
             return;
         digit = read;
     }
@@ -150,7 +284,7 @@ void CLocArches::AddLoneNumberTuplet(CRect digit, int value)
     tuplet.numberRect = digit;
     tuplet.number = value;
     tuplets.push_back(std::make_unique<CTuplet>(tuplet));
-    if (value == 3)
+    if (value == 3 && before >= 0 && after >= 0)
         TakeRestValue(*m_pPage, s, *stave.GetStem(before), *stave.GetStem(after), left, right);
 }
 

@@ -56,6 +56,9 @@ TEST(TupletLoneNumberTest, ADigitBeyondTheStaveMidwayBetweenTwoUnbeamedChordsNum
         const int middle = Chord(page, 266);
         Chord(page, 316);
         if (c.beamed) {
+            // Eighths: one beam line joins the two stems.
+            page.Locator().GetStave(0)->GetStem(first)->endLines[0].rightCount = 1;
+            page.Locator().GetStave(0)->GetStem(middle)->endLines[0].leftCount = 1;
             CLocBeamPage beam(&page.Locator());
             beam.AddStem(0, first, 0);
             beam.AddStem(0, middle, 0);
@@ -85,6 +88,61 @@ TEST(TupletLoneNumberTest, ADigitBeyondTheStaveMidwayBetweenTwoUnbeamedChordsNum
         EXPECT_EQ(t.numberRect, CRect(c.x, c.y, c.x + 12, c.y + 16));
         EXPECT_EQ(t.rect.left, 200);
         EXPECT_EQ(t.rect.right, 318);
+    }
+}
+
+// Sixteenths broken by rests and beam pieces: the number centres the group
+// from its first member to its last, here a rest, not the chords nearest it.
+TEST(TupletLoneNumberTest, ANumberOverSixteenthsBrokenByRestsCentresTheWholeGroup)
+{
+    // A sixteenth chord at 200 .. 218 beamed to one at 250 .. 268, a rest at
+    // 300 .. 314, a flagged chord at 340 .. 358 and a rest at 380 .. 394:
+    // the group's ends stand 89 from x 298.
+    const struct {
+        const char* name;
+        int digit, y;
+        bool found;
+        bool grace = false, longStem = false, quarterRest = false;
+    } cases[] = {
+        {"a five under the group", 5, 250, true},
+        {"a six, one more than it holds", 6, 250, false},
+        {"a five with a quarter rest in it", 5, 250, false, false, false, true},
+        {"a five far below the notes", 5, 250 + 3 * ArcPage::kN, false},
+        {"a grace note's flag read as a five", 5, 250, false, true},
+        {"a stem of the group reaching past the number", 5, 250, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupletPage page;
+        page.Stave5(150);
+        CLocArches& arcs = page.Ready();
+        CLocStave& stave = *page.Locator().GetStave(0);
+        const int first = Chord(page, 216);
+        const int second = Chord(page, 266);
+        const int third = Chord(page, 356);
+        stave.GetStem(first)->endLines[0].rightCount = 2;
+        stave.GetStem(second)->endLines[0].leftCount = 2;
+        stave.GetStem(third)->flagCount = 2;
+        CLocBeamPage beam(&page.Locator());
+        beam.AddStem(0, first, 0);
+        beam.AddStem(0, second, 0);
+        page.Locator().beams.AddPage(beam);
+        page.Locator().rests.Add(0, CRect(300, 170, 314, 200), c.quarterRest ? 4 : 6, 0);
+        page.Locator().rests.Add(0, CRect(380, 170, 394, 200), 6, 0);
+        if (c.longStem)
+            stave.GetStem(third)->rect.bottom = 270;
+        if (c.grace)
+            page.Locator().graceNotes.AddUnlessOverlapping(0, {290, 245, 20, 30});
+        page.Digit(292, c.y, 12, 16, c.digit);
+        arcs.FindLoneNumberTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), c.found ? 1u : 0u);
+        if (!c.found)
+            continue;
+        const CTuplet& t = *arcs.tuplets.back();
+        EXPECT_EQ(t.number, 5);
+        EXPECT_EQ(t.side, 1);
+        EXPECT_EQ(t.rect.left, 200);
+        EXPECT_EQ(t.rect.right, 394);
     }
 }
 
