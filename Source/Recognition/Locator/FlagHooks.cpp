@@ -11,7 +11,8 @@ int FlagHooks(const TFlagReading& reading)
     if (!reading.fine || reading.traced <= 0)
         return reading.named;
     if (reading.named > reading.traced && (reading.traced > 1 || reading.inkRight))
-        return reading.crossed >= reading.named ? reading.named : reading.traced;
+        return reading.crossed >= reading.named || reading.alongTop >= reading.named ? reading.named
+                                                                                      : reading.traced;
     if (reading.traced > reading.named && reading.stemHeight > 4 * reading.spacing)
         return reading.traced;
     return reading.named;

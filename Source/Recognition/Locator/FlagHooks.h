@@ -16,6 +16,7 @@ struct TFlagReading {
     bool inkRight = false;    // ink stands clear right of the traced flag
     int crossed = 0;          // most strokes a row of the flag crosses apart
     int alongFoot = 0;        // hooks a column beside a down stem's foot crosses
+    int alongTop = 0;         // hooks a column beside an up stem's top crosses
 };
 
 // The hooks hanging from an up stem's top are traced apart on a fine page,
@@ -23,7 +24,9 @@ struct TFlagReading {
 // close by (a rest, a grace note, a dot) was seen as hooks; a lone stroke
 // may still be two hooks run together, and is held to the trace only with
 // ink standing clear right of it in the net's square, unless rows of the
-// flag cross as many strokes apart as the net named. More
+// flag cross as many strokes apart as the net named. Where thickened ink
+// ran two hooks together at the stem, a column beside the stem's top
+// crossing as many hooks as named keeps the net's count. More
 // traced than named on a stem of full length: the net took hooks joined
 // near the stem for one. A short stem is left to the net, as the slash
 // across a grace note's flag traces as a stroke. The hooks of a down stem

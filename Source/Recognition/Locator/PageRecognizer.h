@@ -295,6 +295,9 @@ public:
     // The hooks a column close right of a down stem crosses over the flag's
     // reach above the stem's foot: runs thicker than a stave line or a slur.
     int HooksAlongFoot(const CRect& stem, int spacing) const;
+    // The hooks a column a quarter spacing right of an up stem crosses
+    // below its top, short of its heads: runs thicker than a stave line.
+    int HooksAlongTop(const CRect& stem, int spacing) const;
     // The bumps of the stem's row extents (cleaned, one per stem row) that
     // trace as flag strokes, at most six: their number; the region is the
     // union of the traced strokes.
@@ -574,6 +577,8 @@ public:
                              const TStaveList& staves, CLocMgrTimeSign& manager);
 
 private:
+    // The black runs of column x thicker than thick within [top, bottom).
+    int ThickColumnRuns(int x, int top, int bottom, int thick) const;
     int FindLongestColumnRun(int xFrom, int xTo, int y, int mode, int limit, bool below) const;
     // From a black run of the band's centre column up (or down) to the
     // apex of an arc, then both arms away from it.

@@ -65,6 +65,20 @@ int CPageRecognizer::StrokesAcrossFlag(const CRect& stem, const CRect& flag) con
     return most;
 }
 
+int CPageRecognizer::ThickColumnRuns(int x, int top, int bottom, int thick) const
+{
+    int runs = 0;
+    for (int y = top; y < bottom;) {
+        int from = y, to = 0;
+        const int white = m_image.GetColumnRun(x, from, to);
+        if (to <= y)
+            break;
+        runs += white == 0 && std::min(to, bottom) - std::max(from, top) >= thick ? 1 : 0;
+        y = to;
+    }
+    return runs;
+}
+
 int CPageRecognizer::HooksAlongFoot(const CRect& stem, int spacing) const
 {
     const int x = stem.right + (spacing + 10) / 20;
@@ -75,17 +89,19 @@ int CPageRecognizer::HooksAlongFoot(const CRect& stem, int spacing) const
     const int top = std::max({stem.top + 3 * spacing / 2, stem.bottom - 5 * spacing / 2, 0});
     const int bottom = std::min(stem.bottom + spacing / 4, m_image.GetHeight());
     // A hook leaves the stem thick; stave lines and slurs crossing it are thin.
-    const int thick = std::max(3, spacing / 3);
-    int hooks = 0;
-    for (int y = top; y < bottom;) {
-        int from = y, to = 0;
-        const int white = m_image.GetColumnRun(x, from, to);
-        if (to <= y)
-            break;
-        hooks += white == 0 && std::min(to, bottom) - std::max(from, top) >= thick ? 1 : 0;
-        y = to;
-    }
-    return hooks;
+    return ThickColumnRuns(x, top, bottom, std::max(3, spacing / 3));
+}
+
+int CPageRecognizer::HooksAlongTop(const CRect& stem, int spacing) const
+{
+    const int x = stem.right + spacing / 4;
+    if (spacing <= 0 || x >= m_image.GetWidth())
+        return 0;
+    // Thickened ink fills the notch where two hooks meet the stem, but a
+    // quarter spacing out they still lie apart; the heads are kept out.
+    const int top = std::max(stem.top, 0);
+    const int bottom = std::min({stem.top + 3 * spacing, stem.bottom - spacing, m_image.GetHeight()});
+    return ThickColumnRuns(x, top, bottom, std::max(3, spacing / 3));
 }
 
 void CLocStave::CountStemFlags()

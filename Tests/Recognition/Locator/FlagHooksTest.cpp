@@ -40,6 +40,12 @@ TFlagReading Down(TFlagReading reading, int alongFoot = 0)
     return reading;
 }
 
+TFlagReading AlongTop(TFlagReading reading, int alongTop)
+{
+    reading.alongTop = alongTop;
+    return reading;
+}
+
 TEST(FlagHooksTest, TheTraceOverrulesTheNetOnlyOnAFinePage)
 {
     const TFlagHooksCase cases[] = {
@@ -52,6 +58,8 @@ TEST(FlagHooksTest, TheTraceOverrulesTheNetOnlyOnAFinePage)
         {"one hook crossed beside a rest named as two", UpStem(2, 1, 75, true, 1), 1},
         {"more named without ink beside", UpStem(2, 1, 110), 2},
         {"two hooks traced apart against a third named", UpStem(3, 2, 110), 2},
+        {"hooks run together at the stem, apart beside its top", AlongTop(UpStem(3, 2, 110), 3), 3},
+        {"fewer hooks beside the top than named", AlongTop(UpStem(3, 2, 110), 2), 2},
         {"nothing traced", UpStem(2, 0, 110, true), 2},
         {"hooks from a down stem's foot", Down(UpStem(1, 2, 110)), 1},
         {"a rest beside a down stem's flag", Down(UpStem(2, 1, 110, true)), 2},

@@ -404,6 +404,25 @@ TEST(StemFlagTraceTest, AColumnBesideADownStemsFootCrossesEachHook)
     }
 }
 
+TEST(StemFlagTraceTest, AColumnBesideAnUpStemsTopCrossesHooksJoinedAtTheStem)
+{
+    // Hooks of ten rows, fourteen apart, hang from the top at row 150; ink
+    // thickened by a poor scan fills the notches between them up to column
+    // 206, where a trace of the stem's edge sees one stroke. A filled head
+    // right of the stem (a second) lies below the hooks' reach.
+    for (const int hooks : {1, 2, 3}) {
+        SCOPED_TRACE(hooks);
+        HeadPage page;
+        for (int k = 0; k < hooks; ++k)
+            page.Fill(HeadPage::kStemX + 3, 150 + 14 * k, HeadPage::kStemX + 16, 160 + 14 * k);
+        page.Fill(HeadPage::kStemX + 3, 150, HeadPage::kStemX + 6, 146 + 14 * hooks);
+        page.Fill(HeadPage::kStemX + 3, 252, HeadPage::kStemX + 23, 268);
+        page.Ready();
+        const CRect stem(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270);
+        EXPECT_EQ(page.Recognizer().HooksAlongTop(stem, 20), hooks);
+    }
+}
+
 TEST(StemFlagTraceTest, ARestBesideTheFlagIsInkRightOfIt)
 {
     // The flag's traced strokes end at column 220; the net's square about
