@@ -459,7 +459,7 @@ int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifie
 // line under its head, which a turned or thickened scan brings within
 // reach: that thin run is the line's, and the stem ends where its ink above
 // the gap ends.
-int CLocStem::StemInkFoot(const CRleImage& image, int column, int top, int foot, int spacing)
+int CLocStem::StemInkFoot(const CRleImage& image, int column, int top, int foot, int spacing, int headWidth)
 {
     int start = 0, end = 0, lastEnd = -1, aboveEnd = -1;
     for (int y = top; NextColumnRun(image, column, y, start, end) && start <= foot; y = end) {
@@ -467,9 +467,11 @@ int CLocStem::StemInkFoot(const CRleImage& image, int column, int top, int foot,
         lastEnd = end;
         if (end - 1 < foot || aboveEnd <= top || start <= aboveEnd || end - start > spacing / 4)
             continue;
-        // Only a line, wider than any head, is left out.
+        // Only a line, wider than an ordinary head, is left out: the grace
+        // head the stroke may stand on is narrower, and so is the short
+        // ledger line drawn under one, though not by much.
         int left = column, right = column;
-        if (image.GetRowRun(left, right, (start + end - 1) / 2) == 0 && right - left > 1.5 * spacing)
+        if (image.GetRowRun(left, right, (start + end - 1) / 2) == 0 && right - left > headWidth)
             return aboveEnd - 1;
     }
     return foot;
@@ -491,7 +493,7 @@ int CLocStem::FindBareGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifi
         return 0;
     const CRleImage& image = page->GetOwner()->Image();
     const int column = (rect.left + rect.right - 1) / 2;
-    const int foot = StemInkFoot(image, column, rect.top, rect.bottom - 1, params.staveInfo->spacing);
+    const int foot = StemInkFoot(image, column, rect.top, rect.bottom - 1, params.staveInfo->spacing, w);
     const int headFoot = GraceHeadFoot(image, column, foot, w);
     int start = 0, end = 0;
     if (headFoot == foot || !NextColumnRun(image, column - w / 4, headFoot, start, end)

@@ -103,7 +103,8 @@ TEST(GraceNoteTest, TheGraceHeadIsFollowedToItsFootWhenSmallerThanAnOrdinaryHead
 }
 
 // A bare stroke at column 300 from row 200 to 249: its ink may end a few
-// rows above a stave line under it, or run into it (spacing 20).
+// rows above a stave or ledger line under it, or run into it (spacing 20,
+// head width 24).
 TEST(GraceNoteTest, AStemInkFootLeavesOutALineBelowAGap)
 {
     struct Case {
@@ -116,14 +117,15 @@ TEST(GraceNoteTest, AStemInkFootLeavesOutALineBelowAGap)
                           Case{"ink down to the foot", 249, 0, 0, -1, -1, 249},
                           Case{"stroke through the line", 249, 250, 349, 246, 247, 249},
                           Case{"thick ink under a gap is the stroke's", 235, 250, 349, 240, 249, 249},
-                          Case{"thin ink no wider than a head", 242, 290, 309, 246, 249, 249}}) {
+                          Case{"a grace note's short ledger line", 242, 286, 313, 246, 249, 242},
+                          Case{"thin ink no wider than a head", 242, 288, 311, 246, 249, 249}}) {
         SCOPED_TRACE(c.what);
         LocatorPage page(400, 300);
         page.Fill(300, 200, 302, c.stemFoot + 1);
         if (c.lineTop >= 0)
             page.Fill(c.lineLeft, c.lineTop, c.lineRight + 1, c.lineFoot + 1);
         ASSERT_TRUE(page.Begin());
-        EXPECT_EQ(CLocStem::StemInkFoot(page.Recognizer().Image(), 300, 200, 249, 20), c.foot);
+        EXPECT_EQ(CLocStem::StemInkFoot(page.Recognizer().Image(), 300, 200, 249, 20, 24), c.foot);
     }
 }
 
