@@ -100,7 +100,23 @@ int CLocStem::GraceHeadFoot(const CRleImage& image, int stemColumn, int bottom, 
         // Only a head smaller than an ordinary one is a grace head: the row
         // a quarter of its height below its middle, clear of a line through
         // its middle or along its edge, is measured with the stem beside it.
-        const int width = HeadInkWidth(image, x, std::max(start, bottom - w / 2), foot);
+        const int top = std::max(start, bottom - w / 2);
+        int width = HeadInkWidth(image, x, top, foot);
+        // A grace head is smaller than a spacing, so a thick ledger line
+        // through its middle may reach that row; the line runs on right past
+        // the stem, where the head's ink stops. The row as far above the
+        // middle is then measured, where the head's ink runs into its stem.
+        // A slanted ordinary head is narrower there than across its middle:
+        // only a head plainly smaller, under three quarters of an ordinary
+        // head's width, is taken by that row.
+        const int quarter = (foot - top) / 4;
+        int left = x, right = x;
+        if (width > 0 && image.GetRowRun(left, right, (top + foot) / 2 + quarter) == 0 && right > stemColumn + 2) {
+            left = right = x;
+            if (image.GetRowRun(left, right, (top + foot) / 2 - quarter) == 0 && right >= stemColumn
+                && 4 * (right - left) < 3 * w)
+                width = right - left;
+        }
         if (width == 0 || width >= w - w / 8)
             return bottom;
         return foot;
