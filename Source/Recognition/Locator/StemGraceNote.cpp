@@ -484,8 +484,8 @@ int CLocStem::StemInkFoot(const CRleImage& image, int column, int top, int foot,
         if (end - 1 < foot || aboveEnd <= top || start <= aboveEnd || end - start > spacing / 4)
             continue;
         // Only a line, wider than an ordinary head, is left out: the grace
-        // head the stroke may stand on is narrower, and so is the short
-        // ledger line drawn under one, though not by much.
+        // head the stroke may stand on is narrower, while the short ledger
+        // line drawn for a grace head is still a little wider.
         int left = column, right = column;
         if (image.GetRowRun(left, right, (start + end - 1) / 2) == 0 && right - left > headWidth)
             return aboveEnd - 1;
