@@ -339,8 +339,9 @@ public:
     // ordinary one; else bottom.
     static int GraceHeadFoot(const CRleImage& image, int stemColumn, int bottom, int w);
     // The last row of a stem's own ink in column, from top to foot: a thin
-    // line the stroke was drawn on into across a gap is left out.
-    static int StemInkFoot(const CRleImage& image, int column, int top, int foot, int spacing);
+    // line, wider than a head of width headWidth, that the stroke was drawn
+    // on into across a gap is left out.
+    static int StemInkFoot(const CRleImage& image, int column, int top, int foot, int spacing, int headWidth);
     // True when the tallest stroke in rect, at least 1.5 spacings tall,
     // ends in a head hanging left of its foot: a grace note's stem, where a
     // flat's stem ends in its bowl on the right. The head starts below the

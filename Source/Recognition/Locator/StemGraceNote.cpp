@@ -100,7 +100,23 @@ int CLocStem::GraceHeadFoot(const CRleImage& image, int stemColumn, int bottom, 
         // Only a head smaller than an ordinary one is a grace head: the row
         // a quarter of its height below its middle, clear of a line through
         // its middle or along its edge, is measured with the stem beside it.
-        const int width = HeadInkWidth(image, x, std::max(start, bottom - w / 2), foot);
+        const int top = std::max(start, bottom - w / 2);
+        int width = HeadInkWidth(image, x, top, foot);
+        // A grace head is smaller than a spacing, so a thick ledger line
+        // through its middle may reach that row; the line runs on right past
+        // the stem, where the head's ink stops. The row as far above the
+        // middle is then measured, where the head's ink runs into its stem.
+        // A slanted ordinary head is narrower there than across its middle:
+        // only a head plainly smaller, under three quarters of an ordinary
+        // head's width, is taken by that row.
+        const int quarter = (foot - top) / 4;
+        int left = x, right = x;
+        if (width > 0 && image.GetRowRun(left, right, (top + foot) / 2 + quarter) == 0 && right > stemColumn + 2) {
+            left = right = x;
+            if (image.GetRowRun(left, right, (top + foot) / 2 - quarter) == 0 && right >= stemColumn
+                && 4 * (right - left) < 3 * w)
+                width = right - left;
+        }
         if (width == 0 || width >= w - w / 8)
             return bottom;
         return foot;
@@ -459,7 +475,7 @@ int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifie
 // line under its head, which a turned or thickened scan brings within
 // reach: that thin run is the line's, and the stem ends where its ink above
 // the gap ends.
-int CLocStem::StemInkFoot(const CRleImage& image, int column, int top, int foot, int spacing)
+int CLocStem::StemInkFoot(const CRleImage& image, int column, int top, int foot, int spacing, int headWidth)
 {
     int start = 0, end = 0, lastEnd = -1, aboveEnd = -1;
     for (int y = top; NextColumnRun(image, column, y, start, end) && start <= foot; y = end) {
@@ -467,9 +483,11 @@ int CLocStem::StemInkFoot(const CRleImage& image, int column, int top, int foot,
         lastEnd = end;
         if (end - 1 < foot || aboveEnd <= top || start <= aboveEnd || end - start > spacing / 4)
             continue;
-        // Only a line, wider than any head, is left out.
+        // Only a line, wider than an ordinary head, is left out: the grace
+        // head the stroke may stand on is narrower, while the short ledger
+        // line drawn for a grace head is still a little wider.
         int left = column, right = column;
-        if (image.GetRowRun(left, right, (start + end - 1) / 2) == 0 && right - left > 1.5 * spacing)
+        if (image.GetRowRun(left, right, (start + end - 1) / 2) == 0 && right - left > headWidth)
             return aboveEnd - 1;
     }
     return foot;
@@ -491,7 +509,7 @@ int CLocStem::FindBareGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifi
         return 0;
     const CRleImage& image = page->GetOwner()->Image();
     const int column = (rect.left + rect.right - 1) / 2;
-    const int foot = StemInkFoot(image, column, rect.top, rect.bottom - 1, params.staveInfo->spacing);
+    const int foot = StemInkFoot(image, column, rect.top, rect.bottom - 1, params.staveInfo->spacing, w);
     const int headFoot = GraceHeadFoot(image, column, foot, w);
     int start = 0, end = 0;
     if (headFoot == foot || !NextColumnRun(image, column - w / 4, headFoot, start, end)

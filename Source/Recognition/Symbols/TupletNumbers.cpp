@@ -303,6 +303,9 @@ bool IsOtherSignAt(const CRect& rect, const TNumberReader& reader)
     for (int i = 0; i < page.arpeggios.GetCount(); ++i)
         if (mostlyIn(page.arpeggios.GetEntry(i).rect))
             return true;
+    // So do a grace note's flag and slash.
+    if (page.graceNotes.MaxOverlapArea(box) * 2LL >= size)
+        return true;
     for (int k = 0; k < CLocDynamics::kKinds; ++k) {
         const CSymbol& manager = page.dynamics.Of(static_cast<EDynamicKind>(k));
         for (int i = 0; i < manager.GetCount(); ++i)

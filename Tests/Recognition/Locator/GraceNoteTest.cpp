@@ -78,32 +78,40 @@ TEST(GraceNoteTest, AGraceStemOnLedgerLinesIsMeasuredToItsOwnInkNotToTheMiddleLi
 // left of it; head width 20.
 TEST(GraceNoteTest, TheGraceHeadIsFollowedToItsFootWhenSmallerThanAnOrdinaryHead)
 {
+    enum Line { kNoLine, kLineAbove, kLineThrough };
     struct Case {
         const char* what;
         int headLeft, headTop, headBottom;   // inclusive
-        bool lineAbove;                      // a stave line at rows 229 .. 230
+        Line line;   // a stave line at rows 229 .. 230, or a thick ledger at rows 240 .. 243 running past the stem
         int foot;
     };
-    for (const Case& c : {Case{"grace head below the stem's end", 287, 232, 247, false, 247},
-                          Case{"ordinary head", 281, 232, 247, false, 239},
-                          Case{"line just above the head", 287, 233, 247, true, 247},
-                          Case{"head starting a few rows below", 287, 243, 252, false, 252},
-                          Case{"head too far below", 287, 246, 255, false, 239},
-                          Case{"no head", 0, 0, -1, false, 239}}) {
+    for (const Case& c : {Case{"grace head below the stem's end", 287, 232, 247, kNoLine, 247},
+                          Case{"ordinary head", 281, 232, 247, kNoLine, 239},
+                          Case{"line just above the head", 287, 233, 247, kLineAbove, 247},
+                          Case{"head starting a few rows below", 287, 243, 252, kNoLine, 252},
+                          Case{"head too far below", 287, 246, 255, kNoLine, 239},
+                          Case{"grace head on a thick ledger line", 290, 232, 247, kLineThrough, 247},
+                          Case{"ordinary head on a thick ledger line", 281, 232, 247, kLineThrough, 239},
+                          Case{"four fifths of an ordinary head across a thick ledger line", 287, 232, 247,
+                               kLineThrough, 239},
+                          Case{"no head", 0, 0, -1, kNoLine, 239}}) {
         SCOPED_TRACE(c.what);
         LocatorPage page(400, 300);
         page.Fill(300, 200, 302, 240);
         if (c.headBottom >= c.headTop)
             page.Fill(c.headLeft, c.headTop, 301, c.headBottom + 1);
-        if (c.lineAbove)
+        if (c.line == kLineAbove)
             page.Fill(250, 229, 350, 231);
+        if (c.line == kLineThrough)
+            page.Fill(c.headLeft - 8, 240, 307, 244);
         ASSERT_TRUE(page.Begin());
         EXPECT_EQ(CLocStem::GraceHeadFoot(page.Recognizer().Image(), 300, 239, 20), c.foot);
     }
 }
 
 // A bare stroke at column 300 from row 200 to 249: its ink may end a few
-// rows above a stave line under it, or run into it (spacing 20).
+// rows above a stave or ledger line under it, or run into it (spacing 20,
+// head width 24).
 TEST(GraceNoteTest, AStemInkFootLeavesOutALineBelowAGap)
 {
     struct Case {
@@ -116,14 +124,15 @@ TEST(GraceNoteTest, AStemInkFootLeavesOutALineBelowAGap)
                           Case{"ink down to the foot", 249, 0, 0, -1, -1, 249},
                           Case{"stroke through the line", 249, 250, 349, 246, 247, 249},
                           Case{"thick ink under a gap is the stroke's", 235, 250, 349, 240, 249, 249},
-                          Case{"thin ink no wider than a head", 242, 290, 309, 246, 249, 249}}) {
+                          Case{"a grace note's short ledger line", 242, 286, 313, 246, 249, 242},
+                          Case{"thin ink no wider than a head", 242, 288, 311, 246, 249, 249}}) {
         SCOPED_TRACE(c.what);
         LocatorPage page(400, 300);
         page.Fill(300, 200, 302, c.stemFoot + 1);
         if (c.lineTop >= 0)
             page.Fill(c.lineLeft, c.lineTop, c.lineRight + 1, c.lineFoot + 1);
         ASSERT_TRUE(page.Begin());
-        EXPECT_EQ(CLocStem::StemInkFoot(page.Recognizer().Image(), 300, 200, 249, 20), c.foot);
+        EXPECT_EQ(CLocStem::StemInkFoot(page.Recognizer().Image(), 300, 200, 249, 20, 24), c.foot);
     }
 }
 

@@ -265,10 +265,13 @@ TEST(TupletNumbersTest, WordsWithLettersOrTextAfterADigitAreNoNumbers)
 
 TEST(TupletNumbersTest, ADigitInAWordOnAMarkOrStartingADashedLineIsNoNumber)
 {
-    enum class Over { Nothing, Syllable, BracketWord, Pedal, Dashes, FarDashes, Letters, Segno, Arpeggio };
-    const std::pair<Over, int> cases[] = {{Over::Nothing, 5}, {Over::Syllable, -1}, {Over::BracketWord, 5},
-                                          {Over::Pedal, -1},  {Over::Dashes, -1},   {Over::FarDashes, 5},
-                                          {Over::Letters, 5}, {Over::Segno, -1},    {Over::Arpeggio, -1}};
+    enum class Over {
+        Nothing, Syllable, BracketWord, Pedal, Dashes, FarDashes, Letters, Segno, Arpeggio, GraceNote, GraceBeside
+    };
+    const std::pair<Over, int> cases[] = {{Over::Nothing, 5},    {Over::Syllable, -1},  {Over::BracketWord, 5},
+                                          {Over::Pedal, -1},     {Over::Dashes, -1},    {Over::FarDashes, 5},
+                                          {Over::Letters, 5},    {Over::Segno, -1},     {Over::Arpeggio, -1},
+                                          {Over::GraceNote, -1}, {Over::GraceBeside, 5}};
     for (const auto& [over, value] : cases) {
         SCOPED_TRACE(static_cast<int>(over));
         NumberPage page;
@@ -294,6 +297,10 @@ TEST(TupletNumbersTest, ADigitInAWordOnAMarkOrStartingADashedLineIsNoNumber)
             page.Locator().jumps.Add(0, CRect(294, 90, 330, 124), static_cast<int>('S'));
         if (over == Over::Arpeggio)
             page.Locator().arpeggios.Add(298, 60, 312, 160, 0);
+        // A grace note's flag and slash read as the digit; or a grace note
+        // just left of it.
+        if (over == Over::GraceNote || over == Over::GraceBeside)
+            page.Locator().graceNotes.AddUnlessOverlapping(0, {over == Over::GraceNote ? 292 : 270, 90, 24, 40});
         CRect number;
         EXPECT_EQ(page.arcs->ReadNumberAt(number, CRect(298, 98, 314, 118), &page.arcs->CurrentParams()), value);
     }
