@@ -352,7 +352,7 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
         const CRect digitBox(v.x, v.y, v.x + v.width, v.y + v.height);
         if (IsOtherSignOnStave(digitBox, params) || InkBeliesDigit(Image(), digitBox, value))
             return false;
-        numberRect = area = CRect(v.x, v.y, v.x + v.width, v.y + v.height);
+        numberRect = area = digitBox;
     }
 
     // An 8 over a group is far more often an ottava's, its line not found

@@ -105,21 +105,6 @@ int GapToGroup(const std::vector<TGroupMember>& members, const CRect& digit, int
     return gap;
 }
 
-// Whether the box lies mostly on a grace note: its flag and slash read as
-// a five or a three.
-bool OnGraceNote(const CLocPage& page, const CRect& digit)
-{
-    const long long area = static_cast<long long>(digit.Width()) * digit.Height();
-    for (int i = 0; i < page.graceNotes.GetCount(); ++i) {
-        const CRect grace = page.graceNotes.GetAt(i)->rect;
-        CRect shared;
-        if (shared.IntersectRect(&grace, &digit)
-            && 2 * static_cast<long long>(shared.Width()) * shared.Height() > area)
-            return true;
-    }
-    return false;
-}
-
 // A solid chord with neither a flag nor beam lines: it reads as a quarter.
 bool IsBareQuarter(const CLocStem& stem)
 {
@@ -193,7 +178,7 @@ void CLocArches::AddLoneNumberTuplet(CRect digit, int value)
         side = -1;
     else if (digit.top >= StaveBottomAt(s, cx))
         side = 1;
-    if (side == 0 || IsOtherSignOnStave(digit, params) || OnGraceNote(*m_pPage, digit))
+    if (side == 0)
         return;
     // The number centres its group: its first and last members stand as
     // far from it, within half a head. Most often they are the chords
@@ -264,6 +249,11 @@ void CLocArches::AddLoneNumberTuplet(CRect digit, int value)
     const int gap = GapToGroup(members, digit, side, left.left, right.right);
     const int fromStave = side < 0 ? StaveTopAt(s, cx) - digit.bottom : digit.top - StaveBottomAt(s, cx);
     if (std::min(gap, fromStave) > 2 * N || (span > 0 && gap < -N / 2))
+        return;
+    // Another sign's ink (a grace note's flag and slash among them) is
+    // looked for only now: the search walks the page's text and signs, and
+    // the geometry above refuses most boxes first.
+    if (IsOtherSignOnStave(digit, params))
         return;
     // A box the net has not read is read as a tuplet's number is, last:
     // the tests above are cheaper than the text engine.

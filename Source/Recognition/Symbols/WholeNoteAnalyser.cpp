@@ -115,10 +115,8 @@ bool CWholeNoteAnalyser::FindWholeNotes(const CRect& box, int stave, CLocStave& 
     // A lone head with a stroke running on past its box is the loop of a
     // taller sign (a digit, a dynamic mark, a clef); the heads of a chord
     // touch one another and are found together.
-    if (m_heads.GetHeadCount() == 1) {
-        if (StrokeLeavesWindow(m_page, AsXYWH(m_heads.GetHead(0)), static_cast<int>(m_S)))
-            m_heads.RemoveHead(0);
-    }
+    if (m_heads.GetHeadCount() == 1 && StrokeLeavesWindow(m_page, AsXYWH(m_heads.GetHead(0)), static_cast<int>(m_S)))
+        m_heads.RemoveHead(0);
     return m_heads.GetHeadCount() > 0;
 }
 

@@ -192,7 +192,7 @@ TEST(TupletLoneNumberTest, ADigitThePageTextReadsAloneNumbersTheGroup)
     const struct {
         const char* text;
         bool found;
-    } cases[] = {{"6", true}, {"86", false}, {"f", false}};
+    } cases[] = {{"6", true}, {"63", false}, {".", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         TupletPage page;
