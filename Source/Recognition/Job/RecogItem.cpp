@@ -26,38 +26,40 @@ void RecogItemTakeImage(CGear& to, CGear& from)
 
 bool RecogItemHolds(const CGear& gear) { return gear.GetImage() != nullptr && gear.GetImage()->info != nullptr; }
 
-// The grey page of a one-bit page, made straight from it rather than from a
-// copy converted in place.
-bool RecogItemGreyOf(CGear& grey, const ImageBuffer& bilevel)
+// A new page in to made from page from by convert (made, from), with from's
+// tag; to empty when it fails.
+template <typename Convert> bool RecogItemMakeFrom(CGear& to, const ImageBuffer& from, Convert convert)
 {
-    grey.FreeDIB();
+    to.FreeDIB();
     ImageBuffer* made = ImageAlloc();
     if (made == nullptr)
         return false;
-    *grey.GetImageSlot() = made;
-    if (ImageBilevelToGrey(made, &bilevel) != kImageOk) {
-        grey.FreeDIB();
+    *to.GetImageSlot() = made;
+    if (convert(made, &from) != kImageOk) {
+        to.FreeDIB();
         return false;
     }
-    made->tag = bilevel.tag;
+    made->tag = from.tag;
+    return true;
+}
+
+// The grey page of a one-bit page.
+bool RecogItemGreyOf(CGear& grey, const ImageBuffer& bilevel)
+{
+    if (!RecogItemMakeFrom(grey, bilevel, ImageBilevelToGrey))
+        return false;
     grey.UpdateRects();
     return true;
 }
 
-// The one-bit page of a grey page at its computed threshold, paper set,
-// made straight from it rather than from a copy converted in place.
+// The one-bit page of a grey page at its computed threshold, paper set.
 bool RecogItemBilevelOf(CGear& bilevel, const ImageBuffer& grey)
 {
-    bilevel.FreeDIB();
-    ImageBuffer* made = ImageAlloc();
-    if (made == nullptr)
+    const auto binarize = [](ImageBuffer* made, const ImageBuffer* page) {
+        return ImageBinarize(made, page, ImageComputeThreshold(page));
+    };
+    if (!RecogItemMakeFrom(bilevel, grey, binarize))
         return false;
-    *bilevel.GetImageSlot() = made;
-    if (ImageBinarize(made, &grey, ImageComputeThreshold(&grey)) != kImageOk) {
-        bilevel.FreeDIB();
-        return false;
-    }
-    made->tag = grey.tag;
     NormalizeBilevelPolarity(bilevel.GetImageSlot());
     bilevel.UpdateRects();
     return true;

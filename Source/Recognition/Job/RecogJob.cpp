@@ -314,9 +314,13 @@ bool CRecogJob::RetryRotated(TRecogPageInfo& record, TRecogThreadContext& contex
         return false;
     // The grey page is turned as its negative: the shears shift in zero
     // bytes, and the corners they open keep the shade the nets have always
-    // seen there (paper beside a grey scan, ink beside a one-bit page).
+    // seen there (paper beside a grey scan, ink beside a one-bit page). A
+    // page with a palette of its own is not inverted, but still turned.
     CGear& grey = item->m_grey;
-    if (InvertImage(grey.GetImage()) != 0 || grey.Rotate(degrees, false) != 0 || InvertImage(grey.GetImage()) != 0)
+    InvertImage(grey.GetImage());
+    const bool turned = grey.Rotate(degrees, false) == 0;
+    InvertImage(grey.GetImage());
+    if (!turned)
         return false;
     return FillPageInfo(record, context);
 }

@@ -710,6 +710,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         std::vector<TXYWHRect> leftovers;
         locator.RunSymbolPass(staves, &leftovers, nullptr, &words);
         locator.SetComponentFinder(nullptr);
+        components.reset();
         // A grace note the stem pass took for an ordinary stem would be
         // read twice, and its head as an ordinary note. Its stem was erased
         // with the others before the symbol pass, which would read what is
@@ -749,7 +750,6 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         lineRuns.Collect(m_image);
         CNetCandidates candidates(&front);
         // The erased page's last reader: the candidates grow on it.
-        components.reset();
         candidates.BindAndTake(&locator, std::move(bilevel), &words);
         candidates.SetLineRuns(&lineRuns);
         candidates.Run(leftovers, nullptr);

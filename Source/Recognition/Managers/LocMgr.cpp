@@ -71,6 +71,16 @@ int CLocMgr::IntersectionArea(const TXYWHRect& a, const TXYWHRect& b)
     return w < 0 || h < 0 ? 0 : w * h;
 }
 
+bool CLocMgr::AnyBetween(int stave, int from, int to) const
+{
+    for (int k = 0; k < GetCount(); ++k) {
+        const TLocMgrData& entry = *GetAt(k);
+        if (entry.stave == stave && entry.rect.right > from && entry.rect.left < to)
+            return true;
+    }
+    return false;
+}
+
 int CLocMgr::MaxOverlapArea(const TXYWHRect& r) const
 {
     int largest = 0;

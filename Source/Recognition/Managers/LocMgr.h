@@ -69,6 +69,8 @@ public:
     virtual void ExportAll(CPageResult* result, int cursor);
     // The largest intersection area of r with any entry's rectangle.
     virtual int MaxOverlapArea(const TXYWHRect& r) const;
+    // Whether an entry of the stave reaches into page columns [from, to).
+    bool AnyBetween(int stave, int from, int to) const;
     // Every entry's rectangle erased, in entry order.
     virtual void EraseRects(CSymbolEraser* mask);
 

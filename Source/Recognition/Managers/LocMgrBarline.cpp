@@ -76,15 +76,8 @@ std::int32_t JoinedBarlineKind(std::int32_t before, std::int32_t after)
 // reaches into columns [from, to): what a measure shows where it has no stem.
 bool StemlessContentBetween(const CLocPage& page, int stave, int from, int to)
 {
-    for (const CLocMgr* manager : {static_cast<const CLocMgr*>(&page.rests),
-                                   static_cast<const CLocMgr*>(&page.multiMeasureRests),
-                                   static_cast<const CLocMgr*>(&page.measureRepeats)})
-        for (int k = 0; k < manager->GetCount(); ++k) {
-            const CLocMgr::TLocMgrData& entry = *manager->GetAt(k);
-            if (entry.stave == stave && entry.rect.right > from && entry.rect.left < to)
-                return true;
-        }
-    return false;
+    return page.rests.AnyBetween(stave, from, to) || page.multiMeasureRests.AnyBetween(stave, from, to)
+           || page.measureRepeats.AnyBetween(stave, from, to);
 }
 
 // Whether a stem of the stave stands in columns [from, to) outside every

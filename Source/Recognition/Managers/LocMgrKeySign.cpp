@@ -7,6 +7,7 @@
 #include "Locator/ColumnInkCache.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
+#include "Locator/RectHelpers.h"
 #include "Managers/ClefInForce.h"
 #include "PageResult/PageResult.h"
 #include "Staves/StaveRecords.h"
@@ -445,7 +446,7 @@ bool CLocMgrKeySign::OnClef(int index) const
             continue;
         for (int a = 0; a < std::min(e.accidentalCount, kMaxRects); ++a) {
             const CRect& r = e.accidentals[static_cast<std::size_t>(a)];
-            if (r.left < clef.rect.right && clef.rect.left < r.right && r.top < clef.rect.bottom && clef.rect.top < r.bottom)
+            if (RectsMeet(r, clef.rect))
                 return true;
         }
     }

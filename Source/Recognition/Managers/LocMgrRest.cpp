@@ -74,16 +74,6 @@ void CLocMgrRest::Add(int stave, const CRect& rect, int kind, int code)
     Append(std::make_unique<TRestData>(stave, rect, kind, code));
 }
 
-bool CLocMgrRest::AnyBetween(int stave, int from, int to) const
-{
-    for (int k = 0; k < GetCount(); ++k) {
-        const TLocMgrData& entry = *GetAt(k);
-        if (entry.stave == stave && entry.rect.right > from && entry.rect.left < to)
-            return true;
-    }
-    return false;
-}
-
 TXYWHRect CLocMgrRest::DotInsideBox(const CRect& r, int S, const CStaveParams& params) const
 {
     // The window covers the box's right end, as wide as the largest dot;

@@ -33,8 +33,6 @@ public:
     // A rest's export looks for a fermata above or below it and counts its
     // dots (at most 3; none when the stave has no work buffers).
     void ExportEntry(int index, CPageResult* result, int cursor) override;
-    // Whether a rest of the stave stands in page columns [from, to).
-    bool AnyBetween(int stave, int from, int to) const;
 
 private:
     int FindFermataAndDots(TRestData& entry, int& fermata) const;
