@@ -231,6 +231,9 @@ public:
     void GiveDotToNearestHead(const TXYWHRect& dot);
     // The box of the dots the stem's heads other than the given one hold.
     CRect ChordDotColumn(int except) const;
+    // Whether a dot-sized blob lies at least half in a column of dots (an
+    // empty column holds none) and is no stroke's piece.
+    bool InDotColumn(const TXYWHRect& dot, const CRect& column) const;
     // Whether a dot found beside the heads is the end of the stem's own
     // flag: inside the flag's box and narrower than a third of a spacing,
     // a stroke no row of which spans two thirds of its width, or the

@@ -214,11 +214,7 @@ TXYWHRect CLocStem::FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect
     // tail touches in the column of the dots the other heads carry is this
     // head's dot, where the same blob beside a head of an undotted chord is
     // the tail's end.
-    const auto inDotColumn = [&](const TXYWHRect& dot) {
-        const int overlap = std::min(dot.x + dot.width, static_cast<int>(chordDots.right))
-                            - std::max(dot.x, static_cast<int>(chordDots.left));
-        return !chordDots.IsRectEmpty() && 2 * overlap >= dot.width && !IsStrokePiece(dot);
-    };
+    const auto inDotColumn = [&](const TXYWHRect& dot) { return InDotColumn(dot, chordDots); };
     // The tip of the stem's own flag, which an up stem's flag hangs down to
     // beside a head, is searched past, and so is the tapering end of a slur
     // or tie that the region cuts off.
@@ -366,6 +362,11 @@ void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
     const int w = hasSolidHead != 0 ? params.headWidthA : params.headWidthB;
     for (int i = 0; i < noteCount; ++i) {
         const TXYWHRect region = DotRegion(notes[static_cast<std::size_t>(i)], w);
+        // A dot past another head, or one of a repeat barline's, is none.
+        const auto blocked = [&](const TXYWHRect& dot) {
+            return IsPastOtherHead(stave, notes[static_cast<std::size_t>(i)].rect.right, dot)
+                   || BeforeRepeatBarline(*recognizer, stave.GetIndex(), dot, params.staveInfo->spacing);
+        };
         // As in the search right of all the heads, the stave's heads and
         // their accidentals (a flat's bowl by the next chord) are no dots.
         // The dots the stem's other heads hold are passed over too: the
@@ -388,9 +389,7 @@ void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
         // searches on for its own.
         for (;;) {
             const TXYWHRect dot = FindDotPastFlag(*recognizer, region, obstacles, count, params, chordDots);
-            if (dot.width <= 0 || dot.height <= 0
-                || IsPastOtherHead(stave, notes[static_cast<std::size_t>(i)].rect.right, dot)
-                || BeforeRepeatBarline(*recognizer, stave.GetIndex(), dot, params.staveInfo->spacing))
+            if (dot.width <= 0 || dot.height <= 0 || blocked(dot))
                 break;
             GiveDotToNearestHead(dot);
             if (notes[static_cast<std::size_t>(i)].dotCount > 0 || count == static_cast<int>(obstacles.size()))
@@ -406,15 +405,18 @@ void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
         if (column.IsRectEmpty())
             continue;
         const TXYWHRect touching = FindTouchingDot(*recognizer, region, params);
-        const int overlap = std::min(touching.x + touching.width, static_cast<int>(column.right))
-                            - std::max(touching.x, static_cast<int>(column.left));
         const bool clear = std::none_of(obstacles.begin(), obstacles.begin() + count,
                                         [&](const TXYWHRect& box) { return OverlapArea(box, touching) > 0; });
-        if (touching.width > 0 && 2 * overlap >= touching.width && clear && !IsStrokePiece(touching)
-            && !IsPastOtherHead(stave, notes[static_cast<std::size_t>(i)].rect.right, touching)
-            && !BeforeRepeatBarline(*recognizer, stave.GetIndex(), touching, params.staveInfo->spacing))
+        if (touching.width > 0 && InDotColumn(touching, column) && clear && !blocked(touching))
             GiveDotToNearestHead(touching);
     }
+}
+
+bool CLocStem::InDotColumn(const TXYWHRect& dot, const CRect& column) const
+{
+    const int overlap = std::min(dot.x + dot.width, static_cast<int>(column.right))
+                        - std::max(dot.x, static_cast<int>(column.left));
+    return !column.IsRectEmpty() && 2 * overlap >= dot.width && !IsStrokePiece(dot);
 }
 
 CRect CLocStem::ChordDotColumn(int except) const
