@@ -19,6 +19,15 @@ bool TouchesClosed(const CRect& a, const CRect& b)
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
+// A word the text engine read within a mark's own box (its edges may lie
+// one pixel past the fitted ones) is the mark's glyph taken for letters
+// ("f'", "1'"), not a word the mark is part of.
+bool ReadOnMarkAlone(const CRect& word, const CRect& mark)
+{
+    return word.left >= mark.left && word.top >= mark.top && word.right <= mark.right + 1
+           && word.bottom <= mark.bottom + 1;
+}
+
 // The grace note keeps the head the stem search took there, and the
 // accidental that search found before it: the grace-note search looks
 // for none of its own.
@@ -141,7 +150,8 @@ void CLocPage::RemoveDynamicsUnderWords(const std::vector<TOcrCharList>& lines)
                 for (const EDynamicKind kind : group.kinds) {
                     CLocMgr& manager = dynamics.Of(kind);
                     for (int e = 0; e < manager.GetCount(); ++e) {
-                        if (!TouchesClosed(manager.GetAt(e)->rect, rect))
+                        const CRect& mark = manager.GetAt(e)->rect;
+                        if (!TouchesClosed(mark, rect) || ReadOnMarkAlone(word.Rect, mark))
                             continue;
                         // The following kinds are tested against what this
                         // word turned out to cover.

@@ -57,6 +57,10 @@ private:
     // apart: the box widened by its own width to the left, asked again.
     bool TryLetterBefore(const CRect& fitted, int stave);
     bool ConfirmPedal(const CRect& rect, bool down) const;
+    // Whether the glyph's ink closes around some white that the white
+    // outside the box cannot reach (a p's bowl does; the arms of a capital
+    // F in a chord name, which pass the bowl test, stay open).
+    bool EnclosesWhite(const CRect& rect) const;
     bool ColumnWhite(int x, int top, int bottom) const;
     bool RowWhite(int y, int left, int right) const;
     // A row above a glyph whose only ink is a speck shorter than a fifth of

@@ -169,6 +169,27 @@ TEST(PageCleanUpsTest, DynamicsUnderWordsGoByTheWordsLength)
     }
 }
 
+TEST(PageCleanUpsTest, AWordReadOnTheMarkAloneLeavesIt)
+{
+    struct Case {
+        CRect word;
+        bool removed;
+    };
+    // The mark's own glyph read as two characters, with the engine's
+    // edges one past the fitted ones; the same text reaching past the mark.
+    for (const Case& c : {Case{CRect(100, 40, 131, 61), false}, Case{CRect(104, 44, 126, 58), false},
+                          Case{CRect(100, 40, 140, 61), true}, Case{CRect(95, 40, 131, 61), true}}) {
+        CleanUpPage fixture;
+        CLocMgr& manager = fixture.page.dynamics.Of(EDynamicKind::F);
+        manager.Add(0, CRect(100, 40, 130, 60));
+        TOcrChar word;
+        word.Rect = c.word;
+        word.Recognized = "f'";
+        fixture.page.RemoveDynamicsUnderWords({{word}});
+        EXPECT_EQ(manager.GetCount(), c.removed ? 0 : 1) << c.word.left << " " << c.word.right;
+    }
+}
+
 TEST(PageCleanUpsTest, ARemovedDynamicTakesOverTheWordsPlace)
 {
     CleanUpPage fixture;

@@ -40,7 +40,9 @@ struct DynamicsPage : LocatorPage {
         return CRect(x, top, x + 28, top + 19);
     }
     // A p 30 wide and 40 high whose bowl fills the upper half. closure 1
-    // draws the bowl's far side down to the bottom, 2 a block under it.
+    // draws the bowl's far side down to the bottom, 2 a block under it;
+    // closure 3 cuts a gap of two columns through the top stroke, which
+    // leaves the bowl open like the arms of a capital F.
     CRect P(int x, int top, int closure = 0)
     {
         Fill(x, top, x + 5, top + 40);
@@ -49,6 +51,10 @@ struct DynamicsPage : LocatorPage {
         Fill(x + 25, top, x + 30, closure == 1 ? top + 40 : top + 20);
         if (closure == 2)
             Fill(x + 20, top + 30, x + 30, top + 34);
+        if (closure == 3)
+            for (int y = top; y < top + 4; ++y)
+                for (int k = x + 20; k < x + 22; ++k)
+                    page.black[static_cast<std::size_t>(y)][static_cast<std::size_t>(k)] = false;
         return CRect(x, top, x + 29, top + 39);
     }
     // An f: a stem 7 wide and 60 high with a hook 20 wide on top.

@@ -98,6 +98,21 @@ TEST(DynamicsRecognizerTest, APWithAnMBeforeItIsStoredAsMpOnTheWidenedBox)
     }
 }
 
+TEST(DynamicsRecognizerTest, APWhoseBowlEnclosesNoWhiteIsNoP)
+{
+    // The open glyph passes the p's own check; only the closed bowl is kept.
+    for (const bool open : {false, true}) {
+        DynamicsPage page;
+        const CRect p = page.P(100, DynamicsPage::kGlyphTop, open ? 3 : 0);
+        ASSERT_TRUE(page.Begin());
+        CLocPage& locator = page.Locator();
+        ASSERT_EQ(locator.dynamics.Of(EDynamicKind::P).CheckShape(p, 0, page.Features(p, kPrototypeP)), 0) << open;
+        FeaturesByRect recognizer(page, [](const CRect&) { return kPrototypeP; });
+        EXPECT_EQ(recognizer.Recognize(CRect(p.left - 5, p.top - 5, p.right + 5, p.bottom + 5), 0), !open);
+        EXPECT_EQ(Count(locator, EDynamicKind::P), open ? 0 : 1);
+    }
+}
+
 TEST(DynamicsRecognizerTest, WithThePedalOptionOffNoPedalMarkIsChosen)
 {
     RecogOptionScope option(kOptionPedals, false);
