@@ -32,8 +32,8 @@ public:
     void Add(int stave, const CRect& rect, int kind, int code);
     // A rest's export looks for a fermata above or below it and counts its
     // dots (at most 3; none when the stave has no work buffers). A rest
-    // touching a time signature is a piece of the signature's glyph and
-    // is not exported.
+    // touching a signature is a piece of the signature's glyph and is not
+    // exported.
     void ExportEntry(int index, CPageResult* result, int cursor) override;
     // Whether a rest of the stave stands in page columns [from, to).
     bool AnyBetween(int stave, int from, int to) const;
@@ -47,8 +47,8 @@ private:
     // S) shows as a low cap on the block's top towards its right end.
     bool DotSunkIntoBlock(const CRect& r, int S) const;
     // Whether the rest r (line spacing S) overlaps or touches a located
-    // time signature beside it.
-    bool TouchesTimeSignature(const CRect& r, int S) const;
+    // time signature, or a key signature of two or more accidentals.
+    bool TouchesSignature(const CRect& r, int S) const;
 };
 
 } // namespace jx
