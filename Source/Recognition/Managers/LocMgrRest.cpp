@@ -134,6 +134,31 @@ bool CLocMgrRest::DotSunkIntoBlock(const CRect& r, int S) const
     return false;
 }
 
+bool CLocMgrRest::TouchesSignature(const CRect& r, int S) const
+{
+    // Engravers set a rest clear of a signature; on thickened ink a
+    // signature's glyph breaks and the piece beyond the located part (the
+    // curl of a common-time C, the stroke of a cut time) can pass for a
+    // rest, as close as the break.
+    const int reach = S / 8;
+    const auto touches = [&](const CRect& sign) {
+        return sign.top < r.bottom && r.top < sign.bottom && sign.left - reach <= r.right
+               && r.left <= sign.right + reach;
+    };
+    const CLocMgrTimeSign& times = m_pPage->timeSigns;
+    for (int k = 0; k < times.GetCount(); ++k)
+        for (const CLocMgrTimeSign::TTimeSignPart& part : times.Entry(k).parts)
+            if (touches(part.rect))
+                return true;
+    // So too a piece of an accidental in a key of two or more; a key of
+    // one accidental is not asked, as a rest itself may be read as a flat.
+    const CLocMgrKeySign& keys = m_pPage->keySigns;
+    for (int k = 0; k < keys.GetCount(); ++k)
+        if (keys.IsExported(k) && keys.Entry(k).accidentalCount >= 2 && touches(keys.Entry(k).rect))
+            return true;
+    return false;
+}
+
 int CLocMgrRest::FindFermataAndDots(TRestData& entry, int& fermata) const
 {
     fermata = 0;
@@ -210,6 +235,9 @@ int CLocMgrRest::FindFermataAndDots(TRestData& entry, int& fermata) const
 void CLocMgrRest::ExportEntry(int index, CPageResult* result, int cursor)
 {
     auto& entry = static_cast<TRestData&>(*GetAt(index));
+    const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(entry.stave) : nullptr;
+    if (info != nullptr && TouchesSignature(entry.rect, info->spacing))
+        return;
     int fermata = 0;
     const int dots = FindFermataAndDots(entry, fermata);
     CRestChunk* rest = result->AddRest(cursor, entry.rect.left, entry.kind, dots, entry.rect);

@@ -31,7 +31,9 @@ public:
     // one lying two thirds or more inside the other is a piece of it.
     void Add(int stave, const CRect& rect, int kind, int code);
     // A rest's export looks for a fermata above or below it and counts its
-    // dots (at most 3; none when the stave has no work buffers).
+    // dots (at most 3; none when the stave has no work buffers). A rest
+    // touching a signature is a piece of the signature's glyph and is not
+    // exported.
     void ExportEntry(int index, CPageResult* result, int cursor) override;
 
 private:
@@ -42,6 +44,9 @@ private:
     // Whether a dot drawn over the block of the half rest r (line spacing
     // S) shows as a low cap on the block's top towards its right end.
     bool DotSunkIntoBlock(const CRect& r, int S) const;
+    // Whether the rest r (line spacing S) overlaps or touches a located
+    // time signature, or a key signature of two or more accidentals.
+    bool TouchesSignature(const CRect& r, int S) const;
 };
 
 } // namespace jx

@@ -83,6 +83,51 @@ TEST(LocMgrRestTest, RestsReachThePageResult)
     EXPECT_EQ(measure->GetChunkCount(), 1u) << "the rest's event";
 }
 
+// A quarter rest at columns 300 .. 310, rows 120 .. 150 (S 10), beside a
+// common-time sign or a key the case places: a rest touching the sign is a
+// broken-off piece of its glyph. A key of one accidental is not asked.
+TEST(LocMgrRestTest, ARestTouchingATimeSignatureIsAPieceOfIt)
+{
+    struct Case {
+        const char* what;
+        CRect sign;
+        bool exported;
+        int accidentals = 0;   // a key of this many, side by side over the sign's box
+    };
+    const Case cases[] = {
+        {"the sign ending at the rest's left edge", CRect(280, 110, 300, 160), false},
+        {"the sign one column clear", CRect(280, 110, 299, 160), false},
+        {"the sign overlapping the rest", CRect(290, 110, 305, 160), false},
+        {"the sign right of the rest, touching", CRect(310, 110, 330, 160), false},
+        {"the sign a spacing away", CRect(270, 110, 290, 160), true},
+        {"the sign touching in columns, above the rest's rows", CRect(280, 60, 300, 120), true},
+        {"a key of two sharps touching", CRect(280, 110, 300, 160), false, 2},
+        {"a key of one flat touching", CRect(290, 110, 300, 160), true, 1},
+    };
+    for (const Case& c : cases) {
+        RestPage fixture;
+        CLocPage& locator = fixture.page.Locator();
+        if (c.accidentals == 0) {
+            locator.timeSigns.AddOrExtendLast(true, 0, c.sign, 0, 4);
+        } else {
+            std::vector<TShortRect> marks;
+            const int width = c.sign.Width() / c.accidentals;
+            for (int k = 0; k < c.accidentals; ++k)
+                marks.push_back({static_cast<std::int16_t>(c.sign.left + k * width), static_cast<std::int16_t>(c.sign.top),
+                                 static_cast<std::int16_t>(c.sign.left + (k + 1) * width),
+                                 static_cast<std::int16_t>(c.sign.bottom)});
+            locator.keySigns.AddLocated(0, c.accidentals == 1 ? 1 : 0, c.accidentals, marks.data());
+        }
+        locator.rests.Add(0, CRect(300, 120, 310, 150), 4, 0);
+        locator.ExportAll(&fixture.page.result, 0);
+        CMeasure* measure = fixture.page.score.GetPart(0)->GetSystemManager()->GetSystem(0)->GetMeasure(0);
+        int events = 0;
+        for (std::size_t k = 0; k < measure->GetChunkCount(); ++k)
+            events += dynamic_cast<const CVerticalEventChunk*>(measure->GetChunk(k)) != nullptr ? 1 : 0;
+        EXPECT_EQ(events, c.exported ? 1 : 0) << c.what;
+    }
+}
+
 // A quarter rest (S 20) at columns 300 .. 311, rows 120 .. 159, with what
 // the case draws beside it, exported with the stave's scratch buffers.
 TEST(LocMgrRestTest, ARestTakesItsDotsAndItsFermata)
