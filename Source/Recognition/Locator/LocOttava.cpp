@@ -332,6 +332,35 @@ int CLocOttava::HookDirection(const std::vector<CRect>& dashes) const
     return above ? -1 : 0;
 }
 
+int CLocOttava::Clearance(const TLine& line, const TStaveInfo& stave) const
+{
+    int top = line.dashes.front().top;
+    int bottom = line.dashes.front().bottom;
+    for (const CRect& dash : line.dashes) {
+        top = std::min<int>(top, dash.top);
+        bottom = std::max<int>(bottom, dash.bottom);
+    }
+    const bool below = TopOf(stave, line.rect.left) >= bottom;
+    // Down from the dashes' lowest row, or up from above their highest, to
+    // the first ink in each column under the dashes; the stave's own lines
+    // end the clear space at the latest.
+    std::vector<int> clear;
+    for (int x = line.dashes.front().left; x < line.dashes.back().right; ++x) {
+        int from = below ? bottom : top - 1;
+        int to = from;
+        const int white = m_image->GetColumnRun(x, from, to);
+        clear.push_back(white == 0 ? 0 : below ? to - bottom : top - from);
+    }
+    // Ink counts where it spans half a spacing, as a note head or a ledger
+    // line does: a speck on a worn page or the end of a stem does not.
+    const std::size_t span = static_cast<std::size_t>(std::max(2, stave.spacing / 2));
+    int least = m_image->GetHeight();
+    for (std::size_t i = 0; i + span <= clear.size(); ++i)
+        least = std::min(least, *std::max_element(clear.begin() + static_cast<std::ptrdiff_t>(i),
+                                                  clear.begin() + static_cast<std::ptrdiff_t>(i + span)));
+    return least;
+}
+
 void CLocOttava::RemoveDropped()
 {
     std::erase_if(m_lines, [](const TLine& line) { return line.stave < 0; });
@@ -354,7 +383,11 @@ void CLocOttava::Finalise()
     RemoveDropped();
 
     // A line seen from the stave above and the stave below stays with the
-    // stave whose middle is nearer.
+    // stave whose middle is nearer. When it stands about midway (the nearer
+    // middle at least three quarters as far as the other), it stays with
+    // the stave whose notes it is set closer to: an engraver puts the line
+    // just clear of the notes it raises or lowers (a line over the next
+    // system's high notes, nearer the middle of the bass stave above).
     const auto distance = [&](const TLine& line) {
         const TStaveInfo& stave = staveOf(line);
         const int top = TopOf(stave, line.rect.left);
@@ -367,7 +400,14 @@ void CLocOttava::Finalise()
             TLine& B = m_lines[b];
             if (A.stave < 0 || B.stave < 0 || A.stave == B.stave || !Meets(A.rect, B.rect))
                 continue;
-            if (distance(A) < distance(B))
+            const int dA = distance(A);
+            const int dB = distance(B);
+            const bool midway = 4 * std::min(dA, dB) >= 3 * std::max(dA, dB);
+            const int clearA = midway ? Clearance(A, staveOf(A)) : 0;
+            const int clearB = midway ? Clearance(B, staveOf(B)) : 0;
+            if (clearA != clearB)
+                (clearA < clearB ? B : A).stave = -1;
+            else if (dA < dB)
                 B.stave = -1;
             else
                 A.stave = -1;

@@ -70,6 +70,10 @@ private:
     // Whether a cluster that holds no numeral goes on with the line.
     bool Continues(const TLine& line, const std::vector<CRect>& cluster) const;
     int HookDirection(const std::vector<CRect>& dashes) const;
+    // The rows of clear space between the line's dashes and the nearest ink
+    // on the side of the stave: the least that holds over half a spacing of
+    // the dashes' columns.
+    int Clearance(const TLine& line, const TStaveInfo& stave) const;
     void Finalise();
     void RemoveDropped();
 

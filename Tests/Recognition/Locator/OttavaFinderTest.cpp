@@ -288,18 +288,34 @@ TEST(OttavaFinderTest, TheAreaReadDoesNotGrowWithTheLinesInk)
     EXPECT_EQ(asked[0], asked[1]);
 }
 
-TEST(OttavaFinderTest, ALineBetweenTwoStavesStaysWithTheNearerOne)
+TEST(OttavaFinderTest, ALineBetweenTwoStavesStaysWithTheStaveWhoseNotesItClears)
 {
-    // Stave 0 ends at row 148, stave 1 begins at 220; the dashes at 200
-    // lie nearer to stave 1's middle.
-    OttavaPage page;
-    page.AddStave(100);
-    page.AddStave(220);
-    page.Dashes(100, 200, 5);
-    page.Run();
-    EXPECT_EQ(page.reads, 2);
-    ASSERT_EQ(page.finder.Lines().size(), 1U);
-    EXPECT_EQ(page.finder.Lines().front().stave, 1);
+    // Stave 0 ends at row 148, stave 1 begins at 220 (middles 124 and 244).
+    // The line goes to the stave whose middle is nearer, except that a line
+    // about midway goes to the stave whose note lies just beyond it; a
+    // speck there does not count.
+    struct Case {
+        const char* name;
+        int row;
+        CRect ink;   // empty: none
+        int stave;
+    };
+    for (const Case& c : {Case{"nearer stave 1", 200, CRect(), 1}, Case{"nearer stave 0", 180, CRect(), 0},
+                          Case{"midway over stave 1's high note", 180, CRect(130, 188, 142, 198), 1},
+                          Case{"midway over a speck", 180, CRect(132, 188, 134, 190), 0},
+                          Case{"clearly nearer stave 0", 160, CRect(130, 168, 142, 178), 0}}) {
+        SCOPED_TRACE(c.name);
+        OttavaPage page;
+        page.AddStave(100);
+        page.AddStave(220);
+        page.Dashes(100, c.row, 5);
+        if (!c.ink.IsRectEmpty())
+            page.Fill(c.ink.left, c.ink.top, c.ink.right, c.ink.bottom);
+        page.Run();
+        EXPECT_EQ(page.reads, 2);
+        ASSERT_EQ(page.finder.Lines().size(), 1U);
+        EXPECT_EQ(page.finder.Lines().front().stave, c.stave);
+    }
 }
 
 TEST(OttavaFinderTest, AHookedLineMustKeepToItsSideOfTheStave)
