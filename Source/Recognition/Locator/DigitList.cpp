@@ -116,7 +116,7 @@ bool CDigitList::TryAdd(const TXYWHRect& box, int stave, const CStaveParams& par
         return false;
     const int S = params.staveInfo->spacing;
     const int w = box.width, h = box.height;
-    if (w < (S + 2) / 4 || w > (13 * S + 5) / 10 || h < (3 * S + 2) / 4 || h < w || h * 10 > 21 * S)
+    if (w < (S + 2) / 4 || w > (13 * S + 5) / 10 || h < (3 * S + 2) / 4 || h < w || TallerThanTupletNumber(h, S))
         return false;
     if (IsInWord(box, 16 * S + 1, w))
         return false;

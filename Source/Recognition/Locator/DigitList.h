@@ -16,6 +16,11 @@ namespace jx {
 class CLocPage;
 class CStaveParams;
 
+// Whether a box of height h is taller than a tuplet's number stands at
+// line spacing S (2.1 spacings): the most the digit list keeps aside and
+// the number reader reads.
+inline bool TallerThanTupletNumber(int h, int S) { return h * 10 > 21 * S; }
+
 struct TDigitItem {
     int x = 0;
     int y = 0;

@@ -5,6 +5,7 @@
 #include "Symbols/ArcGeometry.h"
 #include "Symbols/DigitReadings.h"
 
+#include "Locator/DigitList.h"
 #include "Locator/LocPage.h"
 #include "Locator/RleImage.h"
 #include "Locator/StaveParams.h"
@@ -475,7 +476,8 @@ int NetDigit(const CRect& rect, const TNumberReader& reader)
     // Taller than any number's digit (2.1 spacings) or wider than tall, the
     // shape is a mark or letters.
     const int S = reader.params->staveInfo->spacing;
-    if (rect.IsRectEmpty() || rect.Height() < S || rect.Height() * 10 > 21 * S || rect.Height() < rect.Width())
+    if (rect.IsRectEmpty() || rect.Height() < S || TallerThanTupletNumber(rect.Height(), S)
+        || rect.Height() < rect.Width())
         return -1;
     return reader.page->digits.ReadDigit(AsXYWH(rect));
 }
