@@ -324,9 +324,18 @@ void CLocMgrKeySign::DropSmallOnLongStems()
                 const CRect& r = entry.accidentals[static_cast<std::size_t>(a)];
                 for (int k = 0; k < stave->GetStemCount() && !onStem; ++k) {
                     const CRect& stem = stave->GetStem(k)->rect;
+                    // The stroke of the next flat, touching this one's box.
+                    const auto strokeOfAnother = [&] {
+                        for (int b = 0; b < entry.accidentalCount; ++b) {
+                            const CRect& o = entry.accidentals[static_cast<std::size_t>(b)];
+                            if (b != a && o.left <= stem.left && stem.right <= o.right)
+                                return true;
+                        }
+                        return false;
+                    };
                     onStem = stem.left < r.right && r.left < stem.right && stem.top < r.bottom && r.top < stem.bottom
                              && (r.top - stem.top > info->spacing || stem.bottom - r.bottom > info->spacing)
-                             && !FromLineToLine(stem, *info)
+                             && !FromLineToLine(stem, *info) && !strokeOfAnother()
                              && !(flats && FlatStrokeRunsUpIntoInk(stem, r, info->spacing, page->GetImage()));
                 }
             }
