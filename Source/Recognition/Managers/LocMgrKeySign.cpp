@@ -320,23 +320,47 @@ void CLocMgrKeySign::DropSmallOnLongStems()
         CLocStave* stave = entry.stave >= 0 && entry.stave < CLocPage::kMaxStaves ? page->GetStave(entry.stave) : nullptr;
         bool onStem = false;
         const bool flats = entry.flat != 0;
-        if (info != nullptr && stave != nullptr && entry.naturalCount == 0 && entry.accidentalCount > 0
-            && entry.accidentalCount < 3)
+        if (info != nullptr && stave != nullptr && entry.accidentalCount > 0 && entry.accidentalCount < 3)
             for (int a = 0; a < entry.accidentalCount && !onStem; ++a) {
                 const CRect& r = entry.accidentals[static_cast<std::size_t>(a)];
                 for (int k = 0; k < stave->GetStemCount() && !onStem; ++k) {
                     const CRect& stem = stave->GetStem(k)->rect;
+                    // The stroke of the next flat, touching this one's box.
+                    const auto strokeOfAnother = [&] {
+                        for (int b = 0; b < entry.accidentalCount; ++b) {
+                            const CRect& o = entry.accidentals[static_cast<std::size_t>(b)];
+                            if (b != a && o.left <= stem.left && stem.right <= o.right)
+                                return true;
+                        }
+                        return false;
+                    };
                     onStem = stem.left < r.right && r.left < stem.right && stem.top < r.bottom && r.top < stem.bottom
                              && (r.top - stem.top > info->spacing || stem.bottom - r.bottom > info->spacing)
-                             && !FromLineToLine(stem, *info)
+                             && !FromLineToLine(stem, *info) && !strokeOfAnother()
                              && !(flats && FlatStrokeRunsUpIntoInk(stem, r, info->spacing, page->GetImage()));
                 }
             }
-        if (onStem)
+        // Cancelling naturals before the note still end the key in force.
+        if (onStem && entry.naturalCount == 0)
             RemoveAt(e);
-        else
+        else {
+            if (onStem)
+                KeepNaturalsOnly(e);
             ++e;
+        }
     }
+}
+
+void CLocMgrKeySign::KeepNaturalsOnly(int index)
+{
+    auto& entry = static_cast<TKeySignData&>(*GetAt(index));
+    TKeySignData kept(entry.stave, 1);
+    for (int k = 0; k < std::min(entry.naturalCount, kMaxRects); ++k)
+        kept.AddNatural(entry.naturals[static_cast<std::size_t>(k)]);
+    entry.rect = kept.rect;
+    entry.flat = kept.flat;
+    entry.accidentals = kept.accidentals;
+    entry.accidentalCount = 0;
 }
 
 void CLocMgrKeySign::DropSmallNearStems()

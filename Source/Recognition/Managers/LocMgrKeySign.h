@@ -64,10 +64,11 @@ public:
     // with key positions; a percussion clef takes the treble rows; a stave
     // without a clef takes any row).
     bool FitsClefInForce(const TKeySigCandidate& candidate) const;
-    // Keys of one or two accidentals (naturals aside) with an accidental
-    // crossed by a stem that reaches more than a line spacing above or
-    // below it are a note's flag or accidental read as a key: removed. Runs
-    // before the stems under accidentals go.
+    // Keys of one or two accidentals with an accidental crossed by a stem
+    // that reaches more than a line spacing above or below it are a note's
+    // flag or accidental read as a key: removed, except for the cancelling
+    // naturals before them, which stay as a key of none. Runs before the
+    // stems under accidentals go.
     void DropSmallOnLongStems();
     // Recognized keys of fewer than three accidentals whose rectangle,
     // widened by a line spacing to the right, crosses a stem with its heads
@@ -121,6 +122,10 @@ public:
     void RemoveStemsUnderAccidentals();
     // Every accidental and natural rectangle (not the union).
     void EraseRects(CSymbolEraser* mask) override;
+
+private:
+    // Entry index keeps its naturals only (a key of no accidentals).
+    void KeepNaturalsOnly(int index);
 };
 
 } // namespace jx

@@ -295,8 +295,9 @@ TEST(StemLocationTest, ShortRecognizedKeysBesideAStemGo)
 // A key of one or two accidentals on a stem that runs on more than a line
 // spacing past it is a note's flag read as a flat: it goes before the stems
 // under key accidentals do. A flat's own stem inside its box, a barline
-// from the top line to the bottom line, longer rows and keys with naturals
-// stay.
+// from the top line to the bottom line, the next flat's stroke and longer
+// rows stay; naturals before such a flat stay as a key of none, its stem
+// kept for the note.
 TEST(StemLocationTest, SmallKeysOnLongerStemsGo)
 {
     StemPage page;
@@ -330,13 +331,25 @@ TEST(StemLocationTest, SmallKeysOnLongerStemsGo)
     ASSERT_TRUE(keys.AddNaturals(naturals));
     const TShortRect atBarline[1] = {flat(248, 120, 160)};
     keys.AddLocated(0, 1, 1, atBarline);
-    ASSERT_EQ(keys.GetCount(), 5);
+    // Two flats, the second one's stroke running up past the first's box.
+    CLocStem stroke = StemPage::StemAt(514, 80 - 2 * S, 140);
+    stave.InsertStemSorted(stroke);
+    const TShortRect touching[2] = {flat(501, 80, 140), flat(514, 80, 140)};
+    keys.AddLocated(0, 1, 2, touching);
+    ASSERT_EQ(keys.GetCount(), 6);
     keys.DropSmallOnLongStems();
-    ASSERT_EQ(keys.GetCount(), 4);
+    ASSERT_EQ(keys.GetCount(), 5);
+    EXPECT_EQ(keys.Entry(4).accidentalCount, 2);
     EXPECT_EQ(keys.Entry(0).accidentals[0].left, 198);
     EXPECT_EQ(keys.Entry(1).accidentalCount, 3);
     EXPECT_EQ(keys.Entry(2).naturalCount, 1);
+    EXPECT_EQ(keys.Entry(2).accidentalCount, 0);
+    EXPECT_EQ(keys.Entry(2).rect, CRect(380, 80, 388, 140));
     EXPECT_EQ(keys.Entry(3).accidentals[0].left, 248);
+    // The stems left are the notes' at 400 and 100 (right to left).
+    keys.RemoveStemsUnderAccidentals();
+    ASSERT_EQ(stave.GetStemCount(), 2);
+    EXPECT_EQ(stave.GetStem(0)->rect.left, 400);
 }
 
 // A flat whose stroke runs on upwards only is a flat lengthened by the slur
