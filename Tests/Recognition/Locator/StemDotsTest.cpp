@@ -392,6 +392,35 @@ TEST(StemDotsTest, ADotTheFlagsTailRunsIntoIsADot)
     }
 }
 
+// A stem at HeadPage::kStemX holding heads solid heads left of it, the
+// first at rows 230 .. 250, each next one a line lower, inserted into the
+// page's stave; the stave's copy is returned.
+CLocStem& InsertChordStem(HeadPage& page, int heads)
+{
+    CLocStave& stave = *page.Locator().GetStave(0);
+    CLocStem stem(&page.Locator());
+    stem.rect = stem.bounds = CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270);
+    for (int i = 0; i < heads; ++i) {
+        stem.notes[i].Init(122 - 2 * i, CRect(180, 230 + 20 * i, 200, 250 + 20 * i), 1);
+        stem.notes[i].side = 1;
+        stem.notes[i].solid = 1;
+    }
+    stem.noteCount = heads;
+    stem.SettleHeads();
+    stave.InsertStem(0, stem);
+    return *stave.GetStem(0);
+}
+
+// Each head's top row with its dot's top row (0 without a dot), top down.
+std::vector<std::pair<int, int>> DotRows(const CLocStem& stem)
+{
+    std::vector<std::pair<int, int>> rows;
+    for (int i = 0; i < stem.noteCount; ++i)
+        rows.emplace_back(stem.notes[i].rect.top, stem.notes[i].dotCount > 0 ? stem.notes[i].dotRect.top : 0);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 TEST(StemDotsTest, EachHeadOfAChordOnLinesKeepsTheDotAboveIt)
 {
     // Two heads on adjacent lines below the stave, each dotted in the space
@@ -403,24 +432,9 @@ TEST(StemDotsTest, EachHeadOfAChordOnLinesKeepsTheDotAboveIt)
     page.Fill(212, 227, 218, 233);
     page.Fill(212, 247, 218, 253);
     page.Ready();
-    CLocStave& stave = *page.Locator().GetStave(0);
-    CLocStem stem(&page.Locator());
-    stem.rect = stem.bounds = CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270);
-    for (int i = 0; i < 2; ++i) {
-        stem.notes[i].Init(122 - 2 * i, CRect(180, 230 + 20 * i, 200, 250 + 20 * i), 1);
-        stem.notes[i].side = 1;
-        stem.notes[i].solid = 1;
-    }
-    stem.noteCount = 2;
-    stem.SettleHeads();
-    stave.InsertStem(0, stem);
+    const CLocStem& dotted = InsertChordStem(page, 2);
     page.Locator().AssignStemDots();
-    const CLocStem& dotted = *stave.GetStem(0);
-    std::vector<std::pair<int, int>> rows;
-    for (int i = 0; i < dotted.noteCount; ++i)
-        rows.emplace_back(dotted.notes[i].rect.top, dotted.notes[i].dotRect.top);
-    std::sort(rows.begin(), rows.end());
-    EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{230, 227}, {250, 247}}));
+    EXPECT_EQ(DotRows(dotted), (std::vector<std::pair<int, int>>{{230, 227}, {250, 247}}));
     EXPECT_EQ(dotted.dotCount, 1);
 }
 
@@ -445,25 +459,9 @@ TEST(StemDotsTest, TheSpaceBelowAHeadOnALineHoldsTheDotOfTheHeadBelow)
             page.HeadLeftAt(260);
         page.Fill(212, 247, 218, 253);
         page.Ready();
-        CLocStave& stave = *page.Locator().GetStave(0);
-        CLocStem stem(&page.Locator());
-        stem.rect = stem.bounds = CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270);
-        for (int i = 0; i < c.heads; ++i) {
-            stem.notes[i].Init(122 - 2 * i, CRect(180, 230 + 20 * i, 200, 250 + 20 * i), 1);
-            stem.notes[i].side = 1;
-            stem.notes[i].solid = 1;
-        }
-        stem.noteCount = c.heads;
-        stem.SettleHeads();
-        stave.InsertStem(0, stem);
+        const CLocStem& dotted = InsertChordStem(page, c.heads);
         page.Locator().AssignStemDots();
-        const CLocStem& dotted = *stave.GetStem(0);
-        std::vector<std::pair<int, int>> rows;
-        for (int i = 0; i < dotted.noteCount; ++i)
-            rows.emplace_back(dotted.notes[i].rect.top,
-                              dotted.notes[i].dotCount > 0 ? dotted.notes[i].dotRect.top : 0);
-        std::sort(rows.begin(), rows.end());
-        EXPECT_EQ(rows, c.rows) << c.name;
+        EXPECT_EQ(DotRows(dotted), c.rows) << c.name;
     }
 }
 
@@ -479,17 +477,7 @@ TEST(StemDotsTest, TheSearchPerHeadPassesOverTheDotsOfTheOtherHeads)
     page.Fill(212, 247, 218, 253);
     CStaveParams& params = page.Ready();
     CLocStave& stave = *page.Locator().GetStave(0);
-    CLocStem stem(&page.Locator());
-    stem.rect = stem.bounds = CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270);
-    for (int i = 0; i < 2; ++i) {
-        stem.notes[i].Init(122 - 2 * i, CRect(180, 230 + 20 * i, 200, 250 + 20 * i), 1);
-        stem.notes[i].side = 1;
-        stem.notes[i].solid = 1;
-    }
-    stem.noteCount = 2;
-    stem.SettleHeads();
-    stave.InsertStem(0, stem);
-    CLocStem& located = *stave.GetStem(0);
+    CLocStem& located = InsertChordStem(page, 2);
     for (CLocNote& head : located.notes)
         if (head.rect.top == 250) {
             head.dotCount = 1;
@@ -516,25 +504,10 @@ TEST(StemDotsTest, AHeadWhoseSearchMeetsTheLowerHeadsDotFirstSearchesOn)
     page.Fill(212, 248, 218, 254);
     CStaveParams& params = page.Ready();
     CLocStave& stave = *page.Locator().GetStave(0);
-    CLocStem stem(&page.Locator());
-    stem.rect = stem.bounds = CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270);
-    for (int i = 0; i < 2; ++i) {
-        stem.notes[i].Init(122 - 2 * i, CRect(180, 230 + 20 * i, 200, 250 + 20 * i), 1);
-        stem.notes[i].side = 1;
-        stem.notes[i].solid = 1;
-    }
-    stem.noteCount = 2;
-    stem.SettleHeads();
-    stave.InsertStem(0, stem);
-    CLocStem& located = *stave.GetStem(0);
+    CLocStem& located = InsertChordStem(page, 2);
     located.AssignDots(params, stave);
     located.SetDominantDots();
-    std::vector<std::pair<int, int>> rows;
-    for (int i = 0; i < located.noteCount; ++i)
-        rows.emplace_back(located.notes[i].rect.top,
-                          located.notes[i].dotCount > 0 ? located.notes[i].dotRect.top : 0);
-    std::sort(rows.begin(), rows.end());
-    EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{230, 228}, {250, 248}}));
+    EXPECT_EQ(DotRows(located), (std::vector<std::pair<int, int>>{{230, 228}, {250, 248}}));
     EXPECT_EQ(located.dotCount, 1);
 }
 
@@ -570,26 +543,11 @@ TEST(StemDotsTest, ADotTouchingAStrokeCountsInTheColumnOfTheChordsOtherDot)
         }
         CStaveParams& params = page.Ready();
         CLocStave& stave = *page.Locator().GetStave(0);
-        CLocStem stem(&page.Locator());
-        stem.rect = stem.bounds = CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270);
-        for (int i = 0; i < c.heads; ++i) {
-            stem.notes[i].Init(122 - 2 * i, CRect(180, 230 + 20 * i, 200, 250 + 20 * i), 1);
-            stem.notes[i].side = 1;
-            stem.notes[i].solid = 1;
-        }
-        stem.noteCount = c.heads;
-        stem.SettleHeads();
-        stave.InsertStem(0, stem);
-        CLocStem& located = *stave.GetStem(0);
+        CLocStem& located = InsertChordStem(page, c.heads);
         located.FindDots(params, stave);
         located.AssignDots(params, stave);
         located.SetDominantDots();
-        std::vector<std::pair<int, int>> rows;
-        for (int i = 0; i < located.noteCount; ++i)
-            rows.emplace_back(located.notes[i].rect.top,
-                              located.notes[i].dotCount > 0 ? located.notes[i].dotRect.top : 0);
-        std::sort(rows.begin(), rows.end());
-        EXPECT_EQ(rows, c.rows) << c.name;
+        EXPECT_EQ(DotRows(located), c.rows) << c.name;
         EXPECT_EQ(located.dotCount, c.heads == 2 ? 1 : 0) << c.name;
     }
 }
