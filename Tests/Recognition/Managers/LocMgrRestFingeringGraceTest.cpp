@@ -27,6 +27,29 @@ struct RestPage {
     }
 };
 
+// The rest exported with the stave's work buffers set for the time of the
+// export, as the dot search needs them, and the only rest of the first
+// measure; null (with a failure) when the measure holds no single rest.
+const CDurationChunk* ExportedRest(LocatorPage& page, int left, int top, int right, int bottom, int kind,
+                                   const char* what)
+{
+    std::vector<std::vector<std::int16_t>> storage(CStaveParams::kScratchBuffers, std::vector<std::int16_t>(4000));
+    std::vector<std::int16_t*> buffers;
+    for (auto& buffer : storage)
+        buffers.push_back(buffer.data());
+    page.Locator().InitStaveParams(0, &page.Stave(0), &page.Recognizer().Header(), 16, 16, 15);
+    page.Locator().GetStave(0)->Params().SetTrBufs(buffers.data());
+    page.Locator().rests.Add(0, CRect(left, top, right, bottom), kind, 0);
+    page.Locator().ExportAll(&page.result, 0);
+    page.Locator().GetStave(0)->Params().SetTrBufs(nullptr);
+    CMeasure* measure = page.score.GetPart(0)->GetSystemManager()->GetSystem(0)->GetMeasure(0);
+    const auto* event = measure->GetChunkCount() == 1u ? dynamic_cast<const CVerticalEventChunk*>(measure->GetChunk(0))
+                                                       : nullptr;
+    const CDurationChunk* rest = event != nullptr ? event->GetDurationVoice(0) : nullptr;
+    EXPECT_NE(rest, nullptr) << what;
+    return rest;
+}
+
 TEST(LocMgrRestTest, PiecesOfOneRestMergeAndRepeatsAreDropped)
 {
     struct Case {
@@ -184,20 +207,9 @@ TEST(LocMgrRestTest, ARestTakesItsDotsAndItsFermata)
         ASSERT_TRUE(page.Begin());
         if (c.barlineKind != 0)
             page.SetBarlines(0, {{330, 333, c.barlineKind}});
-        std::vector<std::vector<std::int16_t>> storage(CStaveParams::kScratchBuffers, std::vector<std::int16_t>(4000));
-        std::vector<std::int16_t*> buffers;
-        for (auto& buffer : storage)
-            buffers.push_back(buffer.data());
-        page.Locator().InitStaveParams(0, &page.Stave(0), &page.Recognizer().Header(), 16, 16, 15);
-        page.Locator().GetStave(0)->Params().SetTrBufs(buffers.data());
-        page.Locator().rests.Add(0, CRect(300, 120, c.boxRight, 160), 4, 0);
-        page.Locator().ExportAll(&page.result, 0);
-        CMeasure* measure = page.score.GetPart(0)->GetSystemManager()->GetSystem(0)->GetMeasure(0);
-        ASSERT_EQ(measure->GetChunkCount(), 1u) << c.what;
-        const auto* event = dynamic_cast<const CVerticalEventChunk*>(measure->GetChunk(0));
-        ASSERT_NE(event, nullptr) << c.what;
-        const CDurationChunk* rest = event->GetDurationVoice(0);
-        ASSERT_NE(rest, nullptr) << c.what;
+        const CDurationChunk* rest = ExportedRest(page, 300, 120, c.boxRight, 160, 4, c.what);
+        if (rest == nullptr)
+            continue;
         EXPECT_EQ(rest->GetDots(), c.dots) << c.what;
         EXPECT_EQ(rest->GetFermata(), c.fermata) << c.what;
     }
@@ -229,20 +241,9 @@ TEST(LocMgrRestTest, AHalfRestsDotSunkIntoItsBlockShowsAsACapOnItsTop)
         if (!c.cap.IsRectEmpty())
             page.Fill(c.cap.left, c.cap.top, c.cap.right, c.cap.bottom);
         ASSERT_TRUE(page.Begin());
-        std::vector<std::vector<std::int16_t>> storage(CStaveParams::kScratchBuffers, std::vector<std::int16_t>(4000));
-        std::vector<std::int16_t*> buffers;
-        for (auto& buffer : storage)
-            buffers.push_back(buffer.data());
-        page.Locator().InitStaveParams(0, &page.Stave(0), &page.Recognizer().Header(), 16, 16, 15);
-        page.Locator().GetStave(0)->Params().SetTrBufs(buffers.data());
-        page.Locator().rests.Add(0, CRect(300, 130, 316, 143), 3, 0);
-        page.Locator().ExportAll(&page.result, 0);
-        CMeasure* measure = page.score.GetPart(0)->GetSystemManager()->GetSystem(0)->GetMeasure(0);
-        ASSERT_EQ(measure->GetChunkCount(), 1u) << c.what;
-        const auto* event = dynamic_cast<const CVerticalEventChunk*>(measure->GetChunk(0));
-        ASSERT_NE(event, nullptr) << c.what;
-        const CDurationChunk* rest = event->GetDurationVoice(0);
-        ASSERT_NE(rest, nullptr) << c.what;
+        const CDurationChunk* rest = ExportedRest(page, 300, 130, 316, 143, 3, c.what);
+        if (rest == nullptr)
+            continue;
         EXPECT_EQ(rest->GetDots(), c.dots) << c.what;
     }
 }
