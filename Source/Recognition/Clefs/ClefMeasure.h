@@ -60,16 +60,16 @@ inline int HeadRowsAtTop(const CRleImage& image, const TShortRect& box, int span
     return rows;
 }
 
-// The first column right of the stem of a note standing against the left
-// side of a bass-clef candidate [left, right): the rightmost column of the
-// candidate's first quarter that holds a vertical run of H / 2 or more
-// (two line spaces, longer than any column of the clef's round body) with
-// the note's head at its lower left end, when the ink right of it stands
-// clear of it (a note's flag hangs from its stem over half a line space or
-// more); left otherwise. A sharp's stroke has no head.
-inline int ColumnPastLeadingStroke(const CRleImage& image, int left, int right, int top, int bottom, int H)
+// The stem of a note standing against the left side of a bass-clef
+// candidate [left, right): the rightmost column of the candidate's first
+// quarter that holds a vertical run of H / 2 or more (two line spaces,
+// longer than any column of the clef's round body) with the note's head at
+// its lower left end, and the run's rows; false when there is none. A
+// sharp's stroke has no head.
+inline bool LeadingStem(const CRleImage& image, int left, int right, int top, int bottom, int H, int& stroke,
+                        int& strokeFrom, int& strokeEnd)
 {
-    int stroke = -1, strokeFrom = 0, strokeEnd = 0;
+    stroke = -1;
     for (int x = std::max(left, 0); x < std::min(left + (right - left) / 4, image.GetWidth()); ++x)
         for (int y = std::max(top, 0); y < std::min(bottom, image.GetHeight());) {
             int from = y, to = 0;
@@ -85,7 +85,7 @@ inline int ColumnPastLeadingStroke(const CRleImage& image, int left, int right, 
             y = to;
         }
     if (stroke < 0)
-        return left;
+        return false;
     // The head: a row of the run's last half space reaching half a space
     // left of the stem, but not a stave line's (H / 2 or longer).
     bool head = false;
@@ -93,22 +93,61 @@ inline int ColumnPastLeadingStroke(const CRleImage& image, int left, int right, 
         int from = stroke, to = 0;
         head = image.GetRowRun(from, to, y) == 0 && from <= stroke - H / 8 && to - from < H / 2;
     }
-    // A thick or worn stem has ragged edges, its last columns too broken
-    // for a long run: the columns black over most of the stroke's rows are
-    // still the stem.
+    return head;
+}
+
+// The first column past the stem's right edge: a thick or worn stem has
+// ragged edges, its last columns too broken for a long run, and the
+// columns black over most of the stem's rows between top and bottom are
+// still the stem.
+inline int StemEdge(const CRleImage& image, int stroke, int strokeFrom, int strokeEnd, int right, int top, int bottom)
+{
     const int stemFrom = std::max({strokeFrom, top, 0}), stemTo = std::min({strokeEnd, bottom, image.GetHeight()});
     int edge = stroke + 1;
     while (edge < std::min(right, image.GetWidth()) && 2 * image.CountColumnBlack(edge, stemFrom, stemTo) > stemTo - stemFrom)
         ++edge;
-    // Rows where the stem's row run reaches on into the next column,
-    // stave lines and beams (runs of H / 2 or more) left out.
+    return edge;
+}
+
+// The rows of [from, to) where the stem's row run reaches on past its edge,
+// stave lines and beams (runs of H / 2 or more) left out.
+inline int RowsJoinedToStem(const CRleImage& image, int stroke, int edge, int from, int to, int H)
+{
     int joined = 0;
-    for (int y = std::max(top, 0); y < std::min(bottom, image.GetHeight()); ++y) {
-        int from = stroke, to = 0;
-        if (image.GetRowRun(from, to, y) == 0 && to > edge && to - from < H / 2)
+    for (int y = std::max(from, 0); y < std::min(to, image.GetHeight()); ++y) {
+        int a = stroke, e = 0;
+        if (image.GetRowRun(a, e, y) == 0 && e > edge && e - a < H / 2)
             ++joined;
     }
-    return head && joined < H / 8 ? edge : left;
+    return joined;
+}
+
+// The first column right of the stem of a note standing against the left
+// side of a bass-clef candidate [left, right) (LeadingStem), when the ink
+// right of it stands clear of it (a note's flag hangs from its stem over
+// half a line space or more); left otherwise.
+inline int ColumnPastLeadingStroke(const CRleImage& image, int left, int right, int top, int bottom, int H)
+{
+    int stroke = -1, strokeFrom = 0, strokeEnd = 0;
+    if (!LeadingStem(image, left, right, top, bottom, H, stroke, strokeFrom, strokeEnd))
+        return left;
+    const int edge = StemEdge(image, stroke, strokeFrom, strokeEnd, right, top, bottom);
+    return RowsJoinedToStem(image, stroke, edge, top, bottom, H) < H / 8 ? edge : left;
+}
+
+// Whether a bass-clef candidate [left, right) opens with a flagged note: a
+// stem with its head at the lower left (LeadingStem) and a flag hanging
+// from the stem's top end, joined to it over a sixteenth of the stave or
+// more within the stem's first eighth of the stave. The flag's curve and a
+// speck or the note's dot beside it pass for the clef's body and dots
+// whether the stem is cut off or kept.
+inline bool FlagAtStemTop(const CRleImage& image, int left, int right, int top, int bottom, int H)
+{
+    int stroke = -1, strokeFrom = 0, strokeEnd = 0;
+    if (!LeadingStem(image, left, right, top, bottom, H, stroke, strokeFrom, strokeEnd))
+        return false;
+    const int edge = StemEdge(image, stroke, strokeFrom, strokeEnd, right, top, bottom);
+    return RowsJoinedToStem(image, stroke, edge, strokeFrom, strokeFrom + H / 8, H) >= std::max(H / 16, 2);
 }
 
 // The first column of a bass-clef candidate [left, right) past a beam or a

@@ -176,6 +176,12 @@ void CPageRecognizer::FindBassClef(TClefWalk& walk)
     const auto score = [&](int from, int to) {
         if (to >= width || to < from)
             return;
+        // Inside a measure a candidate opening with a flagged note is that
+        // note, however its flag scores.
+        if (walk.mode == 0
+            && FlagAtStemTop(m_image, walk.region.left + from, walk.region.left + to + 1, walk.region.top,
+                             walk.region.bottom, H))
+            return;
         // Inside a measure the stem of the note before the clef can stand
         // close against its body, and the profile runs the two together:
         // the candidate starts right of the stem.
@@ -317,9 +323,10 @@ void CPageRecognizer::FindTrebleClef(TClefWalk& walk)
         if (walk.mode == 0 && HeadRowsAtTop(m_image, rect, H / 4) >= H / 8)
             return;
         // A clef's lower loop rests on the bottom line and its tail hangs
-        // below it; the flags of a stem-down note, which can pass for the
-        // loops and stem, end higher up.
-        if (walk.mode == 0 && rect.bottom < bottom)
+        // over a third of a line space below it; the flags of a stem-down
+        // note, which can pass for the loops and stem, end higher up, or
+        // on the bottom line when a thickened line joins the stem's end.
+        if (walk.mode == 0 && rect.bottom < bottom + H / 12)
             return;
         OfferClefCandidate(m_pLocator->clefs, walk, rect, confidence, kClefTreble);
     };

@@ -3,7 +3,8 @@
 // blob too large or one touching its window; a stem standing against a
 // bass-clef candidate's left side is cut off when the ink right of it stands
 // clear of it or touches it in a few rows, kept when a flag hangs from it, it
-// has no head or it lies further right; a beam running into a bass-clef
+// has no head or it lies further right, and a flag at its top end marks the
+// candidate as a flagged note; a beam running into a bass-clef
 // candidate's left side is passed over up to the clef's body, unless it ends
 // at a long stroke or covers only a few columns.
 #include "../Locator/RlePageFixture.h"
@@ -100,6 +101,33 @@ TEST(LeadingStrokeTest, CutsOffAStemStandingClearOfTheClef)
         DrawStaveWith(page, c.ink);
         ASSERT_TRUE(page.Build());
         EXPECT_EQ(clefmeasure::ColumnPastLeadingStroke(page.recognizer.Image(), 10, 60, 20, 100, 80), c.start);
+    }
+}
+
+TEST(LeadingStrokeTest, FindsAFlagHangingFromTheStemsTopEnd)
+{
+    // The stave and candidate of the test above; the stem's top end stands
+    // above the stave, as a high note's does.
+    const TBlock stem{12, 8, 15, 96}, head{2, 88, 15, 96}, body{17, 30, 50, 62};
+    const struct {
+        const char* name;
+        std::vector<TBlock> ink;
+        bool flagged;
+    } cases[] = {
+        {"flag from the stem's top, above the stave", {stem, head, {15, 8, 24, 16}, body}, true},
+        {"flag from the stem's top, the stem inside the stave", {{12, 24, 15, 96}, head, {15, 24, 24, 32}}, true},
+        {"ink joining the stem halfway down", {stem, head, {15, 44, 24, 52}, body}, false},
+        {"a quarter note's plain stem", {stem, head, body}, false},
+        {"a beam leaving the stem's top", {stem, head, {12, 8, 60, 14}, body}, false},
+        {"a flag touching the stem in one row", {stem, head, {15, 8, 24, 9}, body}, false},
+        {"a flagged stroke without a head", {stem, {15, 8, 24, 16}, body}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRlePage page(80, 120);
+        DrawStaveWith(page, c.ink);
+        ASSERT_TRUE(page.Build());
+        EXPECT_EQ(clefmeasure::FlagAtStemTop(page.recognizer.Image(), 10, 60, 20, 100, 80), c.flagged);
     }
 }
 

@@ -260,7 +260,8 @@ TEST_F(ClefPagesTest, CClefChangeTouchedByABeamAtAnArc)
 }
 
 // The treble clef change raised by a line space, its tail ending above the
-// bottom line as a stem-down note's flags do: no clef is found there.
+// bottom line as a stem-down note's flags do, or with its tail cut off
+// just below the bottom line: no clef is found there.
 TEST_F(ClefPagesTest, TrebleChangeEndingAboveTheBottomLineIsNoClef)
 {
     ClefStrip* source = Strip(5);
@@ -305,6 +306,20 @@ TEST_F(ClefPagesTest, TrebleChangeEndingAboveTheBottomLineIsNoClef)
                 = (onLine(y) && black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]) || clefInk(x, y + space);
     ASSERT_TRUE(raised.Build());
     EXPECT_EQ(clefsFound(raised), 0);
+
+    // The tail cut off two rows below the bottom line, as a stem-down
+    // note's flags end where a thickened line joins the stem: no clef
+    // either.
+    int bottomLine = source->Line(4);
+    while (onLine(bottomLine + 1))
+        ++bottomLine;
+    ClefStrip cut;
+    cut.CopyInk(*source);
+    for (int y = bottomLine + 3; y < height; ++y)
+        for (int x = left; x < right; ++x)
+            cut.page->black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = false;
+    ASSERT_TRUE(cut.Build());
+    EXPECT_EQ(clefsFound(cut), 0);
 }
 
 TEST_F(ClefPagesTest, ScorersRejectCandidatesOfTheWrongWidth)
