@@ -157,7 +157,7 @@ void CLocOttava::FindComponents(const CRect& band)
             const auto place = std::upper_bound(m_components.begin(), m_components.end(), box,
                                                 [](const CRect& a, const CRect& b) { return a.left < b.left; });
             m_components.insert(place, box);
-        } else if (box.Height() >= spacing && box.Height() < 3 * spacing && box.Width() >= spacing
+        } else if (box.Height() >= spacing && box.Height() < 3 * spacing && 2 * box.Width() >= spacing
                    && box.Width() < 3 * spacing) {
             m_numerals.push_back(box);
         }
@@ -224,9 +224,10 @@ void CLocOttava::ReadClusters()
         const auto starts = [](const TOcrChar& word) {
             // The reader may take ink left of the numeral into its word: the
             // bracket of the "(8)" that carries a line on to the next system,
-            // or the end of a slur or ledger line read as a hyphen.
+            // the end of a slur or ledger line read as a hyphen, or a speck
+            // on a worn page read as an asterisk.
             const char* letters = word.Recognized;
-            while (*letters == '(' || *letters == '-')
+            while (*letters == '(' || *letters == '-' || *letters == '*')
                 ++letters;
             return *letters == '8' || *letters == 'g';
         };

@@ -84,7 +84,9 @@ private:
     int m_current = -1;
     int m_resolution = 300;
     std::vector<CRect> m_components;
-    // The band's pieces one to three spacings high: the numerals.
+    // The band's pieces one to three spacings high and from half a spacing
+    // to three wide: the numerals (a slim font's 8 is narrower than a
+    // spacing).
     std::vector<CRect> m_numerals;
     std::vector<std::vector<CRect>> m_clusters;
     std::vector<TLine> m_lines;

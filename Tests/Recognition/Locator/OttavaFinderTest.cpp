@@ -81,6 +81,7 @@ TEST(OttavaFinderTest, TheWordBeforeTheDashesDecidesWhetherTheyAreALine)
         bool line;
     };
     for (const Case& c : {Case{"8va", true}, Case{"8", true}, Case{"g", true}, Case{"(8)", true}, Case{"-8", true},
+                          Case{"*8--", true}, Case{"*", false},
                           Case{"15ma", false}, Case{"(15)", false}, Case{"1", false}, Case{"(", false},
                           Case{"", false}}) {
         SCOPED_TRACE(c.word);
@@ -220,22 +221,25 @@ TEST(OttavaFinderTest, ANumeralTheTextReaderRejectsIsAskedOfTheDigitReader)
 {
     // A worn 8, its loops run full, hanging from the dashes: the text
     // reader rejects it (or reads a letter there) and the digit reader is
-    // asked about its box.
+    // asked about its box, down to half a spacing wide.
     struct Case {
         const char* name;
         const char* word;   // read over the numeral
         int gap;            // from the numeral to the first dash
         int digit;          // -2: no digit reader
         bool line;
+        int width = 3 * kOttavaSpacing / 2;   // the numeral's
     };
     for (const Case& c : {Case{"rejected 8", "*", 2, 8, true}, Case{"nothing read", "", 2, 8, true},
                           Case{"another digit", "*", 2, 3, false}, Case{"a letter read", "s", 2, 8, false},
                           Case{"a bold 8 read as B", "B", 2, 8, true}, Case{"a B no digit", "B", 2, 3, false},
                           Case{"a spacing away", "*", kOttavaSpacing, 8, false},
-                          Case{"no digit reader", "*", 2, -2, false}}) {
+                          Case{"no digit reader", "*", 2, -2, false},
+                          Case{"a narrow 8, three quarters of a spacing", "*", 2, 8, true, 3 * kOttavaSpacing / 4},
+                          Case{"a stroke under half a spacing wide", "*", 2, 8, false, kOttavaSpacing / 2 - 1}}) {
         SCOPED_TRACE(c.name);
         OttavaPage page;
-        const CRect numeral(100 - c.gap - 3 * kOttavaSpacing / 2, 60, 100 - c.gap, 60 + 2 * kOttavaSpacing);
+        const CRect numeral(100 - c.gap - c.width, 60, 100 - c.gap, 60 + 2 * kOttavaSpacing);
         page.finder.SetTextReader([&](const CRect&) -> std::optional<std::vector<TOcrChar>> {
             std::vector<TOcrChar> read;
             if (*c.word != 0) {
