@@ -196,6 +196,35 @@ TEST(GraceNoteTest, AStemDownNoteIsToldFromAKeyAccidentalByTheHeadAtItsStemTop)
     EXPECT_FALSE(CLocStem::IsHeadAtStemTop(page.Recognizer().Image(), {198, 90, 214, 140}, 10.0));
 }
 
+// A cut-time sign the time search missed right after a barline is found as
+// one flat by the key search: its stroke has the C's ink within half a
+// spacing to its left, joined to it where the C's arms cross it. Stroke at
+// columns 200 .. 201, rows 90 .. 149, spacing 20.
+TEST(GraceNoteTest, ACutTimeStrokeIsToldFromAFlatByTheCBesideIt)
+{
+    struct Case {
+        const char* what;
+        std::vector<CRect> ink;
+        bool cutTime;
+    };
+    const CRect stroke(200, 90, 202, 150), bowl(202, 130, 214, 150);
+    const CRect upperArm(186, 100, 212, 105), body(186, 100, 194, 141), lowerArm(186, 136, 212, 141);
+    for (const Case& c :
+         {Case{"C crossed by the stroke", {stroke, upperArm, body, lowerArm}, true},
+          Case{"stave lines through the C", {stroke, upperArm, body, lowerArm, CRect(100, 119, 300, 122)}, true},
+          Case{"flat", {stroke, bowl}, false},
+          Case{"stave line through a flat", {stroke, bowl, CRect(100, 119, 300, 122)}, false},
+          Case{"natural's stroke close before a flat", {stroke, bowl, CRect(192, 80, 195, 142)}, false},
+          Case{"stroke too short", {CRect(200, 100, 202, 125), upperArm, CRect(186, 100, 194, 125)}, false}}) {
+        SCOPED_TRACE(c.what);
+        LocatorPage page(400, 300);
+        for (const CRect& r : c.ink)
+            page.Fill(r.left, r.top, r.right, r.bottom);
+        ASSERT_TRUE(page.Begin());
+        EXPECT_EQ(CLocStem::IsCutTimeStroke(page.Recognizer().Image(), {198, 88, 216, 170}, 20.0), c.cutTime);
+    }
+}
+
 // The grace head's centre row, read from its stem's foot, falls a pixel
 // or two either side of its line or space; above the stave and below it,
 // as on it, the nearest line or space is taken.
