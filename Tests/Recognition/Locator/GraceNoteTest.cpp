@@ -740,6 +740,28 @@ TEST(GraceNoteTest, AGraceNoteReadAsTheChordsAccidentalIsFoundThere)
     }
 }
 
+// A stem-down chord of the Emmentaler font (crop of a fresh page, S 21):
+// its lower head's flat stands packed close before the stem, so that the
+// flat search from the head takes the stem for the flat's stroke. Searched
+// again from the stem's left, the flat is found; the upper head has none.
+TEST(GraceNoteTest, AFlatPackedCloseBeforeAStemDownChordIsFoundLeftOfTheStem)
+{
+    const std::vector<PageCut> cuts =
+        ReadPageCuts(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/stem-down-flat-cut.txt");
+    ASSERT_EQ(cuts.size(), 1u);
+    CutSearch search(cuts[0]);
+    ASSERT_TRUE(search.ready);
+    CLocStem& stem = search.stem;
+    stem.rect = CRect(69, 29, 72, 150);
+    stem.notes[0].Init(137, CRect(72, 21, 98, 41), 1);
+    stem.notes[1].Init(133, cuts[0].head, 1);
+    stem.noteCount = 2;
+    EXPECT_EQ(stem.FindAccidentals(search.page.Locator().GetStave(0)->Params(), 1), 1);
+    EXPECT_EQ(stem.notes[0].accidental, -1);
+    EXPECT_EQ(stem.notes[1].accidental, kNoteFlat);
+    EXPECT_LT(stem.notes[1].accidentalRect.right, stem.rect.left);
+}
+
 // A grace note with a natural of its own, level with no ordinary head
 // (crop of a fresh page): the heads' accidental search left the natural, and
 // it goes to the grace head, unless another head or a key signature already
