@@ -355,6 +355,12 @@ public:
     // a head's ink right of its top, where a flat's or a sharp's strokes
     // are thin: a stem-down note read as a key's accidental.
     static bool IsHeadAtStemTop(const CRleImage& image, const TShortRect& rect, double spacing);
+    // True when the tallest stroke in rect, at least 1.5 spacings tall, has
+    // ink left of it within half a spacing over half its rows or more (rows
+    // of stave or ledger lines aside), joined to it in two rows or more: the
+    // stroke through a cut-time C, where nothing stands left of a flat's
+    // stem.
+    static bool IsCutTimeStroke(const CRleImage& image, const TShortRect& rect, double spacing);
     // True when the short stroke found for a grace stem stands in the flag
     // of another stem of the stave or in the accidental of a head there,
     // and no located stem stands at it.

@@ -5,6 +5,7 @@
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
 #include "Locator/PageRecognizer.h"
+#include "Staves/StaveRecords.h"
 
 #include <algorithm>
 #include <array>
@@ -27,8 +28,38 @@ int CLocStem::FindAccidentals(const CStaveParams& params, int value)
                static_cast<std::int16_t>(note.rect.right), static_cast<std::int16_t>(note.rect.bottom)};
         codes[static_cast<std::size_t>(n)] = note.position;
     }
+    const std::array<int, CPageRecognizer::kMaxNoteAccidentals> positions = codes;
     if (!recognizer->FindNoteAccidentals(heads.data(), codes.data(), count, buffer, *params.staveInfo))
-        return 0;
+        codes.fill(0);
+    // A head hanging right of the stem with its flat packed close before
+    // the stem: the flat search takes the stem, the tallest column before
+    // the head, for the flat's own. Those heads are searched again from
+    // the stem's left, for a flat only; a flat there whose stroke ends in a
+    // grace head is that grace note's stem and flag.
+    std::array<TShortRect, CPageRecognizer::kMaxNoteAccidentals> pastStem{};
+    std::array<bool, CPageRecognizer::kMaxNoteAccidentals> retried{};
+    bool again = false;
+    for (int n = 0; n < count; ++n) {
+        const CRect& head = notes[static_cast<std::size_t>(n)].rect;
+        pastStem[static_cast<std::size_t>(n)]
+            = {static_cast<std::int16_t>(head.left), static_cast<std::int16_t>(head.top),
+               static_cast<std::int16_t>(head.right), static_cast<std::int16_t>(head.bottom)};
+        if (codes[static_cast<std::size_t>(n)] == 0 && rect.left < head.left && head.left - rect.right <= 2) {
+            pastStem[static_cast<std::size_t>(n)].left = static_cast<std::int16_t>(rect.left);
+            retried[static_cast<std::size_t>(n)] = true;
+            again = true;
+        }
+    }
+    std::array<int, CPageRecognizer::kMaxNoteAccidentals> flats = positions;
+    if (again && recognizer->FindNoteAccidentals(pastStem.data(), flats.data(), count, buffer, *params.staveInfo))
+        for (int n = 0; n < count; ++n) {
+            const auto i = static_cast<std::size_t>(n);
+            if (retried[i] && flats[i] == kNoteFlat
+                && !IsGraceStemAtFoot(page->GetOwner()->Image(), pastStem[i], params.staveInfo->spacing)) {
+                codes[i] = kNoteFlat;
+                heads[i] = pastStem[i];
+            }
+        }
     int found = 0;
     for (int n = 0; n < count; ++n) {
         const int code = codes[static_cast<std::size_t>(n)];

@@ -97,6 +97,7 @@
 #include "Locator/ComponentFinder.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
+#include "Locator/LocStem.h"
 #include "Locator/LocatorExceptions.h"
 #include "Locator/MeasureZones.h"
 #include "Locator/NetCandidates.h"
@@ -271,8 +272,12 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                 while (bars.right < limit && blackAt(bars.right))
                     ++bars.right;
             }
-            const int word
-                = LocateKeySignature(1, KeyPlacesClef(start.clef[s]), rects, info(i), memory.buffers[4].data());
+            int word = LocateKeySignature(1, KeyPlacesClef(start.clef[s]), rects, info(i), memory.buffers[4].data());
+            // A stem-down note opening a line with no key reads as one
+            // accidental, as after a barline: its head stands right of its
+            // stem's top.
+            if ((word & 0xFF) == 1 && CLocStem::IsHeadAtStemTop(m_image, rects.r[0], info(i).spacing))
+                word = 0;
             // The key's rectangles stay with the manager and the start
             // block of the time signatures: the stave-start entry of the
             // barlines keeps ending at the clef (moved to the key's end, the

@@ -194,6 +194,29 @@ bool CLocStem::IsHeadAtStemTop(const CRleImage& image, const TShortRect& rect, d
     return width >= 0.75 * spacing && width < 2 * spacing;
 }
 
+bool CLocStem::IsCutTimeStroke(const CRleImage& image, const TShortRect& rect, double spacing)
+{
+    int column = -1, top = 0, foot = 0;
+    if (!TallestStroke(image, rect, column, top, foot))
+        return false;
+    const int from = column - static_cast<int>(spacing / 2);
+    if (from < 0 || foot - top + 1 < 1.5 * spacing)
+        return false;
+    int rows = 0, beside = 0, joined = 0;
+    for (int y = top; y <= foot; ++y) {
+        int left = column, right = column;
+        image.GetRowRun(left, right, y);
+        if (right - left >= 2 * spacing)
+            continue;
+        ++rows;
+        if (image.CountRowBlack(y, from, column) > 0)
+            ++beside;
+        if (left <= column - spacing / 4)
+            ++joined;
+    }
+    return rows > 0 && 2 * beside >= rows && joined >= 2;
+}
+
 int CLocStem::GraceHeadPosition(const CStaveParams& params, const CRect& head)
 {
     const int position = params.GetStaffPosition(head);

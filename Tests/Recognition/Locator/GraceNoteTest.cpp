@@ -196,6 +196,35 @@ TEST(GraceNoteTest, AStemDownNoteIsToldFromAKeyAccidentalByTheHeadAtItsStemTop)
     EXPECT_FALSE(CLocStem::IsHeadAtStemTop(page.Recognizer().Image(), {198, 90, 214, 140}, 10.0));
 }
 
+// A cut-time sign the time search missed right after a barline is found as
+// one flat by the key search: its stroke has the C's ink within half a
+// spacing to its left, joined to it where the C's arms cross it. Stroke at
+// columns 200 .. 201, rows 90 .. 149, spacing 20.
+TEST(GraceNoteTest, ACutTimeStrokeIsToldFromAFlatByTheCBesideIt)
+{
+    struct Case {
+        const char* what;
+        std::vector<CRect> ink;
+        bool cutTime;
+    };
+    const CRect stroke(200, 90, 202, 150), bowl(202, 130, 214, 150);
+    const CRect upperArm(186, 100, 212, 105), body(186, 100, 194, 141), lowerArm(186, 136, 212, 141);
+    for (const Case& c :
+         {Case{"C crossed by the stroke", {stroke, upperArm, body, lowerArm}, true},
+          Case{"stave lines through the C", {stroke, upperArm, body, lowerArm, CRect(100, 119, 300, 122)}, true},
+          Case{"flat", {stroke, bowl}, false},
+          Case{"stave line through a flat", {stroke, bowl, CRect(100, 119, 300, 122)}, false},
+          Case{"natural's stroke close before a flat", {stroke, bowl, CRect(192, 80, 195, 142)}, false},
+          Case{"stroke too short", {CRect(200, 100, 202, 125), upperArm, CRect(186, 100, 194, 125)}, false}}) {
+        SCOPED_TRACE(c.what);
+        LocatorPage page(400, 300);
+        for (const CRect& r : c.ink)
+            page.Fill(r.left, r.top, r.right, r.bottom);
+        ASSERT_TRUE(page.Begin());
+        EXPECT_EQ(CLocStem::IsCutTimeStroke(page.Recognizer().Image(), {198, 88, 216, 170}, 20.0), c.cutTime);
+    }
+}
+
 // The grace head's centre row, read from its stem's foot, falls a pixel
 // or two either side of its line or space; above the stave and below it,
 // as on it, the nearest line or space is taken.
@@ -709,6 +738,28 @@ TEST(GraceNoteTest, AGraceNoteReadAsTheChordsAccidentalIsFoundThere)
         locator.DropAccidentalsOfGraceNotes();
         EXPECT_EQ(stave.GetStem(0)->notes[0].accidental, -1);
     }
+}
+
+// A stem-down chord of the Emmentaler font (crop of a fresh page, S 21):
+// its lower head's flat stands packed close before the stem, so that the
+// flat search from the head takes the stem for the flat's stroke. Searched
+// again from the stem's left, the flat is found; the upper head has none.
+TEST(GraceNoteTest, AFlatPackedCloseBeforeAStemDownChordIsFoundLeftOfTheStem)
+{
+    const std::vector<PageCut> cuts =
+        ReadPageCuts(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/stem-down-flat-cut.txt");
+    ASSERT_EQ(cuts.size(), 1u);
+    CutSearch search(cuts[0]);
+    ASSERT_TRUE(search.ready);
+    CLocStem& stem = search.stem;
+    stem.rect = CRect(69, 29, 72, 150);
+    stem.notes[0].Init(137, CRect(72, 21, 98, 41), 1);
+    stem.notes[1].Init(133, cuts[0].head, 1);
+    stem.noteCount = 2;
+    EXPECT_EQ(stem.FindAccidentals(search.page.Locator().GetStave(0)->Params(), 1), 1);
+    EXPECT_EQ(stem.notes[0].accidental, -1);
+    EXPECT_EQ(stem.notes[1].accidental, kNoteFlat);
+    EXPECT_LT(stem.notes[1].accidentalRect.right, stem.rect.left);
 }
 
 // A grace note with a natural of its own, level with no ordinary head
