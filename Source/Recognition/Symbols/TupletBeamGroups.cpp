@@ -658,21 +658,24 @@ bool CLocArches::FindKnownNumberBesideBeam(const TLineBand& band, int beamIndex,
                      side == 1 ? band.GetMaxY() + band.thickness + 3 * S : band.GetMaxY() + band.thickness);
     const int centre = (band.x0 + band.x1) / 2;
     const CLocStave& staveRef = *m_pPage->StaveAt(stave);
+    // A box may be the group's number when it lies in the zone, no stem
+    // runs through it (that is the stem with a beam stub) and it stands
+    // over no other beam.
+    const auto fits = [&](const CRect& r) {
+        CRect shared;
+        return ArcRectArea(r) > 0 && shared.IntersectRect(&r, &zone)
+               && ArcRectArea(shared) * 1000 / ArcRectArea(r) >= 600 && !CrossesStaveStem(staveRef, r)
+               && !IsOverOtherBeam((r.left + r.right) / 2, beamIndex, stave, side);
+    };
+    const auto nearer = [&](const CRect& r, const CRect& than) {
+        return std::abs((r.left + r.right) / 2 - centre) < std::abs((than.left + than.right) / 2 - centre);
+    };
     CRect best;
     int bestValue = -1;
     const auto offer = [&](const CRect& r, int value) {
-        if ((value != 3 && value != 5 && value != 6) || ArcRectArea(r) <= 0)
+        if ((value != 3 && value != 5 && value != 6) || !fits(r))
             return;
-        CRect shared;
-        if (!shared.IntersectRect(&r, &zone) || ArcRectArea(shared) * 1000 / ArcRectArea(r) < 600)
-            return;
-        // A digit a stem runs through is the stem with a beam stub.
-        if (CrossesStaveStem(staveRef, r))
-            return;
-        const int cx = (r.left + r.right) / 2;
-        if (IsOverOtherBeam(cx, beamIndex, stave, side))
-            return;
-        if (bestValue < 0 || std::abs(cx - centre) < std::abs((best.left + best.right) / 2 - centre)) {
+        if (bestValue < 0 || nearer(r, best)) {
             best = r;
             bestValue = value;
         }
@@ -685,8 +688,28 @@ bool CLocArches::FindKnownNumberBesideBeam(const TLineBand& band, int beamIndex,
                 if (item.Recognized.GetLength() == 1 && !item.Rect.IsRectEmpty()
                     && m_pPage->IsRectInPage(item.Rect.left, item.Rect.top, item.Rect.Width(), item.Rect.Height()))
                     offer(item.Rect, item.Recognized.GetAt(0) - '0');
-    if (bestValue < 0)
-        return false;
+    // A bold font's number is taller than the digit net's digits: the box
+    // set aside for it is read when no digit already read serves. Unread,
+    // it may as well be a letter of a dynamic or a pedal mark beside the
+    // group, so it must stand over the beam's middle, within half a head.
+    if (bestValue < 0) {
+        CRect tall;
+        for (const TXYWHRect& box : m_pPage->digits.tallBoxes) {
+            const CRect r(box.x, box.y, box.x + box.width, box.y + box.height);
+            if (fits(r) && 2 * std::abs((r.left + r.right) / 2 - centre) <= params->headWidthB
+                && (tall.IsRectEmpty() || nearer(r, tall)))
+                tall = r;
+        }
+        if (tall.IsRectEmpty())
+            return false;
+        // The number read must be the box's own, not ink beside a narrow
+        // stroke of a letter.
+        const int value = ReadNumberAt(best, tall, params);
+        const int middle = (best.left + best.right) / 2;
+        if ((value != 3 && value != 5 && value != 6) || middle < tall.left || middle >= tall.right)
+            return false;
+        bestValue = value;
+    }
     if (IsOtherSignOnStave(best, params))
         return false;
     // The number stands over the middle of the whole group.

@@ -171,10 +171,15 @@ void CLocArches::AddLoneNumberTuplet(CRect digit, int value)
     if (params == nullptr)
         return;
     // The number stands beyond the stave, on the side of the group it
-    // numbers; one among the lines is a fingering's or a signature's.
+    // numbers; one among the lines is a fingering's or a signature's. A
+    // number set close above the stave may stand on its first line, its box
+    // ending within that line's rows, as one under the stave may begin in
+    // the last line's.
     const int cx = (digit.left + digit.right) / 2;
+    const int lines = params->staveInfo != nullptr ? params->staveInfo->columns[0].lineCount : 0;
+    const int thickness = lines > 0 ? params->staveInfo->lineInk / lines : 0;
     int side = 0;
-    if (digit.bottom <= StaveTopAt(s, cx))
+    if (digit.bottom <= StaveTopAt(s, cx) + (thickness + 1) / 2)
         side = -1;
     else if (digit.top >= StaveBottomAt(s, cx))
         side = 1;

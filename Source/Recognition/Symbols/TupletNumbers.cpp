@@ -33,6 +33,37 @@ int LeadingDigit(const CString& text)
     return c == 'O' || c == 'o' ? 0 : -1;
 }
 
+// The number the digits at the start of a text make ("10-" is 10).
+int LeadingNumber(const CString& text)
+{
+    int number = 0;
+    for (int i = 0; i < text.GetLength() && text.GetAt(i) >= '0' && text.GetAt(i) <= '9'; ++i)
+        number = 10 * number + (text.GetAt(i) - '0');
+    return number;
+}
+
+// A rect reaching over parts of the bracket becomes the gap between them;
+// false when it reaches over none, or nothing is left between them.
+bool ClipToBracketGap(CRect& rect, const std::vector<CRect>& parts)
+{
+    CRect gap = rect;
+    bool clipped = false;
+    for (const CRect& part : parts) {
+        CRect shared;
+        if (part.IsRectEmpty() || !shared.IntersectRect(&part, &rect))
+            continue;
+        clipped = true;
+        if (part.left <= rect.left)
+            gap.left = std::max(gap.left, part.right);
+        else
+            gap.right = std::min(gap.right, part.left);
+    }
+    if (!clipped || gap.left >= gap.right)
+        return false;
+    rect = gap;
+    return true;
+}
+
 bool Tried(TTriedList& tried, const CRect& rect)
 {
     if (std::find(tried.begin(), tried.end(), rect) != tried.end())
@@ -533,6 +564,13 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
                 CRect shared;
                 if (value >= 0 && shared.IntersectRect(&item.Rect, &numberRect)) {
                     numberRect = item.Rect;
+                    // The bracket's line read with the number as a dash
+                    // ("6-"): the digits read are the whole number, its
+                    // box the gap between the bracket's parts.
+                    if (!oneDigit && ClipToBracketGap(numberRect, reader.bracketParts))
+                        return reader.image != nullptr && InkBeliesDigit(*reader.image, numberRect, value)
+                                   ? -1
+                                   : LeadingNumber(item.Recognized);
                     return finish(value);
                 }
             }

@@ -42,6 +42,9 @@ TEST(TupletLoneNumberTest, ADigitBeyondTheStaveMidwayBetweenTwoUnbeamedChordsNum
         {"a five over it", 253, 110, 5, true, -1},
         {"a four", 253, 250, 4, false},
         {"among the lines", 253, 180, 3, false},
+        // The first line's rows are 150 .. 152, its middle 151.
+        {"a five standing on the first line", 253, 137, 5, true, -1},
+        {"a five reaching past the first line", 253, 138, 5, false},
         {"nearer one chord than the other", 270, 250, 3, false},
         {"beside a beamed chord", 253, 250, 3, false, 0, true},
         {"a barline between the chords", 253, 250, 3, false, 0, false, true},

@@ -66,6 +66,34 @@ TEST(TupletNumbersTest, AnOReadsAsZeroAndAOneBesideItMakesTen)
     }
 }
 
+// The text reader may read a bracket's part beside the number as a dash
+// after it: the digits read are then the whole number, standing in the gap
+// between the parts, and a digit past the part is no second one.
+TEST(TupletNumbersTest, ANumberReadWithTheBracketsLineAsADashIsTheDigitsInTheGap)
+{
+    const struct {
+        const char* text;
+        bool bracket;
+        int value;
+    } cases[] = {{"6-", true, 6}, {"10-", true, 10}, {"6-", false, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        NumberPage page;
+        page.words.front().push_back(TupletPage::Char(c.text, CRect(300, 100, 360, 114)));
+        page.words.front().push_back(TupletPage::Char("3", CRect(420, 100, 430, 114)));
+        page.Start();
+        CTuplet bracket(&page.Locator());
+        bracket.SetLeftPart(CRect(240, 100, 296, 114));
+        bracket.SetRightPart(CRect(316, 100, 360, 114));
+        CRect number;
+        EXPECT_EQ(page.arcs->ReadNumberAt(number, CRect(296, 98, 316, 116), &page.arcs->CurrentParams(),
+                                          c.bracket ? &bracket : nullptr),
+                  c.value);
+        if (c.bracket)
+            EXPECT_EQ(number, CRect(300, 100, 316, 114));
+    }
+}
+
 // A stem's piece is as tall as a digit but narrower than three tenths of a
 // spacing.
 TEST(TupletNumbersTest, OnlyCropsBetweenOneAndThreeSpacingsTallAndNotStemThinAreRead)

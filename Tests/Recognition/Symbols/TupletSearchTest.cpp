@@ -794,6 +794,48 @@ TEST(TupletSearchTest, ANumberReadAtTheBeamsEndNumbersTheGroupItCentres)
     }
 }
 
+TEST(TupletSearchTest, ATallBoxOverTheBeamsMiddleIsReadByTheTextEngine)
+{
+    // The beam runs from 130 to 324 on row 100 with the stems below it, its
+    // middle at 227. The digit net set aside a box two spacings tall above
+    // it, too tall for its digits.
+    const struct {
+        const char* name;
+        int left, right;
+        const char* read;
+        // The engine's rectangle for what it read; the box's own when empty.
+        CRect readRect;
+        bool found;
+    } cases[] = {
+        {"a three over the middle", 221, 233, "3", CRect(), true},
+        {"a four over the middle", 221, 233, "4", CRect(), false},
+        {"a three more than half a head off the middle", 233, 245, "3", CRect(), false},
+        // A letter's upright stroke: the engine reads the ink beside it.
+        {"a narrow stroke read with ink beside it", 221, 226, "3", CRect(221, 55, 250, 95), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupletPage page;
+        page.Stave5(150);
+        page.Fill(c.left, 55, c.right, 95);
+        const CRect box(c.left, 55, c.right, 95);
+        page.engineReads = {TupletPage::Char(c.read, c.readRect.IsRectEmpty() ? box : c.readRect)};
+        CLocArches& arcs = page.Ready();
+        Beam(page, 4);
+        page.Locator().digits.tallBoxes.push_back({c.left, 55, c.right - c.left, 40});
+        arcs.FindKnownNumbersBesideBeams();
+        ASSERT_EQ(arcs.tuplets.size(), c.found ? 1u : 0u);
+        if (!c.found)
+            continue;
+        const CTuplet& t = *arcs.tuplets[0];
+        EXPECT_TRUE(t.IsComplete());
+        EXPECT_EQ(t.kind, 2);
+        EXPECT_EQ(t.number, 3);
+        EXPECT_EQ(t.side, -1);
+        EXPECT_EQ(t.numberRect, box);
+    }
+}
+
 TEST(TupletSearchTest, WhatIsReadAtTheBeamsEndWhereOneOfItsStemsRunsThroughIsNoNumber)
 {
     // The 5 past the beam's right end numbers the group; a stem of the beam
