@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -77,8 +78,12 @@ std::vector<CBlob> CBlobSegmenter::ExtractBlobs(CImage& image)
     // The bits are read and cleared in place: a page holds millions of
     // pixels and most of its bytes hold no ink at all.
     const int rowBytes = (width + 7) >> 3;
+    // Rows found by their step from the first: the fill visits three rows
+    // for every ink pixel of the page.
+    BYTE* const firstRow = image.GetRow(0);
+    const std::ptrdiff_t rowStep = image.GetRowStep();
     for (int y = 0; y < height; ++y) {
-        BYTE* row = image.GetRow(y);
+        BYTE* row = firstRow + y * rowStep;
         for (int x = 0; x < width; ++x) {
             if ((x & 7) == 0) {
                 const int next = NextInkByte(row, x >> 3, rowBytes);
@@ -100,7 +105,7 @@ std::vector<CBlob> CBlobSegmenter::ExtractBlobs(CImage& image)
                 queue.pop_front();
                 pixels.push_back(p);
                 for (int ny = std::max(p.y - 1, 0); ny <= std::min(p.y + 1, height - 1); ++ny) {
-                    BYTE* neighbours = image.GetRow(ny);
+                    BYTE* neighbours = firstRow + ny * rowStep;
                     for (int nx = std::max(p.x - 1, 0); nx <= std::min(p.x + 1, width - 1); ++nx) {
                         if (CImage::RowPixel(neighbours, nx) == 0)
                             continue;

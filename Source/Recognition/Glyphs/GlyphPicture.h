@@ -71,6 +71,8 @@ public:
 
     void UseGrid(bool use) { m_useGrid = use; }
     bool IsUsingGrid() const { return m_useGrid; }
+    // The grid's cells row by row, as GetPixel reads them in grid mode.
+    const int* GridCells() const { return &m_grid[0][0]; }
     void TrimSparseRows();
 
 private:

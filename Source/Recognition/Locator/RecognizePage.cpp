@@ -160,25 +160,21 @@ std::shared_ptr<vantor::Image> CPageRecognizer::GetGreyImage() const
     const int width = ImageGetWidth(grey), height = ImageGetHeight(grey);
     const auto columns = static_cast<std::size_t>(width);
     const std::size_t size = columns * static_cast<std::size_t>(height);
-    // The page is counted where it lies and copied once, turned over on the
-    // way unless more than half of it is bright.
+    // The page is read once: each row is counted as soon as it is copied,
+    // while the copy is still in cache, and the copy is turned over in place
+    // unless more than half of it is bright (a page on paper is, so it is
+    // seldom turned). Rows copied with memcpy, not appended: an append moves
+    // bytes with memmove, which the address sanitizer runs byte by byte.
+    std::vector<std::uint8_t> samples(size);
     std::size_t bright = 0;
     for (int y = 0; y < height; ++y) {
-        const BYTE* row = ImageGetRow(grey, y);
-        bright += static_cast<std::size_t>(std::count_if(row, row + columns, [](BYTE v) { return v >= 128; }));
-    }
-    const bool invert = bright * 2 <= size;
-    // Rows copied with memcpy, not appended: an append moves bytes with
-    // memmove, which the address sanitizer runs byte by byte.
-    std::vector<std::uint8_t> samples(size);
-    for (int y = 0; y < height; ++y) {
-        const BYTE* row = ImageGetRow(grey, y);
         std::uint8_t* out = samples.data() + static_cast<std::size_t>(y) * columns;
-        if (invert)
-            std::transform(row, row + columns, out, [](BYTE v) { return static_cast<std::uint8_t>(~v); });
-        else
-            std::memcpy(out, row, columns);
+        std::memcpy(out, ImageGetRow(grey, y), columns);
+        bright += static_cast<std::size_t>(std::count_if(out, out + columns, [](std::uint8_t v) { return v >= 128; }));
     }
+    if (bright * 2 <= size)
+        std::transform(samples.begin(), samples.end(), samples.begin(),
+                       [](std::uint8_t v) { return static_cast<std::uint8_t>(~v); });
     return std::make_shared<vantor::Image>(width, height, std::move(samples));
 }
 

@@ -39,6 +39,32 @@ TEST(GlyphGridTest, ReadsEveryPixelAsThePictureDid)
         EXPECT_EQ(grid.GetPixel(p.x, p.y), picture.GetPixelAt(p)) << p.x << "," << p.y;
 }
 
+// A normalised glyph hands its grid over in one piece: the copy must still
+// read every cell where the picture does, rows and columns not swapped.
+TEST(GlyphGridTest, ANormalizedGlyphReadsAsThePictureDid)
+{
+    CImage image = glyphtest::BlankImage(30, 20);
+    glyphtest::FillBox(image, 2, 3, 20, 4);
+    glyphtest::FillBox(image, 4, 3, 3, 15);
+    CNormalizedPictureInterface picture;
+    picture.SetPicture(&image, CRect(0, 0, 30, 20), 0, 0);
+    ASSERT_TRUE(picture.Normalize());
+    CGlyphGrid copy;
+    copy.Copy(picture);
+    ASSERT_EQ(copy.GetWidth(), 64);
+    ASSERT_EQ(copy.GetHeight(), 64);
+    int ink = 0, asymmetric = 0;
+    for (int y = -1; y <= 64; ++y)
+        for (int x = -1; x <= 64; ++x) {
+            ASSERT_EQ(copy.GetPixel(x, y), picture.GetPixel(x, y)) << x << "," << y;
+            ink += copy.GetPixel(x, y) == 1 ? 1 : 0;
+            asymmetric += copy.GetPixel(x, y) != copy.GetPixel(y, x) ? 1 : 0;
+        }
+    // The glyph is no mirror of itself about the diagonal, so a swap shows.
+    EXPECT_GT(ink, 0);
+    EXPECT_GT(asymmetric, 0);
+}
+
 TEST(GlyphGridTest, AnEmptyPictureReadsOutsideEverywhere)
 {
     class EmptyPicture : public CPictureInterface {
