@@ -286,7 +286,10 @@ void CLocMgrBeam::AttachStems()
                 int side = 0;
                 if (page.HasStem(s, k) != 0)
                     continue;
-                const bool accepted = page.AcceptsStem(rect, q, side, params) != 0
+                // A stem no beam holds yet may reach this one along a stroke
+                // stepping aside on uneven print; a held one keeps to its
+                // columns, lest a head's outline beside its end lead it on.
+                const bool accepted = page.AcceptsStem(rect, q, side, params, !held) != 0
                                       && !(BeyondEnd(page.beam, rect, side) && endHeld(side));
                 if (accepted || ReachesFromTheOtherStave(page, s, rect, held, side))
                     page.AddStem(s, k, side);
