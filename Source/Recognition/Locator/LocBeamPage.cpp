@@ -12,6 +12,33 @@
 
 namespace jx {
 
+int EmptyRowsTowards(const CRleImage& image, const CRect& rect, int from, int to, bool upwards, int steps)
+{
+    const int w = std::max(1, rect.Width());
+    const int first = std::max(0, from), last = std::min(to, image.GetHeight());
+    // Whether row y holds ink in the columns [x, x + n).
+    const auto inked = [&](int x, int n, int y) {
+        int at = std::max(0, x), end = 0;
+        const int white = image.GetRowRun(at, end, y);
+        return white == 0 || end < x + n;
+    };
+    int empty = 0, left = rect.left;
+    for (int k = 0; k < last - first; ++k) {
+        const int y = upwards ? last - 1 - k : first + k;
+        if (inked(left, w, y))
+            continue;
+        // A stem whose stroke steps a column aside (a printed page's
+        // unevenness) still runs on, by up to steps columns in all.
+        if (left > rect.left - steps && inked(left - 1, 1, y))
+            --left;
+        else if (left < rect.left + steps && inked(left + w, 1, y))
+            ++left;
+        else
+            ++empty;
+    }
+    return empty;
+}
+
 CLocBeamPage::CLocBeamPage(CLocPage* page) : beam(page) { Reset(); }
 
 void CLocBeamPage::Reset()
@@ -166,7 +193,8 @@ int CLocBeamPage::ChooseStave() const
     return -1;
 }
 
-int CLocBeamPage::AcceptsStem(const CRect& rect, int gap, int& side, const CStaveParams& params) const
+int CLocBeamPage::AcceptsStem(const CRect& rect, int gap, int& side, const CStaveParams& params,
+                              bool followSteps) const
 {
     const int H = params.staveHeight;
     const int x0 = beam.start.x, x1 = beam.end.x, th = beam.thickness;
@@ -207,13 +235,8 @@ int CLocBeamPage::AcceptsStem(const CRect& rect, int gap, int& side, const CStav
         const int to = side == 0 ? static_cast<int>(rect.top) : g;
         if (beam.page == nullptr)
             return 0;
-        const CRleImage& image = beam.page->GetImage();
-        int empty = 0;
-        for (int y = std::max(0, from); y < std::min(to, image.GetHeight()); ++y) {
-            int x = rect.left, end = 0;
-            if (image.GetRowRun(x, end, y) != 0 && end >= rect.right)
-                ++empty;
-        }
+        const int steps = followSteps ? std::max(1, rect.Width()) : 0;
+        const int empty = EmptyRowsTowards(beam.page->GetImage(), rect, from, to, side == 0, steps);
         if (empty > std::max(t, (to - from + 2) / 3))
             return 0;
     }

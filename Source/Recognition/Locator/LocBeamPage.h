@@ -11,6 +11,7 @@ namespace jx {
 
 class CLocPage;
 class CLocStem;
+class CRleImage;
 class CStaveParams;
 
 struct TBeamStemEntry {
@@ -54,8 +55,10 @@ public:
     int ChooseStave() const;
     // Whether a stem belongs to this beam and the end it touches it with:
     // near enough in columns (within gap, further than a few columns only
-    // across solid ink), touching the beam or joined to it by ink.
-    int AcceptsStem(const CRect& rect, int gap, int& side, const CStaveParams& params) const;
+    // across solid ink), touching the beam or joined to it by ink; with
+    // followSteps that ink may step aside by the stem's width.
+    int AcceptsStem(const CRect& rect, int gap, int& side, const CStaveParams& params,
+                    bool followSteps = false) const;
 
     TLocBeam beam;
     int stemCount = 0;
@@ -67,5 +70,10 @@ public:
 private:
     void CheckIndex(int i) const;
 };
+
+// The rows of [from, to) holding no ink over a stem's columns, walked from
+// the stem's end (upwards from to for a beam above the stem): a stroke that
+// steps a column aside at a time is followed, by up to steps columns.
+int EmptyRowsTowards(const CRleImage& image, const CRect& rect, int from, int to, bool upwards, int steps);
 
 } // namespace jx

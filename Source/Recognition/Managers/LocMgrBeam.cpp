@@ -18,6 +18,11 @@ namespace jx {
 
 namespace {
 
+// Line spacing from which a page is fine enough for a stem's stroke to step
+// aside within its own width; on a coarser page a column aside is already
+// the next symbol.
+constexpr int kFineSpacing = 15;
+
 int CentreColumn(const CLocStem& stem) { return (stem.rect.left + stem.rect.right) / 2; }
 
 // The stave whose measure takes a beam's chords: that of its leftmost stem.
@@ -261,6 +266,7 @@ void CLocMgrBeam::AttachStems()
         CLocStave& stave = *m_pPage->StaveAt(s);
         const CStaveParams& params = stave.Params();
         const int q = params.staveHeight / 4;
+        const bool fine = params.staveInfo != nullptr && params.staveInfo->spacing >= kFineSpacing;
         for (int k = 0; k < stave.GetStemCount(); ++k) {
             const CRect& rect = stave.GetStem(k)->rect;
             const auto joinsOthers = [&](const CLocBeamPage& page) {
@@ -286,7 +292,10 @@ void CLocMgrBeam::AttachStems()
                 int side = 0;
                 if (page.HasStem(s, k) != 0)
                     continue;
-                const bool accepted = page.AcceptsStem(rect, q, side, params) != 0
+                // A stem no beam holds yet may reach this one along a stroke
+                // stepping aside on uneven print; a held one keeps to its
+                // columns, lest a head's outline beside its end lead it on.
+                const bool accepted = page.AcceptsStem(rect, q, side, params, fine && !held) != 0
                                       && !(BeyondEnd(page.beam, rect, side) && endHeld(side));
                 if (accepted || ReachesFromTheOtherStave(page, s, rect, held, side))
                     page.AddStem(s, k, side);

@@ -156,6 +156,53 @@ TEST(BeamPageRecordTest, StemsJoinABeamTheyTouchOrReachThroughInk)
     }
 }
 
+TEST(BeamPageRecordTest, AStemWhoseStrokeStepsAsideOnItsWayToTheBeamStillReachesIt)
+{
+    // A stem two columns wide ending 22 rows below a beam that joins a
+    // stem at its top already; its stroke runs on up to the beam, shifted
+    // by near columns in its lower rows and by far columns in the upper
+    // ones, as uneven print leaves it.
+    struct Case {
+        int nearShift, farShift;
+        int accepted;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, 1},
+        {1, 2, 1},
+        {2, 2, 1},
+        {-2, -2, 1},
+        // Further aside than the stem is wide: another stroke beside it.
+        {0, 4, 0},
+        {2, 4, 0},
+        {-2, -4, 0},
+    };
+    for (const Case& c : cases) {
+        BeamPage drawn;
+        drawn.Fill(140, 40, 260, 48);
+        drawn.Fill(150, 70, 152, 170);
+        drawn.Fill(150 + c.nearShift, 59, 152 + c.nearShift, 70);
+        drawn.Fill(150 + c.farShift, 48, 152 + c.farShift, 59);
+        CStaveParams& params = drawn.Ready();
+        CLocBeamPage page(&drawn.Locator());
+        TLocBeam beam(&drawn.Locator());
+        beam.present = 1;
+        beam.start = CPoint(140, 40);
+        beam.end = CPoint(259, 40);
+        beam.thickness = 8;
+        page.SetBeam(beam);
+        page.AddStem(0, 9, 0);
+        int side = -1;
+        const CRect stem(150, 70, 152, 170);
+        EXPECT_EQ(page.AcceptsStem(stem, params.staveHeight / 4, side, params, true), c.accepted)
+            << c.nearShift << " " << c.farShift;
+        // Kept to its own columns, the stem joins only along a straight stroke.
+        const bool straight = c.nearShift == 0 && c.farShift == 0;
+        EXPECT_EQ(page.AcceptsStem(stem, params.staveHeight / 4, side, params, false), straight ? 1 : 0)
+            << c.nearShift << " " << c.farShift;
+        EXPECT_EQ(side, 0) << c.nearShift << " " << c.farShift;
+    }
+}
+
 // Groups of a level as list index ranges, with the band of each.
 std::vector<std::array<int, 6>> Groups(const CLocBeamPage& page, int level)
 {
