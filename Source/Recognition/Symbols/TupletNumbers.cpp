@@ -213,14 +213,16 @@ int EngineDigit(CTextOcr& engine, CRect& rect, const TNumberReader& reader)
 }
 
 // The 6 the net of the ten numerals is sure of in a shape standing clear
-// of all other ink, of a digit's height and shape; -1 otherwise.
+// of all other ink, of a digit's height and shape, with a bowl's two
+// strokes under its top (a letter's stem and bars, as an F's, cross no
+// column thrice); -1 otherwise.
 int ClearShapeDigit(const CRect& rect, const TNumberReader& reader)
 {
     const int S = reader.params->staveInfo->spacing;
     vantor::Vantor* front = reader.page->GetFront();
     if (front == nullptr || reader.image == nullptr || rect.IsRectEmpty() || rect.Height() < S
         || TallerThanTupletNumber(rect.Height(), S) || rect.Height() < rect.Width() || rect.Width() * 10 < 3 * S
-        || !DigitShapeStandsClear(*reader.image, rect))
+        || !DigitShapeStandsClear(*reader.image, rect) || !InkCrossesAColumnThrice(*reader.image, rect))
         return -1;
     const vantor::SymbolData read = front->ClassifyDigit({rect.left, rect.top, rect.Width(), rect.Height()});
     const int digit = vantor::DigitFromCode(read.code);
@@ -397,6 +399,24 @@ bool DigitShapeStandsClear(const CRleImage& image, const CRect& rect)
             return false;
     }
     return true;
+}
+
+bool InkCrossesAColumnThrice(const CRleImage& image, const CRect& rect)
+{
+    const int bottom = std::min(rect.bottom, image.GetHeight());
+    for (int x = std::max(0, rect.left); x < std::min(rect.right, image.GetWidth()); ++x) {
+        int strokes = 0;
+        for (int y = std::max(0, rect.top); y < bottom;) {
+            int from = y, to = y;
+            strokes += image.GetColumnRun(x, from, to) == 0 ? 1 : 0;
+            if (to <= y)
+                break;
+            y = to;
+        }
+        if (strokes >= 3)
+            return true;
+    }
+    return false;
 }
 
 bool AcceptCropRun(CRect& crop, const TStaveLines& lines, int a, int b, int row, int dl, int dr, int T, int e)

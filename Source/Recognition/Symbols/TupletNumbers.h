@@ -84,6 +84,8 @@ bool InkBeliesDigit(const CRleImage& image, const CRect& rect, int digit);
 // row inside holding ink (a digit is one stroke; a letter with a speck of a
 // worn copy above it leaves blank rows between them).
 bool DigitShapeStandsClear(const CRleImage& image, const CRect& rect);
+// Whether the ink in rect crosses some column of it three times.
+bool InkCrossesAColumnThrice(const CRleImage& image, const CRect& rect);
 // An area straddling the stave's first (last) line moved wholly above
 // (below) it, past the full-width black rows beyond.
 bool MoveOffStaveLine(CRect& out, const CRect& area, const TNumberReader& reader, const TStaveLines& lines);

@@ -363,6 +363,27 @@ TEST(TupletNumbersTest, ADigitShapeStandsClearOnlyWithAWhiteFrameAndInkInEveryRo
     }
 }
 
+// A 6's curl, bowl top and bowl bottom cross its middle column three
+// times; an F's stem and two bars cross no column more than twice.
+TEST(TupletNumbersTest, ASixsBowlUnderItsTopCrossesAColumnThriceAndAnFsBarsDoNot)
+{
+    for (const bool six : {true, false}) {
+        NumberPage page;
+        page.Fill(300, 100, 303, 130);
+        if (six) {
+            page.Fill(300, 100, 312, 103);
+            page.Fill(300, 112, 312, 115);
+            page.Fill(300, 127, 312, 130);
+            page.Fill(309, 112, 312, 130);
+        } else {
+            page.Fill(300, 100, 312, 103);
+            page.Fill(300, 113, 310, 116);
+        }
+        page.Start();
+        EXPECT_EQ(InkCrossesAColumnThrice(page.Locator().GetImage(), CRect(300, 100, 312, 130)), six);
+    }
+}
+
 // Of an ottava line only its numeral is a sign of its own: a tuplet number
 // may stand under the dashes, within the numeral's height, even so close
 // under them that the dashes run on from about its top.
