@@ -12,6 +12,8 @@
 #include "Staves/StaveRecords.h"
 #include "TextOcr/CropEngine.h"
 #include "TextOcr/TextOcr.h"
+#include "vantor/SymbolCode.h"
+#include "vantor/Vantor.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,6 +23,10 @@
 namespace jx {
 
 namespace {
+
+// How far the ten numerals' net's best digit must lead the next one to be
+// taken without the text reader.
+constexpr float kSureDigitMargin = 0.9f;
 
 // A digit's value from the first character of a text; "O" and "o" are 0.
 int LeadingDigit(const CString& text)
@@ -237,6 +243,23 @@ int EngineDigit(CTextOcr& engine, CRect& rect, const TNumberReader& reader)
     return -1;
 }
 
+// The 6 the net of the ten numerals is sure of in a shape standing clear
+// of all other ink, of a digit's height and shape, with a bowl's two
+// strokes under its top (a letter's stem and bars, as an F's, cross no
+// column thrice); -1 otherwise.
+int ClearShapeDigit(const CRect& rect, const TNumberReader& reader)
+{
+    const int S = reader.params->staveInfo->spacing;
+    vantor::Vantor* front = reader.page->GetFront();
+    if (front == nullptr || reader.image == nullptr || rect.IsRectEmpty() || rect.Height() < S
+        || TallerThanTupletNumber(rect.Height(), S) || rect.Height() < rect.Width() || rect.Width() * 10 < 3 * S
+        || !DigitShapeStandsClear(*reader.image, rect) || !InkCrossesAColumnThrice(*reader.image, rect))
+        return -1;
+    const vantor::SymbolData read = front->ClassifyDigit({rect.left, rect.top, rect.Width(), rect.Height()});
+    const int digit = vantor::DigitFromCode(read.code);
+    return read.margin > kSureDigitMargin && digit == 6 ? digit : -1;
+}
+
 } // namespace
 
 // A word of letters without digits ("la", "Dm", "f"), of two letters or
@@ -385,6 +408,46 @@ bool InkBeliesDigit(const CRleImage& image, const CRect& rect, int digit)
         ink = ink || strokes > 0;
     }
     return ink;
+}
+
+bool DigitShapeStandsClear(const CRleImage& image, const CRect& rect)
+{
+    if (rect.left < 1 || rect.top < 1 || rect.right >= image.GetWidth() || rect.bottom >= image.GetHeight())
+        return false;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        int from = rect.left, to = from;
+        if (image.GetRowRun(from, to, y) != 0 && to >= rect.right)
+            return false;
+    }
+    for (const int y : {static_cast<int>(rect.top) - 1, static_cast<int>(rect.bottom)}) {
+        int from = rect.left - 1, to = from;
+        if (image.GetRowRun(from, to, y) == 0 || to < rect.right + 1)
+            return false;
+    }
+    for (const int x : {static_cast<int>(rect.left) - 1, static_cast<int>(rect.right)}) {
+        int from = rect.top - 1, to = from;
+        if (image.GetColumnRun(x, from, to) == 0 || to < rect.bottom + 1)
+            return false;
+    }
+    return true;
+}
+
+bool InkCrossesAColumnThrice(const CRleImage& image, const CRect& rect)
+{
+    const int bottom = std::min(rect.bottom, image.GetHeight());
+    for (int x = std::max(0, rect.left); x < std::min(rect.right, image.GetWidth()); ++x) {
+        int strokes = 0;
+        for (int y = std::max(0, rect.top); y < bottom;) {
+            int from = y, to = y;
+            strokes += image.GetColumnRun(x, from, to) == 0 ? 1 : 0;
+            if (to <= y)
+                break;
+            y = to;
+        }
+        if (strokes >= 3)
+            return true;
+    }
+    return false;
 }
 
 bool AcceptCropRun(CRect& crop, const TStaveLines& lines, int a, int b, int row, int dl, int dr, int T, int e)
@@ -628,6 +691,17 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
     // crop grown over the whole shape.
     for (const CRect& r : {grown, crop}) {
         d = NetDigit(r, reader);
+        if (d >= 0) {
+            numberRect = r;
+            return finish(d);
+        }
+    }
+    // Worn thicker still, the text reader rejects a 6 as no character and
+    // the fingering net, shown the digit among its neighbours, names none;
+    // the net of the ten numerals, shown a shape that stands alone, still
+    // knows it.
+    for (const CRect& r : {grown, crop}) {
+        d = ClearShapeDigit(r, reader);
         if (d >= 0) {
             numberRect = r;
             return finish(d);

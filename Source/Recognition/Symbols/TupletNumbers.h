@@ -79,6 +79,13 @@ bool IsOtherSignAt(const CRect& rect, const TNumberReader& reader);
 // column over half the box's height (bowls filled by thickened ink, an
 // upright stroke) is not judged, nor a box without ink.
 bool InkBeliesDigit(const CRleImage& image, const CRect& rect, int digit);
+// Whether a shape cropped in rect stands alone: the frame one pixel
+// outside it white all round (no line, beam or sign touching it) and every
+// row inside holding ink (a digit is one stroke; a letter with a speck of a
+// worn copy above it leaves blank rows between them).
+bool DigitShapeStandsClear(const CRleImage& image, const CRect& rect);
+// Whether the ink in rect crosses some column of it three times.
+bool InkCrossesAColumnThrice(const CRleImage& image, const CRect& rect);
 // An area straddling the stave's first (last) line moved wholly above
 // (below) it, past the full-width black rows beyond.
 bool MoveOffStaveLine(CRect& out, const CRect& area, const TNumberReader& reader, const TStaveLines& lines);

@@ -366,6 +366,52 @@ TEST(TupletNumbersTest, ADigitWhoseInkCrossesNoColumnThriceIsASlursPiece)
     }
 }
 
+// A digit's blot at 300-312, rows 100-116, alone or with other ink about
+// it: touching the box's frame (a beam under it, ink just right of it) it
+// joins another shape; a speck above it leaves blank rows inside the box.
+TEST(TupletNumbersTest, ADigitShapeStandsClearOnlyWithAWhiteFrameAndInkInEveryRow)
+{
+    const struct {
+        const char* what;
+        CRect other;
+        CRect box;
+        bool clear;
+    } cases[] = {{"alone", CRect(), CRect(300, 100, 312, 116), true},
+                 {"beam touching below", CRect(280, 116, 340, 120), CRect(300, 100, 312, 116), false},
+                 {"ink right beside", CRect(312, 106, 314, 109), CRect(300, 100, 312, 116), false},
+                 {"ink a pixel off", CRect(313, 106, 315, 109), CRect(300, 100, 312, 116), true},
+                 {"speck above", CRect(305, 94, 307, 96), CRect(300, 94, 312, 116), false}};
+    for (const auto& c : cases) {
+        NumberPage page;
+        page.Fill(300, 100, 312, 116);
+        if (!c.other.IsRectEmpty())
+            page.Fill(c.other.left, c.other.top, c.other.right, c.other.bottom);
+        page.Start();
+        EXPECT_EQ(DigitShapeStandsClear(page.Locator().GetImage(), c.box), c.clear) << c.what;
+    }
+}
+
+// A 6's curl, bowl top and bowl bottom cross its middle column three
+// times; an F's stem and two bars cross no column more than twice.
+TEST(TupletNumbersTest, ASixsBowlUnderItsTopCrossesAColumnThriceAndAnFsBarsDoNot)
+{
+    for (const bool six : {true, false}) {
+        NumberPage page;
+        page.Fill(300, 100, 303, 130);
+        if (six) {
+            page.Fill(300, 100, 312, 103);
+            page.Fill(300, 112, 312, 115);
+            page.Fill(300, 127, 312, 130);
+            page.Fill(309, 112, 312, 130);
+        } else {
+            page.Fill(300, 100, 312, 103);
+            page.Fill(300, 113, 310, 116);
+        }
+        page.Start();
+        EXPECT_EQ(InkCrossesAColumnThrice(page.Locator().GetImage(), CRect(300, 100, 312, 130)), six);
+    }
+}
+
 // Of an ottava line only its numeral is a sign of its own: a tuplet number
 // may stand under the dashes, within the numeral's height, even so close
 // under them that the dashes run on from about its top.
