@@ -24,18 +24,21 @@ long long OverlapPerMille(const TXYWHRect& a, const TXYWHRect& b)
     return smaller > 0 ? OverlapArea(a, b) * 1000LL / smaller : 0;
 }
 
-// Whether the column beside the stem holds ink of the head in any row of
-// it: ink whose row run is no longer than two head widths, so that a stave
-// or ledger line passing the gap does not count.
-bool TouchesStem(const CRleImage& image, const CRect& head, int column)
+// Whether the two columns beside the stem hold ink of the head in any row
+// of it: ink whose row run is no longer than two head widths, so that a
+// stave or ledger line passing the gap does not count. Two columns, as at
+// low resolutions a head of the stem's own may stand one white column off.
+bool TouchesStem(const CRleImage& image, const CRect& head, int column, int outward)
 {
-    if (column < 0 || column >= image.GetWidth())
-        return true;
     const int reach = 2 * head.Width();
-    for (int y = std::max<int>(head.top, 0); y < std::min<int>(head.bottom, image.GetHeight()); ++y) {
-        int from = column, to = 0;
-        if (image.GetRowRun(from, to, y) == 0 && to - from <= reach)
+    for (const int x : {column, column + outward}) {
+        if (x < 0 || x >= image.GetWidth())
             return true;
+        for (int y = std::max<int>(head.top, 0); y < std::min<int>(head.bottom, image.GetHeight()); ++y) {
+            int from = x, to = 0;
+            if (image.GetRowRun(from, to, y) == 0 && to - from <= reach)
+                return true;
+        }
     }
     return false;
 }
@@ -50,7 +53,7 @@ void CLocStem::DropDetachedHeads()
     for (int i = noteCount - 1; i >= 0; --i) {
         const CLocNote& note = notes[static_cast<std::size_t>(i)];
         const int column = note.side == 1 ? rect.left - 1 : rect.right;
-        if (!TouchesStem(image, note.rect, column))
+        if (!TouchesStem(image, note.rect, column, note.side == 1 ? -1 : 1))
             RemoveNote(i, true);
     }
     SortNotes();

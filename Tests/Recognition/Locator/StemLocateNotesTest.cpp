@@ -63,8 +63,8 @@ TEST(StemLocateNotesTest, HeadsStayOnlyAtTheStemsHeadEndBesideTheStem)
 
 // A head right of the stem at its top and one left of it at its bottom: a
 // head standing a gap apart from the stem, a long line through both, is
-// the next note's head and goes; heads touching the stem, or
-// heads all on one side, stay for the direction to settle.
+// the next note's head and goes; heads touching the stem or one white
+// column off it, or heads all on one side, stay for the direction to settle.
 TEST(StemLocateNotesTest, AHeadApartFromAStemWithHeadsOnBothSidesGoes)
 {
     struct Case {
@@ -74,7 +74,8 @@ TEST(StemLocateNotesTest, AHeadApartFromAStemWithHeadsOnBothSidesGoes)
         int kept;
     };
     constexpr int x = HeadPage::kStemX;
-    for (const Case& c : {Case{"touching", 0, true, 2}, Case{"apart", 6, true, 1}, Case{"apart, alone", 6, false, 1}}) {
+    for (const Case& c : {Case{"touching", 0, true, 2}, Case{"one column off", 1, true, 2}, Case{"apart", 6, true, 1},
+                          Case{"apart, alone", 6, false, 1}}) {
         SCOPED_TRACE(c.name);
         HeadPage page;
         const CRect upper(x + 3, 151, x + 23, 171), lower(x - 20 - c.gap, 251, x - c.gap, 271);
