@@ -7,6 +7,7 @@
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
 #include "Locator/StaveParams.h"
+#include "Locator/RleImage.h"
 #include "Locator/StemHeadSearch.h"
 #include "vantor/Vantor.h"
 
@@ -23,7 +24,40 @@ long long OverlapPerMille(const TXYWHRect& a, const TXYWHRect& b)
     return smaller > 0 ? OverlapArea(a, b) * 1000LL / smaller : 0;
 }
 
+// Whether the two columns beside the stem hold ink of the head in any row
+// of it: ink whose row run is no longer than two head widths, so that a
+// stave or ledger line passing the gap does not count. Two columns, as at
+// low resolutions a head of the stem's own may stand one white column off.
+bool TouchesStem(const CRleImage& image, const CRect& head, int column, int outward)
+{
+    const int reach = 2 * head.Width();
+    for (const int x : {column, column + outward}) {
+        if (x < 0 || x >= image.GetWidth())
+            return true;
+        for (int y = std::max<int>(head.top, 0); y < std::min<int>(head.bottom, image.GetHeight()); ++y) {
+            int from = x, to = 0;
+            if (image.GetRowRun(from, to, y) == 0 && to - from <= reach)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+void CLocStem::DropDetachedHeads()
+{
+    if (page == nullptr || leftHeadCount == 0 || rightHeadCount == 0)
+        return;
+    const CRleImage& image = page->GetImage();
+    for (int i = noteCount - 1; i >= 0; --i) {
+        const CLocNote& note = notes[static_cast<std::size_t>(i)];
+        const int column = note.side == 1 ? rect.left - 1 : rect.right;
+        if (!TouchesStem(image, note.rect, column, note.side == 1 ? -1 : 1))
+            RemoveNote(i, true);
+    }
+    SortNotes();
+}
 
 TXYWHRect CLocStem::GetEndLinesRect(int end, int sides) const
 {
@@ -169,6 +203,9 @@ int CLocStem::LocateNotes(CLocStave& stave)
     ExtendEndLines(0, stave.Params());
     ExtendEndLines(1, stave.Params());
     if (LocateHeads(stave) == 0 || noteCount == 0)
+        return 0;
+    DropDetachedHeads();
+    if (noteCount == 0)
         return 0;
     hasSolidHead = std::any_of(notes.begin(), notes.begin() + noteCount, [](const CLocNote& n) { return n.solid != 0; })
                        ? 1

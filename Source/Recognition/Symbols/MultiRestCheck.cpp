@@ -109,10 +109,13 @@ bool TMultiRestCheck::FindRestBlocks(const CRect& candidate)
                                                      std::max(found.right, block.right),
                                                      std::max(found.bottom, block.bottom));
     }
-    // A whole rest alone is the measure's own; the count is printed above.
-    if (longBlocks == 0
-        || InkBox(CRect(found.left - S, std::max(0, lines.y[0] - 3 * S), found.right + S, lines.y[0] - m_t))
-               .IsRectEmpty())
+    // A whole rest alone is the measure's own; the count is printed above,
+    // its digits at least half a space tall: the specks of a worn page
+    // over a common-time sign's stroke make no count.
+    if (longBlocks == 0)
+        return false;
+    const CRect count = InkBox(CRect(found.left - S, std::max(0, lines.y[0] - 3 * S), found.right + S, lines.y[0] - m_t));
+    if (count.IsRectEmpty() || 2 * count.Height() < S)
         return false;
     number = measures;
     return true;

@@ -61,6 +61,46 @@ TEST(StemLocateNotesTest, HeadsStayOnlyAtTheStemsHeadEndBesideTheStem)
     }
 }
 
+// A head right of the stem at its top and one left of it at its bottom: a
+// head standing a gap apart from the stem, a long line through both, is
+// the next note's head and goes; heads touching the stem or one white
+// column off it, or heads all on one side, stay for the direction to settle.
+TEST(StemLocateNotesTest, AHeadApartFromAStemWithHeadsOnBothSidesGoes)
+{
+    struct Case {
+        const char* name;
+        int gap;
+        bool upperHead;
+        int kept;
+    };
+    constexpr int x = HeadPage::kStemX;
+    for (const Case& c : {Case{"touching", 0, true, 2}, Case{"one column off", 1, true, 2}, Case{"apart", 6, true, 1},
+                          Case{"apart, alone", 6, false, 1}}) {
+        SCOPED_TRACE(c.name);
+        HeadPage page;
+        const CRect upper(x + 3, 151, x + 23, 171), lower(x - 20 - c.gap, 251, x - c.gap, 271);
+        if (c.upperHead)
+            page.Fill(upper.left, upper.top, upper.right, upper.bottom);
+        page.Fill(lower.left, lower.top, lower.right, lower.bottom);
+        page.Fill(x - 100, 260, x + 60, 262);
+        page.Ready();
+        CLocStem stem(&page.Locator(), true);
+        stem.rect = stem.bounds = CRect(x, 150, x + 3, 270);
+        const CRect anchored(x - 20, lower.top, x, lower.bottom);
+        for (const auto& [head, side, position] : {std::make_tuple(upper, 0, 130), std::make_tuple(anchored, 1, 120)}) {
+            if (side == 0 && !c.upperHead)
+                continue;
+            CLocNote& note = *stem.GetNote(stem.noteCount++);
+            note.Init(position, head, 1);
+            note.side = side;
+        }
+        stem.SortNotes();
+        stem.DropDetachedHeads();
+        EXPECT_EQ(stem.noteCount, c.kept);
+        EXPECT_EQ(stem.HasNoteAt(120), c.kept == 2 || !c.upperHead);
+    }
+}
+
 // The solid head net reading the page for its locator, each square it
 // classifies recorded.
 struct SolidHeadNet {

@@ -221,7 +221,8 @@ TEST(MultiRestCheckTest, ABarOverLessThanHalfItsMeasureIsNoMultiRest)
 // A rest of a few measures drawn as the old rest blocks hanging from the
 // second line: four measures to a block down to the fourth line, two to one
 // down to the third, one to a whole rest; the count is their sum, whatever
-// the engine reads of the number above, and the number must be there.
+// the engine reads of the number above, and the number must be there,
+// not a few specks.
 TEST(MultiRestCheckTest, RestBlocksWithANumberAboveCountTheirMeasures)
 {
     enum Block { Long, Breve, Whole };
@@ -229,16 +230,18 @@ TEST(MultiRestCheckTest, RestBlocksWithANumberAboveCountTheirMeasures)
         const char* name;
         std::vector<Block> blocks;
         bool numberAbove;
+        bool specksAbove;
         bool stem;
         bool found;
         int number;
     };
-    for (const Case& c : {Case{"long and breve", {Long, Breve}, true, false, true, 6},
-                          Case{"breve and whole", {Breve, Whole}, true, false, true, 3},
-                          Case{"long alone", {Long}, true, false, true, 4},
-                          Case{"whole rest alone", {Whole}, true, false, false, 0},
-                          Case{"no number above", {Long}, false, false, false, 0},
-                          Case{"a stem in the measure", {Breve, Whole}, true, true, false, 0}}) {
+    for (const Case& c : {Case{"long and breve", {Long, Breve}, true, false, false, true, 6},
+                          Case{"breve and whole", {Breve, Whole}, true, false, false, true, 3},
+                          Case{"long alone", {Long}, true, false, false, true, 4},
+                          Case{"whole rest alone", {Whole}, true, false, false, false, 0},
+                          Case{"no number above", {Long}, false, false, false, false, 0},
+                          Case{"specks above", {Long}, false, true, false, false, 0},
+                          Case{"a stem in the measure", {Breve, Whole}, true, false, true, false, 0}}) {
         SCOPED_TRACE(c.name);
         BarlinePage page(340, 240);
         const int top = MultiRestPage::kTop;
@@ -255,6 +258,10 @@ TEST(MultiRestCheckTest, RestBlocksWithANumberAboveCountTheirMeasures)
         }
         if (c.numberAbove)
             page.Fill(160, 60, 175, 90);
+        if (c.specksAbove) {
+            page.Fill(150, 50, 153, 53);
+            page.Fill(158, 70, 161, 73);
+        }
         if (c.stem)
             page.Fill(270, 60, 272, BarlinePage::LineY(top, 2) + 5);
         ASSERT_TRUE(page.Build());
