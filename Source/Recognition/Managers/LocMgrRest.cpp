@@ -176,10 +176,13 @@ bool CLocMgrRest::StandsPastClosingBarline(const CRect& r, int stave, const TSta
         return false;
     const TBarlineLists& lists = recognizer->BarLines();
     const TBarlineEntry* slot = lists.Slot(stave);
+    // The closing barline is the stave's last one: a rest with a barline
+    // right of it lies inside a measure, however short the lines measure.
+    int last = -1;
     for (int k = 1; k < std::min<int>(lists.Count(stave), TBarlineLists::kSlotEntries); ++k)
-        if (slot[k].right <= r.left && info.rightX - slot[k].right <= kCourtesyRoom * info.spacing)
-            return true;
-    return false;
+        if (last < 0 || slot[k].left > slot[last].left)
+            last = k;
+    return last > 0 && slot[last].right <= r.left && info.rightX - slot[last].right <= kCourtesyRoom * info.spacing;
 }
 
 int CLocMgrRest::FindFermataAndDots(TRestData& entry, int& fermata) const

@@ -170,6 +170,7 @@ TEST(LocMgrRestTest, ARestPastTheClosingBarlineIsNoRestOfTheSystem)
         {"past a barline five spacings from the end (closing one missed)", {{300, 303, 2}, {528, 530, 2}}, 555,
          true},
         {"no barline located", {}, 555, true},
+        {"inside the last measure, another barline right of it", {{541, 543, 2}, {570, 572, 2}}, 555, true},
     };
     for (const Case& c : cases) {
         RestPage fixture;
