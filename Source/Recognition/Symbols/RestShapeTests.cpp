@@ -260,7 +260,11 @@ bool CRestAnalyser::HookRunsIntoStem(const CRect& box, const CRect& hook) const
     // whose ink runs unbroken from the hook's left edge through its traced
     // right edge on to the stem shows the hook meets it. The run lies within
     // the box: a stave line runs past it, and a note's flag comes in from
-    // its stem left of the box.
+    // its stem left of the box. On a coarse scan (spacings under
+    // kFineSpacing) a stroke is a pixel or two and so short a trace is no
+    // sign of thickening: there the gap is the white it shows.
+    if (m_S < kFineSpacing)
+        return false;
     for (int y = hook.top; y < hook.bottom; ++y) {
         const TRun run = RowRun(hook.right - 1, y);
         if (run.black && run.from >= box.left && run.from <= hook.left && run.to >= stemRect.left
