@@ -1,5 +1,6 @@
 #include "Managers/LocMgrRest.h"
 
+#include "Barlines/BarlineLists.h"
 #include "Items/CRestChunk.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
@@ -28,6 +29,11 @@ bool IsEighthPiece(int code)
 {
     return code == 199 || code == 200 || code == 115;
 }
+// The room after a closing barline for a courtesy time signature, in line
+// spacings. Where the closing barline was missed, the barline before it
+// stands further from the lines' end, as any measure holding a rest is
+// wider than this.
+constexpr int kCourtesyRoom = 4;
 
 } // namespace
 
@@ -159,6 +165,26 @@ bool CLocMgrRest::TouchesSignature(const CRect& r, int S) const
     return false;
 }
 
+bool CLocMgrRest::StandsPastClosingBarline(const CRect& r, int stave, const TStaveInfo& info) const
+{
+    // A system closes with a barline at the lines' end; lines running on
+    // past it carry the next system's courtesy clef, key or time, whose
+    // pieces (a time signature's digit on thickened ink) can pass for a
+    // rest. No measure of this system lies there.
+    const CPageRecognizer* recognizer = m_pPage->GetOwner();
+    if (recognizer == nullptr || !recognizer->BarLines().IsReady() || stave < 0 || stave >= TBarlineLists::kSlots)
+        return false;
+    const TBarlineLists& lists = recognizer->BarLines();
+    const TBarlineEntry* slot = lists.Slot(stave);
+    // The closing barline is the stave's last one: a rest with a barline
+    // right of it lies inside a measure, however short the lines measure.
+    int last = -1;
+    for (int k = 1; k < std::min<int>(lists.Count(stave), TBarlineLists::kSlotEntries); ++k)
+        if (last < 0 || slot[k].left > slot[last].left)
+            last = k;
+    return last > 0 && slot[last].right <= r.left && info.rightX - slot[last].right <= kCourtesyRoom * info.spacing;
+}
+
 int CLocMgrRest::FindFermataAndDots(TRestData& entry, int& fermata) const
 {
     fermata = 0;
@@ -236,7 +262,8 @@ void CLocMgrRest::ExportEntry(int index, CPageResult* result, int cursor)
 {
     auto& entry = static_cast<TRestData&>(*GetAt(index));
     const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(entry.stave) : nullptr;
-    if (info != nullptr && TouchesSignature(entry.rect, info->spacing))
+    if (info != nullptr
+        && (TouchesSignature(entry.rect, info->spacing) || StandsPastClosingBarline(entry.rect, entry.stave, *info)))
         return;
     int fermata = 0;
     const int dots = FindFermataAndDots(entry, fermata);

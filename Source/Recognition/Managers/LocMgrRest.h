@@ -7,6 +7,7 @@
 namespace jx {
 
 class CStaveParams;
+struct TStaveInfo;
 
 class CLocMgrRest : public CLocMgr {
 public:
@@ -32,8 +33,8 @@ public:
     void Add(int stave, const CRect& rect, int kind, int code);
     // A rest's export looks for a fermata above or below it and counts its
     // dots (at most 3; none when the stave has no work buffers). A rest
-    // touching a signature is a piece of the signature's glyph and is not
-    // exported.
+    // touching a signature, or standing past the stave's closing barline,
+    // is a piece of a signature's glyph and is not exported.
     void ExportEntry(int index, CPageResult* result, int cursor) override;
 
 private:
@@ -47,6 +48,9 @@ private:
     // Whether the rest r (line spacing S) overlaps or touches a located
     // time signature, or a key signature of two or more accidentals.
     bool TouchesSignature(const CRect& r, int S) const;
+    // Whether the rest r lies past its stave's closing barline, in the room
+    // the lines run on for the next system's courtesy signs.
+    bool StandsPastClosingBarline(const CRect& r, int stave, const TStaveInfo& info) const;
 };
 
 } // namespace jx

@@ -233,6 +233,9 @@ private:
     // row where x is white, a run starting at most gap pixels right of it
     // serves.
     int TraceHookRight(const CRect& window, int x, int gap = 0) const;
+    // Whether a row of the eighth rest's hook runs in ink, inside the box,
+    // from the hook's left edge through its traced right edge to the stem.
+    bool HookRunsIntoStem(const CRect& box, const CRect& hook) const;
     THook HookValues(const CRect& window);
     void StoreHook(int hook, bool sixteenth, const THook& values);
     void StoreStem(double length, double width);

@@ -253,6 +253,27 @@ int CRestAnalyser::TraceHookRight(const CRect& window, int x, int gap) const
     return furthest >= 0 ? furthest : right;
 }
 
+bool CRestAnalyser::HookRunsIntoStem(const CRect& box, const CRect& hook) const
+{
+    // Thickened ink fills the white between an eighth rest's hook and its
+    // stem, and the hook's trace stops short of the stem: a row of the hook
+    // whose ink runs unbroken from the hook's left edge through its traced
+    // right edge on to the stem shows the hook meets it. The run lies within
+    // the box: a stave line runs past it, and a note's flag comes in from
+    // its stem left of the box. On a coarse scan (spacings under
+    // kFineSpacing) a stroke is a pixel or two and so short a trace is no
+    // sign of thickening: there the gap is the white it shows.
+    if (m_S < kFineSpacing)
+        return false;
+    for (int y = hook.top; y < hook.bottom; ++y) {
+        const TRun run = RowRun(hook.right - 1, y);
+        if (run.black && run.from >= box.left && run.from <= hook.left && run.to >= stemRect.left
+            && run.to <= box.right)
+            return true;
+    }
+    return false;
+}
+
 // ---- The stem of a flagged rest --------------------------------------------------
 
 void CRestAnalyser::MeasureStem(const CRect& box, const CRect& hook, bool passEdgesFromLeft)
@@ -680,7 +701,7 @@ bool CRestAnalyser::TestEighth(CRect& box, int& confidence)
     MeasureStem(work, hookRects[2], true);
     const CRect& hook = hookRects[2];
     if (stemRect.top - hook.bottom > 0.5 * S || stemRect.Width() >= hook.Width() || hook.Height() >= stemRect.Height()
-        || hook.right + 2 < stemRect.left)
+        || (hook.right + 2 < stemRect.left && !HookRunsIntoStem(work, hook)))
         return false;
     const TStaveLines lines = Lines(work);
     if (work.bottom >= LineY(lines, 0) && work.top >= LineY(lines, 4)) {

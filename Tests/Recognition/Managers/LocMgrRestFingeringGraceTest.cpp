@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -142,6 +143,40 @@ TEST(LocMgrRestTest, ARestTouchingATimeSignatureIsAPieceOfIt)
             locator.keySigns.AddLocated(0, c.accidentals == 1 ? 1 : 0, c.accidentals, marks.data());
         }
         locator.rests.Add(0, CRect(300, 120, 310, 150), 4, 0);
+        locator.ExportAll(&fixture.page.result, 0);
+        CMeasure* measure = fixture.page.score.GetPart(0)->GetSystemManager()->GetSystem(0)->GetMeasure(0);
+        int events = 0;
+        for (std::size_t k = 0; k < measure->GetChunkCount(); ++k)
+            events += dynamic_cast<const CVerticalEventChunk*>(measure->GetChunk(k)) != nullptr ? 1 : 0;
+        EXPECT_EQ(events, c.exported ? 1 : 0) << c.what;
+    }
+}
+
+// A quarter rest (S 10, lines ending at column 580) after the barlines the
+// case places: past a barline within four spacings of the lines' end it
+// stands among the next system's courtesy signs.
+TEST(LocMgrRestTest, ARestPastTheClosingBarlineIsNoRestOfTheSystem)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::array<int, 3>> barlines;
+        int left;
+        bool exported;
+    };
+    const Case cases[] = {
+        {"past a closing barline with room for a time signature", {{300, 303, 2}, {541, 543, 2}}, 555, false},
+        {"before the closing barline", {{300, 303, 2}, {541, 543, 2}}, 520, true},
+        {"touching the closing barline's left", {{541, 543, 2}}, 531, true},
+        {"past a barline five spacings from the end (closing one missed)", {{300, 303, 2}, {528, 530, 2}}, 555,
+         true},
+        {"no barline located", {}, 555, true},
+        {"inside the last measure, another barline right of it", {{541, 543, 2}, {570, 572, 2}}, 555, true},
+    };
+    for (const Case& c : cases) {
+        RestPage fixture;
+        fixture.page.SetBarlines(0, c.barlines);
+        CLocPage& locator = fixture.page.Locator();
+        locator.rests.Add(0, CRect(c.left, 120, c.left + 10, 150), 4, 0);
         locator.ExportAll(&fixture.page.result, 0);
         CMeasure* measure = fixture.page.score.GetPart(0)->GetSystemManager()->GetSystem(0)->GetMeasure(0);
         int events = 0;

@@ -1000,5 +1000,67 @@ TEST(RestAnalyserTest, ALowerHooksBallRunIntoTheStemEndsWhereTheBallDoes)
     }
 }
 
+// A thickened eighth rest, its two spaces (17 rows each, x = 146 on): the
+// ink has filled the white between the hook's ball and the stem, and the
+// hook's trace ends three columns short of the stem's foot.
+constexpr const char* kThickenedEighth[] = {
+    "......#######.........#######..",
+    "......#######........########..",
+    "......#######.......########...",
+    ".....########.....##########...",
+    ".....#######.....###########...",
+    ".....#######...#############...",
+    ".....######################....",
+    "....#######################....",
+    "....#######################....",
+    "....#######################....",
+    "....######################.....",
+    "....######################.....",
+    "....######################.....",
+    "....######################.....",
+    ".....####################......",
+    ".....###############.####......",
+    "......#########################",
+    // second space
+    "...................#####.......",
+    "...................####........",
+    "...................####........",
+    "..................#####........",
+    "..................####.........",
+    ".............##...####.........",
+    ".................#####.........",
+    ".................#####.........",
+    ".................####..........",
+    ".................####..........",
+    "................#####..........",
+    "................####...........",
+    "................####...........",
+    "...............####............",
+    "...............####............",
+    "...............####............",
+    ".............##################",
+};
+
+TEST(RestAnalyserTest, AThickenedEighthsHookRunningIntoItsStemInOneRowMeetsIt)
+{
+    // As drawn the hook's rows run on into the stem; with a white column
+    // cut between the ball's right side and the stem the hook stands clear
+    // of it and the shape is no eighth rest.
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut from the stem" : "as drawn");
+        RestAnalyserPage page;
+        for (int row = 0; row < 34; ++row)
+            for (int x = 0; kThickenedEighth[row][x] != 0; ++x)
+                if (kThickenedEighth[row][x] == '#' && !(cut && row < 17 && x == 20))
+                    page.page.black[static_cast<std::size_t>(RestAnalyserPage::Line(row < 17 ? 1 : 2) + 3 + row % 17)]
+                                   [static_cast<std::size_t>(146 + x)]
+                        = true;
+        CRect box(150, RestAnalyserPage::Line(1) + 3, 173, RestAnalyserPage::Line(3));
+        int code = 0, confidence = 0;
+        const bool found = page.Analyser().Classify(box, 0, code, confidence);
+        EXPECT_EQ(found && code == 5, !cut) << code;
+    }
+}
+
 } // namespace
 } // namespace jx
