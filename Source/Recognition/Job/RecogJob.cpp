@@ -15,11 +15,14 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace jx {
@@ -192,8 +195,8 @@ bool RecognitionTakesPage(const BITMAPINFOHEADER* header, const CRecogItem& item
 
 // The dark pixels of a one-bit page in every eighth row, the fewer of its
 // set and clear bits whatever its polarity: enough to rank the pages, at an
-// eighth of the time the main thread would spend on whole pages before the
-// threads start. A page of another depth is not counted and goes as one of
+// eighth of the time whole pages would take before the recognition threads
+// start. A page of another depth is not counted and goes as one of
 // the most.
 std::int64_t PageInk(const CRecogItem& item)
 {
@@ -234,9 +237,28 @@ void CRecogJob::PlanPages()
             passedOver = true;
             continue;
         }
-        m_handOut.push_back({item, passedOver, place++, PageInk(*item)});
+        m_handOut.push_back({item, passedOver, place++, 0});
         passedOver = false;
     }
+    // Counted on the run's threads: on the main thread alone, the count
+    // over a long run's pages would keep every other core waiting.
+    const int threads = m_nThreads > 0 ? m_nThreads : std::max(1, QThread::idealThreadCount());
+    std::atomic<std::size_t> next{0};
+    const auto count = [&] {
+        for (std::size_t k = next++; k < m_handOut.size(); k = next++)
+            m_handOut[k].ink = PageInk(*m_handOut[k].item);
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threads && static_cast<std::size_t>(i) < m_handOut.size(); ++i) {
+        try {
+            helpers.emplace_back(count);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    count();
+    for (std::thread& helper : helpers)
+        helper.join();
     // Pages of equal ink keep their order in the list.
     std::stable_sort(m_handOut.begin(), m_handOut.end(),
                      [](const THandOut& a, const THandOut& b) { return a.ink > b.ink; });
