@@ -325,6 +325,16 @@ public:
     // stroke of its own pass the head tests, but the ottava finder, which
     // runs after them, knows the numeral.
     void RemoveHeadsOnOttavaNumerals();
+    // Heads that lie half or more inside a segno or coda the stave scan
+    // read go, and stems left without heads with them: on thickened ink a
+    // coda's ring beside its upright stroke passes for a head on a stem.
+    void RemoveHeadsInJumpSigns();
+    // Heads whose columns and rows lie within a system barline go, and
+    // stems left without heads with them: on thickened ink a heavy
+    // barline's stretch between two staves passes for a column of heads on
+    // a stem. A note's head beside a stem the barline took in sticks out of
+    // the barline's columns and stays.
+    void RemoveHeadsOnSystemBarlines();
     // Dynamics letters touching a recognized word of at least as many
     // letters go: a word of five letters can hide any of them, one of two
     // only p and f.

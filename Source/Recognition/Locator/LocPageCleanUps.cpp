@@ -1,5 +1,6 @@
 // Late clean-ups of the page locator: ordinary heads that are really the
-// heads of grace notes, and dynamics letters that are part of words.
+// heads of grace notes or pieces of an ottava's numeral, a jump sign or a
+// system barline, and dynamics letters that are part of words.
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
@@ -123,6 +124,43 @@ void CLocPage::RemoveHeadsOnOttavaNumerals()
                 return [&](CLocNote& note) {
                     const TXYWHRect H = AsXYWH(note.rect);
                     return XYWHArea(H) > 0 && OverlapArea(H, N) * 2LL >= XYWHArea(H);
+                };
+            });
+    }
+}
+
+void CLocPage::RemoveHeadsInJumpSigns()
+{
+    for (int k = 0; k < jumps.GetCount(); ++k) {
+        const TXYWHRect J = AsXYWH(jumps.GetAt(k)->rect);
+        if (XYWHArea(J) <= 0)
+            continue;
+        for (int a = 0; a < GetStaveCount(); ++a)
+            RemoveHeadsWhere(a, [&](const CLocStem&) {
+                return [&](CLocNote& note) {
+                    const TXYWHRect H = AsXYWH(note.rect);
+                    return XYWHArea(H) > 0 && OverlapArea(H, J) * 2LL >= XYWHArea(H);
+                };
+            });
+    }
+}
+
+void CLocPage::RemoveHeadsOnSystemBarlines()
+{
+    for (const TBarlineGroup& group : barlines.Groups()) {
+        const TXYWHRect& B = group.bounds;
+        if (XYWHArea(B) <= 0)
+            continue;
+        // A pixel either side for the rounding of the head's fitted box.
+        const auto within = [&B](const TXYWHRect& H) {
+            return H.x >= B.x - 1 && H.x + H.width <= B.x + B.width + 1 && H.y >= B.y - 1
+                   && H.y + H.height <= B.y + B.height + 1;
+        };
+        for (int a = 0; a < GetStaveCount(); ++a)
+            RemoveHeadsWhere(a, [&](const CLocStem&) {
+                return [&](CLocNote& note) {
+                    const TXYWHRect H = AsXYWH(note.rect);
+                    return XYWHArea(H) > 0 && within(H);
                 };
             });
     }

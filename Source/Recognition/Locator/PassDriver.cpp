@@ -68,9 +68,13 @@
 //   further post passes            the barline manager takes the barline
 //                                  lists and validates them: running
 //   ottava lines, erased image     the ottava finder and the heads on
-//                                  its numerals (RemoveHeadsOnOttavaNumerals):
-//                                  running; EraseLocatedSymbols
-//                                  (CSymbolMask), the symbol pass over
+//                                  its numerals (RemoveHeadsOnOttavaNumerals),
+//                                  the heads in segno and coda signs
+//                                  and on system barlines
+//                                  (RemoveHeadsInJumpSigns,
+//                                  RemoveHeadsOnSystemBarlines): running;
+//                                  EraseLocatedSymbols (CSymbolMask),
+//                                  the symbol pass over
 //                                  the erased page (RunSymbolPass), the
 //                                  grace notes' heads off the ordinary
 //                                  stems (RemoveGraceNoteHeads): running
@@ -694,6 +698,8 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         locator.ottava.SetTextReader(nullptr);
         locator.ottava.SetDigitReader(nullptr);
         locator.RemoveHeadsOnOttavaNumerals();
+        locator.RemoveHeadsInJumpSigns();
+        locator.RemoveHeadsOnSystemBarlines();
         step();   // ottava lines
         if (cancelled())
             break;

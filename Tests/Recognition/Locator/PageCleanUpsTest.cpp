@@ -258,5 +258,59 @@ TEST(PageCleanUpsTest, HeadsOnAnOttavasNumeralGo)
     }
 }
 
+// A coda's ring beside its upright stroke passes for a head on a stem:
+// heads half or more inside a jump sign the stave scan read go, a head
+// less than half inside stays.
+TEST(PageCleanUpsTest, HeadsHalfInsideAJumpSignGo)
+{
+    struct Case {
+        const char* what;
+        CRect head;
+        bool removed;
+    };
+    // The sign spans columns 1000 .. 1099; the heads are 20 wide.
+    for (const Case& c : {Case{"inside", CRect(1020, 20, 1040, 40), true},
+                          Case{"half over the left edge", CRect(990, 20, 1010, 40), true},
+                          Case{"just under half over it", CRect(989, 20, 1009, 40), false}}) {
+        CleanUpPage fixture;
+        fixture.AddStem(2000, {c.head, CRect(3000, 10, 3020, 20)});
+        fixture.page.jumps.Add(0, CRect(1000, 0, 1100, 100), 'C');
+        fixture.page.RemoveHeadsInJumpSigns();
+        const CLocStem& stem = *fixture.page.StaveAt(0)->GetStem(0);
+        EXPECT_EQ(stem.noteCount, c.removed ? 1 : 2) << c.what;
+    }
+}
+
+// A heavy barline's stretch between staves reads as a column of heads on a
+// stem when its ink is thickened: heads within the barline's columns and
+// rows go, with their stem. A note's head beside a stem the barline took
+// in sticks out of the barline's columns and stays.
+TEST(PageCleanUpsTest, HeadsWithinASystemBarlineGo)
+{
+    LocatorPage page(400, 200);
+    page.AddStave(20, 380, 40);   // lines at rows 41 .. 121
+    ASSERT_TRUE(page.Begin());
+    CLocPage& locator = page.Locator();
+    locator.barlines.AddCandidate({200, 41, 16, 81});
+    locator.barlines.Sort();
+    ASSERT_EQ(locator.barlines.Groups().size(), 1u);
+
+    CLocStave& stave = *locator.GetStave(0);
+    const auto add = [&](int x, std::vector<CRect> heads) {
+        CLocStem stem(&locator);
+        stem.rect = stem.bounds = stem.fullBounds = CRect(x, 41, x + 2, 122);
+        for (const CRect& head : heads)
+            stem.notes[static_cast<std::size_t>(stem.noteCount++)].Init(130, head, 1);
+        stave.InsertStem(stave.GetStemCount(), stem);
+    };
+    add(200, {CRect(200, 60, 216, 80), CRect(201, 81, 217, 101)});   // on the barline, a pixel of rounding
+    add(203, {CRect(195, 60, 215, 80)});                             // sticks out to the left
+    add(212, {CRect(210, 110, 230, 130)});                           // sticks out to the right and below
+    locator.RemoveHeadsOnSystemBarlines();
+    ASSERT_EQ(stave.GetStemCount(), 2);
+    EXPECT_EQ(stave.GetStem(0)->notes[0].rect, CRect(195, 60, 215, 80));
+    EXPECT_EQ(stave.GetStem(1)->notes[0].rect, CRect(210, 110, 230, 130));
+}
+
 } // namespace
 } // namespace jx
