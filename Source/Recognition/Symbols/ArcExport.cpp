@@ -231,6 +231,11 @@ bool CLocArches::IsDuplicateTuplet(int i) const
         if (!tuplets[static_cast<std::size_t>(j)] || j == i)
             continue;
         const CTuplet& p = *tuplets[static_cast<std::size_t>(j)];
+        // A bracket half never completed is never exported: a slur or a
+        // slanted bracket's halves left apart would only take the group's
+        // own tuplet from it.
+        if (!p.IsComplete())
+            continue;
         // A bracket read from a long run (kind 1) yields only to another
         // such; kind 2 yields to any but kind 0, kinds 0 and 3 to any.
         if ((q.kind == 2 && p.kind == 0) || (q.kind == 1 && p.kind != 1))

@@ -156,7 +156,6 @@ void CLocArches::LocatePage(const TStaveList& staves)
     if (TupletsWanted()) {
         FindKnownNumbersBesideBeams();
         FindLoneNumberTuplets();
-        DropLeftoverHalves();
     }
     DropArcsUnderTupletHooks();
 }

@@ -96,9 +96,6 @@ public:
     // Refused (false) on a stave line or inside a found arc.
     bool HandleLongRun(CRect run, bool fromTop);
     void DropArcsUnderTupletHooks();
-    // Bracket halves left alone whose number a complete tuplet of their
-    // stave and side holds: they are that tuplet's, not tuplets of their own.
-    void DropLeftoverHalves();
     bool CleanUpArcPairs();
 
     // ---- Tuplets (only with the tuplets option on) --------------------------

@@ -48,18 +48,30 @@ int LeadingNumber(const CString& text)
     return number;
 }
 
-// A rect reaching over parts of the bracket becomes the gap between them;
-// false when it reaches over none, or nothing is left between them.
+// The text after the dashes a bracket's line is read as.
+CString WithoutLeadingDashes(const CString& text)
+{
+    int i = 0;
+    while (i < text.GetLength() && text.GetAt(i) == '-')
+        ++i;
+    return text.Mid(i);
+}
+
+// A rect reaching over parts of the bracket (its left part, then its right)
+// becomes the gap between them; false when it reaches over none, or nothing
+// is left between them.
 bool ClipToBracketGap(CRect& rect, const std::vector<CRect>& parts)
 {
     CRect gap = rect;
     bool clipped = false;
-    for (const CRect& part : parts) {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const CRect& part = parts[i];
         CRect shared;
         if (part.IsRectEmpty() || !shared.IntersectRect(&part, &rect))
             continue;
         clipped = true;
-        if (part.left <= rect.left)
+        // A text may begin before the left part does.
+        if (i == 0)
             gap.left = std::max(gap.left, part.right);
         else
             gap.right = std::min(gap.right, part.left);
@@ -623,7 +635,13 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
     if (reader.pageText != nullptr)
         for (const TOcrCharList& line : *reader.pageText)
             for (const TOcrChar& item : line) {
-                const int value = LeadingDigit(item.Recognized);
+                // A text reaching over the bracket may read its line before
+                // the number as dashes too ("-6-").
+                CRect gap = item.Rect;
+                const CString text = !oneDigit && ClipToBracketGap(gap, reader.bracketParts)
+                                         ? WithoutLeadingDashes(item.Recognized)
+                                         : item.Recognized;
+                const int value = LeadingDigit(text);
                 CRect shared;
                 if (value >= 0 && shared.IntersectRect(&item.Rect, &numberRect)) {
                     numberRect = item.Rect;
@@ -633,7 +651,7 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
                     if (!oneDigit && ClipToBracketGap(numberRect, reader.bracketParts))
                         return reader.image != nullptr && InkBeliesDigit(*reader.image, numberRect, value)
                                    ? -1
-                                   : LeadingNumber(item.Recognized);
+                                   : LeadingNumber(text);
                     return finish(value);
                 }
             }

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 namespace jx {
 
@@ -122,28 +121,6 @@ bool CTuplet::CompleteHooks(CLocArches& holder, const CStaveParams& params)
         return true;
     }
     return true;
-}
-
-void CLocArches::DropLeftoverHalves()
-{
-    // A slanted bracket's halves found beside different readings of its
-    // number stand too far apart in height to merge, and the group's own
-    // tuplet or the half completed along its rows holds their number. Left in the list, a half would make that tuplet a
-    // duplicate of one never exported, and the group would lose its tuplet.
-    const auto leftover = [&](const CTuplet& half) {
-        if (half.IsComplete() || half.numberRect.IsRectEmpty())
-            return false;
-        return std::any_of(tuplets.begin(), tuplets.end(), [&](const std::unique_ptr<CTuplet>& whole) {
-            return whole->IsComplete() && whole->stave == half.stave && whole->side == half.side
-                   && whole->number == half.number && RectsMeet(whole->numberRect, half.numberRect);
-        });
-    };
-    std::vector<bool> drop;
-    for (const std::unique_ptr<CTuplet>& tuplet : tuplets)
-        drop.push_back(leftover(*tuplet));
-    std::size_t i = 0;
-    tuplets.erase(std::remove_if(tuplets.begin(), tuplets.end(), [&](const auto&) { return drop[i++]; }),
-                  tuplets.end());
 }
 
 } // namespace jx

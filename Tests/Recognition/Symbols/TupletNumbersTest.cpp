@@ -71,15 +71,19 @@ TEST(TupletNumbersTest, AnOReadsAsZeroAndAOneBesideItMakesTen)
 // between the parts, and a digit past the part is no second one.
 TEST(TupletNumbersTest, ANumberReadWithTheBracketsLineAsADashIsTheDigitsInTheGap)
 {
+    // A text from the left part's first column, or one before it, reaches over
+    // that part as well, its line read as dashes before the number.
     const struct {
         const char* text;
+        int left;
         bool bracket;
         int value;
-    } cases[] = {{"6-", true, 6}, {"10-", true, 10}, {"6-", false, -1}};
+    } cases[] = {{"6-", 300, true, 6},  {"10-", 300, true, 10}, {"-6-", 240, true, 6},
+                 {"-6-", 239, true, 6}, {"6-", 300, false, -1}, {"-6-", 240, false, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         NumberPage page;
-        page.words.front().push_back(TupletPage::Char(c.text, CRect(300, 100, 360, 114)));
+        page.words.front().push_back(TupletPage::Char(c.text, CRect(c.left, 100, 360, 114)));
         page.words.front().push_back(TupletPage::Char("3", CRect(420, 100, 430, 114)));
         page.Start();
         CTuplet bracket(&page.Locator());
@@ -90,7 +94,7 @@ TEST(TupletNumbersTest, ANumberReadWithTheBracketsLineAsADashIsTheDigitsInTheGap
                                           c.bracket ? &bracket : nullptr),
                   c.value);
         if (c.bracket)
-            EXPECT_EQ(number, CRect(300, 100, 316, 114));
+            EXPECT_EQ(number, CRect(std::max(c.left, 296), 100, 316, 114));
     }
 }
 

@@ -12,17 +12,21 @@
 namespace jx {
 namespace {
 
-TEST(TupletRecordTest, ABracketHalfWhoseNumberACompleteTupletHoldsGoes)
+TEST(TupletRecordTest, OnlyACompleteBracketTakesTheGroupsTupletFromIt)
 {
-    // A beamed group's 5 at 220 .. 232; a bracket half left of it read the
-    // same number there. Only the same number on the same side is the
-    // group's: another half stays, and the group yields to it as before.
+    // A beamed group's 5 at 220 .. 232. A bracket half, whether found beside
+    // that number or along a slur's run with no number, is never exported and
+    // leaves the group its tuplet; a complete bracket over the number is
+    // exported instead of the group's.
     const struct {
         const char* name;
-        int number, side;
-        bool dropped;
-    } cases[] = {
-        {"the group's number", 5, -1, true}, {"another number", 6, -1, false}, {"the other side", 5, 1, false}};
+        bool complete;
+        CRect numberRect;
+        int side;
+    } cases[] = {{"a half beside the number", false, CRect(221, 70, 232, 86), -1},
+                 {"a half with no number", false, CRect(), -1},
+                 {"a half on the other side", false, CRect(221, 70, 232, 86), 1},
+                 {"a complete bracket", true, CRect(221, 70, 232, 86), -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TupletPage page;
@@ -35,17 +39,18 @@ TEST(TupletRecordTest, ABracketHalfWhoseNumberACompleteTupletHoldsGoes)
         group.kind = 2;
         group.number = 5;
         group.numberRect = CRect(220, 70, 232, 86);
-        CTuplet half(&page.Locator());
-        half.SetLeftPart(CRect(150, 60, 215, 75));
-        half.SetSide(c.side);
-        half.kind = 1;
-        half.number = c.number;
-        half.numberRect = CRect(221, 70, 232, 86);
-        arcs.tuplets.push_back(std::make_unique<CTuplet>(half));
+        CTuplet bracket(&page.Locator());
+        bracket.SetLeftPart(CRect(150, 60, 215, 75));
+        if (c.complete)
+            bracket.SetRightPart(CRect(238, 60, 310, 75));
+        bracket.SetSide(c.side);
+        bracket.kind = 1;
+        bracket.number = 5;
+        bracket.numberRect = c.numberRect;
+        arcs.tuplets.push_back(std::make_unique<CTuplet>(bracket));
         arcs.tuplets.push_back(std::make_unique<CTuplet>(group));
-        arcs.DropLeftoverHalves();
-        ASSERT_EQ(arcs.tuplets.size(), c.dropped ? 1u : 2u);
-        EXPECT_EQ(arcs.IsTupletExportable(static_cast<int>(arcs.tuplets.size()) - 1), c.dropped || c.side == 1);
+        EXPECT_EQ(arcs.IsTupletExportable(0), c.complete);
+        EXPECT_EQ(arcs.IsTupletExportable(1), !c.complete);
     }
 }
 
