@@ -17,6 +17,11 @@ struct TStaveLines;
 class CStaveParams {
 public:
     static constexpr int kScratchBuffers = 11;
+    // The line spacing (pixels) from which a page is fine enough for strokes
+    // a pixel or two apart to stay apart: a flag's hooks trace apart, and a
+    // stem's stroke may step aside within its own width (on a coarser page a
+    // column aside is already the next symbol).
+    static constexpr int kFineSpacing = 15;
 
     // Every member 0 or null.
     void Clear();

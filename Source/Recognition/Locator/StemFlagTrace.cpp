@@ -20,8 +20,7 @@ constexpr int kOneFlagCode = 202;
 constexpr int kFiveFlagsCode = 206;
 constexpr int kNoFlagCode = 171;
 constexpr int kMaxTracedFlags = 6;
-// The line spacing (pixels) from which a flag's hooks trace apart.
-constexpr int kFineSpacing = 15;
+constexpr int kFineSpacing = CStaveParams::kFineSpacing;
 
 int LineCountOf(const CStaveParams& params)
 {

@@ -18,11 +18,6 @@ namespace jx {
 
 namespace {
 
-// Line spacing from which a page is fine enough for a stem's stroke to step
-// aside within its own width; on a coarser page a column aside is already
-// the next symbol.
-constexpr int kFineSpacing = 15;
-
 int CentreColumn(const CLocStem& stem) { return (stem.rect.left + stem.rect.right) / 2; }
 
 // The stave whose measure takes a beam's chords: that of its leftmost stem.
@@ -266,7 +261,7 @@ void CLocMgrBeam::AttachStems()
         CLocStave& stave = *m_pPage->StaveAt(s);
         const CStaveParams& params = stave.Params();
         const int q = params.staveHeight / 4;
-        const bool fine = params.staveInfo != nullptr && params.staveInfo->spacing >= kFineSpacing;
+        const bool fine = params.staveInfo != nullptr && params.staveInfo->spacing >= CStaveParams::kFineSpacing;
         for (int k = 0; k < stave.GetStemCount(); ++k) {
             const CRect& rect = stave.GetStem(k)->rect;
             const auto joinsOthers = [&](const CLocBeamPage& page) {
