@@ -570,13 +570,17 @@ void CRestAnalyser::TrimLineColumns(CRect& box)
     const TStaveLines lines = Lines(box);
     const int a = static_cast<int>(0.35 * m_S);
     // At the left edge a column may also carry a line's piece that is
-    // thicker than the line where the box runs from a space into it.
+    // thicker than the line where the box runs from a space into it. Only
+    // the box's rows count: a slur touching the bottom line from below
+    // thickens it outside the box.
     const auto lineThin = [&](int x) {
         for (int k = 1; k < 5; ++k) {
             const int band = LineY(lines, k) - a;
             if (box.top < band && box.bottom > band) {
                 const TRun run = ColumnRun(x, LineY(lines, k));
-                if (run.black && run.Length() > 10)
+                const int inBox
+                    = std::min(run.to, static_cast<int>(box.bottom)) - std::max(run.from, static_cast<int>(box.top));
+                if (run.black && inBox > 10)
                     return false;
             }
         }

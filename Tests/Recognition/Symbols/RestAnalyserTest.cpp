@@ -500,6 +500,32 @@ TEST(RestAnalyserTest, TheBoxIsCutWhereAThinArcAcrossItsBottomLeavesItAtASide)
     }
 }
 
+// A block from the second space down to the bottom line, in a box from 150
+// whose columns 150 to 156 carry, besides the lines, a piece of ink that
+// thickens a line's column run to 12 rows.
+TEST(RestAnalyserTest, ALinesColumnsAreTrimmedUnlessTheBoxsOwnRowsThickenTheLine)
+{
+    using Page = RestAnalyserPage;
+    struct Case {
+        const char* name;
+        int pieceTop;
+        int pieceBottom;
+        int left;
+    };
+    for (const Case& c : {Case{"a slur touching the bottom line from under the box", Page::Line(4), Page::Line(4) + 12, 160},
+                          Case{"a line thickened inside the box", Page::Line(2) - 4, Page::Line(2) + 8, 150}}) {
+        SCOPED_TRACE(c.name);
+        Page page;
+        page.Fill(160, Page::Line(1) + 5, 170, Page::Line(4));
+        page.Fill(150, c.pieceTop, 157, c.pieceBottom);
+        CRect box(150, Page::Line(1) + 4, 171, Page::Line(4) + Page::kThickness);
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_TRUE(analyser.LoadStave(box, 0));
+        analyser.TrimLineColumns(box);
+        EXPECT_EQ(box.left, c.left);
+    }
+}
+
 // In the stave: a ball in the second space with a stem down past the
 // middle line, in a box 150 to 180 wide, and over them a stroke in the
 // first space rising to the right from x = from to x = to.
