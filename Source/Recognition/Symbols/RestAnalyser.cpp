@@ -9,6 +9,7 @@
 #include "vantor/Vantor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace jx {
@@ -230,20 +231,50 @@ bool CRestAnalyser::CutArcBelow(CRect& box) const
     // symbol's body.
     const int joinable = m_S >= 15 ? thin / 2 : 0;
     int joined = 0;
+    // The lowest ink of column x from the box's bottom up, not clipped: its
+    // end is the arc's lower edge. No run when the column is white.
+    const auto lowest = [&](int x) {
+        if (x < 0 || x >= m_image.GetWidth())
+            return TRun{};
+        const TRun run = ColumnRun(x, box.bottom - 1);
+        if (run.black)
+            return run;
+        return run.from <= box.top ? TRun{} : ColumnRun(x, run.from - 1);
+    };
+    // A pixel column cuts a sloping stroke over its upright thickness and
+    // the rise of its edge across the column: the limit grows with the
+    // slope of the arc's lower edge (taken as at most 2), measured over a
+    // few columns either side, as the edge of a drawn arc steps unevenly.
+    const int reach = std::max(thin / 2, 1);
+    const auto limit = [&](int x, const TRun& here) {
+        int left = 0, right = 0;
+        TRun l = here, r = here;
+        for (int d = reach; d > 0 && left == 0; --d)
+            if (const TRun run = lowest(x - d); run.black) {
+                l = run;
+                left = d;
+            }
+        for (int d = reach; d > 0 && right == 0; --d)
+            if (const TRun run = lowest(x + d); run.black) {
+                r = run;
+                right = d;
+            }
+        const double slope
+            = left + right > 0 ? std::min(std::abs(r.to - l.to) / static_cast<double>(left + right), 2.0) : 0.0;
+        return static_cast<int>(0.3 * m_S * std::sqrt(1 + slope * slope) + slope);
+    };
     for (int x = box.left; x < box.right; ++x) {
-        TRun run = ColumnRun(x, box.bottom - 1);
-        if (!run.black) {
-            if (run.from <= box.top)
-                return false;
-            run = ColumnRun(x, run.from - 1);
-        }
+        TRun run = lowest(x);
+        if (!run.black)
+            return false;
+        const int most = limit(x, run);
         run.from = std::max(run.from, static_cast<int>(box.top));
         run.to = std::min(run.to, static_cast<int>(box.bottom));
-        if (run.Length() > thin && ++joined <= joinable)
-            run.from = run.to - thin;
+        if (run.Length() > most && ++joined <= joinable)
+            run.from = run.to - most;
         // Every column's lowest ink is the arc's thin cross-section, each
         // touching the one before: one stroke across the whole box.
-        if (run.Length() > thin || (x > box.left && (run.from > previous.to || run.to < previous.from)))
+        if (run.Length() > most || (x > box.left && (run.from > previous.to || run.to < previous.from)))
             return false;
         previous = run;
         // The arc leaves the box where the column beyond a side holds ink
@@ -539,13 +570,17 @@ void CRestAnalyser::TrimLineColumns(CRect& box)
     const TStaveLines lines = Lines(box);
     const int a = static_cast<int>(0.35 * m_S);
     // At the left edge a column may also carry a line's piece that is
-    // thicker than the line where the box runs from a space into it.
+    // thicker than the line where the box runs from a space into it. Only
+    // the box's rows count: a slur touching the bottom line from below
+    // thickens it outside the box.
     const auto lineThin = [&](int x) {
         for (int k = 1; k < 5; ++k) {
             const int band = LineY(lines, k) - a;
             if (box.top < band && box.bottom > band) {
                 const TRun run = ColumnRun(x, LineY(lines, k));
-                if (run.black && run.Length() > 10)
+                const int inBox
+                    = std::min(run.to, static_cast<int>(box.bottom)) - std::max(run.from, static_cast<int>(box.top));
+                if (run.black && inBox > 10)
                     return false;
             }
         }

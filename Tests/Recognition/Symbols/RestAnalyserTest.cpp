@@ -446,16 +446,17 @@ TEST(RestAnalyserTest, ShapesOfNoRestPassNoneOfTheShapeTests)
 }
 
 // Below the stave: a blob at the top of a box 150 to 180 wide and, under
-// it, a stroke falling to the right from x = from to x = to.
+// it, a stroke falling to the right from x = from to x = to, from row
+// kY + start at x = 140 by rise rows over 45 columns.
 struct ArcUnderBlobPage : RestAnalyserPage {
     static constexpr int kY = kTop + 4 * S + 2 * S;
     // joining: columns from x = 166 where a stroke falls from the blob's
     // row into the arc.
-    ArcUnderBlobPage(int from, int to, int thickness, int joining = 0)
+    ArcUnderBlobPage(int from, int to, int thickness, int joining = 0, int start = 40, int rise = 18)
     {
         Fill(150, kY, 165, kY + 15);
         for (int x = from; x < to; ++x) {
-            const int row = kY + 40 + (x - 140) * 18 / 45;
+            const int row = kY + start + (x - 140) * rise / 45;
             Fill(x, row, x + 1, row + thickness);
             if (x >= 166 && x < 166 + joining)
                 Fill(x, kY + 5, x + 1, row);
@@ -473,21 +474,55 @@ TEST(RestAnalyserTest, TheBoxIsCutWhereAThinArcAcrossItsBottomLeavesItAtASide)
         int thickness;
         bool cut;
         int joining = 0;
+        int start = 40;
+        int rise = 18;
+        // The arc's top beside the box's left side.
+        int arcTop = 43;
     };
+    // An arc at slope one about 6 pixels thick (0.3 of a spacing) crosses
+    // 9 rows of a column, where a flat one of that thickness crosses 6.
     for (const Case& c : {Case{"thin arc leaving the box", 140, 185, 3, true},
                           Case{"thin arc with the symbol's stroke running into it", 140, 185, 3, true, 3},
                           Case{"thin stroke inside the box", 150, 180, 3, false},
                           Case{"thin stroke across part of the box", 140, 170, 3, false},
                           Case{"thick stroke leaving the box", 140, 185, 10, false},
-                          Case{"thin arc under ink reaching down over many columns", 140, 185, 3, false, 12}}) {
+                          Case{"thin arc under ink reaching down over many columns", 140, 185, 3, false, 12},
+                          Case{"steep thin arc crossing more rows than a flat one", 140, 185, 9, true, 0, 20, 45, 29},
+                          Case{"steep stroke too thick for its slope", 140, 185, 12, false, 0, 20, 45}}) {
         SCOPED_TRACE(c.name);
-        ArcUnderBlobPage page(c.from, c.to, c.thickness, c.joining);
+        ArcUnderBlobPage page(c.from, c.to, c.thickness, c.joining, c.start, c.rise);
         CRect box(150, y, 180, y + 60);
         CRestAnalyser& analyser = page.Analyser();
         ASSERT_TRUE(analyser.LoadStave(box, 0));
         EXPECT_EQ(analyser.CutArcBelow(box), c.cut);
         // The rows from the arc's top beside the left side down are cut.
-        EXPECT_EQ(box, c.cut ? CRect(150, y, 180, y + 43) : CRect(150, y, 180, y + 60));
+        EXPECT_EQ(box, c.cut ? CRect(150, y, 180, y + c.arcTop) : CRect(150, y, 180, y + 60));
+    }
+}
+
+// A block from the second space down to the bottom line, in a box from 150
+// whose columns 150 to 156 carry, besides the lines, a piece of ink that
+// thickens a line's column run to 12 rows.
+TEST(RestAnalyserTest, ALinesColumnsAreTrimmedUnlessTheBoxsOwnRowsThickenTheLine)
+{
+    using Page = RestAnalyserPage;
+    struct Case {
+        const char* name;
+        int pieceTop;
+        int pieceBottom;
+        int left;
+    };
+    for (const Case& c : {Case{"a slur touching the bottom line from under the box", Page::Line(4), Page::Line(4) + 12, 160},
+                          Case{"a line thickened inside the box", Page::Line(2) - 4, Page::Line(2) + 8, 150}}) {
+        SCOPED_TRACE(c.name);
+        Page page;
+        page.Fill(160, Page::Line(1) + 5, 170, Page::Line(4));
+        page.Fill(150, c.pieceTop, 157, c.pieceBottom);
+        CRect box(150, Page::Line(1) + 4, 171, Page::Line(4) + Page::kThickness);
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_TRUE(analyser.LoadStave(box, 0));
+        analyser.TrimLineColumns(box);
+        EXPECT_EQ(box.left, c.left);
     }
 }
 
