@@ -154,6 +154,43 @@ TEST(StemDotsTest, TheAccidentalOfAHeadFurtherRightIsNoDot)
     }
 }
 
+TEST(StemDotsTest, ALoneDotTouchingTheNextNotesAccidentalIsADot)
+{
+    // The stroke of the next note's natural comes down onto a lone head's
+    // dot, so the blob grown from it is no dot's size. The round dot is the
+    // head's when the stroke is that accidental's and the dot's middle lies
+    // outside it; the same blob touching other ink, or one inside the
+    // accidental (a flat's bowl), is none.
+    struct Case {
+        const char* name;
+        CRect accidental; // empty: the next note has none
+        int dots;
+    };
+    const Case cases[] = {
+        {"stroke of the accidental", CRect(214, 200, 226, 248), 1},
+        {"no accidental", CRect(), 0},
+        {"dot inside the accidental", CRect(210, 200, 226, 256), 0},
+    };
+    for (const Case& c : cases) {
+        HeadPage page;
+        page.HeadLeftAt(250);
+        page.Fill(213, 247, 218, 254);
+        page.Fill(212, 248, 219, 253);
+        page.Fill(215, 200, 217, 248);
+        page.Ready();
+        CLocStave& stave = *page.Locator().GetStave(0);
+        AddStemWithHead(page, CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270), CRect(180, 240, 200, 260));
+        AddStemWithHead(page, CRect(250, 150, 253, 250), CRect(230, 240, 250, 260));
+        if (!c.accidental.IsRectEmpty()) {
+            CLocNote& next = stave.GetStem(1)->notes[0];
+            next.accidental = 1;
+            next.accidentalRect = c.accidental;
+        }
+        page.Locator().AssignStemDots();
+        EXPECT_EQ(stave.GetStem(0)->notes[0].dotCount, c.dots) << c.name;
+    }
+}
+
 TEST(StemDotsTest, DotsInARowRightOfTheHeadsCountTogether)
 {
     // A second dot beside the first makes a double dot; a blob right of the
