@@ -90,14 +90,14 @@ TXYWHRect FindTouchingDot(const CPageRecognizer& recognizer, const TXYWHRect& re
     return {found.left, found.top, found.right - found.left + 1, found.bottom - found.top};
 }
 
-// Whether the box meets the accidental of another stem's head; with
-// outside set, only when the box's middle lies outside that accidental: the
+// Whether the box meets the accidental of another stem's head; with left
+// set, only when the box's middle column lies left of that accidental: the
 // stroke of a natural or flat that a close next note carries may reach down
-// onto a dot.
-bool MeetsOthersAccidental(const CLocStave& stave, const CLocStem& self, const TXYWHRect& box, bool outside)
+// onto the dot of the note before it.
+bool MeetsOthersAccidental(const CLocStave& stave, const CLocStem& self, const TXYWHRect& box, bool left)
 {
     const TXYWHRect grown{box.x - 1, box.y - 1, box.width + 2, box.height + 2};
-    const int cx = box.x + box.width / 2, cy = box.y + box.height / 2;
+    const int middle = box.x + box.width / 2;
     for (int k = 0; k < stave.GetStemCount(); ++k) {
         const CLocStem& other = *stave.GetStem(k);
         if (&other == &self)
@@ -107,8 +107,7 @@ bool MeetsOthersAccidental(const CLocStave& stave, const CLocStem& self, const T
             if (head.accidental == -1 || head.accidentalRect.IsRectEmpty())
                 continue;
             const CRect& a = head.accidentalRect;
-            const bool middleInside = cx >= a.left && cx < a.right && cy >= a.top && cy < a.bottom;
-            if (OverlapArea(AsXYWH(a), grown) > 0 && !(outside && middleInside))
+            if (OverlapArea(AsXYWH(a), grown) > 0 && (!left || middle < a.left))
                 return true;
         }
     }
@@ -427,7 +426,7 @@ void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
         // dot, of the same length, may touch other ink. Only a round blob in
         // the column of the chord's other dots is taken for it. A head with
         // no dotted neighbour takes a round blob only where it touches the
-        // next note's accidental, its own middle outside it.
+        // next note's accidental, its own middle left of it.
         const CRect column = ChordDotColumn(i);
         if (column.IsRectEmpty() && !MeetsOthersAccidental(stave, *this, region, false))
             continue;

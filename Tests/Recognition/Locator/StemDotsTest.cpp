@@ -159,24 +159,24 @@ TEST(StemDotsTest, ALoneDotTouchingTheNextNotesAccidentalIsADot)
     // The stroke of the next note's natural comes down onto a lone head's
     // dot, so the blob grown from it is no dot's size. The round dot is the
     // head's when the stroke is that accidental's and the dot's middle lies
-    // outside it; the same blob touching other ink, or one inside the
-    // accidental (a flat's bowl), is none.
+    // left of it; the same blob touching other ink, or one within the
+    // accidental's columns (a flat's bowl, a rest's hook), is none.
     struct Case {
         const char* name;
         CRect accidental; // empty: the next note has none
         int dots;
     };
     const Case cases[] = {
-        {"stroke of the accidental", CRect(214, 200, 226, 248), 1},
+        {"stroke of the accidental", CRect(218, 200, 228, 247), 1},
         {"no accidental", CRect(), 0},
-        {"dot inside the accidental", CRect(210, 200, 226, 256), 0},
+        {"dot within the accidental", CRect(210, 200, 226, 256), 0},
     };
     for (const Case& c : cases) {
         HeadPage page;
         page.HeadLeftAt(250);
-        page.Fill(213, 247, 218, 254);
-        page.Fill(212, 248, 219, 253);
-        page.Fill(215, 200, 217, 248);
+        page.Fill(213, 246, 220, 255);
+        page.Fill(212, 247, 221, 254);
+        page.Fill(218, 200, 220, 247);
         page.Ready();
         CLocStave& stave = *page.Locator().GetStave(0);
         AddStemWithHead(page, CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270), CRect(180, 240, 200, 260));
