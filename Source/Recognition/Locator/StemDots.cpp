@@ -90,6 +90,30 @@ TXYWHRect FindTouchingDot(const CPageRecognizer& recognizer, const TXYWHRect& re
     return {found.left, found.top, found.right - found.left + 1, found.bottom - found.top};
 }
 
+// Whether the box meets the accidental of another stem's head; with left
+// set, only when the box's middle column lies left of that accidental: the
+// stroke of a natural or flat that a close next note carries may reach down
+// onto the dot of the note before it.
+bool MeetsOthersAccidental(const CLocStave& stave, const CLocStem& self, const TXYWHRect& box, bool left)
+{
+    const TXYWHRect grown{box.x - 1, box.y - 1, box.width + 2, box.height + 2};
+    const int middle = box.x + box.width / 2;
+    for (int k = 0; k < stave.GetStemCount(); ++k) {
+        const CLocStem& other = *stave.GetStem(k);
+        if (&other == &self)
+            continue;
+        for (int n = 0; n < other.noteCount; ++n) {
+            const CLocNote& head = other.notes[static_cast<std::size_t>(n)];
+            if (head.accidental == -1 || head.accidentalRect.IsRectEmpty())
+                continue;
+            const CRect& a = head.accidentalRect;
+            if (OverlapArea(AsXYWH(a), grown) > 0 && (!left || middle < a.left))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TXYWHRect CLocStem::DotRegion(const CLocNote& head, int w) const
@@ -400,11 +424,18 @@ void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
             continue;
         // A head without a dot beside a dotted one of the same chord: its
         // dot, of the same length, may touch other ink. Only a round blob in
-        // the column of the chord's other dots is taken for it.
+        // the column of the chord's other dots is taken for it. A head with
+        // no dotted neighbour takes a round blob only where it touches the
+        // next note's accidental, its own middle left of it.
         const CRect column = ChordDotColumn(i);
-        if (column.IsRectEmpty())
+        if (column.IsRectEmpty() && !MeetsOthersAccidental(stave, *this, region, false))
             continue;
         const TXYWHRect touching = FindTouchingDot(*recognizer, region, params);
+        if (column.IsRectEmpty()) {
+            if (touching.width > 0 && MeetsOthersAccidental(stave, *this, touching, true) && !blocked(touching))
+                GiveDotToNearestHead(touching);
+            continue;
+        }
         const bool clear = std::none_of(obstacles.begin(), obstacles.begin() + count,
                                         [&](const TXYWHRect& box) { return OverlapArea(box, touching) > 0; });
         if (touching.width > 0 && InDotColumn(touching, column) && clear && !blocked(touching))

@@ -154,6 +154,43 @@ TEST(StemDotsTest, TheAccidentalOfAHeadFurtherRightIsNoDot)
     }
 }
 
+TEST(StemDotsTest, ALoneDotTouchingTheNextNotesAccidentalIsADot)
+{
+    // The stroke of the next note's natural comes down onto a lone head's
+    // dot, so the blob grown from it is no dot's size. The round dot is the
+    // head's when the stroke is that accidental's and the dot's middle lies
+    // left of it; the same blob touching other ink, or one within the
+    // accidental's columns (a flat's bowl, a rest's hook), is none.
+    struct Case {
+        const char* name;
+        CRect accidental; // empty: the next note has none
+        int dots;
+    };
+    const Case cases[] = {
+        {"stroke of the accidental", CRect(218, 200, 228, 247), 1},
+        {"no accidental", CRect(), 0},
+        {"dot within the accidental", CRect(210, 200, 226, 256), 0},
+    };
+    for (const Case& c : cases) {
+        HeadPage page;
+        page.HeadLeftAt(250);
+        page.Fill(213, 246, 220, 255);
+        page.Fill(212, 247, 221, 254);
+        page.Fill(218, 200, 220, 247);
+        page.Ready();
+        CLocStave& stave = *page.Locator().GetStave(0);
+        AddStemWithHead(page, CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270), CRect(180, 240, 200, 260));
+        AddStemWithHead(page, CRect(250, 150, 253, 250), CRect(230, 240, 250, 260));
+        if (!c.accidental.IsRectEmpty()) {
+            CLocNote& next = stave.GetStem(1)->notes[0];
+            next.accidental = 1;
+            next.accidentalRect = c.accidental;
+        }
+        page.Locator().AssignStemDots();
+        EXPECT_EQ(stave.GetStem(0)->notes[0].dotCount, c.dots) << c.name;
+    }
+}
+
 TEST(StemDotsTest, DotsInARowRightOfTheHeadsCountTogether)
 {
     // A second dot beside the first makes a double dot; a blob right of the
