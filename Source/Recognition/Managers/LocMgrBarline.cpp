@@ -306,8 +306,10 @@ int CLocMgrBarline::FoldTarget(int index, int staveLeft) const
     if (BarlineOpensRepeat(entry.kind) && FollowsSignatures(entry.stave, from, x))
         return before;
     // Two repeat signs with nothing between them on any stave of the system
-    // are one measure boundary.
-    if (!BarlineIsRepeat(previous.kind) || x - from >= kRepeatPairReach * info->spacing)
+    // are one measure boundary, and so are a barline and the repeat start
+    // after it: only a change, which a worn page may lose, stands there.
+    if ((!BarlineIsRepeat(previous.kind) && !BarlineOpensRepeat(entry.kind))
+        || x - from >= kRepeatPairReach * info->spacing)
         return -1;
     // A stem found in a system barline's own columns (a piece of a thick
     // stroke in the gap between staves, split off on a specked page) is
