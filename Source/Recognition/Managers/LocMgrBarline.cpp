@@ -189,9 +189,55 @@ int CLocMgrBarline::LineEndReach(int stave, int x) const
             return height;
         closes = closes || SignaturesCloseLine(j, x, true);
     }
-    if (!closes)
-        return height;
+    if (!closes) {
+        // A clef change printed before the line's last barline, the next
+        // line's, with no note between: the stretch up to that barline makes
+        // no measure, so this barline closes the line as that one does. A
+        // time or key change alone opens a measure whose notes may be lost.
+        const int next = NextBarlineStart(stave, x + info->spacing);
+        if (next < 0 || !OnlyChangesBetween(stave, x, next) || info->rightX - next >= LineEndReach(stave, next))
+            return height;
+    }
     return std::max(height, info->rightX - x + info->spacing);
+}
+
+int CLocMgrBarline::NextBarlineStart(int stave, int from) const
+{
+    const std::vector<int> system = SystemStaves(stave);
+    const auto inSystem = [&](int j) { return std::find(system.begin(), system.end(), j) != system.end(); };
+    int next = -1;
+    const auto take = [&](int left) {
+        if (left >= from && (next < 0 || left < next))
+            next = left;
+    };
+    for (const TBarlineGroup& group : m_groups)
+        if (inSystem(group.topStave))
+            take(group.bounds.x);
+    for (int k = 0; k < GetCount(); ++k) {
+        const auto& entry = static_cast<const TBarlineData&>(*GetAt(k));
+        const TStaveInfo* info = m_pPage->GetStaveInfo(entry.stave);
+        if (!entry.noExport && info != nullptr && inSystem(entry.stave))
+            take(info->columns[0].x + entry.rect.left);
+    }
+    return next;
+}
+
+bool CLocMgrBarline::OnlyChangesBetween(int stave, int from, int to) const
+{
+    // A stem found in a system barline's own columns is part of it.
+    std::vector<CRect> barlines;
+    for (const TBarlineGroup& group : m_groups)
+        barlines.emplace_back(group.bounds.x, group.bounds.y, group.bounds.x + group.bounds.width,
+                              group.bounds.y + group.bounds.height);
+    bool clef = false;
+    for (const int j : SystemStaves(stave)) {
+        std::vector<CRect> covered = SignaturesBetween(*m_pPage, j, from, to);
+        clef = clef || m_pPage->clefs.AnyBetween(j, from, to);
+        covered.insert(covered.end(), barlines.begin(), barlines.end());
+        if (StemOutsideSignatures(*m_pPage, j, from, to, covered) || StemlessContentBetween(*m_pPage, j, from, to))
+            return false;
+    }
+    return clef;
 }
 
 bool CLocMgrBarline::FollowsSignatures(int stave, int from, int x) const
@@ -260,8 +306,10 @@ int CLocMgrBarline::FoldTarget(int index, int staveLeft) const
     if (BarlineOpensRepeat(entry.kind) && FollowsSignatures(entry.stave, from, x))
         return before;
     // Two repeat signs with nothing between them on any stave of the system
-    // are one measure boundary.
-    if (!BarlineIsRepeat(previous.kind) || x - from >= kRepeatPairReach * info->spacing)
+    // are one measure boundary, and so are a barline and the repeat start
+    // after it: only a change, which a worn page may lose, stands there.
+    if ((!BarlineIsRepeat(previous.kind) && !BarlineOpensRepeat(entry.kind))
+        || x - from >= kRepeatPairReach * info->spacing)
         return -1;
     // A stem found in a system barline's own columns (a piece of a thick
     // stroke in the gap between staves, split off on a specked page) is

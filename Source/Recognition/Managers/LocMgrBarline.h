@@ -108,7 +108,15 @@ private:
     // the line: a stave height, or up to the line's end when only clefs,
     // keys and time signatures (the next line's, printed after the last
     // barline) follow it on a stave of its system, and no note on any.
+    // A clef change before the line's last barline counts as such
+    // signatures too, when no note stands between.
     int LineEndReach(int stave, int x) const;
+    // The page column where the first barline of the stave's system, an
+    // entry or a group, starts from page column from on; -1 for none.
+    int NextBarlineStart(int stave, int from) const;
+    // Whether a clef stands in page columns [from, to) on a stave of the
+    // system, and no note or rest on any (keys and time signatures may).
+    bool OnlyChangesBetween(int stave, int from, int to) const;
     // The entry at index's lineEnd (its LineEndReach), or up to the line's
     // end when folded, the repeat sign folded into it (-1 for none), ends
     // the line: the two are then the line's end barline, and what stands

@@ -225,7 +225,11 @@ TEST(LocMgrBarlineTest, ARepeatSignJoinsTheBarlineBeforeIt)
              Case{"a key change, then a repeat start", 1, barlineStartRepeat, 150, true, 0, false, 2u,
                   barlineStartRepeat},
              Case{"a note after the key change", 1, barlineStartRepeat, 150, true, 145, false, 3u, 1},
-             Case{"a plain barline and a repeat start", 1, barlineStartRepeat, 150, false, 0, false, 3u, 1},
+             Case{"a plain barline and a repeat start, the key change lost", 1, barlineStartRepeat, 150, false, 0,
+                  false, 2u, barlineStartRepeat},
+             Case{"a rest after a plain barline", 1, barlineStartRepeat, 200, false, 0, true, 3u, 1},
+             Case{"a plain barline six spacings before", 1, barlineStartRepeat, 220, false, 0, false, 3u, 1},
+             Case{"a plain barline and a repeat end", 1, barlineEndRepeat, 150, false, 0, false, 3u, 1},
              Case{"a repeat end, then a repeat start", barlineEndRepeat, barlineStartRepeat, 200, false, 0, false, 2u,
                   barlineEndAndStartRepeat},
              Case{"two repeat ends", barlineEndRepeat, barlineEndRepeat, 200, false, 0, false, 2u, barlineEndRepeat},
@@ -374,6 +378,54 @@ TEST(LocMgrBarlineTest, TheNextLinesSignaturesAfterTheLastBarlineAddNoMeasure)
         } else {
             manager.AddEntry(0, CRect(250, 41, 253, 122), 0, 1);
         }
+        manager.ExportAll(&page.result, 0);
+        EXPECT_EQ(page.Columns(), c.columns);
+    }
+}
+
+TEST(LocMgrBarlineTest, AClefChangeBeforeTheLastBarlineAddsNoMeasure)
+{
+    // Barlines at page x 100, 200 and 290 (spacing 20, the line ends at
+    // 380), a clef change (the next line's) at 230 .. 255 between the last
+    // two, and the next line's key and time from 320 to the end; the gap
+    // before the key holds the last barline, so the signatures alone do not
+    // close the line at 200.
+    struct Case {
+        const char* name;
+        bool clef;
+        bool signaturesAfter;
+        int stemAt;   // page x of a stem, 0 for none
+        CRect rest;   // empty for none
+        std::size_t columns;
+        bool time = false;   // a time change in the clef's place
+    };
+    for (const Case& c : {Case{"only the clef between", true, true, 0, {}, 2u},
+                          Case{"only a time change between", false, true, 0, {}, 3u, true},
+                          Case{"a note between", true, true, 215, {}, 3u},
+                          Case{"a rest between", true, true, 0, CRect(205, 60, 220, 100), 3u},
+                          Case{"nothing between", false, true, 0, {}, 3u},
+                          Case{"the last barline short of the end", true, false, 0, {}, 4u}}) {
+        SCOPED_TRACE(c.name);
+        BarlineGroups page;
+        ASSERT_TRUE(page.Begin());
+        CLocMgrBarline& manager = page.Manager();
+        if (c.clef)
+            page.Locator().clefs.Add(0, CRect(230, 30, 255, 130));
+        if (c.time)
+            page.Locator().timeSigns.Add(0, CRect(230, 41, 255, 122));
+        if (c.signaturesAfter) {
+            page.Locator().keySigns.Add(0, CRect(320, 45, 345, 110));
+            page.Locator().timeSigns.Add(0, CRect(350, 41, 375, 122));
+        }
+        if (c.stemAt != 0) {
+            CLocStem stem(nullptr, true);
+            stem.rect = stem.bounds = CRect(c.stemAt, 50, c.stemAt + 3, 110);
+            page.Locator().GetStave(0)->InsertStem(0, stem);
+        }
+        if (!c.rest.IsRectEmpty())
+            page.Locator().rests.Add(0, c.rest, 4, 0);
+        for (const int x : {100, 200, 290})
+            manager.AddEntry(0, CRect(x - 20, 41, x - 17, 122), 0, 1);
         manager.ExportAll(&page.result, 0);
         EXPECT_EQ(page.Columns(), c.columns);
     }
