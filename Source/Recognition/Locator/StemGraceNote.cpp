@@ -49,6 +49,27 @@ TShortRect InclusiveShortRect(const CRect& r)
     return out;
 }
 
+// A grace head hung on ledger lines off the stave may have its stem drawn
+// on to the stave's middle line, as an ordinary note's is: then it may be
+// as long as from the head's far edge to that line. Only a head already
+// seen to be narrower than an ordinary one is given this length.
+double MiddleLineStemSpacings(const CRect& stem, const CRect& head, const TStaveInfo& staveInfo)
+{
+    const double s = staveInfo.spacing;
+    if (s <= 0)
+        return 0.0;
+    const TStaveLines lines = StaveLinesAt(staveInfo, (stem.left + stem.right) / 2);
+    const int lineCount = std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines);
+    const int first = lines.y[0];
+    const int last = lines.y[static_cast<std::size_t>(lineCount - 1)];
+    const int middle = (first + last) / 2;
+    if (head.top > last && std::abs(stem.top - middle) <= s / 4)
+        return (head.bottom - stem.top) / s;
+    if (head.bottom < first && std::abs(stem.bottom - middle) <= s / 4)
+        return (stem.bottom - head.top) / s;
+    return 0.0;
+}
+
 // Whether the rect meets a key signature of the page.
 bool MeetsKeySignature(const CLocPage& page, const CRect& rect)
 {
@@ -491,6 +512,8 @@ int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifie
     double longest = narrow ? kLongGraceStemSpacings : kGraceStemSpacings;
     if (narrow || smallHead != nullptr)
         longest = std::max(longest, LedgerGraceStemSpacings(notes[0].rect, *params.staveInfo));
+    if (narrow)
+        longest = std::max(longest, MiddleLineStemSpacings(rect, notes[0].rect, *params.staveInfo));
     return FindGraceNoteBefore(rect.right + w, &rect, smallHead, longest, manager, classifier, params);
 }
 
