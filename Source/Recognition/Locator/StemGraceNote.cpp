@@ -70,6 +70,33 @@ double MiddleLineStemSpacings(const CRect& stem, const CRect& head, const TStave
     return 0.0;
 }
 
+// A head off the stave stands on or beyond ledger lines drawn out to it
+// from the stave, each as wide as half a head at least; the letters of a
+// title or a lyric and the signs far from the stave have none between them
+// and the stave.
+bool LedgerLinesReachHead(const CRleImage& image, const CRect& head, int first, int last, double s, int w)
+{
+    const int centre = (head.top + head.bottom) / 2;
+    if (s <= 0 || (centre >= first && centre <= last))
+        return true;
+    const int side = centre < first ? -1 : 1;
+    const int edge = centre < first ? first : last;
+    const int count = static_cast<int>(std::abs(centre - edge) / s + 0.25);
+    const int reach = static_cast<int>(s / 4);
+    for (int k = 1; k <= count; ++k) {
+        const int y = edge + side * static_cast<int>(std::lround(k * s));
+        bool found = false;
+        for (int row = std::max(0, y - reach); row <= std::min(image.GetHeight() - 1, y + reach) && !found; ++row)
+            for (int x = std::max(0, head.left); x < std::min(head.right, image.GetWidth()) && !found; x += 2) {
+                int from = x, to = x;
+                found = image.GetRowRun(from, to, row) == 0 && 2 * (to - from) >= w;
+            }
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
 // Whether the rect meets a key signature of the page.
 bool MeetsKeySignature(const CLocPage& page, const CRect& rect)
 {
@@ -717,6 +744,11 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
         area.bottom = static_cast<std::int16_t>(std::max<int>(area.bottom, head.bottom - 1));
     }
     const int position = GraceHeadPosition(params, head);
+    // A stem tested as its own grace note with its head is read as an
+    // ordinary note when refused: that is no better for a letter.
+    const bool ownHead = ownStem != nullptr && noteCount > 0;
+    if (!ownHead && !LedgerLinesReachHead(image, head, first, last, params.staveInfo->spacing, w))
+        return 0;
 
     // 5. One entry per place. A chord's search may have found this stem
     //    first, its entry ending at the stave's far line above a head hung

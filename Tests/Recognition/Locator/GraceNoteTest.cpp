@@ -1262,10 +1262,11 @@ TEST(GraceNoteTest, ABareStemOfALedgerHeadIsAGraceNoteThatTakesItsHead)
         const char* name;
         CRect stem, head;
         int pageHeadWidth;
+        int ledgerRow;   // the first of the two rows of the ledger line nearest the stave
     };
-    for (const Case& c : {Case{"s00004-p1-ledgergrace", CRect(19, 77, 22, 186), CRect(1, 176, 19, 196), 26},
-                          Case{"s00010-p1-ledgergrace", CRect(27, 67, 30, 145), CRect(8, 135, 27, 155), 26},
-                          Case{"t00007-p1-ledgergrace", CRect(74, 109, 76, 205), CRect(53, 195, 74, 215), 23}}) {
+    for (const Case& c : {Case{"s00004-p1-ledgergrace", CRect(19, 77, 22, 186), CRect(1, 176, 19, 196), 26, 132},
+                          Case{"s00010-p1-ledgergrace", CRect(27, 67, 30, 145), CRect(8, 135, 27, 155), 26, 122},
+                          Case{"t00007-p1-ledgergrace", CRect(74, 109, 76, 205), CRect(53, 195, 74, 215), 23, 173}}) {
         SCOPED_TRACE(c.name);
         const PageCut* cut = NamedCut(cuts, c.name);
         ASSERT_NE(cut, nullptr);
@@ -1296,6 +1297,25 @@ TEST(GraceNoteTest, ABareStemOfALedgerHeadIsAGraceNoteThatTakesItsHead)
         const int below = static_cast<int>(cut->lines[4]) + 4;
         EXPECT_EQ(search.FindBare(classifier, CRect(c.stem.left, below, c.stem.right, c.stem.bottom), c.pageHeadWidth),
                   0);
+        // Nor is it with no ledger line between its head and the stave, as
+        // a letter of a title or a lyric has none: the line nearest the
+        // stave is taken away, all but the stem's ink across it.
+        PageCut unlined = *cut;
+        for (int y = c.ledgerRow; y < c.ledgerRow + 2; ++y) {
+            std::string& row = unlined.rows[static_cast<std::size_t>(y)];
+            std::istringstream runs(row);
+            std::string run, kept;
+            while (std::getline(runs, run, ',')) {
+                const std::size_t plus = run.find('+');
+                if (plus != std::string::npos && std::stoi(run.substr(plus + 1)) > 8)
+                    run = std::to_string(c.stem.left) + "+" + std::to_string(c.stem.Width());
+                kept += (kept.empty() ? "" : ",") + run;
+            }
+            row = kept;
+        }
+        CutSearch bare(unlined);
+        ASSERT_TRUE(bare.ready);
+        EXPECT_EQ(bare.FindBare(classifier, c.stem, c.pageHeadWidth), 0);
     }
 }
 
