@@ -49,6 +49,54 @@ TShortRect InclusiveShortRect(const CRect& r)
     return out;
 }
 
+// A grace head hung on ledger lines off the stave may have its stem drawn
+// on to the stave's middle line, as an ordinary note's is: then it may be
+// as long as from the head's far edge to that line. Only a head already
+// seen to be narrower than an ordinary one is given this length.
+double MiddleLineStemSpacings(const CRect& stem, const CRect& head, const TStaveInfo& staveInfo)
+{
+    const double s = staveInfo.spacing;
+    if (s <= 0)
+        return 0.0;
+    const TStaveLines lines = StaveLinesAt(staveInfo, (stem.left + stem.right) / 2);
+    const int lineCount = std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines);
+    const int first = lines.y[0];
+    const int last = lines.y[static_cast<std::size_t>(lineCount - 1)];
+    const int middle = (first + last) / 2;
+    if (head.top > last && std::abs(stem.top - middle) <= s / 4)
+        return (head.bottom - stem.top) / s;
+    if (head.bottom < first && std::abs(stem.bottom - middle) <= s / 4)
+        return (stem.bottom - head.top) / s;
+    return 0.0;
+}
+
+// A head off the stave stands on or beyond ledger lines drawn out to it
+// from the stave, each as wide as half a head at least; the letters of a
+// title or a lyric and the signs far from the stave have none between them
+// and the stave.
+bool LedgerLinesReachHead(const CRleImage& image, const CRect& head, int first, int last, double s, int w)
+{
+    const int centre = (head.top + head.bottom) / 2;
+    if (s <= 0 || (centre >= first && centre <= last))
+        return true;
+    const int side = centre < first ? -1 : 1;
+    const int edge = centre < first ? first : last;
+    const int count = static_cast<int>(std::abs(centre - edge) / s + 0.25);
+    const int reach = static_cast<int>(s / 4);
+    for (int k = 1; k <= count; ++k) {
+        const int y = edge + side * static_cast<int>(std::lround(k * s));
+        bool found = false;
+        for (int row = std::max(0, y - reach); row <= std::min(image.GetHeight() - 1, y + reach) && !found; ++row)
+            for (int x = std::max(0, head.left); x < std::min(head.right, image.GetWidth()) && !found; x += 2) {
+                int from = x, to = x;
+                found = image.GetRowRun(from, to, row) == 0 && 2 * (to - from) >= w;
+            }
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
 // Whether the rect meets a key signature of the page.
 bool MeetsKeySignature(const CLocPage& page, const CRect& rect)
 {
@@ -491,6 +539,8 @@ int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifie
     double longest = narrow ? kLongGraceStemSpacings : kGraceStemSpacings;
     if (narrow || smallHead != nullptr)
         longest = std::max(longest, LedgerGraceStemSpacings(notes[0].rect, *params.staveInfo));
+    if (narrow)
+        longest = std::max(longest, MiddleLineStemSpacings(rect, notes[0].rect, *params.staveInfo));
     return FindGraceNoteBefore(rect.right + w, &rect, smallHead, longest, manager, classifier, params);
 }
 
@@ -694,6 +744,11 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
         area.bottom = static_cast<std::int16_t>(std::max<int>(area.bottom, head.bottom - 1));
     }
     const int position = GraceHeadPosition(params, head);
+    // A stem tested as its own grace note with its head is read as an
+    // ordinary note when refused: that is no better for a letter.
+    const bool ownHead = ownStem != nullptr && noteCount > 0;
+    if (!ownHead && !LedgerLinesReachHead(image, head, first, last, params.staveInfo->spacing, w))
+        return 0;
 
     // 5. One entry per place. A chord's search may have found this stem
     //    first, its entry ending at the stave's far line above a head hung

@@ -1003,6 +1003,49 @@ TEST(GraceNoteTest, ALongStemIsAGraceNotesOnlyUnderAHeadNarrowerThanAnyOrdinaryO
     }
 }
 
+// The cut s00056-p1-middlegrace holds a slashed grace note hung in the
+// space under a ledger line below the stave (lines at rows 56 .. 141,
+// S 21), its stem drawn up to the middle line (row 98) as an ordinary
+// note's is: 4.4 spacings from its top to the head's foot. Only a head
+// narrower than an ordinary one makes such a stem a grace note's, and only
+// a stem ending at the middle line may be as long as that.
+TEST(GraceNoteTest, AGraceStemOfALedgerHeadDrawnToTheMiddleLineIsTakenUnderANarrowHead)
+{
+    const std::vector<PageCut> cuts =
+        ReadPageCuts(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/grace-middle-line-cut.txt");
+    const PageCut* cut = NamedCut(cuts, "s00056-p1-middlegrace");
+    ASSERT_NE(cut, nullptr);
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    constexpr int kPageHeadWidth = 24;
+    const CRect stem(32, 96, 36, 189);
+    struct Case {
+        const char* name;
+        int headLeft;
+        int stemTop;   // ink added above the drawn stem's top, up to this row
+        int found;
+    };
+    for (const Case& c : {Case{"grace head", 16, 96, 1}, Case{"a head as wide as an ordinary one", 10, 96, 0},
+                          Case{"the stem drawn on past the middle line", 16, 80, 0}}) {
+        SCOPED_TRACE(c.name);
+        PageCut drawn = *cut;
+        for (int y = c.stemTop; y < 96; ++y) {
+            std::string& row = drawn.rows[static_cast<std::size_t>(y)];
+            row = row == "-" ? "32+3" : row + ",32+3";
+        }
+        CutSearch search(drawn);
+        ASSERT_TRUE(search.ready);
+        const CRect head(c.headLeft, 174, 32, 194);
+        const CRect own(stem.left, c.stemTop, stem.right, stem.bottom);
+        ASSERT_EQ(search.FindOwn(classifier, own, 124, head, kPageHeadWidth), c.found);
+        if (c.found == 0)
+            continue;
+        const CRect e = search.page.Locator().graceNotes.GetAt(0)->rect;
+        EXPECT_TRUE(e.left <= head.left && e.top <= head.top && e.right >= head.right && e.bottom >= head.bottom)
+            << e.left << "," << e.top << " .. " << e.right << "," << e.bottom;
+    }
+}
+
 // The cut s00011-p1-flagtail holds a grace note whose flag ends in an
 // upright tail right of its stem, as short as a grace stem. The stem search
 // took the tail for the stem and fitted an ordinary head box (columns
@@ -1091,8 +1134,9 @@ TEST(GraceNoteTest, AGraceHeadReachingFarLeftOfItsStemIsClassifiedWhole)
 // middle line: 5.2 spacings long under a head narrower than 0.95 spacings
 // by more than a pixel, and 3.7 spacings under a head only narrower than
 // 0.92 spacings. Each is a grace note at its own stem. The first stem drawn
-// on to the middle line (row 68), as an ordinary stem of a head there is,
-// is not taken.
+// on to the middle line (row 68), as an ordinary stem of a head there is
+// and as some fonts draw a grace stem too, is still taken under its head,
+// plainly narrower than an ordinary one.
 TEST(GraceNoteTest, AGraceStemOfALedgerHeadReachingIntoTheStaveIsTaken)
 {
     struct Case {
@@ -1124,7 +1168,7 @@ TEST(GraceNoteTest, AGraceStemOfALedgerHeadReachingIntoTheStaveIsTaken)
             row = "19+4";
     CutSearch search(toMiddle);
     ASSERT_TRUE(search.ready);
-    EXPECT_EQ(search.FindOwn(classifier, CRect(19, 68, 22, 196), 124, CRect(1, 176, 19, 196)), 0);
+    EXPECT_EQ(search.FindOwn(classifier, CRect(19, 68, 22, 196), 124, CRect(1, 176, 19, 196)), 1);
 }
 
 // The cut t00007-p1-ledgergrace holds a slashed grace note hanging under
@@ -1218,10 +1262,11 @@ TEST(GraceNoteTest, ABareStemOfALedgerHeadIsAGraceNoteThatTakesItsHead)
         const char* name;
         CRect stem, head;
         int pageHeadWidth;
+        int ledgerRow;   // the first of the two rows of the ledger line nearest the stave
     };
-    for (const Case& c : {Case{"s00004-p1-ledgergrace", CRect(19, 77, 22, 186), CRect(1, 176, 19, 196), 26},
-                          Case{"s00010-p1-ledgergrace", CRect(27, 67, 30, 145), CRect(8, 135, 27, 155), 26},
-                          Case{"t00007-p1-ledgergrace", CRect(74, 109, 76, 205), CRect(53, 195, 74, 215), 23}}) {
+    for (const Case& c : {Case{"s00004-p1-ledgergrace", CRect(19, 77, 22, 186), CRect(1, 176, 19, 196), 26, 132},
+                          Case{"s00010-p1-ledgergrace", CRect(27, 67, 30, 145), CRect(8, 135, 27, 155), 26, 122},
+                          Case{"t00007-p1-ledgergrace", CRect(74, 109, 76, 205), CRect(53, 195, 74, 215), 23, 173}}) {
         SCOPED_TRACE(c.name);
         const PageCut* cut = NamedCut(cuts, c.name);
         ASSERT_NE(cut, nullptr);
@@ -1252,6 +1297,25 @@ TEST(GraceNoteTest, ABareStemOfALedgerHeadIsAGraceNoteThatTakesItsHead)
         const int below = static_cast<int>(cut->lines[4]) + 4;
         EXPECT_EQ(search.FindBare(classifier, CRect(c.stem.left, below, c.stem.right, c.stem.bottom), c.pageHeadWidth),
                   0);
+        // Nor is it with no ledger line between its head and the stave, as
+        // a letter of a title or a lyric has none: the line nearest the
+        // stave is taken away, all but the stem's ink across it.
+        PageCut unlined = *cut;
+        for (int y = c.ledgerRow; y < c.ledgerRow + 2; ++y) {
+            std::string& row = unlined.rows[static_cast<std::size_t>(y)];
+            std::istringstream runs(row);
+            std::string run, kept;
+            while (std::getline(runs, run, ',')) {
+                const std::size_t plus = run.find('+');
+                if (plus != std::string::npos && std::stoi(run.substr(plus + 1)) > 8)
+                    run = std::to_string(c.stem.left) + "+" + std::to_string(c.stem.Width());
+                kept += (kept.empty() ? "" : ",") + run;
+            }
+            row = kept;
+        }
+        CutSearch bare(unlined);
+        ASSERT_TRUE(bare.ready);
+        EXPECT_EQ(bare.FindBare(classifier, c.stem, c.pageHeadWidth), 0);
     }
 }
 
