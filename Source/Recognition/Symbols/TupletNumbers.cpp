@@ -489,6 +489,11 @@ CRect TrimOverrunRows(const CRleImage& image, const CRect& crop)
     CRect out(right, top, left, bottom);
     for (int y = top; y < bottom; ++y)
         if (RowInkSpan(image, y, left, right, a, b)) {
+            // Ink running on past one side only is a shape the crop cuts
+            // through (a digit's piece at the crop's edge); a line crossing
+            // the digit runs on past both.
+            if ((a < left) != (b > right))
+                return CRect();
             out.left = std::min(static_cast<int>(out.left), std::max(a, left));
             out.right = std::max(static_cast<int>(out.right), std::min(b, right));
         }

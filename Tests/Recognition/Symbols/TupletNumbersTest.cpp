@@ -394,7 +394,8 @@ TEST(TupletNumbersTest, ADigitShapeStandsClearOnlyWithAWhiteFrameAndInkInEveryRo
 // A digit's blot at 300-312, rows 100-120, in a crop: rows at its top or
 // bottom whose ink runs on past the crop's sides (a beam's edge, a line)
 // and white rows are left out; a line through the middle stays, cut at
-// the crop's sides; a crop all beam keeps nothing.
+// the crop's sides; a crop all beam, or cutting through ink that runs off
+// one side, keeps nothing.
 TEST(TupletNumbersTest, ACropLeavesOutEdgeRowsWhoseInkRunsOnPastIt)
 {
     const struct {
@@ -408,7 +409,8 @@ TEST(TupletNumbersTest, ACropLeavesOutEdgeRowsWhoseInkRunsOnPastIt)
                  {"white rows about it", CRect(), CRect(296, 96, 316, 124), CRect(300, 100, 312, 120)},
                  {"line through its middle", CRect(290, 108, 330, 110), CRect(298, 100, 314, 120),
                   CRect(298, 100, 314, 120)},
-                 {"all beam", CRect(280, 90, 340, 124), CRect(298, 100, 314, 120), CRect()}};
+                 {"all beam", CRect(280, 90, 340, 124), CRect(298, 100, 314, 120), CRect()},
+                 {"ink running off one side", CRect(312, 108, 320, 110), CRect(298, 100, 314, 120), CRect()}};
     for (const auto& c : cases) {
         NumberPage page;
         page.Fill(300, 100, 312, 120);
