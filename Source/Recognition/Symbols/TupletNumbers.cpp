@@ -738,9 +738,11 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
     // A number grown into a thickened beam's jagged edge or a stave line
     // at its top or bottom is read by nothing with that ink about it; the
     // crop without the rows whose ink carries on past it shows the digit.
-    for (const CRect& r : {grown, crop})
-        if (attempt(TrimOverrunRows(image, r), d))
+    for (const CRect& r : {grown, crop}) {
+        const CRect trimmed = TrimOverrunRows(image, r);
+        if (!trimmed.IsRectEmpty() && attempt(trimmed, d))
             return finish(d);
+    }
     // Where strokes have thickened, as on a scanned copy, the text reader
     // takes a number's 3 or 5 for no character in any crop; the digit net
     // the fingering candidates are read with still knows it, best on the
