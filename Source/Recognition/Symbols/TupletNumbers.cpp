@@ -462,6 +462,56 @@ bool InkCrossesAColumnThrice(const CRleImage& image, const CRect& rect)
     return false;
 }
 
+namespace {
+
+// The ink of row y from its first black run meeting [left, right) to its
+// last, those runs followed past the bounds; false for a white row there.
+bool RowInkSpan(const CRleImage& image, int y, int left, int right, int& a, int& b)
+{
+    a = INT_MAX;
+    b = INT_MIN;
+    for (int x = left; x < right;) {
+        int from = x, to = x;
+        const int color = image.GetRowRun(from, to, y);
+        if (to <= x)
+            break;
+        if (color == 0) {
+            a = std::min(a, from);
+            b = std::max(b, to);
+        }
+        x = to;
+    }
+    return a != INT_MAX;
+}
+
+} // namespace
+
+CRect TrimOverrunRows(const CRleImage& image, const CRect& crop)
+{
+    const int left = std::max(0, static_cast<int>(crop.left));
+    const int right = std::min(image.GetWidth(), static_cast<int>(crop.right));
+    int top = std::max(0, static_cast<int>(crop.top));
+    int bottom = std::min(image.GetHeight(), static_cast<int>(crop.bottom));
+    int a = 0, b = 0;
+    const auto overruns = [&](int y) { return !RowInkSpan(image, y, left, right, a, b) || a < left || b > right; };
+    while (top < bottom && overruns(top))
+        ++top;
+    while (bottom > top && overruns(bottom - 1))
+        --bottom;
+    CRect out(right, top, left, bottom);
+    for (int y = top; y < bottom; ++y)
+        if (RowInkSpan(image, y, left, right, a, b)) {
+            // Ink running on past one side only is a shape the crop cuts
+            // through (a digit's piece at the crop's edge); a line crossing
+            // the digit runs on past both.
+            if ((a < left) != (b > right))
+                return CRect();
+            out.left = std::min(static_cast<int>(out.left), std::max(a, left));
+            out.right = std::max(static_cast<int>(out.right), std::min(b, right));
+        }
+    return out.left < out.right ? out : CRect();
+}
+
 bool AcceptCropRun(CRect& crop, const TStaveLines& lines, int a, int b, int row, int dl, int dr, int T, int e)
 {
     // A line's row is the whole row at or just above its centre: a line
@@ -703,6 +753,14 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
     joined.UnionRect(&wide, &grown);
     if (attempt(joined, d))
         return finish(d);
+    // A number grown into a thickened beam's jagged edge or a stave line
+    // at its top or bottom is read by nothing with that ink about it; the
+    // crop without the rows whose ink carries on past it shows the digit.
+    for (const CRect& r : {grown, crop}) {
+        const CRect trimmed = TrimOverrunRows(image, r);
+        if (!trimmed.IsRectEmpty() && attempt(trimmed, d))
+            return finish(d);
+    }
     // Where strokes have thickened, as on a scanned copy, the text reader
     // takes a number's 3 or 5 for no character in any crop; the digit net
     // the fingering candidates are read with still knows it, best on the

@@ -86,6 +86,11 @@ bool InkBeliesDigit(const CRleImage& image, const CRect& rect, int digit);
 bool DigitShapeStandsClear(const CRleImage& image, const CRect& rect);
 // Whether the ink in rect crosses some column of it three times.
 bool InkCrossesAColumnThrice(const CRleImage& image, const CRect& rect);
+// The crop without its top and bottom rows whose ink runs on past its sides
+// (a beam's edge, a stave line) or holds none, narrowed to the ink of the
+// rows kept; empty when no ink is left or a row kept runs on past one side
+// only (the crop cuts through a shape).
+CRect TrimOverrunRows(const CRleImage& image, const CRect& crop);
 // An area straddling the stave's first (last) line moved wholly above
 // (below) it, past the full-width black rows beyond.
 bool MoveOffStaveLine(CRect& out, const CRect& area, const TNumberReader& reader, const TStaveLines& lines);

@@ -395,6 +395,36 @@ TEST(TupletNumbersTest, ADigitShapeStandsClearOnlyWithAWhiteFrameAndInkInEveryRo
     }
 }
 
+// A digit's blot at 300-312, rows 100-120, in a crop: rows at its top or
+// bottom whose ink runs on past the crop's sides (a beam's edge, a line)
+// and white rows are left out; a line through the middle stays, cut at
+// the crop's sides; a crop all beam, or cutting through ink that runs off
+// one side, keeps nothing.
+TEST(TupletNumbersTest, ACropLeavesOutEdgeRowsWhoseInkRunsOnPastIt)
+{
+    const struct {
+        const char* what;
+        CRect other;
+        CRect crop;
+        CRect kept;
+    } cases[] = {{"beam edge above", CRect(304, 94, 340, 100), CRect(298, 94, 314, 120), CRect(300, 100, 312, 120)},
+                 {"line through its foot", CRect(290, 118, 330, 120), CRect(298, 100, 314, 120),
+                  CRect(300, 100, 312, 118)},
+                 {"white rows about it", CRect(), CRect(296, 96, 316, 124), CRect(300, 100, 312, 120)},
+                 {"line through its middle", CRect(290, 108, 330, 110), CRect(298, 100, 314, 120),
+                  CRect(298, 100, 314, 120)},
+                 {"all beam", CRect(280, 90, 340, 124), CRect(298, 100, 314, 120), CRect()},
+                 {"ink running off one side", CRect(312, 108, 320, 110), CRect(298, 100, 314, 120), CRect()}};
+    for (const auto& c : cases) {
+        NumberPage page;
+        page.Fill(300, 100, 312, 120);
+        if (!c.other.IsRectEmpty())
+            page.Fill(c.other.left, c.other.top, c.other.right, c.other.bottom);
+        page.Start();
+        EXPECT_EQ(TrimOverrunRows(page.Locator().GetImage(), c.crop), c.kept) << c.what;
+    }
+}
+
 // A 6's curl, bowl top and bowl bottom cross its middle column three
 // times; an F's stem and two bars cross no column more than twice.
 TEST(TupletNumbersTest, ASixsBowlUnderItsTopCrossesAColumnThriceAndAnFsBarsDoNot)
