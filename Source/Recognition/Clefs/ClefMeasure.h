@@ -122,32 +122,42 @@ inline int RowsJoinedToStem(const CRleImage& image, int stroke, int edge, int fr
     return joined;
 }
 
-// The first column right of the stem of a note standing against the left
-// side of a bass-clef candidate [left, right) (LeadingStem), when the ink
-// right of it stands clear of it (a note's flag hangs from its stem over
-// half a line space or more); left otherwise.
-inline int ColumnPastLeadingStroke(const CRleImage& image, int left, int right, int top, int bottom, int H)
+// The leading stem of a bass-clef candidate (LeadingStem) with the first
+// column past its right edge (StemEdge); found is false when there is none.
+struct TLeadingStem {
+    bool found = false;
+    int stroke = -1, from = 0, end = 0, edge = 0;
+};
+
+inline TLeadingStem FindLeadingStem(const CRleImage& image, int left, int right, int top, int bottom, int H)
 {
-    int stroke = -1, strokeFrom = 0, strokeEnd = 0;
-    if (!LeadingStem(image, left, right, top, bottom, H, stroke, strokeFrom, strokeEnd))
-        return left;
-    const int edge = StemEdge(image, stroke, strokeFrom, strokeEnd, right, top, bottom);
-    return RowsJoinedToStem(image, stroke, edge, top, bottom, H) < H / 8 ? edge : left;
+    TLeadingStem stem;
+    stem.found = LeadingStem(image, left, right, top, bottom, H, stem.stroke, stem.from, stem.end);
+    if (stem.found)
+        stem.edge = StemEdge(image, stem.stroke, stem.from, stem.end, right, top, bottom);
+    return stem;
 }
 
-// Whether a bass-clef candidate [left, right) opens with a flagged note: a
-// stem with its head at the lower left (LeadingStem) and a flag hanging
-// from the stem's top end, joined to it over a sixteenth of the stave or
-// more within the stem's first eighth of the stave. The flag's curve and a
-// speck or the note's dot beside it pass for the clef's body and dots
-// whether the stem is cut off or kept.
-inline bool FlagAtStemTop(const CRleImage& image, int left, int right, int top, int bottom, int H)
+// The first column right of the leading stem of a bass-clef candidate
+// starting at left, when the ink right of it stands clear of it (a note's
+// flag hangs from its stem over half a line space or more); left otherwise.
+inline int ColumnPastLeadingStroke(const CRleImage& image, const TLeadingStem& stem, int left, int top, int bottom,
+                                   int H)
 {
-    int stroke = -1, strokeFrom = 0, strokeEnd = 0;
-    if (!LeadingStem(image, left, right, top, bottom, H, stroke, strokeFrom, strokeEnd))
-        return false;
-    const int edge = StemEdge(image, stroke, strokeFrom, strokeEnd, right, top, bottom);
-    return RowsJoinedToStem(image, stroke, edge, strokeFrom, strokeFrom + H / 8, H) >= std::max(H / 16, 2);
+    if (!stem.found)
+        return left;
+    return RowsJoinedToStem(image, stem.stroke, stem.edge, top, bottom, H) < H / 8 ? stem.edge : left;
+}
+
+// Whether a bass-clef candidate opens with a flagged note: its leading stem
+// with a flag hanging from the stem's top end, joined to it over a
+// sixteenth of the stave or more within the stem's first eighth of the
+// stave. The flag's curve and a speck or the note's dot beside it pass for
+// the clef's body and dots whether the stem is cut off or kept.
+inline bool FlagAtStemTop(const CRleImage& image, const TLeadingStem& stem, int H)
+{
+    return stem.found && RowsJoinedToStem(image, stem.stroke, stem.edge, stem.from, stem.from + H / 8, H)
+                             >= std::max(H / 16, 2);
 }
 
 // The first column of a bass-clef candidate [left, right) past a beam or a

@@ -176,19 +176,20 @@ void CPageRecognizer::FindBassClef(TClefWalk& walk)
     const auto score = [&](int from, int to) {
         if (to >= width || to < from)
             return;
-        // Inside a measure a candidate opening with a flagged note is that
-        // note, however its flag scores.
-        if (walk.mode == 0
-            && FlagAtStemTop(m_image, walk.region.left + from, walk.region.left + to + 1, walk.region.top,
-                             walk.region.bottom, H))
-            return;
-        // Inside a measure the stem of the note before the clef can stand
-        // close against its body, and the profile runs the two together:
-        // the candidate starts right of the stem.
-        if (walk.mode == 0)
-            from = ColumnPastLeadingStroke(m_image, walk.region.left + from, walk.region.left + to + 1,
-                                           walk.region.top, walk.region.bottom, H)
+        if (walk.mode == 0) {
+            const TLeadingStem stem = FindLeadingStem(m_image, walk.region.left + from, walk.region.left + to + 1,
+                                                      walk.region.top, walk.region.bottom, H);
+            // Inside a measure a candidate opening with a flagged note is
+            // that note, however its flag scores.
+            if (FlagAtStemTop(m_image, stem, H))
+                return;
+            // Inside a measure the stem of the note before the clef can
+            // stand close against its body, and the profile runs the two
+            // together: the candidate starts right of the stem.
+            from = ColumnPastLeadingStroke(m_image, stem, walk.region.left + from, walk.region.top,
+                                           walk.region.bottom, H)
                    - walk.region.left;
+        }
         int top = 0, bottom = 0;
         WalkStaveEdges(walk, from, top, bottom);
         TShortRect rect{static_cast<std::int16_t>(walk.region.left + from), static_cast<std::int16_t>(top),

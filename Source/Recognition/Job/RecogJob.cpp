@@ -36,6 +36,9 @@ constexpr int kLargestPageSide = 32767;
 // The rows a page's ink is counted in, to rank the pages.
 constexpr int kInkRowStep = 8;
 
+// The threads a run uses: the ones asked for, or one per core.
+int RunThreads(int asked) { return asked > 0 ? asked : std::max(1, QThread::idealThreadCount()); }
+
 } // namespace
 
 // ---- Page results ------------------------------------------------------------
@@ -137,7 +140,7 @@ int CRecogJob::Run(CMProgressThread* runner)
     m_pRunner = runner;
     PlanPages();
     runner->SetTextId(kIdsRecognitionRunning);
-    const int n = m_nThreads > 0 ? m_nThreads : std::max(1, QThread::idealThreadCount());
+    const int n = RunThreads(m_nThreads);
     try {
         m_pSemaphore = std::make_unique<CSemaphore>(0, n);
     } catch (const std::exception&) {
@@ -240,9 +243,9 @@ void CRecogJob::PlanPages()
         m_handOut.push_back({item, passedOver, place++, 0});
         passedOver = false;
     }
-    // Counted on the run's threads: on the main thread alone, the count
-    // over a long run's pages would keep every other core waiting.
-    const int threads = m_nThreads > 0 ? m_nThreads : std::max(1, QThread::idealThreadCount());
+    // Counted on as many threads as the run uses: on the main thread alone,
+    // the count over a long run's pages would keep every other core waiting.
+    const int threads = RunThreads(m_nThreads);
     std::atomic<std::size_t> next{0};
     const auto count = [&] {
         for (std::size_t k = next++; k < m_handOut.size(); k = next++)

@@ -175,9 +175,9 @@ public:
     // Once the heads are found: their order, whether one is filled, their
     // bounds and the stem's direction.
     void SettleHeads();
-    // With heads on both sides of the stem, at its two ends, a head apart
-    // from the stem is the next note's head taken in by a trial anchored at
-    // the stem: it goes, so that the other end decides the direction.
+    // With heads on both sides of the stem, a head apart from the stem is
+    // the next note's head taken in by a trial anchored at the stem: it
+    // goes, so that the other end decides the direction.
     void DropDetachedHeads();
     // Positions of the heads within the stave read from the other stem's
     // overlapping heads, or from their rows.

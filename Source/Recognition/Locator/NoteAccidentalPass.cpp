@@ -29,6 +29,8 @@ int CLocStem::FindAccidentals(const CStaveParams& params, int value)
         codes[static_cast<std::size_t>(n)] = note.position;
     }
     const std::array<int, CPageRecognizer::kMaxNoteAccidentals> positions = codes;
+    // The search gives back each accidental's box in place of its head's.
+    std::array<TShortRect, CPageRecognizer::kMaxNoteAccidentals> pastStem = heads;
     if (!recognizer->FindNoteAccidentals(heads.data(), codes.data(), count, buffer, *params.staveInfo))
         codes.fill(0);
     // A head hanging right of the stem with its flat packed close before
@@ -36,15 +38,11 @@ int CLocStem::FindAccidentals(const CStaveParams& params, int value)
     // the head, for the flat's own. Those heads are searched again from
     // the stem's left, for a flat only; a flat there whose stroke ends in a
     // grace head is that grace note's stem and flag.
-    std::array<TShortRect, CPageRecognizer::kMaxNoteAccidentals> pastStem{};
     std::array<bool, CPageRecognizer::kMaxNoteAccidentals> retried{};
     bool again = false;
     for (int n = 0; n < count; ++n) {
-        const CRect& head = notes[static_cast<std::size_t>(n)].rect;
-        pastStem[static_cast<std::size_t>(n)]
-            = {static_cast<std::int16_t>(head.left), static_cast<std::int16_t>(head.top),
-               static_cast<std::int16_t>(head.right), static_cast<std::int16_t>(head.bottom)};
-        if (codes[static_cast<std::size_t>(n)] == 0 && rect.left < head.left && head.left - rect.right <= 2) {
+        const int headLeft = pastStem[static_cast<std::size_t>(n)].left;
+        if (codes[static_cast<std::size_t>(n)] == 0 && rect.left < headLeft && headLeft - rect.right <= 2) {
             pastStem[static_cast<std::size_t>(n)].left = static_cast<std::int16_t>(rect.left);
             retried[static_cast<std::size_t>(n)] = true;
             again = true;

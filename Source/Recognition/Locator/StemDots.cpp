@@ -96,7 +96,8 @@ TXYWHRect FindTouchingDot(const CPageRecognizer& recognizer, const TXYWHRect& re
 // onto the dot of the note before it.
 bool MeetsOthersAccidental(const CLocStave& stave, const CLocStem& self, const TXYWHRect& box, bool left)
 {
-    const TXYWHRect grown{box.x - 1, box.y - 1, box.width + 2, box.height + 2};
+    TXYWHRect grown = box;
+    grown.Inflate(1, 1);
     const int middle = box.x + box.width / 2;
     for (int k = 0; k < stave.GetStemCount(); ++k) {
         const CLocStem& other = *stave.GetStem(k);

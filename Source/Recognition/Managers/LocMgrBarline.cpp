@@ -139,23 +139,8 @@ bool CLocMgrBarline::SignaturesCloseLine(int stave, int x, bool shortKeys) const
 
 bool CLocMgrBarline::BarlineStartsIn(int stave, int from, int to) const
 {
-    const std::vector<int> system = SystemStaves(stave);
-    const auto inSystem = [&](int j) { return std::find(system.begin(), system.end(), j) != system.end(); };
-    for (const TBarlineGroup& group : m_groups)
-        if (inSystem(group.topStave) && group.bounds.x >= from && group.bounds.x < to)
-            return true;
-    // The entries stand in their stave's frame, which starts at its first
-    // measured column.
-    for (int k = 0; k < GetCount(); ++k) {
-        const auto& entry = static_cast<const TBarlineData&>(*GetAt(k));
-        const TStaveInfo* info = m_pPage->GetStaveInfo(entry.stave);
-        if (entry.noExport || info == nullptr || !inSystem(entry.stave))
-            continue;
-        const int left = info->columns[0].x + entry.rect.left;
-        if (left >= from && left < to)
-            return true;
-    }
-    return false;
+    const int next = NextBarlineStart(stave, from);
+    return next >= 0 && next < to;
 }
 
 std::vector<int> CLocMgrBarline::SystemStaves(int stave) const
@@ -213,6 +198,8 @@ int CLocMgrBarline::NextBarlineStart(int stave, int from) const
     for (const TBarlineGroup& group : m_groups)
         if (inSystem(group.topStave))
             take(group.bounds.x);
+    // The entries stand in their stave's frame, which starts at its first
+    // measured column.
     for (int k = 0; k < GetCount(); ++k) {
         const auto& entry = static_cast<const TBarlineData&>(*GetAt(k));
         const TStaveInfo* info = m_pPage->GetStaveInfo(entry.stave);

@@ -58,13 +58,11 @@ bool CPageRecognizer::CheckMeasureStart(int s, int x, int clef, int previousKey,
     key = 0;
     if (h == 0 && g == 0)
         return false;
-    // A slashed grace note just after the barline reads as one flat.
+    // A slashed grace note just after the barline reads as one flat, and so
+    // does the stroke through a cut-time C that the time search missed.
     if (g == 0 && hCount == 1 && (h & kKeyWordFlats) != 0
-        && CLocStem::IsGraceStemAtFoot(m_image, rects.r[0], stave.spacing))
-        return false;
-    // So does the stroke through a cut-time C that the time search missed.
-    if (g == 0 && hCount == 1 && (h & kKeyWordFlats) != 0
-        && CLocStem::IsCutTimeStroke(m_image, rects.r[0], stave.spacing))
+        && (CLocStem::IsGraceStemAtFoot(m_image, rects.r[0], stave.spacing)
+            || CLocStem::IsCutTimeStroke(m_image, rects.r[0], stave.spacing)))
         return false;
     // A stem-down note there reads as one accidental: its head stands right
     // of the top of its stem, where a flat's or a sharp's strokes are thin.

@@ -100,7 +100,7 @@ TEST(LeadingStrokeTest, CutsOffAStemStandingClearOfTheClef)
         TestRlePage page(80, 120);
         DrawStaveWith(page, c.ink);
         ASSERT_TRUE(page.Build());
-        EXPECT_EQ(clefmeasure::ColumnPastLeadingStroke(page.recognizer.Image(), 10, 60, 20, 100, 80), c.start);
+        EXPECT_EQ(clefmeasure::ColumnPastLeadingStroke(page.recognizer.Image(), clefmeasure::FindLeadingStem(page.recognizer.Image(), 10, 60, 20, 100, 80), 10, 20, 100, 80), c.start);
     }
 }
 
@@ -127,7 +127,7 @@ TEST(LeadingStrokeTest, FindsAFlagHangingFromTheStemsTopEnd)
         TestRlePage page(80, 120);
         DrawStaveWith(page, c.ink);
         ASSERT_TRUE(page.Build());
-        EXPECT_EQ(clefmeasure::FlagAtStemTop(page.recognizer.Image(), 10, 60, 20, 100, 80), c.flagged);
+        EXPECT_EQ(clefmeasure::FlagAtStemTop(page.recognizer.Image(), clefmeasure::FindLeadingStem(page.recognizer.Image(), 10, 60, 20, 100, 80), 80), c.flagged);
     }
 }
 
