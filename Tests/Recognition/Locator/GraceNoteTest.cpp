@@ -744,22 +744,39 @@ TEST(GraceNoteTest, AGraceNoteReadAsTheChordsAccidentalIsFoundThere)
 // its lower head's flat stands packed close before the stem, so that the
 // flat search from the head takes the stem for the flat's stroke. Searched
 // again from the stem's left, the flat is found; the upper head has none.
+// With a head of the chord before reaching into that box, what the search
+// found is that head's edge (and its dot), no flat.
 TEST(GraceNoteTest, AFlatPackedCloseBeforeAStemDownChordIsFoundLeftOfTheStem)
 {
     const std::vector<PageCut> cuts =
         ReadPageCuts(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/stem-down-flat-cut.txt");
     ASSERT_EQ(cuts.size(), 1u);
-    CutSearch search(cuts[0]);
-    ASSERT_TRUE(search.ready);
-    CLocStem& stem = search.stem;
-    stem.rect = CRect(69, 29, 72, 150);
-    stem.notes[0].Init(137, CRect(72, 21, 98, 41), 1);
-    stem.notes[1].Init(133, cuts[0].head, 1);
-    stem.noteCount = 2;
-    EXPECT_EQ(stem.FindAccidentals(search.page.Locator().GetStave(0)->Params(), 1), 1);
-    EXPECT_EQ(stem.notes[0].accidental, -1);
-    EXPECT_EQ(stem.notes[1].accidental, kNoteFlat);
-    EXPECT_LT(stem.notes[1].accidentalRect.right, stem.rect.left);
+    for (const bool headBefore : {false, true}) {
+        SCOPED_TRACE(headBefore);
+        CutSearch search(cuts[0]);
+        ASSERT_TRUE(search.ready);
+        CLocStave& stave = *search.page.Locator().GetStave(0);
+        if (headBefore) {
+            CLocStem before(&search.page.Locator());
+            before.rect = before.bounds = CRect(18, 66, 21, 150);
+            before.notes[0].Init(133, CRect(21, 64, 45, 84), 1);
+            before.noteCount = 1;
+            stave.InsertStem(0, before);
+        }
+        CLocStem& stem = search.stem;
+        stem.rect = CRect(69, 29, 72, 150);
+        stem.notes[0].Init(137, CRect(72, 21, 98, 41), 1);
+        stem.notes[1].Init(133, cuts[0].head, 1);
+        stem.noteCount = 2;
+        EXPECT_EQ(stem.FindAccidentals(stave, 1), headBefore ? 0 : 1);
+        EXPECT_EQ(stem.notes[0].accidental, -1);
+        if (headBefore) {
+            EXPECT_EQ(stem.notes[1].accidental, -1);
+        } else {
+            EXPECT_EQ(stem.notes[1].accidental, kNoteFlat);
+            EXPECT_LT(stem.notes[1].accidentalRect.right, stem.rect.left);
+        }
+    }
 }
 
 // A grace note with a natural of its own, level with no ordinary head
