@@ -312,7 +312,9 @@ public:
     // without a page recognizer. Throws CLocExc when the stave has no work
     // buffers.
     int FindAccidentals(const CLocStave& stave, int value);
-    // Whether box overlaps a head of another stem of the stave.
+    // Whether a head of another stem of the stave reaches into box from its
+    // left by a fifth of its width or more; a head inside box was read in
+    // the box's own ink, and one merely touching it is a neighbour.
     bool ReachesOtherHead(const CLocStave& stave, const CRect& box) const;
 
     // ---- Marks ------------------------------------------------------------

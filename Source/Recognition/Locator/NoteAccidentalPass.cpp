@@ -19,9 +19,12 @@ bool CLocStem::ReachesOtherHead(const CLocStave& stave, const CRect& box) const
         const CLocStem& other = *stave.GetStem(k);
         if (&other == this)
             continue;
-        for (int n = 0; n < other.noteCount; ++n)
-            if (OverlapArea(AsXYWH(other.notes[static_cast<std::size_t>(n)].rect), region) > 0)
+        for (int n = 0; n < other.noteCount; ++n) {
+            const CRect& head = other.notes[static_cast<std::size_t>(n)].rect;
+            if (head.left < box.left && head.right - box.left >= head.Width() / 5
+                && OverlapArea(AsXYWH(head), region) > 0)
                 return true;
+        }
     }
     return false;
 }
