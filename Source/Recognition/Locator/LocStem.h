@@ -307,10 +307,15 @@ public:
     int ResolvePair(CLocStem& other, const CStaveParams& params);
 
     // The accidentals in front of the heads, searched once for the chord
-    // (they stand staggered), each found one tagged with value; the number
-    // of heads that received one, 0 without a page recognizer. Throws
-    // CLocExc when the stave has no work buffers.
-    int FindAccidentals(const CStaveParams& params, int value);
+    // (they stand staggered) with the stave's params and heads, each found
+    // one tagged with value; the number of heads that received one, 0
+    // without a page recognizer. Throws CLocExc when the stave has no work
+    // buffers.
+    int FindAccidentals(const CLocStave& stave, int value);
+    // Whether a head of another stem of the stave reaches into box from its
+    // left by a fifth of its width or more; a head inside box was read in
+    // the box's own ink, and one merely touching it is a neighbour.
+    bool ReachesOtherHead(const CLocStave& stave, const CRect& box) const;
 
     // ---- Marks ------------------------------------------------------------
     // The articulations, fermatas and (with the bowings option) bowing

@@ -161,7 +161,7 @@ bool CLocStemLists::SettleChord(CLocStem& chord, int stave)
             return false;
     }
     chord.SortNotes();
-    chord.FindAccidentals(params, 0);
+    chord.FindAccidentals(object, 0);
     chord.FindMarks(params);
     chord.AssignDots(params, object);
     chord.SetDominantDots();

@@ -12,8 +12,26 @@
 
 namespace jx {
 
-int CLocStem::FindAccidentals(const CStaveParams& params, int value)
+bool CLocStem::ReachesOtherHead(const CLocStave& stave, const CRect& box) const
 {
+    const TXYWHRect region = AsXYWH(box);
+    for (int k = 0; k < stave.GetStemCount(); ++k) {
+        const CLocStem& other = *stave.GetStem(k);
+        if (&other == this)
+            continue;
+        for (int n = 0; n < other.noteCount; ++n) {
+            const CRect& head = other.notes[static_cast<std::size_t>(n)].rect;
+            if (head.left < box.left && head.right - box.left >= head.Width() / 5
+                && OverlapArea(AsXYWH(head), region) > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+int CLocStem::FindAccidentals(const CLocStave& stave, int value)
+{
+    const CStaveParams& params = stave.Params();
     const CPageRecognizer* recognizer = page != nullptr ? page->GetOwner() : nullptr;
     if (recognizer == nullptr || params.staveInfo == nullptr)
         return 0;
@@ -37,7 +55,9 @@ int CLocStem::FindAccidentals(const CStaveParams& params, int value)
     // the stem: the flat search takes the stem, the tallest column before
     // the head, for the flat's own. Those heads are searched again from
     // the stem's left, for a flat only; a flat there whose stroke ends in a
-    // grace head is that grace note's stem and flag.
+    // grace head is that grace note's stem and flag, and one whose box
+    // reaches into a head of another stem (the chord before, packed close)
+    // is that head's edge and dot.
     std::array<bool, CPageRecognizer::kMaxNoteAccidentals> retried{};
     bool again = false;
     for (int n = 0; n < count; ++n) {
@@ -52,8 +72,10 @@ int CLocStem::FindAccidentals(const CStaveParams& params, int value)
     if (again && recognizer->FindNoteAccidentals(pastStem.data(), flats.data(), count, buffer, *params.staveInfo))
         for (int n = 0; n < count; ++n) {
             const auto i = static_cast<std::size_t>(n);
+            const TShortRect& r = pastStem[i];
             if (retried[i] && flats[i] == kNoteFlat
-                && !IsGraceStemAtFoot(page->GetOwner()->Image(), pastStem[i], params.staveInfo->spacing)) {
+                && !IsGraceStemAtFoot(page->GetOwner()->Image(), r, params.staveInfo->spacing)
+                && !ReachesOtherHead(stave, CRect(r.left, r.top, r.right, r.bottom))) {
                 codes[i] = kNoteFlat;
                 heads[i] = pastStem[i];
             }
@@ -94,7 +116,7 @@ int CLocPage::FindHeadAccidentals()
                 // The search takes the heads top to bottom, as their
                 // accidentals stand staggered.
                 stem.SortNotes();
-                found += stem.FindAccidentals(params, 1);
+                found += stem.FindAccidentals(stave, 1);
             } catch (const CLocExc&) {
                 // A stem the search cannot read keeps its heads bare.
             }

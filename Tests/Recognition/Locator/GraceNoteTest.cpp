@@ -744,22 +744,41 @@ TEST(GraceNoteTest, AGraceNoteReadAsTheChordsAccidentalIsFoundThere)
 // its lower head's flat stands packed close before the stem, so that the
 // flat search from the head takes the stem for the flat's stroke. Searched
 // again from the stem's left, the flat is found; the upper head has none.
+// A head of the chord before reaching a fifth of its width or more into
+// that box makes what the search found that head's edge (and its dot), no
+// flat; one only touching the box is a neighbour and the flat stays.
 TEST(GraceNoteTest, AFlatPackedCloseBeforeAStemDownChordIsFoundLeftOfTheStem)
 {
     const std::vector<PageCut> cuts =
         ReadPageCuts(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/stem-down-flat-cut.txt");
     ASSERT_EQ(cuts.size(), 1u);
-    CutSearch search(cuts[0]);
-    ASSERT_TRUE(search.ready);
-    CLocStem& stem = search.stem;
-    stem.rect = CRect(69, 29, 72, 150);
-    stem.notes[0].Init(137, CRect(72, 21, 98, 41), 1);
-    stem.notes[1].Init(133, cuts[0].head, 1);
-    stem.noteCount = 2;
-    EXPECT_EQ(stem.FindAccidentals(search.page.Locator().GetStave(0)->Params(), 1), 1);
-    EXPECT_EQ(stem.notes[0].accidental, -1);
-    EXPECT_EQ(stem.notes[1].accidental, kNoteFlat);
-    EXPECT_LT(stem.notes[1].accidentalRect.right, stem.rect.left);
+    struct HeadBefore {
+        int left;   // 0: no chord before; the flat's box starts at column 43
+        bool flat;
+    };
+    for (const HeadBefore& before : {HeadBefore{0, true}, HeadBefore{21, true}, HeadBefore{30, false}}) {
+        SCOPED_TRACE(before.left);
+        CutSearch search(cuts[0]);
+        ASSERT_TRUE(search.ready);
+        CLocStave& stave = *search.page.Locator().GetStave(0);
+        if (before.left > 0) {
+            CLocStem chord(&search.page.Locator());
+            chord.rect = chord.bounds = CRect(before.left - 3, 66, before.left, 150);
+            chord.notes[0].Init(133, CRect(before.left, 64, before.left + 24, 84), 1);
+            chord.noteCount = 1;
+            stave.InsertStem(0, chord);
+        }
+        CLocStem& stem = search.stem;
+        stem.rect = CRect(69, 29, 72, 150);
+        stem.notes[0].Init(137, CRect(72, 21, 98, 41), 1);
+        stem.notes[1].Init(133, cuts[0].head, 1);
+        stem.noteCount = 2;
+        EXPECT_EQ(stem.FindAccidentals(stave, 1), before.flat ? 1 : 0);
+        EXPECT_EQ(stem.notes[0].accidental, -1);
+        EXPECT_EQ(stem.notes[1].accidental, before.flat ? kNoteFlat : -1);
+        if (before.flat)
+            EXPECT_LT(stem.notes[1].accidentalRect.right, stem.rect.left);
+    }
 }
 
 // A grace note with a natural of its own, level with no ordinary head
