@@ -56,6 +56,9 @@ struct TStaveInfo {
     std::int32_t reserved22 = 0;
     std::int32_t ossiaMark = 0;
     std::array<TStaveLines, kMaxColumns> columns{};
+
+    // One line's thickness: the line ink over the first column's lines.
+    int LineThickness() const { return columns[0].lineCount > 0 ? lineInk / columns[0].lineCount : 0; }
 };
 
 // The line set of the stave at lines.x: interpolated between the two

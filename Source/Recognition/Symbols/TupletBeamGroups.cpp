@@ -399,8 +399,7 @@ bool CLocArches::MoveBeyondMarks(TLineBand& band, const CRect& area, int beamInd
         return false;
     // The zone beside the band starts a line's thickness past it (past the
     // beam too below): moved so, it starts at the mark's far edge.
-    const int lines = params.staveInfo->columns[0].lineCount;
-    const int t = lines > 0 ? params.staveInfo->lineInk / lines : 0;
+    const int t = params.staveInfo->LineThickness();
     const int mid = (band.y0 + band.y1) / 2;
     const int shift = side == 1 ? edge - band.thickness - t - mid : edge + t - mid;
     band.y0 += shift;
@@ -430,8 +429,7 @@ bool CLocArches::ReadNumberBesideBand(CRect& area, CRect& numberRect, int& value
     const TStaveInfo& info = *params->staveInfo;
     const int S = info.spacing, H = params->staveHeight;
     const int mid = (band.y0 + band.y1) / 2;
-    const int lines = info.columns[0].lineCount;
-    const int t = lines > 0 ? info.lineInk / lines : 0;
+    const int t = info.LineThickness();
     area.top = side == 1 ? mid + band.thickness + t : mid - 2 * S - t;
     area.bottom = area.top + 2 * S;
     if (!m_pPage->IsRectInPage(area.left, area.top, area.Width(), area.Height()))

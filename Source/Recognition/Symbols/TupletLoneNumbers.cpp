@@ -176,8 +176,7 @@ void CLocArches::AddLoneNumberTuplet(CRect digit, int value)
     // ending within that line's rows, as one under the stave may begin in
     // the last line's.
     const int cx = (digit.left + digit.right) / 2;
-    const int lines = params->staveInfo != nullptr ? params->staveInfo->columns[0].lineCount : 0;
-    const int thickness = lines > 0 ? params->staveInfo->lineInk / lines : 0;
+    const int thickness = params->staveInfo != nullptr ? params->staveInfo->LineThickness() : 0;
     int side = 0;
     if (digit.bottom <= StaveTopAt(s, cx) + (thickness + 1) / 2)
         side = -1;

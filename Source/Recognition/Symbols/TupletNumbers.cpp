@@ -118,12 +118,6 @@ bool RunNear(const CRleImage& image, int x, int y, int& a, int& b)
     return true;
 }
 
-int LineThickness(const CStaveParams& params)
-{
-    const int count = params.staveInfo->columns[0].lineCount;
-    return count > 0 ? params.staveInfo->lineInk / count : 0;
-}
-
 int WidestCrop(const CStaveParams& params) { return static_cast<int>(std::trunc(1.7 * params.staveInfo->spacing)); }
 
 TStaveLines CropLinesAt(const TStaveInfo& stave, int x);
@@ -176,7 +170,7 @@ bool TakeRow(CRect& crop, const CRect& area, const TNumberReader& reader, const 
 CRect SweepCrop(const CRect& area, const TNumberReader& reader, const TStaveLines& lines, int e, bool down)
 {
     const int cy = (area.top + area.bottom) / 2;
-    const int T = LineThickness(*reader.params);
+    const int T = reader.params->staveInfo->LineThickness();
     CRect crop = down ? CRect(INT_MAX, cy, INT_MIN, area.bottom) : CRect(INT_MAX, area.top, INT_MIN, cy);
     bool accepted = false;
     const int step = down ? 1 : -1;
@@ -561,7 +555,7 @@ void GrowCrop(const CRect& area, CRect& crop, const TNumberReader& reader, const
     // number crossing a thickened line lies within the area, and a crop
     // grown through a line's outer rows takes in the shapes beyond it.
     const int cx = (area.left + area.right) / 2;
-    const int T = LineThickness(*reader.params);
+    const int T = reader.params->staveInfo->LineThickness();
     const int height = reader.image->GetHeight();
     const auto accepts = [&](int row) {
         int a = 0, b = 0;
@@ -685,25 +679,28 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
     if (reader.pageText != nullptr)
         for (const TOcrCharList& line : *reader.pageText)
             for (const TOcrChar& item : line) {
+                CRect shared;
+                if (!shared.IntersectRect(&item.Rect, &numberRect))
+                    continue;
                 // A text reaching over the bracket may read its line before
                 // the number as dashes too ("-6-").
                 CRect gap = item.Rect;
-                const CString text = !oneDigit && ClipToBracketGap(gap, reader.bracketParts)
-                                         ? WithoutLeadingDashes(item.Recognized)
-                                         : item.Recognized;
+                const bool inGap = !oneDigit && ClipToBracketGap(gap, reader.bracketParts);
+                const CString text = inGap ? WithoutLeadingDashes(item.Recognized) : item.Recognized;
                 const int value = LeadingDigit(text);
-                CRect shared;
-                if (value >= 0 && shared.IntersectRect(&item.Rect, &numberRect)) {
-                    numberRect = item.Rect;
-                    // The bracket's line read with the number as a dash
-                    // ("6-"): the digits read are the whole number, its
-                    // box the gap between the bracket's parts.
-                    if (!oneDigit && ClipToBracketGap(numberRect, reader.bracketParts))
-                        return reader.image != nullptr && InkBeliesDigit(*reader.image, numberRect, value)
-                                   ? -1
-                                   : LeadingNumber(text);
-                    return finish(value);
+                if (value < 0)
+                    continue;
+                // The bracket's line read with the number as a dash ("6-"):
+                // the digits read are the whole number, its box the gap
+                // between the bracket's parts.
+                if (inGap) {
+                    numberRect = gap;
+                    return reader.image != nullptr && InkBeliesDigit(*reader.image, numberRect, value)
+                               ? -1
+                               : LeadingNumber(text);
                 }
+                numberRect = item.Rect;
+                return finish(value);
             }
 
     const int found = FindCoveringDigit(page.digits.items, box);
