@@ -7,7 +7,7 @@
 #include "GDI/TiffImageLists.h"
 #include "GDI/TiffImageSave.h"
 #include "PdfToTiff.h"
-#include "OnThreads.h"
+#include "Job/OnThreads.h"
 #include "Threads/CMacProgressThread.h"
 
 #include <QDir>

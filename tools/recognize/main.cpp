@@ -23,7 +23,7 @@
 #include "Locator/PageRecognizer.h"
 #include "Options/IPropertiesOwner.h"
 #include "PageResult/PageResult.h"
-#include "OnThreads.h"
+#include "Job/OnThreads.h"
 #include "PageCropDumps.h"
 #include "PageTokens.h"
 #include "RecognizeInput.h"

@@ -2,6 +2,7 @@
 
 #include "DibOperations.h"
 #include "GDI/ImageBuffer.h"
+#include "Job/OnThreads.h"
 #include "Job/RecogItem.h"
 #include "Job/RecogOptions.h"
 #include "Job/RecogThread.h"
@@ -15,14 +16,11 @@
 #include <QThread>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <limits>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace jx {
@@ -245,23 +243,8 @@ void CRecogJob::PlanPages()
     }
     // Counted on as many threads as the run uses: on the main thread alone,
     // the count over a long run's pages would keep every other core waiting.
-    const int threads = RunThreads(m_nThreads);
-    std::atomic<std::size_t> next{0};
-    const auto count = [&] {
-        for (std::size_t k = next++; k < m_handOut.size(); k = next++)
-            m_handOut[k].ink = PageInk(*m_handOut[k].item);
-    };
-    std::vector<std::thread> helpers;
-    for (int i = 1; i < threads && static_cast<std::size_t>(i) < m_handOut.size(); ++i) {
-        try {
-            helpers.emplace_back(count);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    count();
-    for (std::thread& helper : helpers)
-        helper.join();
+    ForEachOnThreads(m_handOut.size(), RunThreads(m_nThreads),
+                     [this](std::size_t k) { m_handOut[k].ink = PageInk(*m_handOut[k].item); });
     // Pages of equal ink keep their order in the list.
     std::stable_sort(m_handOut.begin(), m_handOut.end(),
                      [](const THandOut& a, const THandOut& b) { return a.ink > b.ink; });

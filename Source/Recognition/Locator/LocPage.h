@@ -150,6 +150,9 @@ public:
     // Throws CLocExc_BadNumStave when the stave does not exist.
     void RemoveHeadsWhere(int stave,
                           const std::function<std::function<bool(CLocNote&)>(const CLocStem&)>& testOf);
+    // Every head on the page lying half or more inside box, and every stem
+    // left without heads with it.
+    void RemoveHeadsHalfInside(const TXYWHRect& box);
     // The row between stave a and the next at column x; the page's last
     // row below the last stave.
     int GetStaveBoundaryRow(int a, int x) const;

@@ -113,36 +113,29 @@ void CLocPage::RemoveHeadsWhere(int stave,
     }
 }
 
+void CLocPage::RemoveHeadsHalfInside(const TXYWHRect& box)
+{
+    if (XYWHArea(box) <= 0)
+        return;
+    for (int a = 0; a < GetStaveCount(); ++a)
+        RemoveHeadsWhere(a, [&](const CLocStem&) {
+            return [&](CLocNote& note) {
+                const TXYWHRect H = AsXYWH(note.rect);
+                return XYWHArea(H) > 0 && OverlapArea(H, box) * 2LL >= XYWHArea(H);
+            };
+        });
+}
+
 void CLocPage::RemoveHeadsOnOttavaNumerals()
 {
-    for (const CLocOttava::TLine& line : ottava.Lines()) {
-        const TXYWHRect N = AsXYWH(line.numeral);
-        if (XYWHArea(N) <= 0)
-            continue;
-        for (int a = 0; a < GetStaveCount(); ++a)
-            RemoveHeadsWhere(a, [&](const CLocStem&) {
-                return [&](CLocNote& note) {
-                    const TXYWHRect H = AsXYWH(note.rect);
-                    return XYWHArea(H) > 0 && OverlapArea(H, N) * 2LL >= XYWHArea(H);
-                };
-            });
-    }
+    for (const CLocOttava::TLine& line : ottava.Lines())
+        RemoveHeadsHalfInside(AsXYWH(line.numeral));
 }
 
 void CLocPage::RemoveHeadsInJumpSigns()
 {
-    for (int k = 0; k < jumps.GetCount(); ++k) {
-        const TXYWHRect J = AsXYWH(jumps.GetAt(k)->rect);
-        if (XYWHArea(J) <= 0)
-            continue;
-        for (int a = 0; a < GetStaveCount(); ++a)
-            RemoveHeadsWhere(a, [&](const CLocStem&) {
-                return [&](CLocNote& note) {
-                    const TXYWHRect H = AsXYWH(note.rect);
-                    return XYWHArea(H) > 0 && OverlapArea(H, J) * 2LL >= XYWHArea(H);
-                };
-            });
-    }
+    for (int k = 0; k < jumps.GetCount(); ++k)
+        RemoveHeadsHalfInside(AsXYWH(jumps.GetAt(k)->rect));
 }
 
 void CLocPage::RemoveHeadsOnSystemBarlines()

@@ -1,4 +1,4 @@
-#include "OnThreads.h"
+#include "Job/OnThreads.h"
 
 #include <gtest/gtest.h>
 
