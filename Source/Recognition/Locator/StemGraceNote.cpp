@@ -39,7 +39,7 @@ constexpr double kLongGraceStemSpacings = 4.3;
 // No ordinary head is drawn as narrow as 0.8 spacings; on a coarse scan,
 // whose spacing is under 15 pixels, a head's measure is too rough to say.
 constexpr double kTinyHeadSpacings = 0.8;
-constexpr int kFineGraceSpacing = 15;
+constexpr int kFineGraceSpacing = CStaveParams::kFineSpacing;
 constexpr double kBareHeadSpacings = 0.4;
 
 TShortRect InclusiveShortRect(const CRect& r)
@@ -47,6 +47,20 @@ TShortRect InclusiveShortRect(const CRect& r)
     TShortRect out;
     SetShortRect(out, r.left, r.top, r.right - 1, r.bottom - 1);
     return out;
+}
+
+// The stave's first and last lines at column x and the middle between them.
+struct TOuterLines {
+    int first = 0, last = 0, middle = 0;
+};
+
+TOuterLines OuterLinesAt(const TStaveInfo& staveInfo, int x)
+{
+    const TStaveLines lines = StaveLinesAt(staveInfo, x);
+    const int lineCount = std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines);
+    const int first = lines.y[0];
+    const int last = lines.y[static_cast<std::size_t>(lineCount - 1)];
+    return {first, last, (first + last) / 2};
 }
 
 // A grace head hung on ledger lines off the stave may have its stem drawn
@@ -58,11 +72,7 @@ double MiddleLineStemSpacings(const CRect& stem, const CRect& head, const TStave
     const double s = staveInfo.spacing;
     if (s <= 0)
         return 0.0;
-    const TStaveLines lines = StaveLinesAt(staveInfo, (stem.left + stem.right) / 2);
-    const int lineCount = std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines);
-    const int first = lines.y[0];
-    const int last = lines.y[static_cast<std::size_t>(lineCount - 1)];
-    const int middle = (first + last) / 2;
+    const auto [first, last, middle] = OuterLinesAt(staveInfo, (stem.left + stem.right) / 2);
     if (head.top > last && std::abs(stem.top - middle) <= s / 4)
         return (head.bottom - stem.top) / s;
     if (head.bottom < first && std::abs(stem.bottom - middle) <= s / 4)
@@ -474,11 +484,7 @@ double CLocStem::LedgerGraceStemSpacings(const CRect& head, const TStaveInfo& st
     // short of it. A stem ending a quarter spacing or more before the
     // middle line may be as long as the head's distance from that line.
     const double s = staveInfo.spacing;
-    const TStaveLines lines = StaveLinesAt(staveInfo, (rect.left + rect.right) / 2);
-    const int lineCount = std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines);
-    const int first = lines.y[0];
-    const int last = lines.y[static_cast<std::size_t>(lineCount - 1)];
-    const int middle = (first + last) / 2;
+    const auto [first, last, middle] = OuterLinesAt(staveInfo, (rect.left + rect.right) / 2);
     const int centre = (head.top + head.bottom) / 2;
     // The stem's rows may reach over a gap to the middle line itself: its
     // own ink is measured.
@@ -653,10 +659,8 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
         return 0;
 
     // 1. The area spans the stave's lines and the chord's rows.
-    const TStaveLines lines = StaveLinesAt(*params.staveInfo, (left + right) / 2);
-    const int lineCount = std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines);
-    const int first = lines.y[0];
-    const int last = lines.y[static_cast<std::size_t>(lineCount - 1)];
+    const TOuterLines outer = OuterLinesAt(*params.staveInfo, (left + right) / 2);
+    const int first = outer.first, last = outer.last;
     TShortRect area{static_cast<std::int16_t>(left), static_cast<std::int16_t>(std::max(0, std::min(bounds.top, first))),
                     static_cast<std::int16_t>(right),
                     static_cast<std::int16_t>(std::min(image.GetHeight() - 1, std::max(bounds.bottom, last)))};
