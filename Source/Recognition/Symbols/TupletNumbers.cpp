@@ -640,9 +640,11 @@ int ReadSecondDigit(const TNumberReader& reader, CRect& numberRect, int first, T
     CRect second;
     int result = -1;
     const CRect left(numberRect.left - c / 4 - c, numberRect.top, numberRect.left - c / 4, numberRect.bottom);
+    // The 8 that starts an ottava's line may stand right beside a number:
+    // a digit on such a line is the ottava's.
     if (inPage(left)) {
         const int f = ReadTupletNumber(second, reader, left, true, &tried);
-        if (f >= 1)
+        if (f >= 1 && !reader.page->HitsOttava(second))
             result = 10 * f + first;
     }
     if (result < 0) {
@@ -650,7 +652,7 @@ int ReadSecondDigit(const TNumberReader& reader, CRect& numberRect, int first, T
         if (!inPage(right))
             return first;
         const int r = ReadTupletNumber(second, reader, right, true, &tried);
-        if (r < 1)
+        if (r < 1 || reader.page->HitsOttava(second))
             return first;
         result = 10 * first + r;
     }

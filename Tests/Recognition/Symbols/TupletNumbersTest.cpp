@@ -470,6 +470,37 @@ TEST(TupletNumbersTest, UnderAnOttavasDashesANumberIsNoPartOfTheLine)
     EXPECT_FALSE(IsOtherSignAt(CRect(360, 66, 372, 90), page.Reader()));
 }
 
+// A bold number may stand right before the 8 that starts an ottava's line:
+// that 8 is the ottava's, not the number's second digit.
+TEST(TupletNumbersTest, TheEightStartingAnOttavasLineIsNoSecondDigit)
+{
+    for (const bool line : {false, true}) {
+        SCOPED_TRACE(line);
+        NumberPage page;
+        if (line)
+            for (int x = 330; x < 450; x += 12)
+                page.Fill(x, 60, x + 6, 62);
+        const CRect numeral(300, 60, 326, 100);
+        page.words.front().push_back(TupletPage::Char("5", CRect(270, 60, 296, 100)));
+        page.words.front().push_back(TupletPage::Char("8", numeral));
+        page.Start();
+        CLocOttava& ottava = page.Locator().ottava;
+        ottava.SetTextReader([&numeral](const CRect&) -> std::optional<std::vector<TOcrChar>> {
+            TOcrChar word;
+            word.Recognized = "8";
+            word.Rect = numeral;
+            return std::vector<TOcrChar>{word};
+        });
+        ottava.Run(*page.staves, nullptr);
+        ASSERT_EQ(ottava.Lines().size(), line ? 1u : 0u);
+        CRect number;
+        EXPECT_EQ(page.arcs->ReadNumberAt(number, CRect(268, 58, 298, 102), &page.arcs->CurrentParams()),
+                  line ? 5 : -1);
+        if (line)
+            EXPECT_EQ(number, CRect(270, 60, 296, 100));
+    }
+}
+
 TEST(TupletNumbersTest, AnAreaOnTheOuterLinesMovesOffThem)
 {
     NumberPage page;
