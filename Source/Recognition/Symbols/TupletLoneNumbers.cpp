@@ -174,13 +174,17 @@ void CLocArches::AddLoneNumberTuplet(CRect digit, int value)
     // numbers; one among the lines is a fingering's or a signature's. A
     // number set close above the stave may stand on its first line, its box
     // ending within that line's rows, as one under the stave may begin in
-    // the last line's.
+    // the last line's. One set lower still crosses the first line: begun
+    // above the stave, it ends within the first space; so too across the
+    // last line, from below.
     const int cx = (digit.left + digit.right) / 2;
     const int thickness = params->staveInfo != nullptr ? params->staveInfo->LineThickness() : 0;
+    const int S = params->staveInfo != nullptr ? params->staveInfo->spacing : 0;
+    const int top = StaveTopAt(s, cx), bottom = StaveBottomAt(s, cx);
     int side = 0;
-    if (digit.bottom <= StaveTopAt(s, cx) + (thickness + 1) / 2)
+    if (digit.bottom <= top + (thickness + 1) / 2 || (digit.top < top && digit.bottom < top + S))
         side = -1;
-    else if (digit.top >= StaveBottomAt(s, cx))
+    else if (digit.top >= bottom || (digit.bottom > bottom && digit.top > bottom - S))
         side = 1;
     if (side == 0)
         return;

@@ -44,7 +44,8 @@ TEST(TupletLoneNumberTest, ADigitBeyondTheStaveMidwayBetweenTwoUnbeamedChordsNum
         {"among the lines", 253, 180, 3, false},
         // The first line's rows are 150 .. 152, its middle 151.
         {"a five standing on the first line", 253, 137, 5, true, -1},
-        {"a five reaching past the first line", 253, 138, 5, false},
+        {"a five across the first line, ending in the first space", 253, 140, 5, true, -1},
+        {"a five beginning on the first line", 253, 151, 5, false},
         {"nearer one chord than the other", 270, 250, 3, false},
         {"beside a beamed chord", 253, 250, 3, false, 0, true},
         {"a barline between the chords", 253, 250, 3, false, 0, false, true},
