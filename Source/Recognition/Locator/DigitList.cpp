@@ -118,11 +118,11 @@ bool CDigitList::TryAdd(const TXYWHRect& box, int stave, const CStaveParams& par
     const int w = box.width, h = box.height;
     if (w < (S + 2) / 4 || h < (3 * S + 2) / 4 || h < w || TallerThanTupletNumber(h, S))
         return false;
-    // A box taller than a fingering may be as wide for its height as the
-    // tallest fingering: a bold font's 3 or 5, two spacings tall, is wider
-    // than any fingering.
+    // A bold font's 3 or 5, two spacings tall, is wider than any fingering;
+    // a box taller than a fingering may be three quarters as wide as it is
+    // tall, as no numeral is wider, but a letter's capital may be.
     const bool tall = h > (16 * S + 1) / 10;
-    if (w > (tall ? (13 * h + 8) / 16 : (13 * S + 5) / 10))
+    if (w > (tall ? std::max((13 * S + 5) / 10, 3 * h / 4) : (13 * S + 5) / 10))
         return false;
     if (IsInWord(box, 16 * S + 1, w))
         return false;

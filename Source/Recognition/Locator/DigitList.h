@@ -65,8 +65,8 @@ public:
     CLocPage* page;
     std::vector<TDigitItem> items;
     // Boxes refused only as taller than a fingering, up to the height of a
-    // tuplet's number (2.1 spacings) and as wide for their height as the
-    // tallest fingering, outside words and signatures: some
+    // tuplet's number (2.1 spacings) and three quarters as wide as tall,
+    // outside words and signatures: some
     // fonts print a lone tuplet number that tall, and the net, trained on
     // fingerings, misreads them, so the tuplet steps read them afresh.
     std::vector<TXYWHRect> tallBoxes;

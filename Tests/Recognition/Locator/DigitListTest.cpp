@@ -45,9 +45,8 @@ struct DigitPage : LocatorPage {
     }
 };
 
-// Boxes taller than a fingering, up to 2.1 spacings and as wide for their
-// height as the tallest fingering (13 / 16 of it), are kept unread for the
-// tuplet numbers.
+// Boxes taller than a fingering, up to 2.1 spacings and three quarters as
+// wide as tall, are kept unread for the tuplet numbers.
 TEST(DigitListTest, OnlySmallUprightBoxesAreReadAsDigits)
 {
     const struct {
@@ -55,7 +54,7 @@ TEST(DigitListTest, OnlySmallUprightBoxesAreReadAsDigits)
         bool kept, tall;
     } cases[] = {{5, 15, true, false},  {4, 15, false, false},  {5, 14, false, false}, {27, 30, false, false},
                  {10, 33, false, true}, {20, 15, false, false}, {26, 32, true, false}, {26, 42, false, true},
-                 {10, 43, false, false}, {27, 40, false, true},  {33, 40, false, true}, {34, 40, false, false}};
+                 {10, 43, false, false}, {27, 40, false, true},  {30, 40, false, true}, {31, 40, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         DigitPage page;
