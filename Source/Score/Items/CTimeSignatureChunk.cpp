@@ -179,16 +179,20 @@ void CTimeSignatureChunk::SortSystems()
 
 void CTimeSignatureChunk::AddSystem(CSystem& system, bool sort)
 {
-    if (system.GetTimeSignature() != this)
+    const bool joins = system.GetTimeSignature() != this;
+    if (joins)
         system.SetTimeSignature(this);
-    if (std::find(m_systems.begin(), m_systems.end(), &system) == m_systems.end()) {
+    const bool listed = std::find(m_systems.begin(), m_systems.end(), &system) != m_systems.end();
+    if (!listed) {
         // A run grows at its end, mostly: then it stays in order as it is.
         const bool inOrder = m_systems.empty() || !sort || m_systems.back()->GetIndex() < system.GetIndex();
         m_systems.push_back(&system);
         if (!inOrder)
             SortSystems();
     }
-    RetimeSystem(system);
+    // A system that was in the run already keeps its meter and its times.
+    if (joins || !listed)
+        RetimeSystem(system);
 }
 
 void CTimeSignatureChunk::RemoveSystem(CSystem& system, bool deleteWhenEmpty)

@@ -143,8 +143,10 @@ public:
     void PropagateClefs() { UpdateClefChain(); }
     // Each measure that owns its key signature links it after the one
     // before; every other measure joins the run of the key before it. Does
-    // nothing while a batch of key deletions holds it.
-    void PropagateKeySignatures();
+    // nothing while a batch of key deletions holds it. Without respell the
+    // notes keep their spelling, for a caller that chains the clefs next,
+    // which spells them all again.
+    void PropagateKeySignatures(bool respell = true);
     // A measure just made in the staff takes the clef and key in force
     // before it; a measure that is not empty has the chain built again.
     void ChainNewMeasure(CMeasure& measure);
@@ -256,7 +258,7 @@ public:
     void ResetClefs(CEditTransaction& transaction, bool subOption);
     // One key signature like the one in force at the first shown measure.
     void ResetKeySignatures(CEditTransaction& transaction);
-    void RemoveRepeatedKeySignatures(CEditTransaction& transaction);
+    void RemoveRepeatedKeySignatures(CEditTransaction& transaction, bool respell = true);
     void RemoveRedundantClefs(CEditTransaction& transaction);
     // Every clef (key signature) of every measure.
     void DeleteAllClefs(CEditTransaction& transaction, bool withSpans);

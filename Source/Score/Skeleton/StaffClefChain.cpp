@@ -32,7 +32,7 @@ void CStaff::ChainClefs()
             handedOn = measure->SetStartClefAndRecompute(handedOn);
 }
 
-void CStaff::PropagateKeySignatures()
+void CStaff::PropagateKeySignatures(bool respell)
 {
     if (m_bKeysHeld)
         return;
@@ -61,6 +61,8 @@ void CStaff::PropagateKeySignatures()
     }
     if (current)
         current->SetNext(nullptr);
+    if (!respell)
+        return;
     // The notes read the new keys.
     for (CMeasure* measure : m_measures)
         if (measure)

@@ -75,7 +75,7 @@ void CStaff::ResetKeySignatures(CEditTransaction& transaction)
     StaffSignaturesInsertKey(transaction, *first, count, kind);
 }
 
-void CStaff::RemoveRepeatedKeySignatures(CEditTransaction& transaction)
+void CStaff::RemoveRepeatedKeySignatures(CEditTransaction& transaction, bool respell)
 {
     const CKeySignatureChunk* remembered = nullptr;
     int count = 0;
@@ -102,7 +102,7 @@ void CStaff::RemoveRepeatedKeySignatures(CEditTransaction& transaction)
             kind = key->GetAccidentalKind();
         }
     }
-    PropagateKeySignatures();
+    PropagateKeySignatures(respell);
 }
 
 void CStaff::RemoveRedundantClefs(CEditTransaction& transaction)

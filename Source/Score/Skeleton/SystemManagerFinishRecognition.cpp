@@ -147,7 +147,10 @@ void CSystemManager::FinishRecognition(CEditTransaction& transaction, CProgressI
     DeriveRepeatCounts(transaction);
     for (const auto& staff : m_staves)
         staff->UpdateLongChunks();
-    RemoveRepeatedKeySignatures(transaction);
+    // A staff that chains its clefs spells every note again there, under
+    // the keys then in force: spelling them after the keys too is wasted.
+    for (const auto& staff : m_staves)
+        staff->RemoveRepeatedKeySignatures(transaction, !(IsClefChainingEnabled() && staff->IsClefChainingEnabled()));
     PropagateTimeSignatures();
     for (const auto& staff : m_staves)
         staff->UpdateClefChain();

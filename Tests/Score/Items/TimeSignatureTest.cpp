@@ -201,6 +201,28 @@ TEST_F(TimeSignatures, SystemsPutInJoinTheRunBeforeThemAndDeletedOnesPassTheirsO
     EXPECT_EQ(System(0).GetTimeSignature()->GetMeasureDuration(), 86016);
 }
 
+// A system joining a run takes its meter; one that is in the run already
+// is left as it is, with no second entry and no new meter sent.
+TEST_F(TimeSignatures, ASystemJoinsARunOnceAndIsRetimedOnlyWhenItJoins)
+{
+    GrowTo(2);
+    CTimeSignatureChunk& meter = Meter(0, 3, 4);
+    meter.RemoveSystem(System(1), false);
+    ASSERT_EQ(System(1).GetTimeSignature(), nullptr);
+    const auto meterCalls = [this] {
+        return std::count_if(midi->calls.begin(), midi->calls.end(),
+                             [](const std::string& call) { return call.rfind("meter", 0) == 0; });
+    };
+    for (const bool joins : {true, false}) {
+        SCOPED_TRACE(joins ? "joining" : "in the run already");
+        midi->calls.clear();
+        meter.AddSystem(System(1), true);
+        EXPECT_EQ(System(1).GetTimeSignature(), &meter);
+        EXPECT_EQ(meter.GetSystems(), (std::vector<CSystem*>{&System(0), &System(1)}));
+        EXPECT_EQ(meterCalls(), joins ? 1 : 0);
+    }
+}
+
 TEST_F(TimeSignatures, ResetPutsCommonTimeWhereNoneIsInForce)
 {
     GrowTo(3);
