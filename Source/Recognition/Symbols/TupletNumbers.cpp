@@ -19,6 +19,8 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace jx {
 
@@ -244,6 +246,10 @@ int EngineDigit(CTextOcr& engine, CRect& rect, const TNumberReader& reader)
         if (!reader.page->IsRectInPage(r.left, r.top, r.Width(), r.Height()))
             return -1;
         rect = r;
+        // The engine's own second choice a 6 and the ink without an 8's
+        // upper loop: a thickened 6.
+        if (reader.image != nullptr && LeadingDigit(item.Alternative) == 6)
+            return DigitByItsBowls(*reader.image, rect, value);
         return value;
     }
     return -1;
@@ -504,6 +510,69 @@ CRect TrimOverrunRows(const CRleImage& image, const CRect& crop)
             out.right = std::max(static_cast<int>(out.right), std::min(b, right));
         }
     return out.left < out.right ? out : CRect();
+}
+
+int DigitByItsBowls(const CRleImage& image, const CRect& rect, int digit)
+{
+    const int left = std::max(0, static_cast<int>(rect.left));
+    const int top = std::max(0, static_cast<int>(rect.top));
+    const int w = std::min(image.GetWidth(), static_cast<int>(rect.right)) - left;
+    const int h = std::min(image.GetHeight(), static_cast<int>(rect.bottom)) - top;
+    if (digit != 8 || w < 3 || h < 3)
+        return digit;
+    // 0 white, 1 black, 2 white seen.
+    std::vector<char> cells(static_cast<std::size_t>(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w;) {
+            int from = left + x, to = from;
+            const int color = image.GetRowRun(from, to, top + y);
+            const int end = std::min(to - left, w);
+            for (int i = x; i < end; ++i)
+                cells[static_cast<std::size_t>(y) * w + i] = color == 0 ? 1 : 0;
+            x = std::max(end, x + 1);
+        }
+    // Each white region's rows, and whether it reaches the box's edge (then
+    // it is no bowl); white joins white across sides only, so that ink
+    // meeting at a corner closes a bowl.
+    const auto region = [&](int x0, int y0, int& first, int& last, int& size) {
+        std::vector<std::pair<int, int>> stack{{x0, y0}};
+        cells[static_cast<std::size_t>(y0) * w + x0] = 2;
+        bool open = false;
+        first = last = y0;
+        size = 0;
+        while (!stack.empty()) {
+            const auto [x, y] = stack.back();
+            stack.pop_back();
+            ++size;
+            first = std::min(first, y);
+            last = std::max(last, y);
+            open = open || x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx >= 0 && ny >= 0 && nx < w && ny < h && cells[static_cast<std::size_t>(ny) * w + nx] == 0) {
+                    cells[static_cast<std::size_t>(ny) * w + nx] = 2;
+                    stack.emplace_back(nx, ny);
+                }
+            }
+        }
+        return !open;
+    };
+    // A speck of white left inside a thick stroke is no bowl. A 6's bowl
+    // fills most of its lower half; the small ring at the heart of a pedal
+    // release's star, also read as an 8, does not.
+    const int smallest = std::max(4, (h / 8) * (h / 8));
+    int bowls = 0;
+    bool lowerBowl = false;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (cells[static_cast<std::size_t>(y) * w + x] == 0) {
+                int first = 0, last = 0, size = 0;
+                if (region(x, y, first, last, size) && size >= smallest) {
+                    ++bowls;
+                    lowerBowl = first + last >= h && 4 * (last - first + 1) >= h;
+                }
+            }
+    return bowls == 1 && lowerBowl ? 6 : digit;
 }
 
 bool AcceptCropRun(CRect& crop, const TStaveLines& lines, int a, int b, int row, int dl, int dr, int T, int e)

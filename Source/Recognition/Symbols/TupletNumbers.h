@@ -91,6 +91,12 @@ bool InkCrossesAColumnThrice(const CRleImage& image, const CRect& rect);
 // rows kept; empty when no ink is left or a row kept runs on past one side
 // only (the crop cuts through a shape).
 CRect TrimOverrunRows(const CRleImage& image, const CRect& crop);
+// The digit read in rect, or 6 for an 8 whose ink holds one bowl only,
+// filling much of its lower half: a thickened 6's curl comes near its bowl
+// and reads as an 8, whose upper loop it still lacks. (A thick 5 whose
+// lower curve closes has such a bowl too: the caller asks only about an 8
+// the reader also took for a 6.)
+int DigitByItsBowls(const CRleImage& image, const CRect& rect, int digit);
 // An area straddling the stave's first (last) line moved wholly above
 // (below) it, past the full-width black rows beyond.
 bool MoveOffStaveLine(CRect& out, const CRect& area, const TNumberReader& reader, const TStaveLines& lines);

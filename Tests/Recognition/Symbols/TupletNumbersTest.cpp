@@ -446,6 +446,52 @@ TEST(TupletNumbersTest, ASixsBowlUnderItsTopCrossesAColumnThriceAndAnFsBarsDoNot
     }
 }
 
+// An 8 the engine reads with a 6 as its second choice is a 6 when its ink
+// has one bowl, in its lower half. An 8 keeps its upper loop, and so does a
+// 9's shape, whose one bowl is above; a blot with a speck of white inside
+// has no bowl at all, and a star's small ring below the middle is none
+// either; without the engine's 6 the 8 stands.
+TEST(TupletNumbersTest, AnEightWithOneBowlBelowItsMiddleIsASixTheEngineOffered)
+{
+    enum class Ink { Six, Eight, Nine, Blot, Ring };
+    const struct {
+        Ink ink;
+        const char* second;
+        int value;
+    } cases[] = {{Ink::Six, "6", 6},  {Ink::Six, "sn", 8},  {Ink::Eight, "6", 8},
+                 {Ink::Nine, "6", 8}, {Ink::Blot, "6", 8}, {Ink::Ring, "6", 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.ink) << " " << c.second);
+        NumberPage page;
+        if (c.ink == Ink::Blot) {
+            page.Fill(300, 100, 312, 120);
+            page.Fill(300, 120, 306, 121);
+            page.Fill(307, 120, 312, 121);
+            page.Fill(300, 121, 312, 130);
+        } else if (c.ink == Ink::Ring) {
+            // A blot with a hole five rows tall, a sixth of its height.
+            page.Fill(300, 100, 312, 116);
+            page.Fill(300, 116, 304, 121);
+            page.Fill(308, 116, 312, 121);
+            page.Fill(300, 121, 312, 130);
+        } else {
+            // Top bar, middle bar and foot, joined by strokes at the sides.
+            for (const int y : {100, 112, 127})
+                page.Fill(300, y, 312, y + 3);
+            page.Fill(300, 100, 303, c.ink == Ink::Nine ? 115 : 130);
+            if (c.ink != Ink::Six)
+                page.Fill(309, 100, 312, 115);
+            page.Fill(309, 112, 312, 130);
+        }
+        TOcrChar eight = TupletPage::Char("8", CRect(300, 100, 312, 130));
+        eight.Alternative = c.second;
+        page.engineReads = {eight};
+        page.Start();
+        CRect rect(298, 98, 314, 132);
+        EXPECT_EQ(OcrDigit(rect, page.Reader()), c.value);
+    }
+}
+
 // Of an ottava line only its numeral is a sign of its own: a tuplet number
 // may stand under the dashes, within the numeral's height, even so close
 // under them that the dashes run on from about its top.
