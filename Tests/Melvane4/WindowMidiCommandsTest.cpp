@@ -23,9 +23,12 @@
 #include "Skeleton/CScore.h"
 #include "Skeleton/CSystemManager.h"
 #include "StartupEditingWindow.h"
+#include "Tables/CDrumData.h"
 #include "Tables/TListedInstrument.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTableWidget>
 
@@ -294,6 +297,12 @@ TEST_F(WindowMidiCommandsTest, DrumPatternNeedsDrumNotesAndRemembersTheNameGiven
     CloseEditedDocument();
     OpenSharedMidi();
     ASSERT_TRUE(Enabled(22466)) << "the MIDI file plays drums";
+    // The pattern's file goes with the test: one left behind would make the
+    // next run's save ask to overwrite it.
+    CDrumData saved;
+    saved.SetName("Twinkle beat");
+    const CString savedFile = GetPatternPath(saved, kDrumFolderUser, false);
+    const auto removeSaved = qScopeGuard([&savedFile] { QFile::remove(QString(savedFile)); });
     DialogDriver driver;
     driver.RunCommand([] { Trigger(22466); },
                       {[] {
@@ -304,6 +313,7 @@ TEST_F(WindowMidiCommandsTest, DrumPatternNeedsDrumNotesAndRemembersTheNameGiven
                           DialogDriver::Click(*dialog, IDOK);
                       }});
     EXPECT_TRUE(driver.MessageBoxes().empty());
+    EXPECT_TRUE(saved.Exists()) << "the pattern is saved under its name";
     EXPECT_EQ(midiDocument->GetLastDrumPattern().GetName(), CString("Twinkle beat"));
     driver.RunCommand([] { Trigger(22466); },
                       {[] {
