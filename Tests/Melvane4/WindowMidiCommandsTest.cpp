@@ -205,6 +205,12 @@ TEST_F(WindowMidiCommandsTest, ImportingAMidiFileFromTheTaskWindowMakesItsScore)
     Trigger(63530);
     JXQtFileDialog::SetAnswerer(nullptr);
     StartupSettleUntil([&] { return OtherDocument(before, false) != nullptr; });
+    // Nobody sees the program's message boxes here: one that stopped the
+    // import or its conversion is named with the failure.
+    std::string boxes;
+    for (const std::string& text : Melvane4Boxes::Texts())
+        boxes += "\nmessage box: " + text;
+    EXPECT_TRUE(Melvane4Boxes::Texts().empty()) << boxes;
     midiDocument = OtherDocument(before, true);
     ASSERT_NE(midiDocument, nullptr);
     EXPECT_TRUE(ShownIn<CMidiOverView>(*midiDocument)) << "the imported file opens in its overview";
