@@ -23,9 +23,12 @@
 #include "Skeleton/CScore.h"
 #include "Skeleton/CSystemManager.h"
 #include "StartupEditingWindow.h"
+#include "Tables/CDrumData.h"
 #include "Tables/TListedInstrument.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTableWidget>
 
@@ -202,6 +205,12 @@ TEST_F(WindowMidiCommandsTest, ImportingAMidiFileFromTheTaskWindowMakesItsScore)
     Trigger(63530);
     JXQtFileDialog::SetAnswerer(nullptr);
     StartupSettleUntil([&] { return OtherDocument(before, false) != nullptr; });
+    // Nobody sees the program's message boxes here: one that stopped the
+    // import or its conversion is named with the failure.
+    std::string boxes;
+    for (const std::string& text : Melvane4Boxes::Texts())
+        boxes += "\nmessage box: " + text;
+    EXPECT_TRUE(Melvane4Boxes::Texts().empty()) << boxes;
     midiDocument = OtherDocument(before, true);
     ASSERT_NE(midiDocument, nullptr);
     EXPECT_TRUE(ShownIn<CMidiOverView>(*midiDocument)) << "the imported file opens in its overview";
@@ -294,6 +303,12 @@ TEST_F(WindowMidiCommandsTest, DrumPatternNeedsDrumNotesAndRemembersTheNameGiven
     CloseEditedDocument();
     OpenSharedMidi();
     ASSERT_TRUE(Enabled(22466)) << "the MIDI file plays drums";
+    // The pattern's file goes with the test: one left behind would make the
+    // next run's save ask to overwrite it.
+    CDrumData saved;
+    saved.SetName("Twinkle beat");
+    const CString savedFile = GetPatternPath(saved, kDrumFolderUser, false);
+    const auto removeSaved = qScopeGuard([&savedFile] { QFile::remove(QString(savedFile)); });
     DialogDriver driver;
     driver.RunCommand([] { Trigger(22466); },
                       {[] {
@@ -304,6 +319,7 @@ TEST_F(WindowMidiCommandsTest, DrumPatternNeedsDrumNotesAndRemembersTheNameGiven
                           DialogDriver::Click(*dialog, IDOK);
                       }});
     EXPECT_TRUE(driver.MessageBoxes().empty());
+    EXPECT_TRUE(saved.Exists()) << "the pattern is saved under its name";
     EXPECT_EQ(midiDocument->GetLastDrumPattern().GetName(), CString("Twinkle beat"));
     driver.RunCommand([] { Trigger(22466); },
                       {[] {
