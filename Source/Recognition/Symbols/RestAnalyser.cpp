@@ -648,7 +648,8 @@ void CRestAnalyser::MeasureFullColumns(const CRect& box)
 
 // ---- Net path ----------------------------------------------------------------------
 
-CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate, int stave, int& code)
+CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate, int stave, int& code,
+                                                     bool inStaveOnly)
 {
     code = 0;
     if (stave < 0 || stave >= m_staves.count
@@ -666,7 +667,7 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     TXYWHRect box = candidate;
     RefineNetBox(box);
     const int f = LineY(lines, last) - LineY(lines, 0) + 1;
-    if (!FitsNetSquare(box, lines))
+    if (!FitsNetSquare(box, lines, inStaveOnly))
         return {};
 
     const vantor::Rect square{(2 * box.x - 1 + box.width) / 2 - f / 2, (2 * box.y - 1 + box.height) / 2 - f / 2, f, f};
@@ -687,15 +688,15 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box))
         || (halfQuarter && (!HasQuarterProfile(box) || !InkInEveryRow(grown)))
         || (code >= 5 && !HasSolidBall(box)) || (block && (!IsRestBlock(box) || BlockMeetsStem(box, stave)))
-        || !HasRestSize(box, code) || (code >= 4 && !CentresInStave(box)) || CoversLocatedHead(box, stave)
-        || HangsFromFlaglessStem(box, stave) || CoversGraceNote(box)) {
+        || !HasRestSize(box, code) || (inStaveOnly && code >= 4 && !CentresInStave(box))
+        || CoversLocatedHead(box, stave) || HangsFromFlaglessStem(box, stave) || CoversGraceNote(box)) {
         code = 0;
         return {};
     }
     return {box.x, box.y, box.width, box.height, symbol};
 }
 
-bool CRestAnalyser::FitsNetSquare(const TXYWHRect& box, const TStaveLines& lines) const
+bool CRestAnalyser::FitsNetSquare(const TXYWHRect& box, const TStaveLines& lines, bool inBand) const
 {
     const int S = m_S;
     const int last = LastLine(lines);
@@ -712,7 +713,7 @@ bool CRestAnalyser::FitsNetSquare(const TXYWHRect& box, const TStaveLines& lines
     // whose lines came out thick.
     const int tallest = f + m_W / 5;
     return box.width >= (S + 1) / 2 && f >= box.width && box.height >= (2 * S + 3) / 6 && box.height <= tallest
-           && top - d < box.y + box.height && box.y < bottom + d + 1;
+           && (!inBand || (top - d < box.y + box.height && box.y < bottom + d + 1));
 }
 
 bool CRestAnalyser::ConfirmQuarter(const CRect& box, int stave, int& code)
@@ -720,9 +721,11 @@ bool CRestAnalyser::ConfirmQuarter(const CRect& box, int stave, int& code)
     // The quarter test also passes a sixteenth rest whose lower hook sits
     // on a short tail, as hand-drawn faces write it, and the odd zigzag
     // of other ink; the net tells the sixteenth from the quarter and names
-    // no rest at all for the other ink.
+    // no rest at all for the other ink. A second voice's rest set outside
+    // the stave is the shape test's to place: the net's stave-middle check
+    // is for leftover boxes only.
     int netCode = 0;
-    ClassifyByNet({box.left, box.top, box.Width(), box.Height()}, stave, netCode);
+    ClassifyByNet({box.left, box.top, box.Width(), box.Height()}, stave, netCode, false);
     if (netCode == 0)
         return false;
     code = netCode == 6 ? 6 : 4;
