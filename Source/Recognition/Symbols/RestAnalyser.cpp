@@ -721,14 +721,26 @@ bool CRestAnalyser::ConfirmQuarter(const CRect& box, int stave, int& code)
     // The quarter test also passes a sixteenth rest whose lower hook sits
     // on a short tail, as hand-drawn faces write it, and the odd zigzag
     // of other ink; the net tells the sixteenth from the quarter and names
-    // no rest at all for the other ink. A second voice's rest set outside
-    // the stave is the shape test's to place: the net's stave-middle check
-    // is for leftover boxes only.
+    // no rest at all for the other ink.
+    const TXYWHRect rect{box.left, box.top, box.Width(), box.Height()};
     int netCode = 0;
-    ClassifyByNet({box.left, box.top, box.Width(), box.Height()}, stave, netCode, false);
-    if (netCode == 0)
+    ClassifyByNet(rect, stave, netCode);
+    if (netCode != 0) {
+        code = netCode == 6 ? 6 : 4;
+        return true;
+    }
+    // A second voice's quarter rest set outside the stave is the shape
+    // test's to place, which the net's stave checks for leftover boxes
+    // would undo: it stands when the net, asked without them, names a
+    // quarter rest. Not on a coarse scan, whose boxes tell little of a shape.
+    const bool fine = stave >= 0 && stave < m_staves.count
+                      && m_staves.staves[static_cast<std::size_t>(stave)].spacing >= kFineSpacing;
+    if (!fine)
         return false;
-    code = netCode == 6 ? 6 : 4;
+    ClassifyByNet(rect, stave, netCode, false);
+    if (netCode != 4)
+        return false;
+    code = 4;
     return true;
 }
 
