@@ -729,13 +729,18 @@ bool CRestAnalyser::ConfirmQuarter(const CRect& box, int stave, int& code)
         code = netCode == 6 ? 6 : 4;
         return true;
     }
-    // A second voice's quarter rest set outside the stave is the shape
-    // test's to place, which the net's stave checks for leftover boxes
-    // would undo: it stands when the net, asked without them, names a
-    // quarter rest. Not on a coarse scan, whose boxes tell little of a shape.
+    // A second voice's quarter rest set clear of the stave band is the
+    // shape test's to place, which the net's stave checks for leftover
+    // boxes would undo: it stands when the net, asked without them, names a
+    // quarter rest. Ink reaching into the band (an arpeggio's end over the
+    // top line) must still centre inside. Not on a coarse scan, whose boxes
+    // tell little of a shape.
     const bool fine = stave >= 0 && stave < m_staves.count
                       && m_staves.staves[static_cast<std::size_t>(stave)].spacing >= kFineSpacing;
     if (!fine)
+        return false;
+    const TStaveLines lines = Lines(rect);
+    if (FitsNetSquare(rect, lines) || !FitsNetSquare(rect, lines, false))
         return false;
     ClassifyByNet(rect, stave, netCode, false);
     if (netCode != 4)

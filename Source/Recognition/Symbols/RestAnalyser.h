@@ -66,8 +66,8 @@ public:
                            bool inStaveOnly = true);
     // A quarter rest of the geometric path asked of the net on its box:
     // true with code 6 when the net names a sixteenth rest, false when it
-    // names no rest, else true with code 4. Outside the stave, on a fine
-    // scan, only the net's quarter rest keeps it.
+    // names no rest, else true with code 4. Clear of the stave band, on a
+    // fine scan, only the net's quarter rest keeps it.
     bool ConfirmQuarter(const CRect& box, int stave, int& code);
     // Whether a box this wide may hold a quarter rest on the stave last
     // analysed: on a fine scan a quarter rest is at least 0.88 spacings
