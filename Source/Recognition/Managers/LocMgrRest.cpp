@@ -140,6 +140,19 @@ bool CLocMgrRest::DotSunkIntoBlock(const CRect& r, int S) const
     return false;
 }
 
+bool CLocMgrRest::DotOverHangingBlock(const CRect& r, int S, const CStaveParams& params) const
+{
+    // A whole rest fills the space under its line, so its dot is set in the
+    // space above that line, higher than the search beside the rest reaches.
+    // The window stops short of the line the block hangs from.
+    const int top = r.top - 4 * S / 5;
+    const TXYWHRect window{r.right + static_cast<int>(0.3 * S), top,
+                           static_cast<int>(1.2 * S) - static_cast<int>(0.3 * S), r.top - top - 1};
+    TXYWHRect dot{};
+    m_pPage->GetOwner()->FindDotInWindow(dot, window, nullptr, 0, params);
+    return dot.width > 0 && dot.height > 0;
+}
+
 bool CLocMgrRest::TouchesSignature(const CRect& r, int S) const
 {
     // Engravers set a rest clear of a signature; on thickened ink a
@@ -251,6 +264,8 @@ int CLocMgrRest::FindFermataAndDots(TRestData& entry, int& fermata) const
                 dots = 1;
         }
         if (dots == 0 && entry.kind == 3 && DotSunkIntoBlock(r, S))
+            dots = 1;
+        if (dots == 0 && entry.kind == 2 && DotOverHangingBlock(r, S, params))
             dots = 1;
     } catch (const CLocExc&) {
         dots = 0;

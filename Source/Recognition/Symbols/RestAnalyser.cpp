@@ -648,7 +648,8 @@ void CRestAnalyser::MeasureFullColumns(const CRect& box)
 
 // ---- Net path ----------------------------------------------------------------------
 
-CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate, int stave, int& code)
+CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate, int stave, int& code,
+                                                     bool inStaveOnly)
 {
     code = 0;
     if (stave < 0 || stave >= m_staves.count
@@ -666,7 +667,7 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     TXYWHRect box = candidate;
     RefineNetBox(box);
     const int f = LineY(lines, last) - LineY(lines, 0) + 1;
-    if (!FitsNetSquare(box, lines))
+    if (!FitsNetSquare(box, lines, inStaveOnly))
         return {};
 
     const vantor::Rect square{(2 * box.x - 1 + box.width) / 2 - f / 2, (2 * box.y - 1 + box.height) / 2 - f / 2, f, f};
@@ -687,15 +688,15 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box))
         || (halfQuarter && (!HasQuarterProfile(box) || !InkInEveryRow(grown)))
         || (code >= 5 && !HasSolidBall(box)) || (block && (!IsRestBlock(box) || BlockMeetsStem(box, stave)))
-        || !HasRestSize(box, code) || (code >= 4 && !CentresInStave(box)) || CoversLocatedHead(box, stave)
-        || HangsFromFlaglessStem(box, stave) || CoversGraceNote(box)) {
+        || !HasRestSize(box, code) || (inStaveOnly && code >= 4 && !CentresInStave(box))
+        || CoversLocatedHead(box, stave) || HangsFromFlaglessStem(box, stave) || CoversGraceNote(box)) {
         code = 0;
         return {};
     }
     return {box.x, box.y, box.width, box.height, symbol};
 }
 
-bool CRestAnalyser::FitsNetSquare(const TXYWHRect& box, const TStaveLines& lines) const
+bool CRestAnalyser::FitsNetSquare(const TXYWHRect& box, const TStaveLines& lines, bool inBand) const
 {
     const int S = m_S;
     const int last = LastLine(lines);
@@ -712,7 +713,7 @@ bool CRestAnalyser::FitsNetSquare(const TXYWHRect& box, const TStaveLines& lines
     // whose lines came out thick.
     const int tallest = f + m_W / 5;
     return box.width >= (S + 1) / 2 && f >= box.width && box.height >= (2 * S + 3) / 6 && box.height <= tallest
-           && top - d < box.y + box.height && box.y < bottom + d + 1;
+           && (!inBand || (top - d < box.y + box.height && box.y < bottom + d + 1));
 }
 
 bool CRestAnalyser::ConfirmQuarter(const CRect& box, int stave, int& code)
@@ -721,11 +722,30 @@ bool CRestAnalyser::ConfirmQuarter(const CRect& box, int stave, int& code)
     // on a short tail, as hand-drawn faces write it, and the odd zigzag
     // of other ink; the net tells the sixteenth from the quarter and names
     // no rest at all for the other ink.
+    const TXYWHRect rect{box.left, box.top, box.Width(), box.Height()};
     int netCode = 0;
-    ClassifyByNet({box.left, box.top, box.Width(), box.Height()}, stave, netCode);
-    if (netCode == 0)
+    ClassifyByNet(rect, stave, netCode);
+    if (netCode != 0) {
+        code = netCode == 6 ? 6 : 4;
+        return true;
+    }
+    // A second voice's quarter rest set clear of the stave band is the
+    // shape test's to place, which the net's stave checks for leftover
+    // boxes would undo: it stands when the net, asked without them, names a
+    // quarter rest. Ink reaching into the band (an arpeggio's end over the
+    // top line) must still centre inside. Not on a coarse scan, whose boxes
+    // tell little of a shape.
+    const bool fine = stave >= 0 && stave < m_staves.count
+                      && m_staves.staves[static_cast<std::size_t>(stave)].spacing >= kFineSpacing;
+    if (!fine)
         return false;
-    code = netCode == 6 ? 6 : 4;
+    const TStaveLines lines = Lines(rect);
+    if (FitsNetSquare(rect, lines) || !FitsNetSquare(rect, lines, false))
+        return false;
+    ClassifyByNet(rect, stave, netCode, false);
+    if (netCode != 4)
+        return false;
+    code = 4;
     return true;
 }
 

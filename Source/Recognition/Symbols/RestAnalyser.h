@@ -59,11 +59,15 @@ public:
     // the accepting test's box and confidence its score in percent; a whole
     // or half rest leaves the box as it came.
     bool Classify(CRect& box, int stave, int& code, int& confidence);
-    // The net path over a leftover box.
-    TNetRest ClassifyByNet(const TXYWHRect& candidate, int stave, int& code);
+    // The net path over a leftover box. It must meet the stave band, and its
+    // quarter and flagged rests centre inside the stave, unless the box is
+    // one the geometric path placed (inStaveOnly false).
+    TNetRest ClassifyByNet(const TXYWHRect &candidate, int stave, int &code,
+                           bool inStaveOnly = true);
     // A quarter rest of the geometric path asked of the net on its box:
     // true with code 6 when the net names a sixteenth rest, false when it
-    // names no rest, else true with code 4.
+    // names no rest, else true with code 4. Clear of the stave band, on a
+    // fine scan, only the net's quarter rest keeps it.
     bool ConfirmQuarter(const CRect& box, int stave, int& code);
     // Whether a box this wide may hold a quarter rest on the stave last
     // analysed: on a fine scan a quarter rest is at least 0.88 spacings
@@ -131,9 +135,9 @@ public:
     // Whether the refined box is sized and placed for the net's square:
     // at least half a spacing wide and no wider than the stave is high, a
     // third of a spacing high or more and no higher than the stave with
-    // one line's thickness, and overlapping the stave band widened by half
-    // a spacing.
-    bool FitsNetSquare(const TXYWHRect& box, const TStaveLines& lines) const;
+    // one line's thickness, and (inBand) overlapping the stave band widened
+    // by half a spacing.
+    bool FitsNetSquare(const TXYWHRect& box, const TStaveLines& lines, bool inBand = true) const;
     // Whether the net's quarter rest has the quarter rest's stroke: a
     // quarter rest's width, a smooth column profile and few columns black
     // from top to bottom.

@@ -283,6 +283,39 @@ TEST(LocMgrRestTest, AHalfRestsDotSunkIntoItsBlockShowsAsACapOnItsTop)
     }
 }
 
+// A whole rest's block (S 20) hanging from the second line, columns
+// 300 .. 331 and rows 120 .. 130, with the dot the case draws.
+TEST(LocMgrRestTest, AWholeRestsDotStandsInTheSpaceAboveItsLine)
+{
+    struct Case {
+        const char* what;
+        int kind;
+        int cx, cy;   // the dot's centre; 0: none drawn
+        int dots;
+    };
+    const Case cases[] = {
+        {"a plain block", 2, 0, 0, 0},
+        {"a dot right of it in the space above", 2, 342, 111, 1},
+        {"a dot over the block in the space above", 2, 316, 111, 0},
+        {"a dot in a higher space", 2, 342, 91, 0},
+        {"a half rest's block with a dot so placed", 3, 342, 111, 0},
+    };
+    for (const Case& c : cases) {
+        LocatorPage page(600, 300);
+        page.AddStave(20, 580, 100).lineInk = 15;
+        page.Fill(300, 120, 332, 131);
+        if (c.cx != 0) {
+            page.Fill(c.cx - 2, c.cy - 3, c.cx + 2, c.cy + 3);
+            page.Fill(c.cx - 3, c.cy - 2, c.cx + 3, c.cy + 2);
+        }
+        ASSERT_TRUE(page.Begin());
+        const CDurationChunk* rest = ExportedRest(page, 300, 120, 332, 131, c.kind, c.what);
+        if (rest == nullptr)
+            continue;
+        EXPECT_EQ(rest->GetDots(), c.dots) << c.what;
+    }
+}
+
 TEST(LocMgrFingeringTest, TooFewRecurringDigitsDropEveryFingering)
 {
     const auto run = [](const std::vector<int>& digits) {

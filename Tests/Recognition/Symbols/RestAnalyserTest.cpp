@@ -2,6 +2,7 @@
 #include "Locator/LocStave.h"
 #include "Locator/LocStem.h"
 #include "Symbols/RestAnalyser.h"
+#include "vantor/Vantor.h"
 
 #include <gtest/gtest.h>
 
@@ -1094,6 +1095,75 @@ TEST(RestAnalyserTest, AThickenedEighthsHookRunningIntoItsStemInOneRowMeetsIt)
         int code = 0, confidence = 0;
         const bool found = page.Analyser().Classify(box, 0, code, confidence);
         EXPECT_EQ(found && code == 5, !cut) << code;
+    }
+}
+
+// A quarter rest (Gootville face, spacing 21) that a second voice set below
+// the stave, its top half a spacing under the bottom line: 62 rows.
+constexpr const char* kQuarterBelowStave[] = {
+    "...#.................", "...###...............", "...####..............",
+    "....#####............", ".....#####...........", ".....######..........",
+    "......#######........", "......########.......", "......#########......",
+    ".......#########.....", ".......##########....", ".......###########...",
+    ".......###########...", ".......############..", ".......###########...",
+    ".......###########...", ".......###########...", ".......###########...",
+    "......###########....", "......###########....", "......##########.....",
+    "......##########.....", ".....##########......", ".....##########......",
+    "....##########.......", "....##########.......", "...###########.......",
+    "..############.......", ".############........", "..###########........",
+    "..############.......", "...###########.......", ".....#########.......",
+    "......########.......", ".......#######.......", "........######.......",
+    ".........######......", "..........#####......", "...........#####.....",
+    "............####.....", "......###########....", "...###############...",
+    "..#################..", ".##################..", ".###########.........",
+    "###########..........", "##########...........", "#########............",
+    "########.............", "########.............", ".#######.............",
+    ".#######.............", ".######..............", "..######.............",
+    "..######.............", "...#####.............", "....####.............",
+    ".....####............", ".....#####...........", ".......###...........",
+    "........###..........", ".........###.........",
+};
+
+TEST(RestAnalyserTest, TheNetConfirmsAShapeTestsQuarterRestSetOutsideTheStave)
+{
+    // The shape test places a second voice's rest under the stave; asked of
+    // the net, it stays a quarter rest. Left over from the shape tests, the
+    // same box is clear of the stave band the net path reads in.
+    vantor::Vantor front;
+    if (!front.Net(vantor::NetKind::Rests).Load())
+        GTEST_SKIP() << "the rests net's table could not be loaded";
+    struct Case {
+        const char* name;
+        int top;
+    };
+    for (const Case& c : {Case{"in the stave", RestAnalyserPage::Line(0) + 10},
+                          Case{"under the stave", RestAnalyserPage::Line(4) + BarlinePage::kThickness + 11}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        int width = 0;
+        for (int row = 0; row < 62; ++row)
+            for (int x = 0; kQuarterBelowStave[row][x] != 0; ++x) {
+                width = std::max(width, x + 1);
+                if (kQuarterBelowStave[row][x] == '#')
+                    page.page.black[static_cast<std::size_t>(c.top + row)][static_cast<std::size_t>(150 + x)] = true;
+            }
+        CRestAnalyser& analyser = page.Analyser();
+        std::vector<std::uint8_t> samples;
+        for (const auto& row : page.page.black)
+            for (const auto ink : row)
+                samples.push_back(ink ? 0 : 255);
+        front.SetImage(std::make_shared<vantor::Image>(page.page.width, page.page.height, std::move(samples)));
+        page.Locator().SetFront(&front);
+        CRect box(150, c.top, 150 + width, c.top + 62);
+        int code = 0, confidence = 0;
+        ASSERT_TRUE(analyser.Classify(box, 0, code, confidence));
+        ASSERT_EQ(code, 4);
+        EXPECT_TRUE(analyser.ConfirmQuarter(box, 0, code));
+        EXPECT_EQ(code, 4);
+        int leftover = 0;
+        analyser.ClassifyByNet({box.left, box.top, box.Width(), box.Height()}, 0, leftover);
+        EXPECT_EQ(leftover, c.top < RestAnalyserPage::Line(4) ? 4 : 0);
+        page.Locator().SetFront(nullptr);
     }
 }
 
