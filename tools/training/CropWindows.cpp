@@ -3,6 +3,9 @@
 #include "CropSet.h"
 #include "MusicWindows.h"
 
+#include "Locator/LocNote.h"
+#include "Locator/RectHelpers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -42,6 +45,31 @@ int WindowsSpacing(const TruthStave& stave)
 vantor::Rect WindowsSquare(double cx, double cy, int side)
 {
     return {static_cast<int>(std::lround(cx - side / 2.0)), static_cast<int>(std::lround(cy - side / 2.0)), side, side};
+}
+
+// The pixels a truth box covers: its edges lie between pixels, so its middle
+// is half a pixel right of and below the middle pixel the recognizer takes.
+jx::TXYWHRect WindowsPixelBox(const TruthBox& box)
+{
+    const int x = static_cast<int>(std::lround(box.x0));
+    const int y = static_cast<int>(std::lround(box.y0));
+    return {x, y, std::max(1, static_cast<int>(std::lround(box.x1)) - x),
+            std::max(1, static_cast<int>(std::lround(box.y1)) - y)};
+}
+
+// A head's square as the note passes cut it around the head's pixels.
+vantor::Rect WindowsHeadSquare(const TruthBox& box, int spacing)
+{
+    const jx::TXYWHRect square = jx::MakeSquareAround(WindowsPixelBox(box), spacing);
+    return {square.x, square.y, square.width, square.height};
+}
+
+// The stem pass's square of 3S + 1 on a head, centred on its middle pixel.
+vantor::Rect WindowsSolidHeadSquare(const TruthBox& box, int spacing)
+{
+    const jx::TXYWHRect head = WindowsPixelBox(box);
+    const int side = 3 * spacing + 1;
+    return {(2 * head.x + head.width - 1) / 2 - side / 2, (2 * head.y + head.height - 1) / 2 - side / 2, side, side};
 }
 
 vantor::Rect WindowsGrown(const TruthBox& box, double factorX, double factorY)
@@ -186,8 +214,8 @@ vantor::Rect WindowsAround(const WindowsRule& rule, const TruthBox& box, const T
     const int s = WindowsSpacing(stave);
     using G = WindowsRule::Geometry;
     switch (rule.geometry) {
-    case G::HeadSquare: return WindowsSquare(box.CentreX(), box.CentreY(), 2 * (3 * s / 2));
-    case G::SolidHeadSquare: return WindowsSquare(box.CentreX(), box.CentreY(), 3 * s + 1);
+    case G::HeadSquare: return WindowsHeadSquare(box, s);
+    case G::SolidHeadSquare: return WindowsSolidHeadSquare(box, s);
     case G::StemSquare: return WindowsSquare(box.CentreX(), box.CentreY(), 3 * s);
     case G::StaveSquare:
         return WindowsSquare(box.CentreX(), box.CentreY(),
