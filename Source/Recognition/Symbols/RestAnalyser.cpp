@@ -411,6 +411,23 @@ bool CRestAnalyser::CutBeamStub(CRect& box) const
     return true;
 }
 
+void CRestAnalyser::TrimLineEnds(CRect& box) const
+{
+    // A block's box may take in the ledger or stave line it hangs from or
+    // stands on where that line runs past the block; thickened ink joins
+    // the two. Side columns whose ink is no more than a line's thickness
+    // are the line's, not the block's.
+    const int line = m_W / 5 + 2, height = box.bottom - box.top;
+    const auto lineOnly = [&](int x) {
+        const int ink = m_image.CountColumnBlack(x, box.top, box.bottom);
+        return ink <= line && 2 * ink < height;
+    };
+    while (box.right - box.left > 1 && lineOnly(box.left))
+        ++box.left;
+    while (box.right - box.left > 1 && lineOnly(box.right - 1))
+        --box.right;
+}
+
 bool CRestAnalyser::TestWholeHalf(CRect& box)
 {
     const int S = m_S;
@@ -426,6 +443,7 @@ bool CRestAnalyser::TestWholeHalf(CRect& box)
     if (LineY(lines, 2) - c < h && LineY(lines, 2) - c > m)
         m_standing = 1;
 
+    TrimLineEnds(box);
     const int height = std::max(box.bottom - box.top, 1);
     const int middleRow = (box.top + box.bottom) / 2;
     while (box.right < m_image.GetWidth()) {

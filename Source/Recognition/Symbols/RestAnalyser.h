@@ -74,6 +74,8 @@ public:
     // ---- Shared steps --------------------------------------------------------
     bool LoadStave(const CRect& box, int stave);
     bool TestWholeHalf(CRect& box);
+    // Trims the side columns that hold only a line's thickness of ink.
+    void TrimLineEnds(CRect& box) const;
     // What is cut off the fitted rows before the sides are widened.
     enum class ECut { None, ArcBelow, ArcAbove, BeamStub };
     // The box normalised and the four shape tests in their order; on true

@@ -130,6 +130,37 @@ TEST(RestAnalyserTest, AwayFromTheMiddleLinesALineAlongAnEdgeDecides)
     }
 }
 
+TEST(RestAnalyserTest, ALedgerLinesEndsInTheBlocksBoxAreTrimmedButAThickerStepIsNot)
+{
+    // Above the stave a block stands on a ledger line that runs on past
+    // both its sides, and thickened ink puts the line's ends into the box:
+    // the block is measured without them. A step of more than a line's
+    // thickness at a side is ink of the symbol and stays.
+    const int top = RestAnalyserPage::Line(0) - 2 * RestAnalyserPage::S;
+    const int ledgerTop = top + kBlockHeight - 3;
+    struct Case {
+        const char* name;
+        int stepRows;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"line ends only", 0, true}, Case{"a step at the left", 6, false}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        page.Fill(150, top, 150 + kBlockWidth, top + kBlockHeight);
+        page.Fill(144, ledgerTop, 186, ledgerTop + 3);
+        if (c.stepRows > 0)
+            page.Fill(144, top + kBlockHeight - c.stepRows, 150, top + kBlockHeight);
+        CRect box(144, top, 186, top + kBlockHeight);
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_TRUE(analyser.LoadStave(box, 0));
+        EXPECT_EQ(analyser.TestWholeHalf(box), c.accepted);
+        if (c.accepted) {
+            EXPECT_FALSE(analyser.Hanging());
+            EXPECT_EQ(box.left, 150);
+        }
+    }
+}
+
 TEST(RestAnalyserTest, BoxesOfNoRestSizeAndStavesPastTheLastAnalysedOneAreRefused)
 {
     // W + 4 S = 95 rows is too tall; half a spacing is too narrow.
