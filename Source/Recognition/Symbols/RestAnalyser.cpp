@@ -150,7 +150,7 @@ bool CRestAnalyser::Classify(CRect& box, int stave, int& code, int& confidence)
     if (TestWholeHalf(work)) {
         // A beam's short piece at its stem has a block's shape too. The
         // block as it came: its widened edge may have taken in the stem.
-        if (BlockMeetsStem({box.left, box.top, box.Width(), box.Height()}, stave))
+        if (BlockMeetsStem({box.left, box.top, box.Width(), box.Height()}, stave) || StemRunsThroughBlock(box, stave))
             return false;
         code = m_hanging != 0 ? 2 : 3;
         return true;
@@ -855,6 +855,22 @@ bool CRestAnalyser::BlockMeetsStem(const TXYWHRect& box, int stave) const
 {
     const CLocStave* object = stave >= 0 && stave < m_page.GetStaveCount() ? m_page.StaveAt(stave) : nullptr;
     return object != nullptr && StemBesideBlock(*object, box, m_S);
+}
+
+bool CRestAnalyser::StemRunsThroughBlock(const CRect& box, int stave) const
+{
+    // A rest block meets no ink but the line it hangs from or stands on.
+    // The strokes of a tremolo are blocks too, with their note's stem
+    // running through them between their ends.
+    const CLocStave* object = stave >= 0 && stave < m_page.GetStaveCount() ? m_page.StaveAt(stave) : nullptr;
+    if (object == nullptr)
+        return false;
+    for (int l = 0; l < object->GetStemCount(); ++l) {
+        const CRect& stem = object->GetStem(l)->rect;
+        if (box.left < stem.left && stem.right < box.right && stem.top < box.bottom && box.top < stem.bottom)
+            return true;
+    }
+    return false;
 }
 
 bool CRestAnalyser::IsRestBlock(const TXYWHRect& box) const

@@ -157,6 +157,9 @@ public:
     // quarter spacing of its left or right edge, reaches its rows: a beam's
     // piece at its stem, which the net names a rest block.
     bool BlockMeetsStem(const TXYWHRect& box, int stave) const;
+    // Whether a located stem on that stave crosses the block between its
+    // sides: the stem through a tremolo's strokes.
+    bool StemRunsThroughBlock(const CRect& box, int stave) const;
     // Whether the net's quarter, eighth, sixteenth or thirty-second rest is
     // as high as the shape test of that value lets a rest be, and not
     // narrower.

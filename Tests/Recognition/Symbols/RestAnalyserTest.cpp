@@ -99,6 +99,33 @@ TEST(RestAnalyserTest, ABlockAgainstALocatedStemIsABeamsPieceNotARest)
     }
 }
 
+TEST(RestAnalyserTest, ABlockALocatedStemRunsThroughIsATremolosStrokeNotARest)
+{
+    // A tremolo's stroke across its note's stem, on the middle line where
+    // a half rest stands; the located stem is taken out of the image.
+    struct Case {
+        const char* name;
+        int stemLeft;
+        bool rest;
+    };
+    for (const Case& c : {Case{"no stem", -1, true}, Case{"a stem through the middle", 150 + kBlockWidth / 2, false},
+                          Case{"a stem clear of the block", 150 + kBlockWidth + 10, true}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        const int top = RestAnalyserPage::Line(2) + BarlinePage::kThickness - kBlockHeight;
+        page.Fill(150, top, 150 + kBlockWidth, top + kBlockHeight);
+        CRestAnalyser& analyser = page.Analyser();
+        if (c.stemLeft >= 0) {
+            CLocStem located;
+            located.rect = CRect(c.stemLeft, top - 20, c.stemLeft + 3, top + 60);
+            page.Locator().GetStave(0)->InsertStem(0, located);
+        }
+        CRect box(150, top, 150 + kBlockWidth, top + kBlockHeight);
+        int code = 0, confidence = 0;
+        EXPECT_EQ(analyser.Classify(box, 0, code, confidence), c.rest);
+    }
+}
+
 TEST(RestAnalyserTest, AwayFromTheMiddleLinesALineAlongAnEdgeDecides)
 {
     // Above the stave: a ledger line along the top edge, the bottom edge or
