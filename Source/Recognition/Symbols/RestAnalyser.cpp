@@ -443,7 +443,6 @@ bool CRestAnalyser::TestWholeHalf(CRect& box)
     if (LineY(lines, 2) - c < h && LineY(lines, 2) - c > m)
         m_standing = 1;
 
-    TrimLineEnds(box);
     const int height = std::max(box.bottom - box.top, 1);
     const int middleRow = (box.top + box.bottom) / 2;
     while (box.right < m_image.GetWidth()) {
@@ -452,16 +451,20 @@ bool CRestAnalyser::TestWholeHalf(CRect& box)
             break;
         ++box.right;
     }
-    const int width = box.right - box.left;
+    // The block is measured without the line's ends; the working box
+    // stays as the steps above leave it.
+    CRect block = box;
+    TrimLineEnds(block);
+    const int width = block.right - block.left;
 
     if (m_hanging == 0 && m_standing == 0) {
         // A ledger or stave line along the top edge carries a hanging block,
         // one along the bottom edge a standing one.
         for (int i = static_cast<int>(-0.2 * S); i < 0.2 * S; ++i) {
-            const TRun above = RowRun(box.left, box.top - i);
+            const TRun above = RowRun(block.left, box.top - i);
             if (above.black && above.Length() > 0.5 * S + width)
                 m_hanging = 1;
-            const TRun below = RowRun(box.left, box.bottom + i);
+            const TRun below = RowRun(block.left, box.bottom + i);
             if (below.black && below.Length() > 0.5 * S + width)
                 m_standing = 1;
         }
@@ -469,7 +472,7 @@ bool CRestAnalyser::TestWholeHalf(CRect& box)
             return false;
     }
 
-    const int sum = RowProfile(box);
+    const int sum = RowProfile(block);
     const double area = static_cast<double>(width) * (box.bottom - box.top);
     const double fill = area > 0 ? sum / area : 0;
     const double E = static_cast<double>(box.bottom - box.top) / S, F = static_cast<double>(width) / S;

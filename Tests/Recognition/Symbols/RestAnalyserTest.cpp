@@ -181,10 +181,9 @@ TEST(RestAnalyserTest, ALedgerLinesEndsInTheBlocksBoxAreTrimmedButAThickerStepIs
         CRestAnalyser& analyser = page.Analyser();
         ASSERT_TRUE(analyser.LoadStave(box, 0));
         EXPECT_EQ(analyser.TestWholeHalf(box), c.accepted);
-        if (c.accepted) {
+        if (c.accepted)
             EXPECT_FALSE(analyser.Hanging());
-            EXPECT_EQ(box.left, 150);
-        }
+        EXPECT_EQ(box.left, 144);
     }
 }
 
