@@ -150,7 +150,7 @@ bool CRestAnalyser::Classify(CRect& box, int stave, int& code, int& confidence)
     if (TestWholeHalf(work)) {
         // A beam's short piece at its stem has a block's shape too. The
         // block as it came: its widened edge may have taken in the stem.
-        if (BlockMeetsStem({box.left, box.top, box.Width(), box.Height()}, stave))
+        if (BlockMeetsStem({box.left, box.top, box.Width(), box.Height()}, stave) || StemRunsThroughBlock(box, stave))
             return false;
         code = m_hanging != 0 ? 2 : 3;
         return true;
@@ -411,6 +411,23 @@ bool CRestAnalyser::CutBeamStub(CRect& box) const
     return true;
 }
 
+void CRestAnalyser::TrimLineEnds(CRect& box) const
+{
+    // A block's box may take in the ledger or stave line it hangs from or
+    // stands on where that line runs past the block; thickened ink joins
+    // the two. Side columns whose ink is no more than a line's thickness
+    // are the line's, not the block's.
+    const int line = m_W / 5 + 2, height = box.bottom - box.top;
+    const auto lineOnly = [&](int x) {
+        const int ink = m_image.CountColumnBlack(x, box.top, box.bottom);
+        return ink <= line && 2 * ink < height;
+    };
+    while (box.right - box.left > 1 && lineOnly(box.left))
+        ++box.left;
+    while (box.right - box.left > 1 && lineOnly(box.right - 1))
+        --box.right;
+}
+
 bool CRestAnalyser::TestWholeHalf(CRect& box)
 {
     const int S = m_S;
@@ -434,16 +451,20 @@ bool CRestAnalyser::TestWholeHalf(CRect& box)
             break;
         ++box.right;
     }
-    const int width = box.right - box.left;
+    // The block is measured without the line's ends; the working box
+    // stays as the steps above leave it.
+    CRect block = box;
+    TrimLineEnds(block);
+    const int width = block.right - block.left;
 
     if (m_hanging == 0 && m_standing == 0) {
         // A ledger or stave line along the top edge carries a hanging block,
         // one along the bottom edge a standing one.
         for (int i = static_cast<int>(-0.2 * S); i < 0.2 * S; ++i) {
-            const TRun above = RowRun(box.left, box.top - i);
+            const TRun above = RowRun(block.left, box.top - i);
             if (above.black && above.Length() > 0.5 * S + width)
                 m_hanging = 1;
-            const TRun below = RowRun(box.left, box.bottom + i);
+            const TRun below = RowRun(block.left, box.bottom + i);
             if (below.black && below.Length() > 0.5 * S + width)
                 m_standing = 1;
         }
@@ -451,7 +472,7 @@ bool CRestAnalyser::TestWholeHalf(CRect& box)
             return false;
     }
 
-    const int sum = RowProfile(box);
+    const int sum = RowProfile(block);
     const double area = static_cast<double>(width) * (box.bottom - box.top);
     const double fill = area > 0 ? sum / area : 0;
     const double E = static_cast<double>(box.bottom - box.top) / S, F = static_cast<double>(width) / S;
@@ -857,6 +878,22 @@ bool CRestAnalyser::BlockMeetsStem(const TXYWHRect& box, int stave) const
 {
     const CLocStave* object = stave >= 0 && stave < m_page.GetStaveCount() ? m_page.StaveAt(stave) : nullptr;
     return object != nullptr && StemBesideBlock(*object, box, m_S);
+}
+
+bool CRestAnalyser::StemRunsThroughBlock(const CRect& box, int stave) const
+{
+    // A rest block meets no ink but the line it hangs from or stands on.
+    // The strokes of a tremolo are blocks too, with their note's stem
+    // running through them between their ends.
+    const CLocStave* object = stave >= 0 && stave < m_page.GetStaveCount() ? m_page.StaveAt(stave) : nullptr;
+    if (object == nullptr)
+        return false;
+    for (int l = 0; l < object->GetStemCount(); ++l) {
+        const CRect& stem = object->GetStem(l)->rect;
+        if (box.left < stem.left && stem.right < box.right && stem.top < box.bottom && box.top < stem.bottom)
+            return true;
+    }
+    return false;
 }
 
 bool CRestAnalyser::IsRestBlock(const TXYWHRect& box) const

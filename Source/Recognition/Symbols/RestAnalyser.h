@@ -78,6 +78,8 @@ public:
     // ---- Shared steps --------------------------------------------------------
     bool LoadStave(const CRect& box, int stave);
     bool TestWholeHalf(CRect& box);
+    // Trims the side columns that hold only a line's thickness of ink.
+    void TrimLineEnds(CRect& box) const;
     // What is cut off the fitted rows before the sides are widened.
     enum class ECut { None, ArcBelow, ArcAbove, BeamStub };
     // The box normalised and the four shape tests in their order; on true
@@ -159,6 +161,9 @@ public:
     // quarter spacing of its left or right edge, reaches its rows: a beam's
     // piece at its stem, which the net names a rest block.
     bool BlockMeetsStem(const TXYWHRect& box, int stave) const;
+    // Whether a located stem on that stave crosses the block between its
+    // sides: the stem through a tremolo's strokes.
+    bool StemRunsThroughBlock(const CRect& box, int stave) const;
     // Whether the net's quarter, eighth, sixteenth or thirty-second rest is
     // as high as the shape test of that value lets a rest be, and not
     // narrower.

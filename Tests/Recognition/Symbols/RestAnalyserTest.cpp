@@ -100,6 +100,33 @@ TEST(RestAnalyserTest, ABlockAgainstALocatedStemIsABeamsPieceNotARest)
     }
 }
 
+TEST(RestAnalyserTest, ABlockALocatedStemRunsThroughIsATremolosStrokeNotARest)
+{
+    // A tremolo's stroke across its note's stem, on the middle line where
+    // a half rest stands; the located stem is taken out of the image.
+    struct Case {
+        const char* name;
+        int stemLeft;
+        bool rest;
+    };
+    for (const Case& c : {Case{"no stem", -1, true}, Case{"a stem through the middle", 150 + kBlockWidth / 2, false},
+                          Case{"a stem clear of the block", 150 + kBlockWidth + 10, true}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        const int top = RestAnalyserPage::Line(2) + BarlinePage::kThickness - kBlockHeight;
+        page.Fill(150, top, 150 + kBlockWidth, top + kBlockHeight);
+        CRestAnalyser& analyser = page.Analyser();
+        if (c.stemLeft >= 0) {
+            CLocStem located;
+            located.rect = CRect(c.stemLeft, top - 20, c.stemLeft + 3, top + 60);
+            page.Locator().GetStave(0)->InsertStem(0, located);
+        }
+        CRect box(150, top, 150 + kBlockWidth, top + kBlockHeight);
+        int code = 0, confidence = 0;
+        EXPECT_EQ(analyser.Classify(box, 0, code, confidence), c.rest);
+    }
+}
+
 TEST(RestAnalyserTest, AwayFromTheMiddleLinesALineAlongAnEdgeDecides)
 {
     // Above the stave: a ledger line along the top edge, the bottom edge or
@@ -128,6 +155,36 @@ TEST(RestAnalyserTest, AwayFromTheMiddleLinesALineAlongAnEdgeDecides)
         EXPECT_EQ(analyser.TestWholeHalf(box), c.accepted);
         if (c.accepted)
             EXPECT_EQ(analyser.Hanging(), c.hanging);
+    }
+}
+
+TEST(RestAnalyserTest, ALedgerLinesEndsInTheBlocksBoxAreTrimmedButAThickerStepIsNot)
+{
+    // Above the stave a block stands on a ledger line that runs on past
+    // both its sides, and thickened ink puts the line's ends into the box:
+    // the block is measured without them. A step of more than a line's
+    // thickness at a side is ink of the symbol and stays.
+    const int top = RestAnalyserPage::Line(0) - 2 * RestAnalyserPage::S;
+    const int ledgerTop = top + kBlockHeight - 3;
+    struct Case {
+        const char* name;
+        int stepRows;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"line ends only", 0, true}, Case{"a step at the left", 6, false}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        page.Fill(150, top, 150 + kBlockWidth, top + kBlockHeight);
+        page.Fill(144, ledgerTop, 186, ledgerTop + 3);
+        if (c.stepRows > 0)
+            page.Fill(144, top + kBlockHeight - c.stepRows, 150, top + kBlockHeight);
+        CRect box(144, top, 186, top + kBlockHeight);
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_TRUE(analyser.LoadStave(box, 0));
+        EXPECT_EQ(analyser.TestWholeHalf(box), c.accepted);
+        if (c.accepted)
+            EXPECT_FALSE(analyser.Hanging());
+        EXPECT_EQ(box.left, 144);
     }
 }
 
