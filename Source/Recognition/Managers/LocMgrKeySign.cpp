@@ -65,21 +65,27 @@ bool FromLineToLine(const CRect& stroke, const TStaveInfo& stave)
            && std::abs(stroke.bottom - lines.GetPositionY(8)) <= reach;
 }
 
-// A filled note head beside the top end of a stroke, on either side: a
-// third of a spacing of rows or more that are mostly ink over a spacing's
-// width. A slur or a stave line crossing there gives fewer such rows.
+// A note at the top end of a stroke: a filled head on one side, a third of
+// a spacing of rows or more that are mostly ink over a spacing's width on
+// that side and not on the other, or a beam as thick across both sides. A
+// stave line crossing there gives fewer such rows, and so does a slur,
+// however thick a worn page makes it: it slants across the stroke, a few
+// rows on each side and a few through it.
 bool HeadAtTop(const CRect& stroke, int spacing, const CRleImage& image)
 {
-    const auto fullRows = [&](int from, int to) {
-        int rows = 0;
-        for (int y = stroke.top - spacing / 2; y <= stroke.top + spacing / 2; ++y)
-            if (3 * image.CountRowBlack(y, from, to) >= 2 * (to - from))
-                ++rows;
-        return rows;
+    const auto mostlyInk = [&](int y, int from, int to) {
+        return 3 * image.CountRowBlack(y, from, to) >= 2 * (to - from);
     };
+    int right = 0, left = 0, both = 0;
+    for (int y = stroke.top - spacing / 2; y <= stroke.top + spacing / 2; ++y) {
+        const bool inkRight = mostlyInk(y, stroke.right, stroke.right + spacing);
+        const bool inkLeft = mostlyInk(y, stroke.left - spacing, stroke.left);
+        right += inkRight && !inkLeft ? 1 : 0;
+        left += inkLeft && !inkRight ? 1 : 0;
+        both += inkLeft && inkRight ? 1 : 0;
+    }
     const int least = std::max(2, spacing / 3);
-    return fullRows(stroke.right, stroke.right + spacing) >= least
-           || fullRows(stroke.left - spacing, stroke.left) >= least;
+    return right >= least || left >= least || both >= least;
 }
 
 // The stem of a key's flat that runs on past it upwards only, with no head

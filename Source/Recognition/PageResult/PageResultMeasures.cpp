@@ -200,8 +200,18 @@ int CPageResult::AddKeySignature(int n, const CRect& rect, int kind, int count, 
     // some note's accidentals.
     if (musicEnd >= 0 && ToScore(musicEnd) > centre - o)
         return 0;
-    if (CKeySignatureChunk* old = measure->GetKeySignature())
+    if (CKeySignatureChunk* old = measure->GetKeySignature()) {
+        // A line opens in the key the line before announced at its end: one
+        // read there with fewer accidentals of that kind lost the rest.
+        const int system = m_cursors[Slot(n)].system;
+        const bool opening = system >= 0 && static_cast<std::size_t>(system) < m_systemStarts.size()
+                             && UsedMeasure(*m_systemStarts[static_cast<std::size_t>(system)],
+                                            m_cursors[Slot(n)].stave)
+                                    == measure;
+        if (opening && old->GetAccidentalKind() == kind && count < old->GetCount())
+            count = old->GetCount();
         old->RemoveMeasure(*measure, true, nullptr);
+    }
     // Owned by its measures from here on.
     auto* key = new CKeySignatureChunk(NextId());
     key->SetKey(count, kind, false);

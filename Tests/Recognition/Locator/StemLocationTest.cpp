@@ -354,28 +354,33 @@ TEST(StemLocationTest, SmallKeysOnLongerStemsGo)
 
 // A flat whose stroke runs on upwards only is a flat lengthened by the slur
 // or text it touches, unless a filled head sits at the stroke's top (a
-// down-stem note's flag): the bare stroke and the one ending in a thin slur
-// keep their keys, those with a head on either side lose them.
+// down-stem note's flag) or a beam: the bare stroke and those ending in a
+// thin slur or in a slanting slur as thick as a worn page makes it keep
+// their keys, those with a head on either side or a beam lose them.
 TEST(StemLocationTest, FlatsOnStrokesRunningUpKeepTheirKeysWithoutAHeadAtTheTop)
 {
-    StemPage page;
+    StemPage page(700);
     const int S = 20;
     page.Fill(203, 32, 227, 49);   // a head right of the stroke at 200
     page.Fill(276, 32, 300, 49);   // a head left of the stroke at 300
     page.Fill(330, 38, 395, 42);   // a slur across the stroke at 360
+    page.Fill(410, 33, 462, 41);   // a thick slur falling across the stroke at 460
+    page.Fill(461, 38, 520, 46);
+    page.Fill(520, 34, 620, 45);   // a beam across the stroke at 560
     CLocStave& stave = page.Ready();
     ASSERT_EQ(page.Locator().GetStaveInfo(0)->spacing, S);
     CLocMgrKeySign& keys = page.Locator().keySigns;
-    for (const int x : {100, 200, 300, 360}) {
+    for (const int x : {100, 200, 300, 360, 460, 560}) {
         CLocStem stem = StemPage::StemAt(x, 80 - 2 * S, 140);
         stave.InsertStemSorted(stem);
         const TShortRect flat[1] = {{static_cast<std::int16_t>(x), 80, static_cast<std::int16_t>(x + 14), 140}};
         keys.AddLocated(0, 1, 1, flat);
     }
     keys.DropSmallOnLongStems();
-    ASSERT_EQ(keys.GetCount(), 2);
+    ASSERT_EQ(keys.GetCount(), 3);
     EXPECT_EQ(keys.Entry(0).accidentals[0].left, 100);
     EXPECT_EQ(keys.Entry(1).accidentals[0].left, 360);
+    EXPECT_EQ(keys.Entry(2).accidentals[0].left, 460);
 }
 
 // A recognizer's row counts only under a clef of the family whose order it

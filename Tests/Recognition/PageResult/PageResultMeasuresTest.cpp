@@ -108,6 +108,39 @@ TEST(PageResultMeasuresTest, SignaturesAtTheLineEndAreNotTheMeasuresOwn)
     }
 }
 
+// A line opens in the key the line before announced at its end. Its own
+// key, read with fewer accidentals of that kind (a worn page's broken row),
+// takes the announced count; one with more, or of the other kind, or on a
+// line nothing announced, stands as read.
+TEST(PageResultMeasuresTest, ALinesOpeningKeyIsTheOneTheLineBeforeAnnounced)
+{
+    const struct {
+        bool announced;
+        int kind, count, key;
+    } cases[] = {
+        {true, 32, 1, -4}, {true, 32, 4, -4}, {true, 32, 5, -5}, {true, 128, 2, 2}, {false, 32, 1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count * 1000 + c.kind + (c.announced ? 1 : 0));
+        CScore score;
+        CPageResult result{score, nullptr};
+        auto staves = std::make_unique<TStaveList>();
+        staves->count = 2;
+        FillTextStave(staves->staves[0], 1000);
+        FillTextStave(staves->staves[1], 2000);
+        BeginTextPage(result, *staves);
+        CSystemManager& manager = *score.GetPart(0)->GetSystemManager();
+        ASSERT_EQ(manager.GetSystemCount(), 2u);
+        if (c.announced)
+            result.AddNextLineKey(0, 32, 4);
+        ASSERT_TRUE(result.SelectStave(0, 1));
+        EXPECT_EQ(result.AddKeySignature(0, CRect(1100, 2000, 1300, 2400), c.kind, c.count, -1), 0);
+        const CKeySignatureChunk* key = manager.GetSystem(1)->GetMeasure(0)->GetKeySignature();
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->GetKey(), c.key);
+    }
+}
+
 // A key change opens its measure: signs standing after a note or rest of
 // the same measure are that music's accidentals, whatever the music before
 // the measure's barline.
