@@ -309,8 +309,38 @@ bool CRestAnalyser::CutArcAbove(CRect& box) const
                 return true;
         return false;
     };
-    const auto thickness = [&](const TRun& run) {
-        return OnLine(lines, run.from) || OnLine(lines, run.to - 1) ? thin + m_lineThickness : thin;
+    // As below the symbol, the limit grows with the slope of the arc's
+    // upper edge over a few columns either side (taken as at most 2): a
+    // steep slur's column cuts it over more rows. The edge is the first
+    // ink's own top, above the box where the arc leaves it there.
+    const int reach = std::max(thin / 2, 1);
+    const auto topEdge = [&](int x) {
+        if (x < 0 || x >= m_image.GetWidth())
+            return -1;
+        for (int y = box.top; y < box.bottom;) {
+            const TRun run = ColumnRun(x, y);
+            if (run.black && !lineOnly(run))
+                return run.from;
+            y = std::max(run.to, y + 1);
+        }
+        return -1;
+    };
+    const auto thickness = [&](int x, const TRun& run) {
+        int left = 0, right = 0, l = run.from, r = run.from;
+        for (int d = reach; d > 0 && left == 0; --d)
+            if (const int edge = topEdge(x - d); edge >= 0) {
+                l = edge;
+                left = d;
+            }
+        for (int d = reach; d > 0 && right == 0; --d)
+            if (const int edge = topEdge(x + d); edge >= 0) {
+                r = edge;
+                right = d;
+            }
+        const double slope
+            = left + right > 0 ? std::min(std::abs(r - l) / static_cast<double>(left + right), 2.0) : 0.0;
+        const int most = static_cast<int>(0.3 * m_S * std::sqrt(1 + slope * slope) + slope);
+        return OnLine(lines, run.from) || OnLine(lines, run.to - 1) ? most + m_lineThickness : most;
     };
     // The first ink at or below row y in column x, clipped to the box,
     // passing over lines alone unless they touch the run `touching`; no
@@ -331,7 +361,7 @@ bool CRestAnalyser::CutArcAbove(CRect& box) const
     // As below the symbol, the few columns where its own ink joins the arc
     // keep only the arc's cross-section.
     const int joinable = m_S >= 15 ? thin / 2 : 0;
-    int joined = 0, top = box.bottom;
+    int joined = 0, top = box.bottom, below = box.top;
     bool leaves = false;
     TRun previous;
     for (int x = box.left; x < box.right; ++x) {
@@ -340,10 +370,11 @@ bool CRestAnalyser::CutArcAbove(CRect& box) const
         TRun run = firstInk(x, box.top, x > box.left ? &previous : nullptr);
         if (!run.black)
             return false;
-        const bool join = run.Length() > thickness(run) && ++joined <= joinable;
+        const int most = thickness(x, run);
+        const bool join = run.Length() > most && ++joined <= joinable;
         if (join)
-            run.to = run.from + thin;
-        if (run.Length() > thickness(run))
+            run.to = run.from + most;
+        if (run.Length() > most)
             return false;
         previous = run;
         // The symbol starts where the first ink under the arc does.
@@ -357,10 +388,18 @@ bool CRestAnalyser::CutArcAbove(CRect& box) const
             const TRun out = ColumnRun(beyond, y);
             if (out.black && !lineOnly(out)) {
                 leaves = true;
+                // The rows down to the arc's lower edge where it leaves are
+                // cut, so that the side's widening stops at that column.
+                below = std::max({below, run.to, out.to});
                 break;
             }
         }
     }
+    // A stroke that leaves lower than the symbol starts, but for the rows
+    // where the two touch, runs through the symbol: no arc over it.
+    if (below > top + thin / 2)
+        return false;
+    top = std::max(top, below);
     if (!leaves || box.bottom - top <= m_S || top <= box.top)
         return false;
     box.top = top;
@@ -486,12 +525,15 @@ void CRestAnalyser::ExpandSides(CRect& box, ECut cut)
 {
     const TStaveLines lines = Lines(box);
     const int a = static_cast<int>(0.3 * m_S);
+    // Above a cut arc the fitted rows climb back into it; where the arc no
+    // longer spans the fitted box the cut rows stay cut.
+    const auto top = box.top;
     FitRows(box, box.left, box.right);
     // The rows fitted run down the arc or into the stub again.
     if (cut == ECut::ArcBelow)
         CutArcBelow(box);
-    else if (cut == ECut::ArcAbove)
-        CutArcAbove(box);
+    else if (cut == ECut::ArcAbove && !CutArcAbove(box))
+        box.top = std::max(box.top, top);
     else if (cut == ECut::BeamStub)
         CutBeamStub(box);
     const int y0 = LineY(lines, 0), y4 = LineY(lines, 4);

@@ -585,16 +585,17 @@ TEST(RestAnalyserTest, ALinesColumnsAreTrimmedUnlessTheBoxsOwnRowsThickenTheLine
 }
 
 // In the stave: a ball in the second space with a stem down past the
-// middle line, in a box 150 to 180 wide, and over them a stroke in the
-// first space rising to the right from x = from to x = to.
+// middle line, in a box 150 to 180 wide, and over them a stroke rising to
+// the right from x = from to x = to, from row kTop + start at x = 140 by
+// rise rows over 45 columns (by default in the first space).
 struct ArcOverBallPage : RestAnalyserPage {
     static constexpr int kBallTop = kTop + S + 4;
-    ArcOverBallPage(int from, int to, int thickness)
+    ArcOverBallPage(int from, int to, int thickness, int start = 14, int rise = 8)
     {
         Fill(150, kBallTop, 164, kBallTop + 12);
         Fill(162, kBallTop, 165, kBallTop + 46);
         for (int x = from; x < to; ++x) {
-            const int row = kTop + 14 - (x - 140) * 8 / 45;
+            const int row = kTop + start - (x - 140) * rise / 45;
             Fill(x, row, x + 1, row + thickness);
         }
     }
@@ -602,20 +603,32 @@ struct ArcOverBallPage : RestAnalyserPage {
 
 TEST(RestAnalyserTest, TheBoxsTopIsCutDownToTheSymbolWhereAThinArcOverItLeavesItAtASide)
 {
-    const int top = RestAnalyserPage::kTop + 4, bottom = ArcOverBallPage::kBallTop + 46;
+    const int bottom = ArcOverBallPage::kBallTop + 46;
+    // A steep arc from the line over the ball (clear of it by two rows at
+    // the box's left side) up to above the stave, in a box reaching up to it.
+    const int start = ArcOverBallPage::kBallTop - RestAnalyserPage::kTop - 2 - 9 + 10;
+    const int steepTop = RestAnalyserPage::kTop - 20;
     struct Case {
         const char* name;
         int from;
         int to;
         int thickness;
         bool cut;
+        int start = 14;
+        int rise = 8;
+        int top = RestAnalyserPage::kTop + 4;
     };
+    // An arc at slope one about 6 pixels thick (0.3 of a spacing) crosses
+    // 9 rows of a column, where a flat one of that thickness crosses 6.
     for (const Case& c : {Case{"thin arc leaving the box", 140, 185, 3, true},
                           Case{"thin stroke inside the box", 150, 180, 3, false},
                           Case{"thin stroke across part of the box", 140, 170, 3, false},
-                          Case{"thick stroke leaving the box", 140, 185, 10, false}}) {
+                          Case{"thick stroke leaving the box", 140, 185, 10, false},
+                          Case{"steep thin arc crossing more rows than a flat one", 140, 185, 9, true, start, 45, steepTop},
+                          Case{"steep stroke too thick for its slope", 140, 185, 12, false, start - 3, 45, steepTop}}) {
         SCOPED_TRACE(c.name);
-        ArcOverBallPage page(c.from, c.to, c.thickness);
+        ArcOverBallPage page(c.from, c.to, c.thickness, c.start, c.rise);
+        const int top = c.top;
         CRect box(150, top, 180, bottom);
         CRestAnalyser& analyser = page.Analyser();
         ASSERT_TRUE(analyser.LoadStave(box, 0));
@@ -629,7 +642,7 @@ TEST(RestAnalyserTest, TheBoxsTopIsCutDownToTheSymbolWhereAThinArcOverItLeavesIt
     for (const bool cutArc : {false, true}) {
         SCOPED_TRACE(cutArc);
         ArcOverBallPage page(100, 185, 3);
-        CRect box(150, top, 180, bottom);
+        CRect box(150, RestAnalyserPage::kTop + 4, 180, bottom);
         CRestAnalyser& analyser = page.Analyser();
         ASSERT_TRUE(analyser.LoadStave(box, 0));
         analyser.ExpandSides(box, cutArc ? CRestAnalyser::ECut::ArcAbove : CRestAnalyser::ECut::None);
