@@ -6,8 +6,12 @@ namespace jx {
 
 int FlagHooks(const TFlagReading& reading)
 {
-    if (!reading.flagsAtTop)
-        return reading.fine && reading.alongFoot > reading.named ? reading.alongFoot : reading.named;
+    if (!reading.flagsAtTop) {
+        if (reading.fine && reading.alongFoot > reading.named)
+            return reading.alongFoot;
+        const bool lone = reading.alongFoot <= 1 && reading.outFromFoot == 1;
+        return reading.fine && lone && reading.named > 1 ? 1 : reading.named;
+    }
     if (!reading.fine || reading.traced <= 0)
         return reading.named;
     if (reading.named > reading.traced && (reading.traced > 1 || reading.inkRight))

@@ -16,6 +16,7 @@ struct TFlagReading {
     bool inkRight = false;    // ink stands clear right of the traced flag
     int crossed = 0;          // most strokes a row of the flag crosses apart
     int alongFoot = 0;        // hooks a column beside a down stem's foot crosses
+    int outFromFoot = 0;      // hooks columns further out from a down stem's foot cross
     int alongTop = 0;         // hooks a column beside an up stem's top crosses
 };
 
@@ -32,7 +33,9 @@ struct TFlagReading {
 // across a grace note's flag traces as a stroke. The hooks of a down stem
 // leave its foot one above the other, so on a fine page a column close
 // beside the foot crosses each of them; where hooks lie so close that the
-// net names one fewer, that count stands.
+// net names one fewer, that count stands. Worn, thickened ink makes a lone
+// hook look like two to the net; a lone hook is one stroke out from the
+// foot too, where two hooks that meet at the stem lie apart.
 int FlagHooks(const TFlagReading& reading);
 
 // Whether the flag found beside a stem runs into another stem of the same

@@ -295,6 +295,9 @@ public:
     // The hooks a column close right of a down stem crosses over the flag's
     // reach above the stem's foot: runs thicker than a stave line or a slur.
     int HooksAlongFoot(const CRect& stem, int spacing) const;
+    // The hooks columns a quarter and a half spacing right of a down stem
+    // cross over the same rows: the more of the two, 0 when either misses.
+    int HooksOutFromFoot(const CRect& stem, int spacing) const;
     // The hooks a column a quarter spacing right of an up stem crosses
     // below its top, short of its heads: runs thicker than a stave line.
     int HooksAlongTop(const CRect& stem, int spacing) const;

@@ -92,6 +92,18 @@ int CPageRecognizer::HooksAlongFoot(const CRect& stem, int spacing) const
     return ThickColumnRuns(x, top, bottom, std::max(3, spacing / 3));
 }
 
+int CPageRecognizer::HooksOutFromFoot(const CRect& stem, int spacing) const
+{
+    if (spacing <= 0 || stem.right + spacing / 2 >= m_image.GetWidth())
+        return 0;
+    const int top = std::max({stem.top + 3 * spacing / 2, stem.bottom - 5 * spacing / 2, 0});
+    const int bottom = std::min(stem.bottom + spacing / 4, m_image.GetHeight());
+    const int thick = std::max(3, spacing / 3);
+    const int nearer = ThickColumnRuns(stem.right + spacing / 4, top, bottom, thick);
+    const int farther = ThickColumnRuns(stem.right + spacing / 2, top, bottom, thick);
+    return std::min(nearer, farther) > 0 ? std::max(nearer, farther) : 0;
+}
+
 int CPageRecognizer::HooksAlongTop(const CRect& stem, int spacing) const
 {
     const int x = stem.right + spacing / 4;

@@ -33,10 +33,11 @@ TFlagReading Coarse(TFlagReading reading)
     return reading;
 }
 
-TFlagReading Down(TFlagReading reading, int alongFoot = 0)
+TFlagReading Down(TFlagReading reading, int alongFoot = 0, int outFromFoot = 0)
 {
     reading.flagsAtTop = false;
     reading.alongFoot = alongFoot;
+    reading.outFromFoot = outFromFoot;
     return reading;
 }
 
@@ -66,6 +67,11 @@ TEST(FlagHooksTest, TheTraceOverrulesTheNetOnlyOnAFinePage)
         {"close hooks along a down stem's foot named one fewer", Down(UpStem(1, 3, 110), 2), 2},
         {"fewer hooks along the foot than named", Down(UpStem(2, 3, 110), 1), 2},
         {"hooks along the foot on a coarse page", Coarse(Down(UpStem(1, 3, 110), 2)), 1},
+        {"a thickened lone hook named two", Down(UpStem(2, 1, 110), 1, 1), 1},
+        {"two hooks apart out from the foot", Down(UpStem(2, 1, 110), 1, 2), 2},
+        {"a column out from the foot missing the flag", Down(UpStem(2, 1, 110), 1, 0), 2},
+        {"two hooks along the foot, one further out", Down(UpStem(2, 1, 110), 2, 1), 2},
+        {"a lone hook on a coarse page", Coarse(Down(UpStem(2, 1, 110), 1, 1)), 2},
         {"hooks on a coarse page", Coarse(UpStem(1, 2, 110)), 1},
     };
     for (const TFlagHooksCase& c : cases)

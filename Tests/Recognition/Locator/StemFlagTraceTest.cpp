@@ -404,6 +404,34 @@ TEST(StemFlagTraceTest, AColumnBesideADownStemsFootCrossesEachHook)
     }
 }
 
+TEST(StemFlagTraceTest, ColumnsOutFromADownStemsFootCrossHooksThatMeetAtTheStem)
+{
+    // Columns 208 and 213 beside a down stem whose foot is at row 270, on a
+    // stave of 20-pixel spacing. Thickened ink fills the notch between two
+    // hooks up to column 206, so only further out do they lie apart.
+    struct Case {
+        const char* what;
+        std::vector<CRect> ink;
+        int hooks;
+    };
+    const std::vector<Case> cases{
+        {"a lone hook", {CRect(203, 252, 218, 270)}, 1},
+        {"two hooks meeting at the stem",
+         {CRect(203, 258, 218, 270), CRect(203, 238, 218, 250), CRect(203, 238, 207, 270)},
+         2},
+        {"a stub short of the farther column", {CRect(203, 252, 211, 270)}, 0},
+    };
+    for (const Case& c : cases) {
+        HeadPage page;
+        for (const CRect& r : c.ink)
+            page.Fill(r.left, r.top, r.right, r.bottom);
+        page.Ready();
+        EXPECT_EQ(page.Recognizer().HooksOutFromFoot(CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270), 20),
+                  c.hooks)
+            << c.what;
+    }
+}
+
 TEST(StemFlagTraceTest, AColumnBesideAnUpStemsTopCrossesHooksJoinedAtTheStem)
 {
     // Hooks of ten rows, fourteen apart, hang from the top at row 150; ink
