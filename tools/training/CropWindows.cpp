@@ -67,9 +67,8 @@ vantor::Rect WindowsHeadSquare(const TruthBox& box, int spacing)
 // The stem pass's square of 3S + 1 on a head, centred on its middle pixel.
 vantor::Rect WindowsSolidHeadSquare(const TruthBox& box, int spacing)
 {
-    const jx::TXYWHRect head = WindowsPixelBox(box);
-    const int side = 3 * spacing + 1;
-    return {(2 * head.x + head.width - 1) / 2 - side / 2, (2 * head.y + head.height - 1) / 2 - side / 2, side, side};
+    const jx::TXYWHRect square = jx::MakeSolidHeadSquare(WindowsPixelBox(box), spacing);
+    return {square.x, square.y, square.width, square.height};
 }
 
 vantor::Rect WindowsGrown(const TruthBox& box, double factorX, double factorY)

@@ -25,4 +25,11 @@ TXYWHRect MakeSquareAround(const TXYWHRect& rect, int a)
     return {cx - b, cy - b, 2 * b, 2 * b};
 }
 
+TXYWHRect MakeSolidHeadSquare(const TXYWHRect& rect, int a)
+{
+    const int side = 3 * a + 1;
+    const int cx = (2 * rect.x + rect.width - 1) / 2, cy = (2 * rect.y + rect.height - 1) / 2;
+    return {cx - side / 2, cy - side / 2, side, side};
+}
+
 } // namespace jx

@@ -66,6 +66,8 @@ public:
 // The square a head's classifier looks at: side 3a about the rectangle's
 // centre.
 TXYWHRect MakeSquareAround(const TXYWHRect& rect, int a);
+// The solid-head classifier's square: side 3a + 1 about the same middle pixel.
+TXYWHRect MakeSolidHeadSquare(const TXYWHRect& rect, int a);
 
 // Head widths from a column profile of count entries, measured from its
 // last entry (fromEnd) or its first: where the ink falls below the fill a

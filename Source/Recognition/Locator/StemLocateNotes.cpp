@@ -120,11 +120,10 @@ void CLocStem::HeadsFromNet(const CStaveParams& params)
                         [&](const CLocNote& n) { return OverlapPerMille(AsXYWH(n.rect), box) >= 600; }))
             continue;
         CLocNote& note = TakeNoteSlot();
-        const int side = 3 * S + 1;
-        const int x = (2 * box.x + box.width - 1) / 2 - side / 2, y = (2 * box.y + box.height - 1) / 2 - side / 2;
-        if (!page->IsRectInPage(x, y, side, side))
+        const TXYWHRect square = MakeSolidHeadSquare(box, S);
+        if (!page->IsRectInPage(square.x, square.y, square.width, square.height))
             continue;
-        const int code = front->ClassifySolidNotehead({x, y, side, side}).code;
+        const int code = front->ClassifySolidNotehead({square.x, square.y, square.width, square.height}).code;
         if (code != kHeadCode && code != kFilledHeadCode)
             continue;
         note.Init(entry.position, entry.rect, 1);

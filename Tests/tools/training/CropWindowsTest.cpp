@@ -68,11 +68,11 @@ TEST(CropWindowsHeadSquareTest, SquaresAreCentredOnTheHeadsMiddlePixelAsTheNoteP
             EXPECT_EQ(got.height, square.height) << net;
         }
         // The stem pass's square of 3S + 1 around the same middle pixel.
-        const int side = 3 * spacing + 1;
+        const jx::TXYWHRect solidSquare = jx::MakeSolidHeadSquare(c.ink, spacing);
         const vantor::Rect solid = HeadSquarePositive("solidNoteheadsNet", page);
-        EXPECT_EQ(solid.x, (2 * c.ink.x + c.ink.width - 1) / 2 - side / 2) << "at x " << c.box.x0;
-        EXPECT_EQ(solid.y, (2 * c.ink.y + c.ink.height - 1) / 2 - side / 2) << "at x " << c.box.x0;
-        EXPECT_EQ(solid.width, side);
+        EXPECT_EQ(solid.x, solidSquare.x) << "at x " << c.box.x0;
+        EXPECT_EQ(solid.y, solidSquare.y) << "at x " << c.box.x0;
+        EXPECT_EQ(solid.width, solidSquare.width);
     }
 }
 
