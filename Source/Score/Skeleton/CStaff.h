@@ -267,6 +267,8 @@ public:
     void DisableClefChaining() { m_bClefChaining = false; }
     void EnableClefChaining();
     bool IsClefChainingEnabled() const { return m_bClefChaining; }
+    // Chaining on for this staff and for its manager, if it has one.
+    bool ChainsClefs() const;
     // A hidden first measure gets the clef and key that the first shown
     // measure (or one before it) starts with.
     void MoveSignaturesToStart(CEditTransaction& transaction);

@@ -10,9 +10,14 @@
 
 namespace jx {
 
+bool CStaff::ChainsClefs() const
+{
+    return m_bClefChaining && (m_pManager == nullptr || m_pManager->IsClefChainingEnabled());
+}
+
 void CStaff::UpdateClefChain()
 {
-    if (!m_bClefChaining || (m_pManager && !m_pManager->IsClefChainingEnabled()))
+    if (!ChainsClefs())
         return;
     for (CMeasure* measure : m_measures)
         if (measure) {
@@ -24,7 +29,7 @@ void CStaff::UpdateClefChain()
 
 void CStaff::ChainClefs()
 {
-    if (!m_bClefChaining || (m_pManager && !m_pManager->IsClefChainingEnabled()))
+    if (!ChainsClefs())
         return;
     CClefChunk* handedOn = nullptr;
     for (CMeasure* measure : m_measures)
@@ -87,7 +92,7 @@ void CStaff::ChainNewMeasure(CMeasure& measure)
     }
     // An empty measure hands on what it was handed: only it takes the clef
     // and key in force before it, and the rest of the staff stays as it is.
-    if (m_bClefChaining && !(m_pManager && !m_pManager->IsClefChainingEnabled())) {
+    if (ChainsClefs()) {
         CClefChunk* handedOn = before != nullptr ? before->GetEndClef() : nullptr;
         if (measure.SetStartClefAndRecompute(handedOn) != handedOn) {
             PropagateClefs();

@@ -150,7 +150,7 @@ void CSystemManager::FinishRecognition(CEditTransaction& transaction, CProgressI
     // A staff that chains its clefs spells every note again there, under
     // the keys then in force: spelling them after the keys too is wasted.
     for (const auto& staff : m_staves)
-        staff->RemoveRepeatedKeySignatures(transaction, !(IsClefChainingEnabled() && staff->IsClefChainingEnabled()));
+        staff->RemoveRepeatedKeySignatures(transaction, !staff->ChainsClefs());
     PropagateTimeSignatures();
     for (const auto& staff : m_staves)
         staff->UpdateClefChain();
