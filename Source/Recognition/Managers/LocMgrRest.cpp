@@ -140,7 +140,7 @@ bool CLocMgrRest::DotSunkIntoBlock(const CRect& r, int S) const
     return false;
 }
 
-bool CLocMgrRest::DotOverHangingBlock(const CRect& r, int S, const CStaveParams& params) const
+TXYWHRect CLocMgrRest::DotOverHangingBlock(const CRect& r, int S, const CStaveParams& params) const
 {
     // A whole rest fills the space under its line, so its dot is set in the
     // space above that line, higher than the search beside the rest reaches.
@@ -150,7 +150,7 @@ bool CLocMgrRest::DotOverHangingBlock(const CRect& r, int S, const CStaveParams&
                            static_cast<int>(1.2 * S) - static_cast<int>(0.3 * S), r.top - top - 1};
     TXYWHRect dot{};
     m_pPage->GetOwner()->FindDotInWindow(dot, window, nullptr, 0, params);
-    return dot.width > 0 && dot.height > 0;
+    return dot.width > 0 && dot.height > 0 ? dot : TXYWHRect{};
 }
 
 bool CLocMgrRest::TouchesSignature(const CRect& r, int S) const
@@ -265,8 +265,11 @@ int CLocMgrRest::FindFermataAndDots(TRestData& entry, int& fermata) const
         }
         if (dots == 0 && entry.kind == 3 && DotSunkIntoBlock(r, S))
             dots = 1;
-        if (dots == 0 && entry.kind == 2 && DotOverHangingBlock(r, S, params))
-            dots = 1;
+        if (dots == 0 && entry.kind == 2) {
+            const TXYWHRect dot = DotOverHangingBlock(r, S, params);
+            if (dot.width > 0 && !repeatDot(dot))
+                dots = 1;
+        }
     } catch (const CLocExc&) {
         dots = 0;
     }

@@ -45,9 +45,9 @@ private:
     // Whether a dot drawn over the block of the half rest r (line spacing
     // S) shows as a low cap on the block's top towards its right end.
     bool DotSunkIntoBlock(const CRect& r, int S) const;
-    // Whether a dot stands right of the whole rest r (line spacing S) in
-    // the space above the line it hangs from.
-    bool DotOverHangingBlock(const CRect& r, int S, const CStaveParams& params) const;
+    // The dot right of the whole rest r (line spacing S) in the space above
+    // the line it hangs from; empty where there is none.
+    TXYWHRect DotOverHangingBlock(const CRect& r, int S, const CStaveParams& params) const;
     // Whether the rest r (line spacing S) overlaps or touches a located
     // time signature, or a key signature of two or more accidentals.
     bool TouchesSignature(const CRect& r, int S) const;
