@@ -102,6 +102,29 @@ TEST(StemDotsTest, ADotPastAnotherStemsHeadIsNotTheStemsDot)
     }
 }
 
+TEST(StemDotsTest, AStaccatoOverTheNextHeadIsNotTheStemsDot)
+{
+    // The next note's head stands close right of the head, a dot just over
+    // it in its columns. With that note's stem below its head the dot is its
+    // staccato; with the stem above, the dot stands on the stem's side,
+    // where another voice's dotted note may put its dot, and it stays.
+    for (const bool stemDown : {true, false}) {
+        SCOPED_TRACE(stemDown ? "stem down" : "stem up");
+        HeadPage page;
+        page.HeadLeftAt(250);
+        page.Fill(222, 247, 228, 253);
+        page.Fill(215, 256, 235, 276);
+        const CRect nextStem = stemDown ? CRect(215, 266, 217, 299) : CRect(233, 200, 235, 266);
+        page.Fill(nextStem.left, nextStem.top, nextStem.right, nextStem.bottom);
+        page.Ready();
+        CLocStave& stave = *page.Locator().GetStave(0);
+        AddStemWithHead(page, CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270), CRect(180, 240, 200, 260));
+        AddStemWithHead(page, nextStem, CRect(215, 256, 235, 276));
+        page.Locator().AssignStemDots();
+        EXPECT_EQ(stave.GetStem(0)->notes[0].dotCount, stemDown ? 0 : 1);
+    }
+}
+
 TEST(StemDotsTest, TheDotsOfARepeatBarlineRightOfTheHeadAreNoDot)
 {
     // A head in the space below the middle line, a dot's blob right of it
