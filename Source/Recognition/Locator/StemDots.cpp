@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -233,10 +234,18 @@ bool CLocStem::IsPastOtherHead(const CLocStave& stave, int from, const TXYWHRect
 
 bool CLocStem::IsOverOtherHead(const CLocStave& stave, const TXYWHRect& dot, int spacing) const
 {
+    // A chord's dots stand in one column, which may reach over the next
+    // chord's head where the two are packed close: only a lone head's dot
+    // is tested.
+    if (noteCount != 1)
+        return false;
     const int middle = dot.x + dot.width / 2;
     for (int k = 0; k < stave.GetStemCount(); ++k) {
         const CLocStem& other = *stave.GetStem(k);
-        if (&other == this)
+        // A stem standing close beside this one is another voice of the
+        // same chord, its heads shifted aside by a second: the dot over
+        // them is this head's.
+        if (&other == this || std::abs(other.rect.left - rect.left) < notes[0].rect.Width() / 2)
             continue;
         for (int n = 0; n < other.noteCount; ++n) {
             const CRect& r = other.notes[static_cast<std::size_t>(n)].rect;
