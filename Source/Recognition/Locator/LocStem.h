@@ -259,6 +259,12 @@ public:
     // from and the dot, in the dot's rows: the dot is that head's (or its
     // flag's end), not one of this stem's.
     bool IsPastOtherHead(const CLocStave& stave, int from, const TXYWHRect& dot) const;
+    // Whether the dot of this stem's lone head stands by a head of another
+    // stem of the stave on the side away from that stem, its middle column
+    // within the head's columns and less than a spacing from it: that
+    // head's staccato, not this stem's dot. (A dot on the stem's side may be
+    // another voice's.)
+    bool IsOverOtherHead(const CLocStave& stave, const TXYWHRect& dot, int spacing) const;
     // The first dot in the region outside the obstacles that is not the
     // tip of the stem's flag nor, away from the flag, a blob that is not
     // free (the blobs passed join the obstacles); a dot the
@@ -488,9 +494,11 @@ private:
     // must be that stem, and smallHead, when given, is that stem's grace head,
     // which the entry covers whole (off the stave, the stem's own rows are
     // classified too). No stem longer than longest spacings is a grace stem.
+    // A bare stem's head measured beside its foot, bareHead, only places one
+    // more cut at its left edge.
     int FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRect* smallHead, double longest,
                             CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
-                            const CStaveParams& params) const;
+                            const CStaveParams& params, const CRect* bareHead = nullptr) const;
 };
 
 } // namespace jx

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -231,6 +232,32 @@ bool CLocStem::IsPastOtherHead(const CLocStave& stave, int from, const TXYWHRect
     return false;
 }
 
+bool CLocStem::IsOverOtherHead(const CLocStave& stave, const TXYWHRect& dot, int spacing) const
+{
+    // A chord's dots stand in one column, which may reach over the next
+    // chord's head where the two are packed close: only a lone head's dot
+    // is tested.
+    if (noteCount != 1)
+        return false;
+    const int middle = dot.x + dot.width / 2;
+    for (int k = 0; k < stave.GetStemCount(); ++k) {
+        const CLocStem& other = *stave.GetStem(k);
+        // A stem standing close beside this one is another voice of the
+        // same chord, its heads shifted aside by a second: the dot over
+        // them is this head's.
+        if (&other == this || std::abs(other.rect.left - rect.left) < notes[0].rect.Width() / 2)
+            continue;
+        for (int n = 0; n < other.noteCount; ++n) {
+            const CRect& r = other.notes[static_cast<std::size_t>(n)].rect;
+            const bool stemAbove = other.rect.top + other.rect.bottom < r.top + r.bottom;
+            const int gap = stemAbove ? dot.y - r.bottom : r.top - (dot.y + dot.height);
+            if (!r.IsRectEmpty() && middle >= r.left && middle < r.right && gap >= 0 && gap < spacing)
+                return true;
+        }
+    }
+    return false;
+}
+
 TXYWHRect CLocStem::FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect& region,
                                     std::array<TXYWHRect, 10>& obstacles, int count, const CStaveParams& params,
                                     const CRect& chordDots) const
@@ -357,7 +384,7 @@ void CLocStem::FindDots(const CStaveParams& params, const CLocStave& stave)
         while (found < 3 && x < end) {
             const TXYWHRect dot = FindDotPastFlag(*recognizer, {x, top, end - x, bottom - top}, obstacles, count, params);
             if (dot.width <= 0 || dot.height <= 0 || IsPastOtherHead(stave, heads.right, dot)
-                || BeforeRepeatBarline(*recognizer, stave.GetIndex(), dot, S))
+                || IsOverOtherHead(stave, dot, S) || BeforeRepeatBarline(*recognizer, stave.GetIndex(), dot, S))
                 break;
             const CRect rect(dot.x, dot.y, dot.x + dot.width, dot.y + dot.height);
             // A second or third dot stands in the first one's rows; a blob
@@ -387,9 +414,11 @@ void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
     const int w = hasSolidHead != 0 ? params.headWidthA : params.headWidthB;
     for (int i = 0; i < noteCount; ++i) {
         const TXYWHRect region = DotRegion(notes[static_cast<std::size_t>(i)], w);
-        // A dot past another head, or one of a repeat barline's, is none.
+        // A dot past another head, over or under one, or one of a repeat
+        // barline's, is none.
         const auto blocked = [&](const TXYWHRect& dot) {
             return IsPastOtherHead(stave, notes[static_cast<std::size_t>(i)].rect.right, dot)
+                   || IsOverOtherHead(stave, dot, params.staveInfo->spacing)
                    || BeforeRepeatBarline(*recognizer, stave.GetIndex(), dot, params.staveInfo->spacing);
         };
         // As in the search right of all the heads, the stave's heads and

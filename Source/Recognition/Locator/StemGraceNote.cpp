@@ -607,7 +607,12 @@ int CLocStem::FindBareGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifi
     const double ledger = intoStave ? LedgerGraceStemSpacings(head, *params.staveInfo) : 0.0;
     if (ledger > kGraceStemSpacings)
         return FindGraceNoteBefore(rect.right + w, &rect, &head, ledger, manager, classifier, params);
-    return FindGraceNoteBefore(rect.right + w, &rect, nullptr, kGraceStemSpacings, manager, classifier, params);
+    // Only a roughly round head is cut at its left edge: the ink measured
+    // so at the foot of an accidental's stroke (a natural's bar, a key
+    // signature's flats packed together) is flatter or taller.
+    const bool round = 4 * head.Height() >= 3 * head.Width() && head.Height() <= head.Width();
+    return FindGraceNoteBefore(rect.right + w, &rect, nullptr, kGraceStemSpacings, manager, classifier, params,
+                               round ? &head : nullptr);
 }
 
 int CLocStem::HeadInkWidth(const CRleImage& image, int x, int top, int foot)
@@ -647,7 +652,7 @@ bool CLocStem::GraceStemInsideHead(const CRleImage& image, int w, double s, CRec
 
 int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRect* smallHead, double longest,
                                   CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
-                                  const CStaveParams& params) const
+                                  const CStaveParams& params, const CRect* bareHead) const
 {
     if (page == nullptr || page->GetOwner() == nullptr || params.staveInfo == nullptr)
         return 0;
@@ -701,16 +706,20 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
     //    leave out the left of a head wider than half the page's head
     //    width, whose loss on a thickened scan turns the classifier's
     //    answer: a head plainly narrower than any ordinary one is also cut
-    //    from its own left edge. Any one seeing a grace note is enough.
+    //    from its own left edge, and so is a bare stem's narrow head, which
+    //    a grace note standing well before its chord (over an accidental of
+    //    the chord) holds further left of its stem than the cuts by the stem
+    //    reach. Any one seeing a grace note is enough.
     const int width = right - left;
     TShortRect atStem = cut;
     atStem.left = static_cast<std::int16_t>(std::clamp<int>(area.left, 0, image.GetWidth() - 1 - width));
     atStem.right = static_cast<std::int16_t>(atStem.left + width);
+    const CRect* leftEdge = smallHead != nullptr ? smallHead : bareHead;
     const bool graceHead =
-        smallHead != nullptr && smallHead->Width() + 1 < kOrdinaryHeadSpacings * params.staveInfo->spacing;
+        leftEdge != nullptr && leftEdge->Width() + 1 < kOrdinaryHeadSpacings * params.staveInfo->spacing;
     TShortRect atHead = atStem;
     if (graceHead) {
-        atHead.left = static_cast<std::int16_t>(std::clamp<int>(smallHead->left, 0, image.GetWidth() - 1 - width));
+        atHead.left = static_cast<std::int16_t>(std::clamp<int>(leftEdge->left, 0, image.GetWidth() - 1 - width));
         atHead.right = static_cast<std::int16_t>(atHead.left + width);
     }
     TShortRect ownRows = atStem;
@@ -726,7 +735,8 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
     // a grace head whatever the classifier answers: worn thicker, a grace
     // note's flag and slash no longer look like the ones it was shown.
     const int spacing = params.staveInfo->spacing;
-    const bool tiny = graceHead && spacing >= kFineGraceSpacing && smallHead->Width() <= kTinyHeadSpacings * spacing;
+    const bool tiny = graceHead && smallHead != nullptr && spacing >= kFineGraceSpacing
+                      && smallHead->Width() <= kTinyHeadSpacings * spacing;
     if (!tiny && classifier.ClassifyGraceNote(CutPageInk(image, atStem)) == '0'
         && classifier.ClassifyGraceNote(CutPageInk(image, cut)) == '0'
         && (smallHead == nullptr || classifier.ClassifyGraceNote(CutPageInk(image, ownRows)) == '0')

@@ -986,6 +986,51 @@ TEST(GraceNoteTest, ABareStemWithASmallHeadAtItsFootIsAGraceNote)
     });
 }
 
+// The cut s00077-p1-barenatural holds a slashed grace note (head columns
+// 45 .. 62, rows 142 .. 156, S 20) standing over the natural of the chord
+// after it: no chord's search reaches it, and its stem (columns 60 .. 62)
+// is left bare. The cuts placed by the stem leave out the left of its head;
+// cut from the head's own left edge it is a grace note. The same stem under
+// a head widened to an ordinary one's width gets no such cut and is none.
+TEST(GraceNoteTest, ABareStemsNarrowRoundHeadIsAlsoCutFromItsOwnLeftEdge)
+{
+    const std::vector<PageCut> cuts =
+        ReadPageCuts(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/grace-bare-head-cut.txt");
+    const PageCut* cut = NamedCut(cuts, "s00077-p1-barenatural");
+    ASSERT_NE(cut, nullptr);
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    struct Case {
+        const char* name;
+        int from, to;   // rows redrawn left of the stem
+        const char* runs;
+        int found;
+    };
+    for (const Case& c : {Case{"grace head", 0, 0, "", 1}, Case{"ordinary head's width", 144, 157, "38+22", 0}}) {
+        SCOPED_TRACE(c.name);
+        PageCut drawn = *cut;
+        for (int y = c.from; y < c.to; ++y) {
+            // The row's ink from the stem's column on stays.
+            std::istringstream runs(drawn.rows[static_cast<std::size_t>(y)]);
+            std::string run, kept = c.runs;
+            while (std::getline(runs, run, ',')) {
+                const std::size_t plus = run.find('+');
+                if (plus == std::string::npos)
+                    continue;
+                const int x = std::stoi(run.substr(0, plus));
+                const int end = x + std::stoi(run.substr(plus + 1));
+                if (end > 60)
+                    kept += (kept.empty() ? "" : ",") + std::to_string(std::max(x, 60)) + "+"
+                            + std::to_string(end - std::max(x, 60));
+            }
+            drawn.rows[static_cast<std::size_t>(y)] = kept.empty() ? "-" : kept;
+        }
+        CutSearch search(drawn);
+        ASSERT_TRUE(search.ready);
+        EXPECT_EQ(search.FindBare(classifier, CRect(60, 96, 63, 153), 25), c.found);
+    }
+}
+
 // The cut s00002-p1-longgrace holds a grace note whose stem is 3.3
 // spacings long, too long for the chord's search (the cut says none is
 // found there). Its own stem, carrying the small head, is a grace note

@@ -102,6 +102,58 @@ TEST(StemDotsTest, ADotPastAnotherStemsHeadIsNotTheStemsDot)
     }
 }
 
+TEST(StemDotsTest, AStaccatoOverTheNextHeadIsNotTheStemsDot)
+{
+    // The next note's head stands close right of the head, a dot just over
+    // it in its columns. With that note's stem below its head the dot is its
+    // staccato; with the stem above, the dot stands on the stem's side,
+    // where another voice's dotted note may put its dot, and it stays. A
+    // chord whose other head has its dot in the same column keeps it too:
+    // a packed chord's dots may reach over the next chord's head. So does a
+    // head whose stem the other stands close beside: the other voice of the
+    // same chord, its heads shifted aside by a second.
+    struct Case {
+        const char* name;
+        int nextLeft;   // the next head's left column
+        bool stemDown, chord;
+        int dots;
+    };
+    for (const Case& c : {Case{"stem down", 215, true, false, 0}, Case{"stem up", 215, false, false, 1},
+                          Case{"chord's dot column", 215, true, true, 1},
+                          Case{"voice beside the stem", 207, true, false, 1}}) {
+        SCOPED_TRACE(c.name);
+        HeadPage page;
+        page.HeadLeftAt(250);
+        page.Fill(222, 247, 228, 253);
+        const CRect nextHead(c.nextLeft, 256, c.nextLeft + 20, 276);
+        page.Fill(nextHead.left, nextHead.top, nextHead.right, nextHead.bottom);
+        const CRect nextStem = c.stemDown ? CRect(c.nextLeft, 266, c.nextLeft + 2, 299) : CRect(233, 200, 235, 266);
+        page.Fill(nextStem.left, nextStem.top, nextStem.right, nextStem.bottom);
+        if (c.chord) {
+            page.Fill(180, 220, 200, 240);
+            page.Fill(222, 226, 228, 232);
+        }
+        page.Ready();
+        CLocStave& stave = *page.Locator().GetStave(0);
+        AddStemWithHead(page, CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270), CRect(180, 240, 200, 260));
+        if (c.chord) {
+            CLocStem& chord = *stave.GetStem(0);
+            chord.notes[1].Init(123, CRect(180, 220, 200, 240), 1);
+            chord.notes[1].side = 1;
+            chord.notes[1].solid = 1;
+            chord.noteCount = 2;
+            chord.SettleHeads();
+        }
+        AddStemWithHead(page, nextStem, nextHead);
+        page.Locator().AssignStemDots();
+        const CLocStem& stem = *stave.GetStem(0);
+        const auto lower = std::find_if(stem.notes.begin(), stem.notes.begin() + stem.noteCount,
+                                        [](const CLocNote& head) { return head.rect.top == 240; });
+        ASSERT_NE(lower, stem.notes.begin() + stem.noteCount);
+        EXPECT_EQ(lower->dotCount, c.dots);
+    }
+}
+
 TEST(StemDotsTest, TheDotsOfARepeatBarlineRightOfTheHeadAreNoDot)
 {
     // A head in the space below the middle line, a dot's blob right of it
