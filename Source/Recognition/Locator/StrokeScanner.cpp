@@ -95,20 +95,42 @@ int CStrokeScanner::JogColumn(int x, int end, int past) const
             continue;
         // A stem's foot may run on into a beam, wider than two spacings;
         // a row within half a spacing past the jog as wide as a head is
-        // the (grace) head the stem ends at.
-        bool head = false;
+        // the head the stem ends at, which stops the walk if it is a grace
+        // head.
+        int headRow = -1;
         const int step = past > end ? 1 : -1;
-        for (int k = 0; k <= m_pCur->spacing / 2 && !head; ++k) {
+        for (int k = 0; k <= m_pCur->spacing / 2 && headRow < 0; ++k) {
             int hl = side, hr = side;
             const int row = past + k * step;
             if (row < 0 || row >= m_pRle->GetHeight() || m_pRle->GetRowRun(hl, hr, row) != 0)
                 break;
-            head = hr - hl >= m_nMaxWidth && hr - hl < 2 * m_pCur->spacing;
+            if (hr - hl >= m_nMaxWidth && hr - hl < 2 * m_pCur->spacing)
+                headRow = row;
         }
-        if (!head)
+        if (headRow < 0 || IsFullSizeHead(side, headRow, step))
             return side;
     }
     return x;
+}
+
+bool CStrokeScanner::IsFullSizeHead(int x, int row, int step) const
+{
+    // A grace head is narrower than a line spacing; an ordinary head is
+    // wider at its middle, and a stem jogging into it is the note's own,
+    // which runs on through it as it does on a straight scan. The rows of
+    // a stave line crossing the head are wider than any head. A head ends
+    // within a spacing; the wedge of ink where beams meet a stem runs on.
+    const int S = m_pCur->spacing;
+    int widest = 0;
+    for (int k = 0; k <= S; ++k) {
+        int l = x, r = x;
+        const int y = row + k * step;
+        if (y < 0 || y >= m_pRle->GetHeight() || m_pRle->GetRowRun(l, r, y) != 0)
+            return widest >= S;
+        if (r - l < 2 * S)
+            widest = std::max(widest, r - l);
+    }
+    return false;
 }
 
 int CStrokeScanner::WalkUp(int x, int from) const
@@ -156,6 +178,49 @@ int CStrokeScanner::FindRun(int x, int y, int& top, int& bottom) const
     return 0;
 }
 
+int CStrokeScanner::PlainEnd(int x, int from) const
+{
+    for (;;) {
+        int y = from, to = 0;
+        const int white = m_pRle->GetColumnRun(x, y, to);
+        if (y == to || (white != 0 && to - y > m_nMaxGap))
+            return y;
+        from = to;
+    }
+}
+
+int CStrokeScanner::RaiseOverJog(int left, int top, int bottom) const
+{
+    // On a turned scan a stem may jog by its whole width (at a stave line
+    // crossing it, for one), so that none of the columns it was measured
+    // in runs on past its top. A column beside them whose rows right above
+    // the top are as narrow as a stem's for longer than a bridged gap, and
+    // that walks down from its own top to the stroke's foot (over the jog),
+    // is the same stem. The outline of a head or beam at a stem's end
+    // widens within a few rows.
+    const int least = static_cast<int>(m_pCur->spacing * 0.3);
+    for (int j = -2; j <= m_nExtraColumns; ++j) {
+        const int x = left + j;
+        if (j == 0 || x < 0 || x >= m_pRle->GetWidth())
+            continue;
+        int narrow = 0;
+        for (int y = top - 1; y >= 0 && narrow <= least; --y, ++narrow) {
+            int l = x, r = x;
+            if (m_pRle->GetRowRun(l, r, y) != 0 || r - l >= m_nMaxWidth)
+                break;
+        }
+        if (narrow <= least)
+            continue;
+        // Its own column ends short of the foot: a column running on to it
+        // is a stroke of its own (or the stem's own column past a head).
+        const int raised = WalkUp(x, top);
+        if (top - raised > least && PlainEnd(x, raised) < bottom - m_nMaxGap
+            && WalkDown(x, raised) >= bottom - m_nMaxGap)
+            return raised;
+    }
+    return top;
+}
+
 bool CStrokeScanner::MeasureHeight(TShortRect& s) const
 {
     int t = 0, b = 0;
@@ -170,6 +235,7 @@ bool CStrokeScanner::MeasureHeight(TShortRect& s) const
         t = std::min(t, top);
         b = std::max(b, WalkDown(x, top));
     }
+    t = RaiseOverJog(s.left, t, b);
     s.top = static_cast<std::int16_t>(t);
     s.bottom = static_cast<std::int16_t>(b);
     return m_pCur->spacing < b - t;

@@ -60,10 +60,17 @@ private:
     // The column a stroke in column x goes on in past its end row, jogged
     // a column sideways, or x when it ends there.
     int JogColumn(int x, int end, int past) const;
+    // Whether the head met at row of column x, read on in direction step,
+    // is as wide as an ordinary head (a spacing) rather than a grace head.
+    bool IsFullSizeHead(int x, int row, int step) const;
     // Walks up (down) from the run [from, to) over short gaps; down also
     // over a stem's jogs.
     int WalkUp(int x, int from) const;
     int WalkDown(int x, int from) const;
+    // Where the walk down column x from row from ends without jogging.
+    int PlainEnd(int x, int from) const;
+    // The stroke's top raised over a jog of its stem's whole width, or top.
+    int RaiseOverJog(int left, int top, int bottom) const;
     bool MeasureHeight(TShortRect& s) const;
     bool FindRightEdge(TShortRect& s) const;
     // A stroke too thin for a stem, its ink going on at both sides.

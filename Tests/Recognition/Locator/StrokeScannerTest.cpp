@@ -259,7 +259,8 @@ TEST(StrokeScannerTest, AStemFollowsItsJogsIntoABeam)
 {
     // A two-column stem on a turned scan moves a column sideways and ends
     // in a beam: the stroke runs from its top to the beam's foot, but not
-    // on into a head as wide as a spacing past the jog. A stroke
+    // on into a grace head past the jog; into an ordinary head, wider than
+    // a spacing, it goes on as on a straight scan. A stroke
     // going on two columns over and wider, or a curve (a head's outline, a
     // slur) moving a column every two rows, is another one: the stem ends
     // where its own columns end (in the curve's first step).
@@ -277,6 +278,12 @@ TEST(StrokeScannerTest, AStemFollowsItsJogsIntoABeam)
          172},
         {"a jog left", {{100, 60, 102, 120}, {99, 120, 101, 172}}, 172},
         {"two jogs into a head", {{100, 60, 102, 140}, {101, 140, 103, 147}, {102, 147, 104, 150}, {102, 150, 120, 165}},
+         147},
+        {"two jogs into a head wider than a spacing",
+         {{100, 60, 102, 140}, {101, 140, 103, 147}, {102, 147, 104, 150}, {102, 150, 128, 165}},
+         165},
+        {"two jogs into ink as wide that runs on (beams meeting the stem)",
+         {{100, 60, 102, 140}, {101, 140, 103, 147}, {102, 147, 104, 150}, {102, 150, 128, 175}},
          147},
         {"wider two columns over", {{100, 60, 102, 150}, {102, 150, 106, 172}}, 150},
         {"a curve moving a column every two rows",
@@ -298,6 +305,46 @@ TEST(StrokeScannerTest, AStemFollowsItsJogsIntoABeam)
                                        [](const auto& s) { return s[0] <= 101 && s[2] >= 100 && s[1] == 60; });
         ASSERT_NE(stem, strokes.end());
         EXPECT_EQ((*stem)[3], c.bottom);
+    }
+}
+
+TEST(StrokeScannerTest, AStemJoggedByItsWholeWidthBelowALineKeepsItsTop)
+{
+    // A two-column stem on a turned scan hangs from a head between the
+    // lines at rows 100 and 120, runs down two columns right of its foot
+    // through the line at row 140 and jogs back just below it, so that no
+    // column runs through. The walk from the head's line ends above the
+    // next line, and the stroke found below it has to reach up to the
+    // stem's top. A stroke two columns over that ends in the line is
+    // another one.
+    struct Piece {
+        int left, top, right, bottom;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Piece> pieces;
+        int top;
+    };
+    const std::vector<Case> cases{
+        {"jogged below a line",
+         {{104, 106, 126, 120}, {102, 113, 104, 145}, {101, 145, 103, 147}, {100, 147, 102, 200}},
+         113},
+        {"two columns over, apart", {{104, 106, 126, 120}, {103, 113, 105, 139}, {100, 143, 102, 200}}, 140},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScannerPage page;
+        page.Stave(20, 380, 100);
+        for (const Piece& p : c.pieces)
+            page.Fill(p.left, p.top, p.right, p.bottom);
+        ASSERT_TRUE(page.Begin());
+        CStrokeScanner& a = page.Locator().strokeScannerA;
+        page.Scan(a, 0, -1);
+        const auto strokes = ScannerPage::Strokes(a);
+        const auto stem = std::find_if(strokes.begin(), strokes.end(),
+                                       [](const auto& s) { return s[0] == 100 && s[3] == 200; });
+        ASSERT_NE(stem, strokes.end());
+        EXPECT_EQ((*stem)[1], c.top);
     }
 }
 
