@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace jx {
 
@@ -214,19 +215,55 @@ void CLocArches::FindBeamedGroupTuplets()
 std::vector<std::unique_ptr<CTuplet>> CLocArches::TakeTouchingGroupTuplets()
 {
     const CRleImage& image = Image();
-    const auto across = [&](const CRect& number, int row) {
-        int from = number.left, to = number.left;
-        return row >= 0 && row < image.GetHeight() && number.left >= 0 && number.left < image.GetWidth()
-               && image.GetRowRun(from, to, row) == 0 && from <= number.left && to >= number.right;
+    const auto black = [&](int x, int y) {
+        int from = x, to = x;
+        return x >= 0 && x < image.GetWidth() && y >= 0 && y < image.GetHeight() && image.GetRowRun(from, to, y) == 0;
     };
-    // The row beyond the number's edge towards the notes is the beam's,
-    // black across the number's columns, and so is the row a quarter
-    // spacing further, past any stave line's thickness.
+    // Beyond the number's edge towards the notes lies the beam: in each
+    // column its ink begins at the number's edge and is still black a
+    // quarter spacing further, past any stave line's thickness. A sloped
+    // beam meets a 3, 5 or 6 (the numbers groups are counted in, most
+    // often) along half its columns or more and steps steadily away from
+    // the rest, within half a spacing; where the beam ends at its first
+    // stem the number may reach past it. A stem going on past a thin
+    // shape spans less than half a spacing, a dynamic's letter under a
+    // sloped beam meets it at a corner only, and a sign on a head is
+    // seldom read as a 3, 5 or 6.
     const auto onBeam = [&](const CTuplet& tuplet, int S) {
         const CRect& number = tuplet.numberRect;
         const int step = tuplet.side > 0 ? -1 : 1;
         const int row = tuplet.side > 0 ? number.top - 1 : number.bottom;
-        return across(number, row) && across(number, row + step * (S / 4));
+        const int reach = S / 2;
+        int first = -1, last = -1, touching = 0;
+        std::vector<int> gaps;
+        for (int x = number.left; x < number.right; ++x) {
+            int d = 0;
+            while (d <= reach && !black(x, row + step * d))
+                ++d;
+            const bool beam = d <= reach && black(x, row + step * (d + S / 4));
+            if (beam && first >= 0 && last < x - 1)
+                return false;
+            if (!beam)
+                continue;
+            if (first < 0)
+                first = x;
+            last = x;
+            gaps.push_back(d);
+            touching += d == 0 ? 1 : 0;
+        }
+        const int spanned = last - first + 1;
+        if (first >= 0 && spanned == number.Width() && touching == spanned)
+            return true;
+        if ((tuplet.number != 3 && tuplet.number != 5 && tuplet.number != 6) || first < 0
+            || 2 * touching < number.Width() || 2 * spanned < S)
+            return false;
+        // Steadily: the gap grows one way only, but for a pixel's jag.
+        bool falls = true, rises = true;
+        for (std::size_t i = 1; i < gaps.size(); ++i) {
+            falls = falls && gaps[i] <= gaps[i - 1] + 1;
+            rises = rises && gaps[i] >= gaps[i - 1] - 1;
+        }
+        return falls || rises;
     };
     std::vector<std::unique_ptr<CTuplet>> taken;
     for (std::unique_ptr<CTuplet>& tuplet : tuplets) {

@@ -284,6 +284,87 @@ TEST(TupletSearchTest, GroupNumbersTouchingTheirBeamAreTakenAndUnknownOnesAdded)
     EXPECT_EQ(arcs.tuplets[1]->rect.left, 600);
 }
 
+TEST(TupletSearchTest, AGroupNumberMeetsASlopedBeamAlongHalfItsFootAndMayReachPastItsEnd)
+{
+    // Spacing 20: a number over columns 130 to 146, its foot on row 40;
+    // the beam below it, 10 rows thick, its top edge on the foot's row up
+    // to column `level`, then falling (or rising) one row per `slope`
+    // columns.
+    const struct {
+        const char* name;
+        int from;   // the beam's first column
+        int level;  // the last column its edge meets the foot at
+        int slope;  // columns per row; negative rises, 0 level
+        int number;
+        bool taken;
+    } cases[] = {
+        {"level", 80, 300, 0, 5, true},
+        {"level, any number", 80, 300, 0, 9, true},
+        {"meeting half the foot, then falling away", 80, 138, 2, 3, true},
+        {"falling away, then meeting half the foot", 80, 138, -2, 6, true},
+        {"ending under the number's middle", 136, 300, 0, 3, true},
+        {"ending under less than half of it", 140, 300, 0, 3, false},
+        {"meeting the foot at a corner only", 80, 132, 3, 5, false},
+        {"sloped under a number groups are seldom counted in", 80, 138, 2, 9, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupletPage page;
+        page.Stave5(150);
+        for (int x = c.from; x < 300; ++x) {
+            int drop = 0;
+            if (c.slope > 0 && x > c.level)
+                drop = (x - c.level) / c.slope;
+            else if (c.slope < 0 && x < 146 - (c.level - 130))
+                drop = (146 - (c.level - 130) - x) / -c.slope;
+            page.Fill(x, 40 + drop, x + 1, 50 + drop);
+        }
+        CLocArches& arcs = page.Ready();
+        auto tuplet = std::make_unique<CTuplet>(&page.Locator());
+        tuplet->kind = 2;
+        tuplet->number = c.number;
+        tuplet->numberRect = CRect(130, 17, 146, 40);
+        tuplet->SetLeftPart(CRect(100, 100, 120, 110));
+        tuplet->SetRightPart(CRect(160, 100, 180, 110));
+        tuplet->SetSide(-1);
+        arcs.tuplets.push_back(std::move(tuplet));
+        EXPECT_EQ(arcs.TakeTouchingGroupTuplets().size(), c.taken ? 1u : 0u);
+    }
+}
+
+// Heads beside a number are no beam: their ink comes up to the foot at
+// both ends and falls away between. Nor is a stem going on below a thin
+// shape read as a number: it spans half its columns, but not half a
+// spacing.
+TEST(TupletSearchTest, HeadsOrAStemAtANumbersFootAreNoBeam)
+{
+    const struct {
+        const char* name;
+        int numberLeft, numberRight;
+        std::vector<CRect> ink;
+    } cases[] = {
+        {"heads at both ends", 130, 146, {CRect(125, 40, 134, 50), CRect(134, 45, 142, 55), CRect(142, 40, 151, 50)}},
+        {"a stem", 130, 138, {CRect(134, 40, 138, 80)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupletPage page;
+        page.Stave5(150);
+        for (const CRect& r : c.ink)
+            page.Fill(r.left, r.top, r.right, r.bottom);
+        CLocArches& arcs = page.Ready();
+        auto tuplet = std::make_unique<CTuplet>(&page.Locator());
+        tuplet->kind = 2;
+        tuplet->number = 3;
+        tuplet->numberRect = CRect(c.numberLeft, 17, c.numberRight, 40);
+        tuplet->SetLeftPart(CRect(100, 100, 120, 110));
+        tuplet->SetRightPart(CRect(160, 100, 180, 110));
+        tuplet->SetSide(-1);
+        arcs.tuplets.push_back(std::move(tuplet));
+        EXPECT_TRUE(arcs.TakeTouchingGroupTuplets().empty());
+    }
+}
+
 TEST(TupletSearchTest, ThePagePassLooksForTupletsOnlyWithTheOptionOn)
 {
     for (const bool on : {false, true}) {
