@@ -50,17 +50,17 @@ bool ClefPercussionRun(const CRleImage& image, int x, int y1, int y3, int S, int
 
 bool NoClefShape(double treble, double bass, double cClef) { return treble <= 0.64 && bass <= 0.66 && cClef <= 0.55; }
 
-// Where a shape scored as a clef, percussion bars that start no later than
-// it still open the stave: the shape is the sign after the clef (a key
-// signature's sharp that a thickened scan makes look like a bass clef, a
-// time signature's C) or the first note, and the walker may have joined it
-// to the second bar. A drawn clef holds no such bars: its strokes cross the
-// whole stave, not only its middle two spaces.
+// Where a shape scored as a clef, percussion bars that start before it
+// still open the stave: the shape is the sign after the clef (a key
+// signature's sharp that a thickened scan makes look like a bass clef) or
+// the first note, which the walker may have joined to the second bar. Bars
+// at the shape's own left edge are a C clef's, broken by a worn scan where
+// the lines cross them.
 bool PercussionBarsOpenStave(bool shape, int code, const TShortRect& bars, const TShortRect& shapeBox)
 {
     if (!shape)
         return true;
-    return code != kClefNone && bars.left <= shapeBox.left;
+    return code != kClefNone && bars.left < shapeBox.left;
 }
 
 int ChooseStaveClef(double treble, double bass, double cClef, int cCode)

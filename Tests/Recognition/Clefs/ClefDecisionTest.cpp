@@ -70,7 +70,7 @@ TEST(ClefDecisionTest, PercussionBarsOpenTheStaveUnlessAClefStandsBeforeThem)
         {false, kClefNone, 0, true},       // no shape: the bars alone
         {true, kClefBass, 110, true},      // a key's sharp after the bars
         {true, kClefTreble, 81, true},     // a first note joined to the second bar
-        {true, kClefAlto, 70, true},       // both bars joined to a time signature's C
+        {true, kClefAlto, 70, false},      // a C clef's own bars
         {true, kClefTreble, 60, false},    // a clef before the bars
         {true, kClefNone, 110, false},     // shapes scored, none chosen
     };
