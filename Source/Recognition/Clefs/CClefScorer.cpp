@@ -154,7 +154,10 @@ double CPageRecognizer::ScoreCClef(TShortRect& rect, TClefWork& work, int mode)
         bottom = y - lastKept < 2 ? std::min(y, rows) : lastKept + 1;
     }
     int topA = et + top, bottomA = et + bottom;
-    CutStemAgainstBar(m_image, l, r, et + middle, topA, bottomA, removed, et, eb);
+    // At a stave's start the tall stroke before the clef is the system's
+    // barline, which the walkers pass over; stems stand only in measures.
+    if (mode == 0)
+        CutStemAgainstBar(m_image, l, r, et + middle, topA, bottomA, removed, et, eb);
     CutStrokeTouchingArc(m_image, l, r, topA, bottomA, -1, removed, et);
     CutStrokeTouchingArc(m_image, l, r, topA, bottomA, 1, removed, et);
     const int D = bottomA - topA;
