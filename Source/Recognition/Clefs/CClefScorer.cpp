@@ -55,6 +55,40 @@ void CutStrokeTouchingArc(const CRleImage& image, int l, int r, int& top, int& b
         top = y;
 }
 
+// A note's stem standing against or through the bars runs on past the
+// clef, and the ink found from the middle out then reaches an end of the
+// widened box. That end moves back to the first row, from the centre out,
+// whose only ink is a stem's few columns in the bars' third: a row of the
+// clef holds the wider bars or the arcs.
+void CutStemAgainstBar(const CRleImage& image, int l, int r, int centre, int& top, int& bottom,
+                       const std::int16_t* removed, int et, int eb)
+{
+    const int barsEnd = l + (r - l) / 3, widest = std::max(2, (r - l) / 10);
+    const auto stemOnly = [&](int y) {
+        if (removed[y - et] != 0)
+            return false;
+        int first = -1, last = -1;
+        for (int x = l; x < r; ++x)
+            if (IsBlack(image, x, y)) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        return first >= 0 && last < barsEnd && last - first < widest;
+    };
+    if (top == et)
+        for (int y = centre; y > top; --y)
+            if (stemOnly(y)) {
+                top = y + 1;
+                break;
+            }
+    if (bottom == eb)
+        for (int y = centre; y < bottom; ++y)
+            if (stemOnly(y)) {
+                bottom = y;
+                break;
+            }
+}
+
 } // namespace
 
 double CPageRecognizer::ScoreCClef(TShortRect& rect, TClefWork& work, int mode)
@@ -120,6 +154,10 @@ double CPageRecognizer::ScoreCClef(TShortRect& rect, TClefWork& work, int mode)
         bottom = y - lastKept < 2 ? std::min(y, rows) : lastKept + 1;
     }
     int topA = et + top, bottomA = et + bottom;
+    // At a stave's start the tall stroke before the clef is the system's
+    // barline, which the walkers pass over; stems stand only in measures.
+    if (mode == 0)
+        CutStemAgainstBar(m_image, l, r, et + middle, topA, bottomA, removed, et, eb);
     CutStrokeTouchingArc(m_image, l, r, topA, bottomA, -1, removed, et);
     CutStrokeTouchingArc(m_image, l, r, topA, bottomA, 1, removed, et);
     const int D = bottomA - topA;

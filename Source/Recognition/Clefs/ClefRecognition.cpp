@@ -50,6 +50,19 @@ bool ClefPercussionRun(const CRleImage& image, int x, int y1, int y3, int S, int
 
 bool NoClefShape(double treble, double bass, double cClef) { return treble <= 0.64 && bass <= 0.66 && cClef <= 0.55; }
 
+// Where a shape scored as a clef, percussion bars that start before it
+// still open the stave: the shape is the sign after the clef (a key
+// signature's sharp that a thickened scan makes look like a bass clef) or
+// the first note, which the walker may have joined to the second bar. Bars
+// at the shape's own left edge are a C clef's, broken by a worn scan where
+// the lines cross them.
+bool PercussionBarsOpenStave(bool shape, int code, const TShortRect& bars, const TShortRect& shapeBox)
+{
+    if (!shape)
+        return true;
+    return code != kClefNone && bars.left < shapeBox.left;
+}
+
 int ChooseStaveClef(double treble, double bass, double cClef, int cCode)
 {
     if (NoClefShape(treble, bass, cClef))
@@ -150,14 +163,11 @@ int CPageRecognizer::RecognizeStaveClef(TShortRect& out, TClefWork& work, const 
         out = bassRect;
     else if (code != kClefNone)
         out = cRect;
-    // The C walker left the middle band's profile in the buffer. Where a
-    // shape scored as a clef, percussion bars wholly left of it still open
-    // the stave: the shape is the sign after the clef, a key signature's
-    // sharp that a thickened scan makes look like a bass clef.
+    // The C walker left the middle band's profile in the buffer.
     TShortRect bars;
     const bool shape = !NoClefShape(t, b, c);
     if ((!shape || code != kClefNone) && FindPercussionClef(walk.region, work.profile, bars) > 0
-        && (!shape || bars.right <= out.left)) {
+        && PercussionBarsOpenStave(shape, code, bars, out)) {
         code = kClefPercussion;
         out = bars;
     }

@@ -94,6 +94,9 @@ struct TClefWalk {
 int ChooseStaveClef(double treble, double bass, double cClef, int cCode);
 // Whether all three scores stay at or below their levels.
 bool NoClefShape(double treble, double bass, double cClef);
+// Whether percussion bars found at the stave start open it, given whether
+// a shape scored as a clef, the code chosen and the chosen shape's box.
+bool PercussionBarsOpenStave(bool shape, int code, const TShortRect& bars, const TShortRect& shapeBox);
 
 // A candidate inside a measure counts as a clef above this confidence.
 constexpr double kClefSearchLevel = 0.86;

@@ -57,6 +57,29 @@ TEST(ClefDecisionTest, StaveStartDecisionLevelsAndTies)
     }
 }
 
+TEST(ClefDecisionTest, PercussionBarsOpenTheStaveUnlessAClefStandsBeforeThem)
+{
+    const TShortRect bars{70, 0, 102, 0};
+    struct Case {
+        bool shape;
+        int code;
+        std::int16_t shapeLeft;
+        bool open;
+    };
+    const Case cases[] = {
+        {false, kClefNone, 0, true},       // no shape: the bars alone
+        {true, kClefBass, 110, true},      // a key's sharp after the bars
+        {true, kClefTreble, 81, true},     // a first note joined to the second bar
+        {true, kClefAlto, 70, false},      // a C clef's own bars
+        {true, kClefTreble, 60, false},    // a clef before the bars
+        {true, kClefNone, 110, false},     // shapes scored, none chosen
+    };
+    for (const Case& c : cases) {
+        const TShortRect box{c.shapeLeft, 0, static_cast<std::int16_t>(c.shapeLeft + 40), 0};
+        EXPECT_EQ(PercussionBarsOpenStave(c.shape, c.code, bars, box), c.open) << c.shapeLeft << " " << c.code;
+    }
+}
+
 TClefWalk SearchWalk(TClefWork& work)
 {
     TClefWalk walk;

@@ -259,6 +259,48 @@ TEST_F(ClefPagesTest, CClefChangeTouchedByABeamAtAnArc)
     }
 }
 
+// A note's stem running through a C clef change's bars, from above the
+// stave (a beam) to below it (the note's head), at the bars' left edge or
+// inside the thick bar: the clef is found over its own rows.
+TEST_F(ClefPagesTest, CClefChangeWithAStemThroughItsBars)
+{
+    const struct {
+        std::size_t strip;
+        TShortRect window;
+    } clefs[] = {{6, {1012, 0, 1383, 0}}, {7, {131, 0, 1486, 0}}};
+    for (const auto& c : clefs) {
+        ClefStrip* source = Strip(c.strip);
+        ASSERT_NE(source, nullptr);
+        const auto find = [&](ClefStrip& strip) {
+            CLocPage& locator = strip.Recognizer().Locator();
+            locator.clefs.RemoveAll();
+            strip.objects.clear();
+            strip.Recognizer().FindClefChanges(c.window, strip.work, 0);
+            CRect found;
+            if (locator.clefs.GetCount() == 1)
+                found = static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(0))->rect;
+            locator.clefs.RemoveAll();
+            return found;
+        };
+        const CRect clef = find(*source);
+        ASSERT_FALSE(clef.IsRectEmpty()) << c.strip;
+        const int w = clef.right - clef.left;
+        const int spacing = source->Stave().spacing;
+        for (const int at : {0, w / 8}) {
+            SCOPED_TRACE(testing::Message() << c.strip << " stem at " << at);
+            ClefStrip stemmed;
+            stemmed.CopyInk(*source);
+            FillSyntheticClefBlock(stemmed, clef.left + at, source->Line(0) - 2 * spacing, clef.left + at + 3,
+                                   source->Line(4) + 2 * spacing);
+            ASSERT_TRUE(stemmed.Build());
+            const CRect found = find(stemmed);
+            EXPECT_NEAR(found.left, clef.left, 2);
+            EXPECT_NEAR(found.top, clef.top, 2);
+            EXPECT_NEAR(found.bottom, clef.bottom, 2);
+        }
+    }
+}
+
 // The treble clef change raised by a line space, its tail ending above the
 // bottom line as a stem-down note's flags do, or with its tail cut off
 // just below the bottom line: no clef is found there.
