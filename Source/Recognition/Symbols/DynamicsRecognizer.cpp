@@ -1,5 +1,7 @@
 #include "Symbols/DynamicsRecognizer.h"
 
+#include "Locator/EnclosedWhite.h"
+
 #include "Job/RecogOptions.h"
 #include "Locator/LocPage.h"
 #include "Locator/RleImage.h"
@@ -108,36 +110,8 @@ bool CDynamicsRecognizer::ConfirmPedal(const CRect& rect, bool down) const
 
 bool CDynamicsRecognizer::EnclosesWhite(const CRect& rect) const
 {
-    // The box's pixels framed by one white pixel all round, the white
-    // reachable from the frame filled in, four-connected.
-    const int w = rect.Width() + 3, h = rect.Height() + 3;
-    std::vector<char> cells(static_cast<std::size_t>(w * h), 0);
-    const auto at = [&](int x, int y) -> char& { return cells[static_cast<std::size_t>(y * w + x)]; };
-    for (int y = rect.top; y <= rect.bottom; ++y) {
-        CRleRowWalk row(m_rle, y);
-        for (int x = rect.left; x <= rect.right;) {
-            int start = x, end = 0;
-            const bool black = row.RunAt(start, end) == 0;
-            end = std::min(end, rect.right + 1);
-            if (end <= x)
-                break;
-            for (; black && x < end; ++x)
-                at(x - rect.left + 1, y - rect.top + 1) = 1;
-            x = end;
-        }
-    }
-    std::vector<std::pair<int, int>> open{{0, 0}};
-    at(0, 0) = 2;
-    while (!open.empty()) {
-        const auto [x, y] = open.back();
-        open.pop_back();
-        for (const auto& [nx, ny] : {std::pair{x - 1, y}, std::pair{x + 1, y}, std::pair{x, y - 1}, std::pair{x, y + 1}})
-            if (nx >= 0 && ny >= 0 && nx < w && ny < h && at(nx, ny) == 0) {
-                at(nx, ny) = 2;
-                open.emplace_back(nx, ny);
-            }
-    }
-    return std::find(cells.begin(), cells.end(), 0) != cells.end();
+    // The box's right column and bottom row are its own.
+    return !EnclosedWhiteRegions(m_rle, {rect.left, rect.top, rect.Width() + 1, rect.Height() + 1}).empty();
 }
 
 bool CDynamicsRecognizer::Recognize(const CRect& rect, int stave)

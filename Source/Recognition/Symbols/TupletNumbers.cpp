@@ -2,6 +2,8 @@
 // and the engine reads only crops of a digit's plausible height.
 #include "Symbols/TupletNumbers.h"
 
+#include "Locator/EnclosedWhite.h"
+
 #include "Symbols/ArcGeometry.h"
 #include "Symbols/DigitReadings.h"
 
@@ -520,58 +522,17 @@ int DigitByItsBowls(const CRleImage& image, const CRect& rect, int digit)
     const int h = std::min(image.GetHeight(), static_cast<int>(rect.bottom)) - top;
     if (digit != 8 || w < 3 || h < 3)
         return digit;
-    // 0 white, 1 black, 2 white seen.
-    std::vector<char> cells(static_cast<std::size_t>(w) * h, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w;) {
-            int from = left + x, to = from;
-            const int color = image.GetRowRun(from, to, top + y);
-            const int end = std::min(to - left, w);
-            for (int i = x; i < end; ++i)
-                cells[static_cast<std::size_t>(y) * w + i] = color == 0 ? 1 : 0;
-            x = std::max(end, x + 1);
-        }
-    // Each white region's rows, and whether it reaches the box's edge (then
-    // it is no bowl); white joins white across sides only, so that ink
-    // meeting at a corner closes a bowl.
-    const auto region = [&](int x0, int y0, int& first, int& last, int& size) {
-        std::vector<std::pair<int, int>> stack{{x0, y0}};
-        cells[static_cast<std::size_t>(y0) * w + x0] = 2;
-        bool open = false;
-        first = last = y0;
-        size = 0;
-        while (!stack.empty()) {
-            const auto [x, y] = stack.back();
-            stack.pop_back();
-            ++size;
-            first = std::min(first, y);
-            last = std::max(last, y);
-            open = open || x == 0 || y == 0 || x == w - 1 || y == h - 1;
-            for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
-                const int nx = x + dx, ny = y + dy;
-                if (nx >= 0 && ny >= 0 && nx < w && ny < h && cells[static_cast<std::size_t>(ny) * w + nx] == 0) {
-                    cells[static_cast<std::size_t>(ny) * w + nx] = 2;
-                    stack.emplace_back(nx, ny);
-                }
-            }
-        }
-        return !open;
-    };
     // A speck of white left inside a thick stroke is no bowl. A 6's bowl
     // fills most of its lower half; the small ring at the heart of a pedal
     // release's star, also read as an 8, does not.
     const int smallest = std::max(4, (h / 8) * (h / 8));
     int bowls = 0;
     bool lowerBowl = false;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (cells[static_cast<std::size_t>(y) * w + x] == 0) {
-                int first = 0, last = 0, size = 0;
-                if (region(x, y, first, last, size) && size >= smallest) {
-                    ++bowls;
-                    lowerBowl = first + last >= h && 4 * (last - first + 1) >= h;
-                }
-            }
+    for (const TEnclosedWhite& region : EnclosedWhiteRegions(image, {left, top, w, h}))
+        if (region.size >= smallest) {
+            ++bowls;
+            lowerBowl = region.firstRow + region.lastRow >= h && 4 * (region.lastRow - region.firstRow + 1) >= h;
+        }
     return bowls == 1 && lowerBowl ? 6 : digit;
 }
 
