@@ -10,26 +10,27 @@
 
 namespace jx {
 
-void CStaff::UpdateClefChain()
+bool CStaff::UpdateClefChain(bool respell)
 {
     if (!m_bClefChaining || (m_pManager && !m_pManager->IsClefChainingEnabled()))
-        return;
+        return false;
     for (CMeasure* measure : m_measures)
         if (measure) {
             measure->SetStartClefLink(nullptr);
             measure->SetEndClefLink(nullptr);
         }
-    ChainClefs();
+    ChainClefs(respell);
+    return true;
 }
 
-void CStaff::ChainClefs()
+void CStaff::ChainClefs(bool respell)
 {
     if (!m_bClefChaining || (m_pManager && !m_pManager->IsClefChainingEnabled()))
         return;
     CClefChunk* handedOn = nullptr;
     for (CMeasure* measure : m_measures)
         if (measure)
-            handedOn = measure->SetStartClefAndRecompute(handedOn);
+            handedOn = measure->SetStartClefAndRecompute(handedOn, respell);
 }
 
 void CStaff::PropagateKeySignatures(bool respell)
