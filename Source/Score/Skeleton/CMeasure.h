@@ -235,8 +235,9 @@ public:
     // ends after the first item past the position.
     CClefChunk* ClefAt(std::int32_t position) const;
     // Links the clef handed on from the measure before (clefs of its own at
-    // 0 take over) and returns the clef it hands on.
-    CClefChunk* SetStartClefAndRecompute(CClefChunk* clef);
+    // 0 take over) and returns the clef it hands on; with respell the notes
+    // are spelled again under the clefs now in force.
+    CClefChunk* SetStartClefAndRecompute(CClefChunk* clef, bool respell = true);
     // Without undo: a clef of the given clef's kind with the id at the
     // start, which becomes the start clef; the new clef.
     CClefChunk* InsertStartClefLike(const CClefChunk& clef, ScoreId id);
@@ -246,8 +247,9 @@ public:
     CClefChunk* SetClef(CEditTransaction& transaction, int kind, std::int32_t from, std::int32_t to);
     // The clef that now starts the measure with that kind.
     CClefChunk* SetStartClefKind(CEditTransaction& transaction, int kind);
-    // Deletes the clefs at the start that repeat the clef in force there.
-    void RemoveRedundantClefs(CEditTransaction& transaction);
+    // Deletes the clefs at the start that repeat the clef in force there;
+    // true when one went.
+    bool RemoveRedundantClefs(CEditTransaction& transaction);
     // The room of the start clef; 0 when it is not shown there.
     std::int32_t GetStartClefWidth(std::int32_t staffSpace) const;
     // The open-string pitch of the string plus the offset.

@@ -135,10 +135,11 @@ public:
     CDurationChunk* FindNextInVoice(const CDurationChunk* from, int slot) const;
     CDurationChunk* FindPrevInVoice(const CDurationChunk* from, int slot) const;
     // While clef chaining is enabled: every measure's clef links rebuilt,
-    // each measure taking the clef the one before hands on.
-    void UpdateClefChain();
+    // each measure taking the clef the one before hands on (with respell
+    // its notes spelled again); false when chaining is off.
+    bool UpdateClefChain(bool respell = true);
     // The chaining pass alone, without clearing the links first.
-    void ChainClefs();
+    void ChainClefs(bool respell = true);
     // What every clef change calls: the whole chain anew.
     void PropagateClefs() { UpdateClefChain(); }
     // Each measure that owns its key signature links it after the one

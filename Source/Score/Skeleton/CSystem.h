@@ -174,8 +174,8 @@ public:
 
     // ---- Timing and the time signature in force -------------------------------------------------
     CTimeSignatureChunk* GetTimeSignature() const { return m_pTimeSignature; }
-    // Called by the time signature that gains or loses the column: the
-    // column leaves its former run, then its measures are timed anew.
+    // Called by the time signature that gains or loses the column, which
+    // then times its measures: the column leaves its former run untimed.
     void SetTimeSignature(CTimeSignatureChunk* timeSignature);
     bool TimeSignatureStartsHere() const;
     // Parameter 5, unless the document makes every system play as written.

@@ -9,15 +9,16 @@
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CSystemManager.h"
 
+#include <utility>
+
 namespace jx {
 
 void CSystem::SetTimeSignature(CTimeSignatureChunk* timeSignature)
 {
+    // The column leaves its former run untimed: the run it joins times it.
     if (m_pTimeSignature && timeSignature && m_pTimeSignature != timeSignature)
-        m_pTimeSignature->RemoveSystem(*this, true);
+        std::exchange(m_pTimeSignature, nullptr)->ForgetSystem(*this);
     m_pTimeSignature = timeSignature;
-    // The measures are timed and checked against the new meter.
-    RecalcTimes();
 }
 
 bool CSystem::TimeSignatureStartsHere() const

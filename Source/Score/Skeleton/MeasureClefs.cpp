@@ -55,7 +55,7 @@ CClefChunk* CMeasure::ClefAt(std::int32_t position) const
     return clef;
 }
 
-CClefChunk* CMeasure::SetStartClefAndRecompute(CClefChunk* clef)
+CClefChunk* CMeasure::SetStartClefAndRecompute(CClefChunk* clef, bool respell)
 {
     SetStartClefLink(clef);
     CClefChunk* end = clef;
@@ -67,8 +67,8 @@ CClefChunk* CMeasure::SetStartClefAndRecompute(CClefChunk* clef)
             SetStartClefLink(end);
     }
     SetEndClefLink(end);
-    // The notes are spelled again under the clefs now in force.
-    UpdatePitches();
+    if (respell)
+        UpdatePitches();
     return end;
 }
 
@@ -145,8 +145,9 @@ CClefChunk* CMeasure::SetStartClefKind(CEditTransaction& transaction, int kind)
     return clef;
 }
 
-void CMeasure::RemoveRedundantClefs(CEditTransaction& transaction)
+bool CMeasure::RemoveRedundantClefs(CEditTransaction& transaction)
 {
+    bool removed = false;
     CClefChunk* inForce = nullptr;
     bool restart = true;
     while (restart) {
@@ -159,6 +160,7 @@ void CMeasure::RemoveRedundantClefs(CEditTransaction& transaction)
             auto* clef = static_cast<CClefChunk*>(m_chunks[i].get());
             if (inForce && clef != inForce && clef->GetKind() == inForce->GetKind() && clef->GetPosition() == 0) {
                 clef->Delete(transaction, nullptr);
+                removed = true;
                 if (i == 0) {
                     restart = true;
                     break;
@@ -171,6 +173,7 @@ void CMeasure::RemoveRedundantClefs(CEditTransaction& transaction)
     }
     // Through the link, so that the clef's back list stays in step.
     SetEndClefLink(inForce);
+    return removed;
 }
 
 std::int32_t CMeasure::GetStartClefWidth(std::int32_t staffSpace) const

@@ -15,26 +15,27 @@ bool CStaff::ChainsClefs() const
     return m_bClefChaining && (m_pManager == nullptr || m_pManager->IsClefChainingEnabled());
 }
 
-void CStaff::UpdateClefChain()
+bool CStaff::UpdateClefChain(bool respell)
 {
     if (!ChainsClefs())
-        return;
+        return false;
     for (CMeasure* measure : m_measures)
         if (measure) {
             measure->SetStartClefLink(nullptr);
             measure->SetEndClefLink(nullptr);
         }
-    ChainClefs();
+    ChainClefs(respell);
+    return true;
 }
 
-void CStaff::ChainClefs()
+void CStaff::ChainClefs(bool respell)
 {
     if (!ChainsClefs())
         return;
     CClefChunk* handedOn = nullptr;
     for (CMeasure* measure : m_measures)
         if (measure)
-            handedOn = measure->SetStartClefAndRecompute(handedOn);
+            handedOn = measure->SetStartClefAndRecompute(handedOn, respell);
 }
 
 void CStaff::PropagateKeySignatures(bool respell)

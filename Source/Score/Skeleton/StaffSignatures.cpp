@@ -7,6 +7,8 @@
 #include "Skeleton/CStaff.h"
 #include "Skeleton/StaffEditStep.h"
 
+#include <vector>
+
 namespace jx {
 
 namespace {
@@ -108,10 +110,17 @@ void CStaff::RemoveRepeatedKeySignatures(CEditTransaction& transaction, bool res
 void CStaff::RemoveRedundantClefs(CEditTransaction& transaction)
 {
     DisableClefChaining();
+    // A clef goes only where one of its kind is in force already, so every
+    // note keeps the clef kind it is read under: the links are rebuilt, and
+    // only the measures that lost a clef spell their notes again.
+    std::vector<CMeasure*> lost;
     for (CMeasure* measure : m_measures)
-        if (measure)
-            measure->RemoveRedundantClefs(transaction);
-    EnableClefChaining();
+        if (measure && measure->RemoveRedundantClefs(transaction))
+            lost.push_back(measure);
+    m_bClefChaining = true;
+    if (UpdateClefChain(false))
+        for (CMeasure* measure : lost)
+            measure->UpdatePitches();
 }
 
 void CStaff::MoveSignaturesToStart(CEditTransaction& transaction)

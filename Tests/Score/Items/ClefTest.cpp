@@ -9,6 +9,8 @@
 #include "Operations/CPasteAssociationsMap.h"
 #include "Skeleton/CStaff.h"
 
+#include <set>
+
 namespace jx {
 namespace {
 
@@ -214,6 +216,31 @@ TEST_F(Clefs, RedundantClefsAtTheStartGoAndStartClefKindsAndWidths)
     Step([&] { Measure(1).SetStartClefKind(transaction, clefSoprano); });
     Manager().EnableClefChaining(true);
     EXPECT_EQ(ClefsOf(1), (Clefs_{{0, 12}, {9000, 2}, {12000, 2}}));
+}
+
+// Clearing a staff of repeated clefs relinks every measure, but spells
+// again only the measure that lost one: elsewhere the kind in force stays.
+TEST_F(Clefs, AStaffLosingARepeatedClefRelinksAllAndRespellsOnlyWhereOneWent)
+{
+    GrowTo(3);
+    Clef(0, 0, clefTreble);
+    Clef(1, 0, clefTreble);
+    for (std::size_t k = 0; k < 3; ++k)
+        Event(0x1000, k);
+    midi->calls.clear();
+    CEditTransaction direct(&document, nullptr, document.GetIdCounter());
+    Staff().RemoveRedundantClefs(direct);
+    EXPECT_EQ(ClefsOf(1), Clefs_{});
+    ASSERT_NE(Measure(0).GetEndClef(), nullptr);
+    for (std::size_t k = 1; k < 3; ++k) {
+        EXPECT_EQ(Measure(k).GetStartClef(), Measure(0).GetEndClef()) << k;
+        EXPECT_EQ(Measure(k).GetEndClef(), Measure(0).GetEndClef()) << k;
+    }
+    std::set<std::string> spelled;
+    for (const std::string& call : midi->calls)
+        if (call.rfind("invalidate ", 0) == 0)
+            spelled.insert(call.substr(11));
+    EXPECT_EQ(spelled, (std::set<std::string>{std::to_string(Measure(1).GetObjectId())}));
 }
 
 TEST_F(Clefs, PositionsAreKeptClearOfTheStartAndOfTheNeighbours)

@@ -223,6 +223,31 @@ TEST_F(TimeSignatures, ASystemJoinsARunOnceAndIsRetimedOnlyWhenItJoins)
     }
 }
 
+// A column moving from one run to another is timed once, under the meter
+// it joins: no common time is sent for it on the way.
+TEST_F(TimeSignatures, AColumnMovingToAnotherRunIsTimedOnceUnderItsNewMeter)
+{
+    GrowTo(2);
+    CTimeSignatureChunk& duple = Meter(0, 2, 4);
+    Meter(1, 3, 4);
+    Rest(Event(0, 1), 3);   // a half rest: too short for 3/4, right for 2/4
+    ASSERT_TRUE(Measure(1).HasDurationMismatch());
+    midi->calls.clear();
+    duple.AddSystem(System(1), true);
+    EXPECT_EQ(System(1).GetTimeSignature(), &duple);
+    EXPECT_EQ(duple.GetSystems(), (std::vector<CSystem*>{&System(0), &System(1)}));
+    EXPECT_FALSE(Measure(1).HasDurationMismatch());
+    std::vector<std::string> meters;
+    int timings = 0;
+    for (const std::string& call : midi->calls) {
+        if (call.rfind("meter ", 0) == 0)
+            meters.push_back(call.substr(call.rfind(' ') + 1));
+        timings += call.rfind("invalidate ", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(meters, (std::vector<std::string>{"2/4"}));
+    EXPECT_EQ(timings, 1);
+}
+
 TEST_F(TimeSignatures, ResetPutsCommonTimeWhereNoneIsInForce)
 {
     GrowTo(3);
