@@ -213,29 +213,36 @@ TEST_F(ClefPagesTest, ClefsInsideMeasuresAreAddedWithTheirMeasureBit)
     }
 }
 
+// The strips holding a C clef change, and the window its search is given.
+const struct {
+    std::size_t strip;
+    TShortRect window;
+} kCClefChanges[] = {{6, {1012, 0, 1383, 0}}, {7, {131, 0, 1486, 0}}};
+
+// The clef change the search finds in the strip's window when it finds one
+// only, else an empty rectangle.
+CRect FindOneClefChange(ClefStrip& strip, const TShortRect& window)
+{
+    CLocPage& locator = strip.Recognizer().Locator();
+    locator.clefs.RemoveAll();
+    strip.objects.clear();
+    strip.Recognizer().FindClefChanges(window, strip.work, 0);
+    CRect found;
+    if (locator.clefs.GetCount() == 1)
+        found = static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(0))->rect;
+    locator.clefs.RemoveAll();
+    return found;
+}
+
 // A beam whose end runs into a C clef's lower arc, or over its upper one,
 // from the right, or one that runs on down across the stave line below the
 // clef: the clef is still found over its own rows.
 TEST_F(ClefPagesTest, CClefChangeTouchedByABeamAtAnArc)
 {
-    const struct {
-        std::size_t strip;
-        TShortRect window;
-    } clefs[] = {{6, {1012, 0, 1383, 0}}, {7, {131, 0, 1486, 0}}};
-    for (const auto& c : clefs) {
+    for (const auto& c : kCClefChanges) {
         ClefStrip* source = Strip(c.strip);
         ASSERT_NE(source, nullptr);
-        const auto find = [&](ClefStrip& strip) {
-            CLocPage& locator = strip.Recognizer().Locator();
-            locator.clefs.RemoveAll();
-            strip.objects.clear();
-            strip.Recognizer().FindClefChanges(c.window, strip.work, 0);
-            CRect found;
-            if (locator.clefs.GetCount() == 1)
-                found = static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(0))->rect;
-            locator.clefs.RemoveAll();
-            return found;
-        };
+        const auto find = [&](ClefStrip& strip) { return FindOneClefChange(strip, c.window); };
         const CRect clef = find(*source);
         ASSERT_FALSE(clef.IsRectEmpty()) << c.strip;
         const int w = clef.right - clef.left;
@@ -264,24 +271,10 @@ TEST_F(ClefPagesTest, CClefChangeTouchedByABeamAtAnArc)
 // inside the thick bar: the clef is found over its own rows.
 TEST_F(ClefPagesTest, CClefChangeWithAStemThroughItsBars)
 {
-    const struct {
-        std::size_t strip;
-        TShortRect window;
-    } clefs[] = {{6, {1012, 0, 1383, 0}}, {7, {131, 0, 1486, 0}}};
-    for (const auto& c : clefs) {
+    for (const auto& c : kCClefChanges) {
         ClefStrip* source = Strip(c.strip);
         ASSERT_NE(source, nullptr);
-        const auto find = [&](ClefStrip& strip) {
-            CLocPage& locator = strip.Recognizer().Locator();
-            locator.clefs.RemoveAll();
-            strip.objects.clear();
-            strip.Recognizer().FindClefChanges(c.window, strip.work, 0);
-            CRect found;
-            if (locator.clefs.GetCount() == 1)
-                found = static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(0))->rect;
-            locator.clefs.RemoveAll();
-            return found;
-        };
+        const auto find = [&](ClefStrip& strip) { return FindOneClefChange(strip, c.window); };
         const CRect clef = find(*source);
         ASSERT_FALSE(clef.IsRectEmpty()) << c.strip;
         const int w = clef.right - clef.left;
