@@ -42,6 +42,30 @@ double BlockWidthTerm(double F)
 
 int LastLine(const TStaveLines& lines) { return std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines) - 1; }
 
+// How many rows of a column a sloping arc may cover: a flat arc's 0.3
+// spacings grown with the slope of its edge (taken as at most 2), plus the
+// edge's rise across the column. The slope is measured to the farthest
+// column within reach on each side that has an edge (edge(c) is its row,
+// or -1), as the edge of a drawn arc steps unevenly; here is the edge's row
+// in column x.
+template <class Edge>
+int SlopedArcCover(int S, int x, int here, int reach, const Edge& edge)
+{
+    int left = 0, right = 0, l = here, r = here;
+    for (int d = reach; d > 0 && left == 0; --d)
+        if (const int row = edge(x - d); row >= 0) {
+            l = row;
+            left = d;
+        }
+    for (int d = reach; d > 0 && right == 0; --d)
+        if (const int row = edge(x + d); row >= 0) {
+            r = row;
+            right = d;
+        }
+    const double slope = left + right > 0 ? std::min(std::abs(r - l) / static_cast<double>(left + right), 2.0) : 0.0;
+    return static_cast<int>(0.3 * S * std::sqrt(1 + slope * slope) + slope);
+}
+
 } // namespace
 
 CRestAnalyser::CRestAnalyser(CLocPage& page, const CRleImage& image, const TStaveList& staves)
@@ -247,21 +271,10 @@ bool CRestAnalyser::CutArcBelow(CRect& box) const
     // few columns either side, as the edge of a drawn arc steps unevenly.
     const int reach = std::max(thin / 2, 1);
     const auto limit = [&](int x, const TRun& here) {
-        int left = 0, right = 0;
-        TRun l = here, r = here;
-        for (int d = reach; d > 0 && left == 0; --d)
-            if (const TRun run = lowest(x - d); run.black) {
-                l = run;
-                left = d;
-            }
-        for (int d = reach; d > 0 && right == 0; --d)
-            if (const TRun run = lowest(x + d); run.black) {
-                r = run;
-                right = d;
-            }
-        const double slope
-            = left + right > 0 ? std::min(std::abs(r.to - l.to) / static_cast<double>(left + right), 2.0) : 0.0;
-        return static_cast<int>(0.3 * m_S * std::sqrt(1 + slope * slope) + slope);
+        return SlopedArcCover(m_S, x, here.to, reach, [&](int c) {
+            const TRun run = lowest(c);
+            return run.black ? run.to : -1;
+        });
     };
     for (int x = box.left; x < box.right; ++x) {
         TRun run = lowest(x);
@@ -326,20 +339,7 @@ bool CRestAnalyser::CutArcAbove(CRect& box) const
         return -1;
     };
     const auto thickness = [&](int x, const TRun& run) {
-        int left = 0, right = 0, l = run.from, r = run.from;
-        for (int d = reach; d > 0 && left == 0; --d)
-            if (const int edge = topEdge(x - d); edge >= 0) {
-                l = edge;
-                left = d;
-            }
-        for (int d = reach; d > 0 && right == 0; --d)
-            if (const int edge = topEdge(x + d); edge >= 0) {
-                r = edge;
-                right = d;
-            }
-        const double slope
-            = left + right > 0 ? std::min(std::abs(r - l) / static_cast<double>(left + right), 2.0) : 0.0;
-        const int most = static_cast<int>(0.3 * m_S * std::sqrt(1 + slope * slope) + slope);
+        const int most = SlopedArcCover(m_S, x, run.from, reach, topEdge);
         return OnLine(lines, run.from) || OnLine(lines, run.to - 1) ? most + m_lineThickness : most;
     };
     // The first ink at or below row y in column x, clipped to the box,
