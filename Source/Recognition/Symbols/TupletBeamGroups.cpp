@@ -214,11 +214,6 @@ void CLocArches::FindBeamedGroupTuplets()
 
 std::vector<std::unique_ptr<CTuplet>> CLocArches::TakeTouchingGroupTuplets()
 {
-    const CRleImage& image = Image();
-    const auto black = [&](int x, int y) {
-        int from = x, to = x;
-        return x >= 0 && x < image.GetWidth() && y >= 0 && y < image.GetHeight() && image.GetRowRun(from, to, y) == 0;
-    };
     // Beyond the number's edge towards the notes lies the beam: in each
     // column its ink begins at the number's edge and is still black a
     // quarter spacing further, past any stave line's thickness. A sloped
@@ -238,9 +233,9 @@ std::vector<std::unique_ptr<CTuplet>> CLocArches::TakeTouchingGroupTuplets()
         std::vector<int> gaps;
         for (int x = number.left; x < number.right; ++x) {
             int d = 0;
-            while (d <= reach && !black(x, row + step * d))
+            while (d <= reach && !IsBlack(x, row + step * d))
                 ++d;
-            const bool beam = d <= reach && black(x, row + step * (d + S / 4));
+            const bool beam = d <= reach && IsBlack(x, row + step * (d + S / 4));
             if (beam && first >= 0 && last < x - 1)
                 return false;
             if (!beam)
