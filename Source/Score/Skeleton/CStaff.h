@@ -264,9 +264,11 @@ public:
     // Every clef (key signature) of every measure.
     void DeleteAllClefs(CEditTransaction& transaction, bool withSpans);
     void DeleteAllKeySignatures(CEditTransaction& transaction);
-    // Batch edits of many clefs run between the two; enabling rebuilds the chain.
+    // Batch edits of many clefs run between the two; enabling rebuilds the
+    // chain (without respell the notes keep their spelling) and says whether
+    // it was built, as UpdateClefChain.
     void DisableClefChaining() { m_bClefChaining = false; }
-    void EnableClefChaining();
+    bool EnableClefChaining(bool respell = true);
     bool IsClefChainingEnabled() const { return m_bClefChaining; }
     // Chaining on for this staff and for its manager, if it has one.
     bool ChainsClefs() const;

@@ -124,10 +124,10 @@ bool CStaff::IsTablature() const
     return clef && clef->GetKind() == clefTablature;
 }
 
-void CStaff::EnableClefChaining()
+bool CStaff::EnableClefChaining(bool respell)
 {
     m_bClefChaining = true;
-    UpdateClefChain();
+    return UpdateClefChain(respell);
 }
 
 } // namespace jx

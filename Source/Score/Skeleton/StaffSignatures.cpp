@@ -117,8 +117,7 @@ void CStaff::RemoveRedundantClefs(CEditTransaction& transaction)
     for (CMeasure* measure : m_measures)
         if (measure && measure->RemoveRedundantClefs(transaction))
             lost.push_back(measure);
-    m_bClefChaining = true;
-    if (UpdateClefChain(false))
+    if (EnableClefChaining(false))
         for (CMeasure* measure : lost)
             measure->UpdatePitches();
 }
