@@ -69,6 +69,9 @@ TEST(CropWindowsHeadSquareTest, SquaresAreCentredOnTheHeadsMiddlePixelAsTheNoteP
         }
         // The stem pass's square of 3S + 1 around the same middle pixel.
         const jx::TXYWHRect solidSquare = jx::MakeSolidHeadSquare(c.ink, spacing);
+        EXPECT_EQ(solidSquare.width, 3 * spacing + 1);
+        EXPECT_EQ(solidSquare.x + solidSquare.width / 2, (2 * c.ink.x + c.ink.width - 1) / 2) << "at x " << c.box.x0;
+        EXPECT_EQ(solidSquare.y + solidSquare.height / 2, (2 * c.ink.y + c.ink.height - 1) / 2) << "at x " << c.box.x0;
         const vantor::Rect solid = HeadSquarePositive("solidNoteheadsNet", page);
         EXPECT_EQ(solid.x, solidSquare.x) << "at x " << c.box.x0;
         EXPECT_EQ(solid.y, solidSquare.y) << "at x " << c.box.x0;
