@@ -47,6 +47,28 @@ struct ScannerPage : LocatorPage {
     }
 };
 
+// The pieces of a drawn stem, each filled as left, top, right, bottom.
+struct StemPiece {
+    int left, top, right, bottom;
+};
+
+// The strokes the first scanner finds in the pieces drawn on a stave (rows
+// 100 to 180); none when the page cannot be set up.
+std::vector<std::array<int, 4>> ScannedStrokes(const std::vector<StemPiece>& pieces)
+{
+    ScannerPage page;
+    page.Stave(20, 380, 100);
+    for (const StemPiece& p : pieces)
+        page.Fill(p.left, p.top, p.right, p.bottom);
+    if (!page.Begin()) {
+        ADD_FAILURE() << "the page is not set up";
+        return {};
+    }
+    CStrokeScanner& a = page.Locator().strokeScannerA;
+    page.Scan(a, 0, -1);
+    return ScannerPage::Strokes(a);
+}
+
 TEST(StrokeScannerTest, WidthLimitsComeFromTheLineWeight)
 {
     ScannerPage page;
@@ -264,12 +286,9 @@ TEST(StrokeScannerTest, AStemFollowsItsJogsIntoABeam)
     // going on two columns over and wider, or a curve (a head's outline, a
     // slur) moving a column every two rows, is another one: the stem ends
     // where its own columns end (in the curve's first step).
-    struct Piece {
-        int left, top, right, bottom;
-    };
     struct Case {
         const char* name;
-        std::vector<Piece> pieces;
+        std::vector<StemPiece> pieces;
         int bottom;
     };
     const std::vector<Case> cases{
@@ -293,14 +312,7 @@ TEST(StrokeScannerTest, AStemFollowsItsJogsIntoABeam)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScannerPage page;
-        page.Stave(20, 380, 100);
-        for (const Piece& p : c.pieces)
-            page.Fill(p.left, p.top, p.right, p.bottom);
-        ASSERT_TRUE(page.Begin());
-        CStrokeScanner& a = page.Locator().strokeScannerA;
-        page.Scan(a, 0, -1);
-        const auto strokes = ScannerPage::Strokes(a);
+        const auto strokes = ScannedStrokes(c.pieces);
         const auto stem = std::find_if(strokes.begin(), strokes.end(),
                                        [](const auto& s) { return s[0] <= 101 && s[2] >= 100 && s[1] == 60; });
         ASSERT_NE(stem, strokes.end());
@@ -317,12 +329,9 @@ TEST(StrokeScannerTest, AStemJoggedByItsWholeWidthBelowALineKeepsItsTop)
     // next line, and the stroke found below it has to reach up to the
     // stem's top. A stroke two columns over that ends in the line is
     // another one.
-    struct Piece {
-        int left, top, right, bottom;
-    };
     struct Case {
         const char* name;
-        std::vector<Piece> pieces;
+        std::vector<StemPiece> pieces;
         int top;
     };
     const std::vector<Case> cases{
@@ -333,14 +342,7 @@ TEST(StrokeScannerTest, AStemJoggedByItsWholeWidthBelowALineKeepsItsTop)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScannerPage page;
-        page.Stave(20, 380, 100);
-        for (const Piece& p : c.pieces)
-            page.Fill(p.left, p.top, p.right, p.bottom);
-        ASSERT_TRUE(page.Begin());
-        CStrokeScanner& a = page.Locator().strokeScannerA;
-        page.Scan(a, 0, -1);
-        const auto strokes = ScannerPage::Strokes(a);
+        const auto strokes = ScannedStrokes(c.pieces);
         const auto stem = std::find_if(strokes.begin(), strokes.end(),
                                        [](const auto& s) { return s[0] == 100 && s[3] == 200; });
         ASSERT_NE(stem, strokes.end());
