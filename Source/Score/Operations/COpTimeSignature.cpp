@@ -4,6 +4,7 @@
 #include "Skeleton/CSystem.h"
 
 #include <memory>
+#include <vector>
 
 namespace jx {
 
@@ -42,16 +43,13 @@ CTimeSignatureChunk* COpTimeSignatureIns::Apply(CSystem& system, ScoreId id)
     CTimeSignatureChunk* old = system.GetTimeSignature();
     // Owned by its systems from here on.
     auto* inserted = new CTimeSignatureChunk(id);
-    for (CSystem* next = &system; next && next->GetTimeSignature() == old;) {
-        CSystem* following = next->GetNextSystem();
-        if (old)
-            old->RemoveSystem(*next, false);
-        inserted->AddSystem(*next, true);
-        next = following;
-    }
-    // Only where one started here could the old one be left without systems.
-    if (old && old->GetSystems().empty())
-        delete old;
+    std::vector<CSystem*> moving;
+    for (CSystem* next = &system; next && next->GetTimeSignature() == old; next = next->GetNextSystem())
+        moving.push_back(next);
+    // Each column leaves the old run as it joins the new one, timed once under
+    // its new meter; the old signature goes with its last column.
+    for (CSystem* member : moving)
+        inserted->AddSystem(*member, true);
     return inserted;
 }
 
@@ -81,11 +79,13 @@ bool COpTimeSignatureDel::Apply(CSystem& system)
     const std::vector<CSystem*> run = deleted->GetSystems();
     CSystem* before = run.front()->GetPreviousSystem();
     CTimeSignatureChunk* previous = before ? before->GetTimeSignature() : nullptr;
-    // The last system to leave deletes it.
+    // The last system to leave deletes it. A column joining the previous run
+    // is timed once, under that run's meter.
     for (CSystem* member : run) {
-        deleted->RemoveSystem(*member, true);
         if (previous)
             previous->AddSystem(*member, true);
+        else
+            deleted->RemoveSystem(*member, true);
     }
     return true;
 }

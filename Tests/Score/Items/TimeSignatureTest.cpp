@@ -4,9 +4,11 @@
 #include "Core/CLnfWriter.h"
 #include "Core/ChunkFactory.h"
 #include "Operations/CMultiOperation.h"
+#include "Operations/COpTimeSignature.h"
 #include "Operations/CPasteAssociationsMap.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace jx {
 namespace {
@@ -246,6 +248,36 @@ TEST_F(TimeSignatures, AColumnMovingToAnotherRunIsTimedOnceUnderItsNewMeter)
     }
     EXPECT_EQ(meters, (std::vector<std::string>{"2/4"}));
     EXPECT_EQ(timings, 1);
+}
+
+// Inserting and deleting a signature (what the editor's steps and their
+// undo run) move columns between runs: each moving column is sent its new
+// meter and timed once.
+TEST_F(TimeSignatures, InsertingOrDeletingTimesEachMovingColumnOnce)
+{
+    GrowTo(4);
+    Meter(0, 3, 4);
+    const auto moves = [this](const std::function<void()>& edit) {
+        midi->calls.clear();
+        edit();
+        std::vector<std::string> meters;
+        int timings = 0;
+        for (const std::string& call : midi->calls) {
+            if (call.rfind("meter ", 0) == 0)
+                meters.push_back(call.substr(call.rfind(' ') + 1));
+            timings += call.rfind("invalidate ", 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(timings, 2);
+        return meters;
+    };
+    CTimeSignatureChunk* inserted = nullptr;
+    EXPECT_EQ(moves([&] { inserted = COpTimeSignatureIns::Apply(System(2), 77); }),
+              (std::vector<std::string>{"4/4", "4/4"}));
+    ASSERT_TRUE(inserted);
+    EXPECT_EQ(System(3).GetTimeSignature(), inserted);
+    EXPECT_EQ(moves([&] { EXPECT_TRUE(COpTimeSignatureDel::Apply(System(3))); }),
+              (std::vector<std::string>{"3/4", "3/4"}));
+    EXPECT_EQ(System(3).GetTimeSignature(), System(0).GetTimeSignature());
 }
 
 TEST_F(TimeSignatures, ResetPutsCommonTimeWhereNoneIsInForce)
