@@ -308,11 +308,17 @@ bool CollectPages(const std::vector<std::string>& inputs, const TPagePreparation
         std::size_t checked = 0;
         while (checked < read.size() && CheckInput(inputs[first + checked], first + checked, folder, read[checked]))
             ++checked;
-        for (std::size_t k = 0; k < checked; ++k)
+        // Threads start only for inputs decoded here: a run of TIFF pages
+        // taken as they are would start and join them for nothing, batch
+        // after batch, before the first page is read.
+        std::vector<std::size_t> decode;
+        for (std::size_t k = 0; k < checked; ++k) {
             read[k].decode = !read[k].tiff || preparation.dpi > 0 || preparation.degrade;
-        ForEachOnThreads(checked, threads, [&](std::size_t k) {
             if (read[k].decode)
-                read[k].list = ImageListReadFile(read[k].images.c_str(), nullptr);
+                decode.push_back(k);
+        }
+        ForEachOnThreads(decode.size(), threads, [&](std::size_t k) {
+            read[decode[k]].list = ImageListReadFile(read[decode[k]].images.c_str(), nullptr);
         });
         std::vector<std::pair<std::size_t, const ImageBuffer*>> prepare;
         std::size_t added = 0;

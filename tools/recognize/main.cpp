@@ -318,5 +318,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error.c_str());
         return 3;
     }
+#ifndef MELVANE_RECOGNIZE_FREES_AT_EXIT
+    // Everything is written. The score, the page scores and the pages are
+    // a great many small blocks: freed one by one they would keep the run
+    // going a while longer on one core, for memory the system takes back
+    // at once. Only the prepared pages' folder has to go.
+    folder.remove();
+    std::fflush(nullptr);
+    std::_Exit(0);
+#endif
     return 0;
 }
