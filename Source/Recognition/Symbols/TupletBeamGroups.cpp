@@ -498,8 +498,15 @@ bool CLocArches::IsLetterOfWord(const CRect& numberRect, int stave, const CStave
         return false;
     // A crop cut short leaves the number's own strokes beside it; grown
     // over them, a digit stays taller than wide, unlike a letter it touches.
-    const CRect whole = ClosedOverShape(Image(), numberRect, static_cast<int>(std::trunc(2.1 * S)));
-    return HasNeighbourInk(Image(), whole.Width() <= whole.Height() ? whole : numberRect, params->headWidthB / 4);
+    // Grown as wide as it may grow, and by half the number's width or more,
+    // the number has run into a longer shape (a beam its thickened ink
+    // touches): the ink the limit cuts through at the sides is that shape's,
+    // not a letter's.
+    const int limit = static_cast<int>(std::trunc(2.1 * S));
+    const CRect whole = ClosedOverShape(Image(), numberRect, limit);
+    const bool runsOn = whole.Width() >= limit && 2 * (whole.Width() - numberRect.Width()) >= numberRect.Width();
+    const bool digitShape = whole.Width() <= whole.Height() && !runsOn;
+    return HasNeighbourInk(Image(), digitShape ? whole : numberRect, params->headWidthB / 4);
 }
 
 bool CLocArches::IsOtherSignOnStave(const CRect& rect, const CStaveParams* params) const

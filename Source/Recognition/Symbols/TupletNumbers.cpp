@@ -274,6 +274,16 @@ int ClearShapeDigit(const CRect& rect, const TNumberReader& reader)
     return read.margin > kSureDigitMargin && digit == 6 ? digit : -1;
 }
 
+// Whether rect lies under the dashes of an ottava's numeral read as one
+// word with its line ("8-----6"), as on a scanned copy: past the widest
+// crop from the word's start, rect holds none of the numeral.
+bool UnderOttavaWordsDashes(const TOcrChar& word, const CRect& rect, const TNumberReader& reader)
+{
+    const CString& text = word.Recognized;
+    return text.GetLength() > 1 && LeadingDigit(text) >= 0 && text.GetAt(1) == '-'
+           && rect.left >= word.Rect.left + WidestCrop(*reader.params);
+}
+
 } // namespace
 
 // A word of letters without digits ("la", "Dm", "f"), of two letters or
@@ -361,9 +371,13 @@ bool IsOtherSignAt(const CRect& rect, const TNumberReader& reader)
     };
     if (reader.pageText != nullptr)
         for (const TOcrCharList& line : *reader.pageText)
-            for (const TOcrChar& word : line)
-                if (IsWordNotNumber(word.Recognized) && mostlyIn(word.Rect) && !overBracket(word.Rect))
+            for (const TOcrChar& word : line) {
+                // An ottava's word is this sign only at its numeral, left
+                // of its dashes.
+                const bool pastNumeral = reader.params != nullptr && UnderOttavaWordsDashes(word, rect, reader);
+                if (IsWordNotNumber(word.Recognized) && mostlyIn(word.Rect) && !overBracket(word.Rect) && !pastNumeral)
                     return true;
+            }
     const CLocPage& page = *reader.page;
     // A segno's or coda's strokes and an arpeggio's wave read as digits.
     for (int i = 0; i < page.jumps.GetCount(); ++i)
@@ -465,6 +479,28 @@ bool InkCrossesAColumnThrice(const CRleImage& image, const CRect& rect)
 }
 
 namespace {
+
+// A 4's strokes cross no column of its box thrice. A 3 whose lower arm has
+// run into a beam, which the engine reads as a 4, crosses a good part of
+// its columns so; a speck of a scanned copy in a 4's triangle crosses a
+// column or two.
+bool InkBeliesFour(const CRleImage& image, const CRect& rect)
+{
+    const int bottom = std::min(rect.bottom, image.GetHeight());
+    int thrice = 0;
+    for (int x = std::max(0, rect.left); x < std::min(rect.right, image.GetWidth()); ++x) {
+        int strokes = 0;
+        for (int y = std::max(0, rect.top); y < bottom;) {
+            int from = y, to = y;
+            strokes += image.GetColumnRun(x, from, to) == 0 ? 1 : 0;
+            if (to <= y)
+                break;
+            y = to;
+        }
+        thrice += strokes >= 3 ? 1 : 0;
+    }
+    return thrice >= 2 && 5 * thrice >= rect.Width();
+}
 
 // The ink of row y from its first black run meeting [left, right) to its
 // last, those runs followed past the bounds; false for a white row there.
@@ -722,6 +758,10 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
                 const int value = LeadingDigit(text);
                 if (value < 0)
                     continue;
+                // The digit of an ottava's word is the ottava's; the number
+                // under its dashes is the crop's to read.
+                if (!inGap && UnderOttavaWordsDashes(item, numberRect, reader))
+                    continue;
                 // The bracket's line read with the number as a dash ("6-"):
                 // the digits read are the whole number, its box the gap
                 // between the bracket's parts.
@@ -750,7 +790,7 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
             return false;
         numberRect = r;
         digit = OcrDigit(numberRect, reader);
-        return digit >= 0;
+        return digit >= 0 && !(digit == 4 && InkBeliesFour(*reader.image, numberRect));
     };
 
     const CRect crop = CropNumber(area, reader, lines, e);
@@ -796,7 +836,7 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
     // crop grown over the whole shape.
     for (const CRect& r : {grown, crop}) {
         d = NetDigit(r, reader);
-        if (d >= 0) {
+        if (d >= 0 && !(d == 4 && InkBeliesFour(image, r))) {
             numberRect = r;
             return finish(d);
         }

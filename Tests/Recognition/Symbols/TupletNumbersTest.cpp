@@ -492,6 +492,38 @@ TEST(TupletNumbersTest, AnEightWithOneBowlBelowItsMiddleIsASixTheEngineOffered)
     }
 }
 
+// The engine reads a 4 in each crop; the ink decides. A 3's three bars
+// cross most of its columns three times, and the net's 3 is read instead;
+// a 4's triangle crosses none so, nor does a 4 with a speck of a scanned
+// copy inside it.
+TEST(TupletNumbersTest, AFourReadInInkCrossingManyColumnsThriceIsNoFour)
+{
+    enum class Ink { Three, Four, FourWithSpeck };
+    const std::pair<Ink, int> cases[] = {{Ink::Three, 3}, {Ink::Four, 4}, {Ink::FourWithSpeck, 4}};
+    for (const auto& [ink, value] : cases) {
+        SCOPED_TRACE(static_cast<int>(ink));
+        NumberPage page;
+        if (ink == Ink::Three) {
+            for (const int y : {100, 110, 120})
+                page.Fill(300, y, 312, y + 4);
+            page.Fill(308, 100, 312, 124);
+        } else {
+            page.Fill(309, 100, 312, 126);
+            page.Fill(304, 100, 309, 103);
+            page.Fill(300, 103, 304, 116);
+            page.Fill(300, 116, 315, 119);
+            if (ink == Ink::FourWithSpeck)
+                page.Fill(305, 108, 307, 110);
+        }
+        const CRect box = ink == Ink::Three ? CRect(300, 100, 312, 124) : CRect(300, 100, 315, 126);
+        page.engineReads = {TupletPage::Char("4", box)};
+        page.Start();
+        page.Locator().digits.SetClassifier([](const TXYWHRect&) { return 20; });
+        CRect number;
+        EXPECT_EQ(ReadTupletNumber(number, page.Reader(), CRect(290, 92, 325, 132), true, nullptr), value);
+    }
+}
+
 // Of an ottava line only its numeral is a sign of its own: a tuplet number
 // may stand under the dashes, within the numeral's height, even so close
 // under them that the dashes run on from about its top.
@@ -514,6 +546,37 @@ TEST(TupletNumbersTest, UnderAnOttavasDashesANumberIsNoPartOfTheLine)
     EXPECT_TRUE(IsOtherSignAt(CRect(302, 62, 324, 98), page.Reader()));
     EXPECT_FALSE(IsOtherSignAt(CRect(360, 75, 372, 95), page.Reader()));
     EXPECT_FALSE(IsOtherSignAt(CRect(360, 66, 372, 90), page.Reader()));
+}
+
+// A worn copy's text reading may join an ottava's numeral and dashes into
+// one word reaching over a 6 under them. Past the widest crop from the
+// word's start the 6 is read from its own ink and is no part of the word;
+// nearer, the word's 8 is read there, and is the ottava's sign.
+TEST(TupletNumbersTest, AnOttavasNumeralReadWithItsDashesLeavesTheNumberUnderThemToTheCrop)
+{
+    const struct {
+        const char* text;
+        CRect word;
+        CRect area;
+        int value;
+    } cases[] = {{"8-----6", CRect(300, 60, 450, 100), CRect(350, 70, 382, 104), 6},
+                 {"8-", CRect(300, 60, 345, 100), CRect(310, 60, 340, 100), 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        NumberPage page;
+        page.Fill(360, 75, 372, 99);
+        page.words.front().push_back(TupletPage::Char(c.text, c.word));
+        page.engineReads = {TupletPage::Char("6", CRect(360, 75, 372, 99))};
+        page.Start();
+        CRect number;
+        EXPECT_EQ(ReadTupletNumber(number, page.Reader(), c.area, true, nullptr), c.value);
+        EXPECT_EQ(number, c.value == 6 ? CRect(360, 75, 372, 99) : c.word);
+        EXPECT_TRUE(IsOtherSignAt(CRect(302, 62, 324, 98), page.Reader()));
+    }
+    NumberPage page;
+    page.words.front().push_back(TupletPage::Char("8-----6", CRect(300, 60, 450, 100)));
+    page.Start();
+    EXPECT_FALSE(IsOtherSignAt(CRect(360, 75, 372, 99), page.Reader()));
 }
 
 // A bold number may stand right before the 8 that starts an ottava's line:

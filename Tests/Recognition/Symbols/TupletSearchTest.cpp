@@ -647,6 +647,9 @@ TEST(TupletSearchTest, ANumberReadBeyondTheStaveStandsAloneNotAsAWordsFirstLette
         // Touching the digit, the letter makes a shape wider than tall.
         {"a letter touching it", CRect(232, 33, 246, 48), false},
         {"the top of a 6 reaching past the box", CRect(228, 18, 238, 31), true},
+        // A thick beam its foot runs into: grown over it, the shape reaches
+        // the widest it may grow, and the beam runs on past it.
+        {"a thick beam under its foot", CRect(170, 44, 290, 62), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -655,6 +658,8 @@ TEST(TupletSearchTest, ANumberReadBeyondTheStaveStandsAloneNotAsAWordsFirstLette
         page.Fill(220, 25, 232, 48);
         if (!c.ink.IsRectEmpty())
             page.Fill(c.ink.left, c.ink.top, c.ink.right, c.ink.bottom);
+        if (c.ink.Width() > 100)
+            page.Fill(224, 16, 228, 25);
         page.engineReads = {TupletPage::Char("5", CRect(220, 25, 232, 48))};
         CLocArches& arcs = page.Ready();
         Beam(page, 4);
