@@ -252,6 +252,19 @@ void CLocStem::ExtendEndLines(int end, const CStaveParams& params)
                                           to[static_cast<std::size_t>(side)], lines.slope, params, *page)
                             != 0
                             && insideStem(b);
+            // Worn ink can fill the gap before a line, so that the line is
+            // found joined to the one before it, at the searched row itself:
+            // its place then shows only at its far edge. A run longer than
+            // a line and a gap is other ink across the beam; on a coarse
+            // page the gap is a pixel or two and a line found at the
+            // searched row is where it is drawn.
+            const int shift = farRow - b;
+            if (accepted && a == rowA && u.S >= CStaveParams::kFineSpacing && shift * Sign(pitch) > 0
+                && std::abs(shift) < (4 * std::abs(pitch) + 3) / 5) {
+                a += shift;
+                b += shift;
+                accepted = insideStem(b);
+            }
             if (accepted) {
                 const int gap = count == 1 ? (pitch + 1) / 2 : (sideEnd - count * pitch - lines.baseRow) / (count - 1);
                 const int expected = sideEnd + gap;

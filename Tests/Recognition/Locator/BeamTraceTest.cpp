@@ -400,6 +400,32 @@ TEST(StemEndLinesTest, ABoxBesideASlantedStemsEndKeepsTheBeamLine)
     }
 }
 
+TEST(StemEndLinesTest, ALineJoinedToTheOneBeforeItKeepsItsPlaceInTheStack)
+{
+    // A sixteenth pair with a thirty-second stub right of the stem, too
+    // short to count off its place. Worn ink may fill the gap between the
+    // first two lines beside the stem: the second line then still ends
+    // where it is drawn and the stub one gap after it still counts.
+    for (const bool worn : {false, true}) {
+        BeamPage page;
+        page.Fill(140, 40, 260, 48);
+        page.Fill(140, 52, 260, 60);
+        page.Fill(204, 64, 224, 72);
+        if (worn)
+            page.Fill(170, 48, 240, 52);
+        CLocStem stem = page.Stem(200, 40, 170);
+        CStaveParams& params = page.Ready();
+        stem.SetPage(&page.Locator());
+        ASSERT_EQ(stem.InitEndLines(40, 140, 259, 8, 0.0, 0), 1);
+        stem.ExtendEndLines(0, params);
+        EXPECT_EQ(stem.endLines[0].leftCount, 2) << worn;
+        EXPECT_EQ(stem.endLines[0].rightCount, 3) << worn;
+        int x = 0, from = 0, to = 0;
+        ASSERT_EQ(stem.GetEndLineSpan(0, 1, x, from, to), 1);
+        EXPECT_NEAR(to, 72, 1) << worn;
+    }
+}
+
 TEST(StemEndLinesTest, StackLinesNeedRowsAndColumnsApart)
 {
     BeamPage page;
