@@ -841,13 +841,6 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
         if (!trimmed.IsRectEmpty() && attempt(trimmed, d))
             return finish(d);
     }
-    // A slur crossing the number adds its thin tails on either side, up to
-    // the widest crop; the digit's body is what lies between them.
-    for (const CRect& r : {wide, grown, crop}) {
-        const CRect body = WithoutThinTails(image, r, stave.spacing / 4);
-        if (!body.IsRectEmpty() && attempt(body, d))
-            return finish(d);
-    }
     // Where strokes have thickened, as on a scanned copy, the text reader
     // takes a number's 3 or 5 for no character in any crop; the digit net
     // the fingering candidates are read with still knows it, best on the
@@ -869,6 +862,14 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
             numberRect = r;
             return finish(d);
         }
+    }
+    // A slur crossing the number adds its thin tails on either side, up to
+    // the widest crop, which no reader reads; the digit's body is what lies
+    // between them.
+    for (const CRect& r : {wide, grown, crop}) {
+        const CRect body = WithoutThinTails(image, r, stave.spacing / 4);
+        if (!body.IsRectEmpty() && attempt(body, d))
+            return finish(d);
     }
     if (oneDigit)
         return -1;
