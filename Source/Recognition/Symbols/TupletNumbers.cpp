@@ -550,6 +550,51 @@ CRect TrimOverrunRows(const CRleImage& image, const CRect& crop)
     return out.left < out.right ? out : CRect();
 }
 
+CRect WithoutThinTails(const CRleImage& image, const CRect& crop, int thin)
+{
+    const int top = std::max(0, static_cast<int>(crop.top));
+    const int bottom = std::min(image.GetHeight(), static_cast<int>(crop.bottom));
+    // A column whose ink is one short run at most holds no digit's body,
+    // which every column crosses twice or as a tall stroke.
+    const auto isThin = [&](int x) {
+        int runs = 0;
+        for (int y = top; y < bottom;) {
+            int from = y, to = y;
+            const int color = image.GetColumnRun(x, from, to);
+            if (to <= y)
+                break;
+            if (color == 0 && (++runs > 1 || std::min(to, bottom) - std::max(from, top) > thin))
+                return false;
+            y = to;
+        }
+        return true;
+    };
+    const int left = std::max(0, static_cast<int>(crop.left));
+    const int right = std::min(image.GetWidth(), static_cast<int>(crop.right));
+    int bestLeft = 0, bestRight = 0;
+    for (int x = left; x < right;) {
+        if (isThin(x)) {
+            ++x;
+            continue;
+        }
+        const int from = x;
+        while (x < right && !isThin(x))
+            ++x;
+        if (x - from > bestRight - bestLeft) {
+            bestLeft = from;
+            bestRight = x;
+        }
+    }
+    if (bestRight <= bestLeft || (bestLeft == left && bestRight == right))
+        return CRect();
+    // A digit ends within the crop's rows; stems or a sign's strokes
+    // running on past them are no number a line crosses.
+    for (const int y : {top - 1, bottom})
+        if (y >= 0 && y < image.GetHeight() && image.CountRowBlack(y, bestLeft, bestRight) != 0)
+            return CRect();
+    return CRect(bestLeft, crop.top, bestRight, crop.bottom);
+}
+
 int DigitByItsBowls(const CRleImage& image, const CRect& rect, int digit)
 {
     const int left = std::max(0, static_cast<int>(rect.left));
@@ -790,6 +835,12 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
             return false;
         numberRect = r;
         digit = OcrDigit(numberRect, reader);
+        // A number's digit is taller than wide; a rest, a slur's piece or
+        // a sign the engine takes for one need not be. Beside a number a
+        // shape read as a digit still counts, whatever its box: the pair
+        // is then no number.
+        if (!oneDigit && numberRect.Width() > numberRect.Height())
+            digit = -1;
         return digit >= 0 && !(digit == 4 && InkBeliesFour(*reader.image, numberRect));
     };
 
@@ -851,6 +902,14 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
             numberRect = r;
             return finish(d);
         }
+    }
+    // A slur crossing the number adds its thin tails on either side, up to
+    // the widest crop, which no reader reads; the digit's body is what lies
+    // between them.
+    for (const CRect& r : {wide, grown, crop}) {
+        const CRect body = WithoutThinTails(image, r, stave.spacing / 4);
+        if (!body.IsRectEmpty() && attempt(body, d))
+            return finish(d);
     }
     if (oneDigit)
         return -1;

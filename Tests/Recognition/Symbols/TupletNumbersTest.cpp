@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace jx {
 namespace {
@@ -116,6 +117,30 @@ TEST(TupletNumbersTest, OnlyCropsBetweenOneAndThreeSpacingsTallAndNotStemThinAre
         EXPECT_EQ(page.asked.size(), c.read ? 1u : 0u);
         if (c.read)
             EXPECT_EQ(rect, CRect(402, 20, 410, 34));
+    }
+}
+
+// The engine's digit in a box wider than tall is a rest, a slur's piece
+// or a sign taken for a number's digit; as wide as tall it is still read,
+// and beside a number (one digit asked for) any such shape still counts.
+TEST(TupletNumbersTest, TheEnginesDigitInABoxWiderThanTallIsNoNumber)
+{
+    const struct {
+        CRect box;
+        bool oneDigit;
+        int value;
+    } cases[] = {{CRect(305, 60, 315, 84), false, 7},
+                 {CRect(300, 60, 324, 84), false, 7},
+                 {CRect(300, 60, 325, 84), false, -1},
+                 {CRect(300, 60, 325, 84), true, 7}};
+    for (const auto& c : cases) {
+        NumberPage page;
+        page.Fill(305, 60, 315, 84);
+        page.engineReads = {TupletPage::Char("7", c.box)};
+        page.Start();
+        CRect number;
+        EXPECT_EQ(ReadTupletNumber(number, page.Reader(), CRect(295, 50, 325, 90), c.oneDigit, nullptr), c.value)
+            << c.box.Width() << "x" << c.box.Height() << " " << c.oneDigit;
     }
 }
 
@@ -423,6 +448,62 @@ TEST(TupletNumbersTest, ACropLeavesOutEdgeRowsWhoseInkRunsOnPastIt)
         page.Start();
         EXPECT_EQ(TrimOverrunRows(page.Locator().GetImage(), c.crop), c.kept) << c.what;
     }
+}
+
+// A ring at 300-312, rows 100-120 (its left stroke 4 wide, its bars 4
+// thick), is a digit's body: each column crosses it twice or as a tall
+// stroke. A slur's line 2 rows thick running into it or through it is a
+// thin tail, cut off where it leaves the ring, with a bracket's hook
+// beyond the tail too; a tail as thick as a beam, or none, leaves the crop
+// as it is, and a crop holding the tail alone keeps nothing, nor one whose
+// ring goes on past its foot as a stem.
+TEST(TupletNumbersTest, ACropLosesTheThinTailsOfALineCrossingTheDigit)
+{
+    const struct {
+        const char* what;
+        std::vector<CRect> other;
+        CRect crop;
+        CRect kept;
+    } cases[] = {
+        {"slur through it", {CRect(284, 109, 330, 111)}, CRect(284, 100, 330, 120), CRect(300, 100, 312, 120)},
+        {"slur running in from the left", {CRect(286, 114, 301, 116)}, CRect(286, 100, 312, 120),
+         CRect(300, 100, 312, 120)},
+        {"slur and a bracket's hook beyond",
+         {CRect(284, 109, 330, 111), CRect(326, 100, 330, 106)},
+         CRect(284, 100, 330, 120),
+         CRect(300, 100, 312, 120)},
+        {"beam-thick tail", {CRect(312, 108, 330, 114)}, CRect(300, 100, 330, 120), CRect()},
+        {"no tail", {}, CRect(300, 100, 312, 120), CRect()},
+        {"the tail alone", {CRect(284, 109, 330, 111)}, CRect(314, 100, 330, 120), CRect()},
+        {"a stem running on below", {CRect(284, 109, 330, 111), CRect(308, 120, 312, 140)},
+         CRect(284, 100, 330, 120), CRect()}};
+    for (const auto& c : cases) {
+        NumberPage page;
+        page.Fill(300, 100, 304, 120);
+        page.Fill(300, 100, 312, 104);
+        page.Fill(300, 116, 312, 120);
+        page.Fill(308, 100, 312, 120);
+        for (const CRect& r : c.other)
+            page.Fill(r.left, r.top, r.right, r.bottom);
+        page.Start();
+        EXPECT_EQ(WithoutThinTails(page.Locator().GetImage(), c.crop, 5), c.kept) << c.what;
+    }
+}
+
+// When no crop of a number a slur runs into reads, the ring without the
+// slur's tail is shown to the reader too.
+TEST(TupletNumbersTest, ANumberASlurRunsIntoIsAlsoReadWithoutTheSlur)
+{
+    NumberPage page;
+    page.Fill(300, 60, 304, 84);
+    page.Fill(300, 60, 312, 64);
+    page.Fill(300, 80, 312, 84);
+    page.Fill(308, 60, 312, 84);
+    page.Fill(288, 74, 301, 76);
+    page.Start();
+    CRect number;
+    EXPECT_EQ(ReadTupletNumber(number, page.Reader(), CRect(286, 50, 318, 90), false, nullptr), -1);
+    EXPECT_NE(std::find(page.asked.begin(), page.asked.end(), CRect(300, 60, 312, 84)), page.asked.end());
 }
 
 // A 6's curl, bowl top and bowl bottom cross its middle column three
