@@ -102,11 +102,12 @@ TXYWHRect CLocMgrRest::DotInsideBox(const CRect& r, int S, const CStaveParams& p
 CRect CLocMgrRest::BlockToInkEnd(const CRect& r, int S) const
 {
     // The block's ink along its middle row, up to its last column as the
-    // located boxes end; ink running on past the widest block is a line or
-    // a beam beside it, and the box stays.
+    // located boxes end. A box a few columns short keeps its edge, which the
+    // dot windows are set from; ink running on past the widest block is a
+    // line or a beam beside it, and the box stays too.
     const CRleImage& image = m_pPage->GetOwner()->Image();
     int from = (r.left + r.right) / 2, to = 0;
-    if (image.GetRowRun(from, to, (r.top + r.bottom) / 2) != 0 || to - 1 <= r.right || to - r.left > 2 * S)
+    if (image.GetRowRun(from, to, (r.top + r.bottom) / 2) != 0 || to - 1 - r.right <= S / 4 || to - r.left > 2 * S)
         return r;
     return CRect(r.left, r.top, to - 1, r.bottom);
 }

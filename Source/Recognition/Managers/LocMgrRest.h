@@ -43,7 +43,8 @@ private:
     // spacing S; empty when there is none.
     TXYWHRect DotInsideBox(const CRect& r, int S, const CStaveParams& params) const;
     // The block of the whole or half rest r (line spacing S) out to where
-    // its ink ends along its middle row, when that runs on past r.
+    // its ink ends along its middle row, when that runs on more than a
+    // quarter spacing past r.
     CRect BlockToInkEnd(const CRect& r, int S) const;
     // Whether a dot drawn over the block of the half rest r (line spacing
     // S) shows as a low cap on the block's top towards its right end.
