@@ -99,6 +99,19 @@ TXYWHRect CLocMgrRest::DotInsideBox(const CRect& r, int S, const CStaveParams& p
     return dot;
 }
 
+CRect CLocMgrRest::BlockToInkEnd(const CRect& r, int S) const
+{
+    // The block's ink along its middle row, up to its last column as the
+    // located boxes end. A box a few columns short keeps its edge, which the
+    // dot windows are set from; ink running on past the widest block is a
+    // line or a beam beside it, and the box stays too.
+    const CRleImage& image = m_pPage->GetOwner()->Image();
+    int from = (r.left + r.right) / 2, to = 0;
+    if (image.GetRowRun(from, to, (r.top + r.bottom) / 2) != 0 || to - 1 - r.right <= S / 4 || to - r.left > 2 * S)
+        return r;
+    return CRect(r.left, r.top, to - 1, r.bottom);
+}
+
 bool CLocMgrRest::DotSunkIntoBlock(const CRect& r, int S) const
 {
     const CRleImage& image = m_pPage->GetOwner()->Image();
@@ -227,10 +240,13 @@ int CLocMgrRest::FindFermataAndDots(TRestData& entry, int& fermata) const
             entry.restRect = CRect(above.left, above.top, above.right, above.bottom);
         else if (fermata == static_cast<int>(CLocStem::kMarkFermataBelow))
             entry.restRect = CRect(below.left, below.top, below.right, below.bottom);
+        // The dots are searched from the rest's right end; a block read on
+        // thickened ink may be located over its left part only.
+        const CRect d = entry.kind == 2 || entry.kind == 3 ? BlockToInkEnd(r, S) : r;
         // Up to three dots in a row right of the rest, each searched from
         // the one before; the first may stand a little higher.
-        TXYWHRect window{r.right + static_cast<int>(0.3 * S), r.top - static_cast<int>(0.3 * S),
-                         static_cast<int>(1.2 * S) - static_cast<int>(0.3 * S), r.Height() + static_cast<int>(0.3 * S)};
+        TXYWHRect window{d.right + static_cast<int>(0.3 * S), d.top - static_cast<int>(0.3 * S),
+                         static_cast<int>(1.2 * S) - static_cast<int>(0.3 * S), d.Height() + static_cast<int>(0.3 * S)};
         // A rest closing a repeated passage stands close enough to the
         // barline for the search to reach its repeat dots; they end it.
         const auto repeatDot = [&](const TXYWHRect& dot) {
@@ -238,7 +254,7 @@ int CLocMgrRest::FindFermataAndDots(TRestData& entry, int& fermata) const
         };
         // A rest set tight against its dot may have taken the dot into its
         // box; the search then starts at that dot.
-        const TXYWHRect inside = DotInsideBox(r, S, params);
+        const TXYWHRect inside = DotInsideBox(d, S, params);
         if (inside.width > 0 && !repeatDot(inside)) {
             window.x = inside.x + inside.width;
             ++dots;
@@ -256,17 +272,17 @@ int CLocMgrRest::FindFermataAndDots(TRestData& entry, int& fermata) const
         // dot the row search could not see counts: one further right is a
         // mark of the next chord, a staccato dot beside its head.
         if (dots == 0) {
-            const int start = r.right + static_cast<int>(0.3 * S);
+            const int start = d.right + static_cast<int>(0.3 * S);
             TXYWHRect dot{};
-            m_pPage->GetOwner()->FindDotInWindow(dot, TXYWHRect{r.right, r.top, S * 3 / 2, r.Height()}, nullptr, 0,
+            m_pPage->GetOwner()->FindDotInWindow(dot, TXYWHRect{d.right, d.top, S * 3 / 2, d.Height()}, nullptr, 0,
                                                  params);
             if (dot.width > 0 && dot.height > 0 && dot.x < start && !repeatDot(dot))
                 dots = 1;
         }
-        if (dots == 0 && entry.kind == 3 && DotSunkIntoBlock(r, S))
+        if (dots == 0 && entry.kind == 3 && DotSunkIntoBlock(d, S))
             dots = 1;
         if (dots == 0 && entry.kind == 2) {
-            const TXYWHRect dot = DotOverHangingBlock(r, S, params);
+            const TXYWHRect dot = DotOverHangingBlock(d, S, params);
             if (dot.width > 0 && !repeatDot(dot))
                 dots = 1;
         }

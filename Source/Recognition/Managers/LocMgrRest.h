@@ -42,6 +42,10 @@ private:
     // A dot at the right end of the rest's own box r, on a stave of line
     // spacing S; empty when there is none.
     TXYWHRect DotInsideBox(const CRect& r, int S, const CStaveParams& params) const;
+    // The block of the whole or half rest r (line spacing S) out to where
+    // its ink ends along its middle row, when that runs on more than a
+    // quarter spacing past r.
+    CRect BlockToInkEnd(const CRect& r, int S) const;
     // Whether a dot drawn over the block of the half rest r (line spacing
     // S) shows as a low cap on the block's top towards its right end.
     bool DotSunkIntoBlock(const CRect& r, int S) const;

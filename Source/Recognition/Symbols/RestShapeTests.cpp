@@ -739,17 +739,18 @@ bool CRestAnalyser::TestSixteenth(CRect& box, int& confidence)
     // rows where it runs on past the hook.
     const bool stemMeetsLowerHook = stemRect.top - lower.bottom < 0.5 * S
                                     && (lower.bottom - stemRect.top < 0.5 * S || stemRect.top >= lower.top);
-    if (std::abs(upper.Width() - lower.Width()) >= larger / 2.0 || upper.left < lower.left || !stemMeetsLowerHook
-        || stemRect.Width() >= lower.Width() || stemRect.Height() < lower.Height())
+    if (std::abs(upper.Width() - lower.Width()) >= larger / 2.0 || upper.left < lower.left || !stemMeetsLowerHook)
         return false;
     // A trace ending inside the lower hook's rows has met the hook where
     // its ball joins the stem (a thickened scan closes the white between
     // them lower down): the stem runs on through the hook, at least to its
-    // top.
+    // top, and is measured against the hook so.
     if (lower.top < stemRect.top && stemRect.top < lower.bottom) {
         stemRect.top = lower.top;
         StoreStem(static_cast<double>(work.bottom - stemRect.top - 1) / S, sixteenth[11]);
     }
+    if (stemRect.Width() >= lower.Width() || stemRect.Height() < lower.Height())
+        return false;
     const double score = Score(sixteenth.data(), kSixteenthWindows);
     confidence = Percent(score);
     if (score < 0.85)

@@ -292,6 +292,7 @@ TEST(LocMgrRestTest, AWholeRestsDotStandsInTheSpaceAboveItsLine)
         int kind;
         int cx, cy;   // the dot's centre; 0: none drawn
         int dots;
+        int boxRight = 332;   // thickened ink may leave the block located over its left part
     };
     const Case cases[] = {
         {"a plain block", 2, 0, 0, 0},
@@ -299,6 +300,9 @@ TEST(LocMgrRestTest, AWholeRestsDotStandsInTheSpaceAboveItsLine)
         {"a dot over the block in the space above", 2, 316, 111, 0},
         {"a dot in a higher space", 2, 342, 91, 0},
         {"a half rest's block with a dot so placed", 3, 342, 111, 0},
+        {"a dot beside the block, at the dot search's start", 2, 340, 127, 1, 331},
+        {"a dot beside the block located over its left half", 2, 340, 127, 1, 316},
+        {"a half rest's dot beside the block located over its left half", 3, 340, 127, 1, 316},
     };
     for (const Case& c : cases) {
         LocatorPage page(600, 300);
@@ -309,7 +313,7 @@ TEST(LocMgrRestTest, AWholeRestsDotStandsInTheSpaceAboveItsLine)
             page.Fill(c.cx - 3, c.cy - 2, c.cx + 3, c.cy + 2);
         }
         ASSERT_TRUE(page.Begin());
-        const CDurationChunk* rest = ExportedRest(page, 300, 120, 332, 131, c.kind, c.what);
+        const CDurationChunk* rest = ExportedRest(page, 300, 120, c.boxRight, 131, c.kind, c.what);
         if (rest == nullptr)
             continue;
         EXPECT_EQ(rest->GetDots(), c.dots) << c.what;

@@ -1016,6 +1016,31 @@ constexpr const char* kHeavySixteenthPointedTail[] = {
     "...............####...............", "..............####................",
     "..............####................", "...............##.................",
 };
+// The same rest with the white between the lower ball and the stem gone
+// down to the ball's last rows: the trace ends there, and the stem under
+// the ball alone is shorter than the ball is high.
+constexpr const char* kClosedBallSixteenth[] = {
+    // first space
+    "..........#######....###.#######..", ".........########.......########..",
+    "........#########.....#########...", "........#########....##########...",
+    ".......##########...###########...", ".......##########.#############...",
+    ".......#######################....", ".......#######################....",
+    ".......######################.....", ".......######################.....",
+    ".......#####################......", ".......#####################......",
+    ".......#####################......", ".......####################.......",
+    "........#############.#####.......", "........###########...#####.......",
+    "..........######.....#####........",
+    // second space
+    "....#########.......#####.........", "....#########......######.........",
+    "...###########....######..........", "...###########..########..........",
+    "...#####################..........", "...#####################..........",
+    "...####################...........", "...####################...........",
+    "...####################...........", "....###################...........",
+    "....###################...........", "....##################............",
+    "....##################............", ".....#################............",
+    "......################............", "................######............",
+    "................######............",
+};
 TEST(RestAnalyserTest, ASixteenthsStemRunsOnThroughTheLowerHooksBallWhereItsTraceEnds)
 {
     // The pointed tail on lines thickened by a row, the second upwards and
@@ -1029,7 +1054,8 @@ TEST(RestAnalyserTest, ASixteenthsStemRunsOnThroughTheLowerHooksBallWhereItsTrac
         int thickened;
     };
     for (const Case& c : {Case{"tapered tail", kHeavySixteenth, kHeavySixteenthTaperedTail, 5, 0},
-                          Case{"pointed tail", kHeavySixteenth, kHeavySixteenthPointedTail, 6, 1}}) {
+                          Case{"pointed tail", kHeavySixteenth, kHeavySixteenthPointedTail, 6, 1},
+                          Case{"ball closed on the stem", kClosedBallSixteenth, kHeavySixteenthTaperedTail, 5, 0}}) {
         SCOPED_TRACE(c.name);
         RestAnalyserPage page;
         page.Fill(20, RestAnalyserPage::Line(2) - c.thickened, 380, RestAnalyserPage::Line(2));
