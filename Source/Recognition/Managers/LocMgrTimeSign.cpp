@@ -930,7 +930,8 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates, std::vec
                         DropClefChangesOnNumbers(index, r);
                         AddOrMerge(a, b, r, index, candidates);
                         numbers.push_back(r);
-                    } else if (pair && !digitsOnly && !IsNoteOrAccidental(index, r, true)) {
+                    } else if (pair && !digitsOnly && !IsNoteOrAccidental(index, r, true)
+                               && !HasStaveLongStroke(index, r)) {
                         held.push_back({index, a, b, TimeRect(r)});
                     } else if (!(a > 0 && b > 0) && !IsOnClefOrKey(r) && !IsNoteOrAccidental(index, r)
                                && !HasStrokeAcrossMiddle(index, r)) {
