@@ -239,7 +239,7 @@ bool CLocMgrTimeSign::AreNumbersCrossedByStem(int index, const TXYWHRect& r) con
                           });
 }
 
-bool CLocMgrTimeSign::IsNoteOrAccidental(int index, const TXYWHRect& r) const
+bool CLocMgrTimeSign::IsNoteOrAccidental(int index, const TXYWHRect& r, bool notesWithinAreOwn) const
 {
     const CLocStave* stave = m_pPage != nullptr ? m_pPage->StaveAt(index) : nullptr;
     const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
@@ -250,10 +250,11 @@ bool CLocMgrTimeSign::IsNoteOrAccidental(int index, const TXYWHRect& r) const
     const int gap = info->spacing / 2;
     const CRect area(r.x, r.y, r.x + r.width + gap, r.y + r.height);
     // Up to 192 dots per inch the finding's own strokes are narrow enough
-    // for stems, and its bowls and loops then read as their heads: a note
-    // standing wholly within the finding's columns is the finding.
+    // for stems, and its bowls and loops then read as their heads (as
+    // thickened ink can at any resolution): a note standing wholly within
+    // the finding's columns is the finding.
     const CPageRecognizer* recognizer = m_pPage->GetOwner();
-    const bool low = recognizer != nullptr && recognizer->Resolution() <= 192;
+    const bool ownInk = notesWithinAreOwn || (recognizer != nullptr && recognizer->Resolution() <= 192);
     const auto within = [&](const CRect& e) {
         return e.left >= r.x - gap && e.right <= r.x + r.width && e.top >= r.y - gap
                && e.bottom <= r.y + r.height + gap;
@@ -262,7 +263,7 @@ bool CLocMgrTimeSign::IsNoteOrAccidental(int index, const TXYWHRect& r) const
         const CLocStem& stem = *stave->GetStem(k);
         for (int n = 0; n < stem.noteCount; ++n) {
             const CLocNote& note = stem.notes[static_cast<std::size_t>(n)];
-            if (low && within(stem.rect) && within(note.rect))
+            if (ownInk && within(stem.rect) && within(note.rect))
                 continue;
             if (PartsOverlap(note.rect, area)
                 || (note.accidental > 0 && PartsOverlap(note.accidentalRect, CRect(r.x, r.y, r.x + r.width, r.y + r.height))))
@@ -622,6 +623,51 @@ void CLocMgrTimeSign::SupportWithPartialReads(TCandidates& candidates, const std
         }
 }
 
+bool CLocMgrTimeSign::AreStemsDigitStrokes(int index, const CRect& r) const
+{
+    const CLocStave* stave = m_pPage != nullptr ? m_pPage->StaveAt(index) : nullptr;
+    const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
+    if (stave == nullptr || info == nullptr)
+        return false;
+    int strokes = 0;
+    for (int k = 0; k < stave->GetStemCount(); ++k) {
+        const CLocStem& stem = *stave->GetStem(k);
+        if (stem.noteCount == 0 || !PartsOverlap(stem.rect, r))
+            continue;
+        if (5 * (stem.rect.right - stem.rect.left) <= info->spacing)
+            return false;
+        ++strokes;
+    }
+    return strokes > 0;
+}
+
+void CLocMgrTimeSign::AddHeldNumbers(TCandidates& candidates, const std::vector<TPartialRead>& held)
+{
+    const auto rowsOverlap = [](const CRect& a, const CRect& b) { return a.top < b.bottom && b.top < a.bottom; };
+    const auto samePairAt = [&](const TPartialRead& h, int stave, int upper, int lower, const CRect& rect) {
+        return upper == h.upper && lower == h.lower && SystemOf(stave) == SystemOf(h.stave)
+               && TimeColumnsOverlap(rect, h.rect);
+    };
+    std::vector<const TPartialRead*> agreed;
+    for (const TPartialRead& h : held) {
+        const bool byCandidate = std::any_of(candidates.begin(), candidates.end(), [&](const auto& c) {
+            return samePairAt(h, c->stave, c->upper, c->lower, c->rect)
+                   && std::any_of(c->parts.begin(), c->parts.end(),
+                                  [&](const TTimeSignPart& p) { return !rowsOverlap(p.rect, h.rect); });
+        });
+        const bool byHeld = std::any_of(held.begin(), held.end(), [&](const TPartialRead& g) {
+            return !rowsOverlap(g.rect, h.rect) && samePairAt(h, g.stave, g.upper, g.lower, g.rect);
+        });
+        if (byCandidate || byHeld || AreStemsDigitStrokes(h.stave, h.rect))
+            agreed.push_back(&h);
+    }
+    for (const TPartialRead* h : agreed) {
+        const TXYWHRect r{h->rect.left, h->rect.top, h->rect.right - h->rect.left, h->rect.bottom - h->rect.top};
+        DropClefChangesOnNumbers(h->stave, r);
+        AddOrMerge(h->upper, h->lower, r, h->stave, candidates);
+    }
+}
+
 void CLocMgrTimeSign::FoldTwoDigitMisreads(TCandidates& candidates) const
 {
     const auto width = [](const CRect& r) { return r.right - r.left; };
@@ -739,10 +785,11 @@ TXYWHRect CLocMgrTimeSign::PickRunRect(const std::vector<TXYWHRect>& run)
 void CLocMgrTimeSign::LocateAll()
 {
     TCandidates candidates;
-    std::vector<TPartialRead> partial;
+    std::vector<TPartialRead> partial, held;
     int staves = 0;
     for (int i = 0; m_pPage != nullptr && i < CLocPage::kMaxStaves && m_pPage->StaveAt(i) != nullptr; ++i, ++staves)
-        LocateInStave(i, candidates, partial);
+        LocateInStave(i, candidates, partial, held);
+    AddHeldNumbers(candidates, held);
     SupportWithPartialReads(candidates, partial);
     FoldTwoDigitMisreads(candidates);
     // A signature changes on every stave of its system at once: a finding
@@ -771,7 +818,8 @@ void CLocMgrTimeSign::TakeCandidates(TCandidates& candidates)
     ResolveDuplicates();
 }
 
-void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates, std::vector<TPartialRead>& partial)
+void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates, std::vector<TPartialRead>& partial,
+                                    std::vector<TPartialRead>& held)
 {
     const TStaveInfo* info = m_pPage->GetStaveInfo(index);
     vantor::Vantor* front = m_pPage->GetFront();
@@ -874,13 +922,17 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates, std::vec
                     // gives too, unless that reader gave it alone: a chord's
                     // heads and stem read as a hanging four (and at low
                     // resolutions its heads within the box are not found).
-                    if (IsAcceptedPair(a, b) && !IsOnClefOrKey(r, index)
+                    const bool pair = IsAcceptedPair(a, b) && !IsOnClefOrKey(r, index)
+                                      && !(digitsOnly && HasStrokeAcrossMiddle(index, r));
+                    if (pair
                         && (!IsNoteOrAccidental(index, r)
-                            || (!digitsOnly && ReadNumbers(index, r) == std::make_pair(a, b)))
-                    && !(digitsOnly && HasStrokeAcrossMiddle(index, r))) {
+                            || (!digitsOnly && ReadNumbers(index, r) == std::make_pair(a, b)))) {
                         DropClefChangesOnNumbers(index, r);
                         AddOrMerge(a, b, r, index, candidates);
                         numbers.push_back(r);
+                    } else if (pair && !digitsOnly && !IsNoteOrAccidental(index, r, true)
+                               && !HasStaveLongStroke(index, r)) {
+                        held.push_back({index, a, b, TimeRect(r)});
                     } else if (!(a > 0 && b > 0) && !IsOnClefOrKey(r) && !IsNoteOrAccidental(index, r)
                                && !HasStrokeAcrossMiddle(index, r)) {
                         partial.push_back({index, a, b, TimeRect(r)});

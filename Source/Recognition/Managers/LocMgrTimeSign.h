@@ -72,8 +72,10 @@ public:
     bool AreNumbersCrossedByStem(int index, const TXYWHRect& r) const;
     // Once the heads are found: a finding that overlaps a located note
     // head, or ends just before one on its rows (the accidental in front of
-    // a note), is music, not a signature.
-    bool IsNoteOrAccidental(int index, const TXYWHRect& r) const;
+    // a note), is music, not a signature. With notesWithinAreOwn (and
+    // always up to 192 dots per inch) a note whose stem and head stand
+    // wholly within the finding is taken for the finding's own ink.
+    bool IsNoteOrAccidental(int index, const TXYWHRect& r, bool notesWithinAreOwn = false) const;
     // Whether a finding stands where a measure opens: within two spacings
     // of a barline (or of the stave's start) and the clefs and keys after
     // it. The changes within a line stand there; notes and rests that look
@@ -152,6 +154,15 @@ public:
     // candidate: one stave's numbers can go unread where the others show
     // them.
     void SupportWithPartialReads(TCandidates& candidates, const std::vector<TPartialRead>& partial) const;
+    // Numbers that meet only notes standing wholly within their box (a
+    // digit's thickened stroke and loop taken for a stem and its head)
+    // are a signature when another stave of the system reads the same pair
+    // at their columns (notes do not repeat so on the staves of a system),
+    // or when every such stem is wider than any stem is drawn.
+    void AddHeldNumbers(TCandidates& candidates, const std::vector<TPartialRead>& held);
+    // Whether the stems with notes on rows and columns of r are all wider
+    // than a fifth of a spacing (and there is one).
+    bool AreStemsDigitStrokes(int index, const CRect& r) const;
     // Two digits read over the same lower number as another stave of the
     // system shows one digit over, in a box under half as wide again as
     // that one's: the one digit's strokes were read as two (a hand's six as
@@ -178,7 +189,8 @@ public:
 
 private:
     int SystemOf(int stave) const;
-    void LocateInStave(int index, TCandidates& candidates, std::vector<TPartialRead>& partial);
+    void LocateInStave(int index, TCandidates& candidates, std::vector<TPartialRead>& partial,
+                       std::vector<TPartialRead>& held);
 };
 
 } // namespace jx

@@ -253,19 +253,23 @@ TEST(LocMgrTimeSignTest, FindingsOnAHeadOrJustBeforeOneAreMusic)
     AddStem(page.Locator(), CRect(215, 60, 218, 150));
     EXPECT_FALSE(page.Locator().timeSigns.IsNoteOrAccidental(0, signature));
 
-    // Up to 192 dots per inch a digit's stroke and loop, read as a stem
-    // and its head, stand wholly within the finding: they are the finding.
-    // A stem reaching out of it stays a note's.
+    // Up to 192 dots per inch (and wherever the caller asks) a digit's
+    // stroke and loop, read as a stem and its head, stand wholly within
+    // the finding: they are the finding. A stem reaching out of it stays a
+    // note's.
     struct Inside {
         int dpi;
         CRect stem;
         bool music;
+        bool own = false;
     } inside[] = {
         {150, CRect(200, 115, 205, 165), false},
         {192, CRect(195, 115, 200, 170), false},
         {193, CRect(200, 115, 205, 165), true},
         {300, CRect(200, 115, 205, 165), true},
         {150, CRect(200, 60, 205, 165), true},
+        {300, CRect(200, 115, 205, 165), false, true},
+        {300, CRect(200, 60, 205, 165), true, true},
     };
     for (const Inside& c : inside) {
         TimePage low;
@@ -276,7 +280,7 @@ TEST(LocMgrTimeSignTest, FindingsOnAHeadOrJustBeforeOneAreMusic)
         stem.notes[0].Init(4, CRect(205, 120, 220, 135), 1);
         stem.noteCount = 1;
         locator.GetStave(0)->InsertStem(0, stem);
-        EXPECT_EQ(locator.timeSigns.IsNoteOrAccidental(0, signature), c.music) << c.dpi << " " << c.stem.top;
+        EXPECT_EQ(locator.timeSigns.IsNoteOrAccidental(0, signature, c.own), c.music) << c.dpi << " " << c.stem.top;
     }
 }
 
@@ -519,6 +523,50 @@ TEST(LocMgrTimeSignTest, ATwelveOverWhatAnotherStaveReadsAsOneDigitJoinsThatRead
             EXPECT_EQ(found.front()->upper, c.keptUpper);
             EXPECT_EQ(found.front()->parts.size(), 2u);
         }
+}
+
+// Numbers whose only notes stand wholly within them (thickened ink of a
+// digit's stroke and loop taken for a stem and its head) are kept where
+// another stave reads the same pair at their columns, or where that stem
+// is wider than a fifth of a spacing (20 rows here).
+TEST(LocMgrTimeSignTest, NumbersOverNotesOfTheirOwnInkNeedAnotherStaveOrAWideStroke)
+{
+    using TRead = CLocMgrTimeSign::TPartialRead;
+    const TRead held{0, 6, 8, CRect(200, 100, 246, 186)};
+    struct Case {
+        int stemWidth;
+        std::vector<TRead> others;   // readings held on other staves
+        int upper, lower;            // another stave's candidate (0: none)
+        TXYWHRect box;
+        std::size_t candidates, parts;
+    } cases[] = {
+        {2, {}, 0, 0, {}, 0, 0},
+        {2, {}, 6, 8, {201, 300, 45, 86}, 1, 2},
+        {2, {}, 3, 4, {201, 300, 45, 86}, 1, 1},
+        {2, {}, 6, 8, {601, 300, 45, 86}, 1, 1},
+        {2, {{0, 6, 8, CRect(201, 300, 246, 386)}}, 0, 0, {}, 1, 2},
+        {2, {{0, 6, 4, CRect(201, 300, 246, 386)}}, 0, 0, {}, 0, 0},
+        {5, {}, 0, 0, {}, 1, 1},
+        {4, {}, 0, 0, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        TimePage page;
+        CLocPage& locator = page.Locator();
+        CLocStem stem(&locator);
+        stem.rect = CRect(205, 130, 205 + c.stemWidth, 180);
+        stem.notes[0].Init(4, CRect(205 + c.stemWidth, 130, 232, 150), 1);
+        stem.noteCount = 1;
+        locator.GetStave(0)->InsertStem(0, stem);
+        CLocMgrTimeSign::TCandidates found;
+        if (c.upper > 0)
+            locator.timeSigns.AddOrMerge(c.upper, c.lower, c.box, 0, found);
+        std::vector<TRead> reads = {held};
+        reads.insert(reads.end(), c.others.begin(), c.others.end());
+        locator.timeSigns.AddHeldNumbers(found, reads);
+        ASSERT_EQ(found.size(), c.candidates) << c.stemWidth << " " << c.upper << "/" << c.lower << " " << c.box.x;
+        if (c.candidates > 0)
+            EXPECT_EQ(found.front()->parts.size(), c.parts) << c.stemWidth << " " << c.upper << " " << c.box.x;
+    }
 }
 
 // A development page with its staves detected, as the time-signature pass
