@@ -48,6 +48,9 @@ private:
     // The dot right of the whole rest r (line spacing S) in the space above
     // the line it hangs from; empty where there is none.
     TXYWHRect DotOverHangingBlock(const CRect& r, int S, const CStaveParams& params) const;
+    // The dot right of the rest r (line spacing S) that a beam or slur
+    // passing over it joins; empty where there is none.
+    TXYWHRect DotUnderStroke(const CRect& r, int S, const TStaveInfo& info) const;
     // Whether the rest r (line spacing S) overlaps or touches a located
     // time signature, or a key signature of two or more accidentals.
     bool TouchesSignature(const CRect& r, int S) const;

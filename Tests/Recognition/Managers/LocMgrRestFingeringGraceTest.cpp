@@ -316,6 +316,50 @@ TEST(LocMgrRestTest, AWholeRestsDotStandsInTheSpaceAboveItsLine)
     }
 }
 
+// An eighth rest (S 20) at columns 300 .. 311 with a slightly sloped beam
+// 6 rows deep passing right of it over the second line, and under the
+// beam the ink the case draws, joined to it.
+TEST(LocMgrRestTest, ARestsDotABeamRunsIntoIsStillItsDot)
+{
+    struct Case {
+        const char* what;
+        int beamRight;
+        int inkWidth, inkHeight;   // an ellipse centred at column 324; 0: none
+        int dots;
+    };
+    const Case cases[] = {
+        {"a dot under the beam", 360, 9, 9, 1},
+        {"the beam alone", 360, 0, 0, 0},
+        {"a stem hanging from the beam", 360, 3, 30, 0},
+        {"a head under the beam", 360, 17, 11, 0},
+        {"a dot under a beam ending short of the dot search's reach", 330, 9, 9, 0},
+    };
+    const auto beamTop = [](int x) { return 117 + (x - 290) / 12; };
+    for (const Case& c : cases) {
+        LocatorPage page(600, 300);
+        page.AddStave(20, 580, 100).lineInk = 15;
+        page.Fill(300, 112, 312, 158);
+        for (int x = 290; x < c.beamRight; ++x)
+            page.Fill(x, beamTop(x), x + 1, beamTop(x) + 6);
+        if (c.inkWidth > 0) {
+            // The ellipse's top row meets the beam's lowest.
+            const double a = c.inkWidth / 2.0, b = c.inkHeight / 2.0;
+            const double cy = beamTop(324) + 5 + b;
+            for (int y = beamTop(324); y < beamTop(324) + 6 + c.inkHeight; ++y)
+                for (int x = 324 - c.inkWidth; x <= 324 + c.inkWidth; ++x) {
+                    const double dx = (x + 0.5 - 324) / a, dy = (y + 0.5 - cy) / b;
+                    if (dx * dx + dy * dy <= 1)
+                        page.Fill(x, y, x + 1, y + 1);
+                }
+        }
+        ASSERT_TRUE(page.Begin());
+        const CDurationChunk* rest = ExportedRest(page, 300, 112, 312, 158, 5, c.what);
+        if (rest == nullptr)
+            continue;
+        EXPECT_EQ(rest->GetDots(), c.dots) << c.what;
+    }
+}
+
 TEST(LocMgrFingeringTest, TooFewRecurringDigitsDropEveryFingering)
 {
     const auto run = [](const std::vector<int>& digits) {
