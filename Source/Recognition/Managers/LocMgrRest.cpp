@@ -267,6 +267,29 @@ bool CLocMgrRest::TouchesSignature(const CRect& r, int S) const
     return false;
 }
 
+bool CLocMgrRest::InsideHeadsAccidental(const CRect& r, int stave) const
+{
+    // A heavy sharp's or natural's half (one stroke and its bars) passes
+    // for a quarter rest; the sign read as a head's accidental claims it
+    // where half the rest's box or more lies inside the sign's.
+    const CLocStave* locStave = m_pPage->GetStave(stave);
+    if (locStave == nullptr)
+        return false;
+    const TXYWHRect box = ToXYWH(r);
+    const long long area = static_cast<long long>(box.width) * box.height;
+    for (int k = 0; k < locStave->GetStemCount(); ++k) {
+        const CLocStem& stem = *locStave->GetStem(k);
+        for (int n = 0; n < stem.noteCount; ++n) {
+            const CLocNote& head = stem.notes[static_cast<std::size_t>(n)];
+            if (head.accidental == -1 || head.accidentalRect.IsRectEmpty())
+                continue;
+            if (2 * static_cast<long long>(OverlapArea(ToXYWH(head.accidentalRect), box)) >= area)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool CLocMgrRest::StandsPastClosingBarline(const CRect& r, int stave, const TStaveInfo& info) const
 {
     // A system closes with a barline at the lines' end; lines running on
@@ -375,7 +398,8 @@ void CLocMgrRest::ExportEntry(int index, CPageResult* result, int cursor)
     auto& entry = static_cast<TRestData&>(*GetAt(index));
     const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(entry.stave) : nullptr;
     if (info != nullptr
-        && (TouchesSignature(entry.rect, info->spacing) || StandsPastClosingBarline(entry.rect, entry.stave, *info)))
+        && (TouchesSignature(entry.rect, info->spacing) || StandsPastClosingBarline(entry.rect, entry.stave, *info)
+            || InsideHeadsAccidental(entry.rect, entry.stave)))
         return;
     int fermata = 0;
     const int dots = FindFermataAndDots(entry, fermata);

@@ -34,7 +34,8 @@ public:
     // A rest's export looks for a fermata above or below it and counts its
     // dots (at most 3; none when the stave has no work buffers). A rest
     // touching a signature, or standing past the stave's closing barline,
-    // is a piece of a signature's glyph and is not exported.
+    // is a piece of a signature's glyph, and one half inside a located
+    // head's accidental a piece of that sign; neither is exported.
     void ExportEntry(int index, CPageResult* result, int cursor) override;
 
 private:
@@ -54,6 +55,9 @@ private:
     // Whether the rest r (line spacing S) overlaps or touches a located
     // time signature, or a key signature of two or more accidentals.
     bool TouchesSignature(const CRect& r, int S) const;
+    // Whether half the rest r or more lies inside the accidental of a
+    // located head of its stave.
+    bool InsideHeadsAccidental(const CRect& r, int stave) const;
     // Whether the rest r lies past its stave's closing barline, in the room
     // the lines run on for the next system's courtesy signs.
     bool StandsPastClosingBarline(const CRect& r, int stave, const TStaveInfo& info) const;

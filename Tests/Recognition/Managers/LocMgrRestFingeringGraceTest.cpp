@@ -360,6 +360,42 @@ TEST(LocMgrRestTest, ARestsDotABeamRunsIntoIsStillItsDot)
     }
 }
 
+// A quarter rest's box at columns 300 .. 317, rows 120 .. 166 (S 10) and a
+// located head right of it whose accidental's box the case gives: half a
+// heavy sharp passes for a quarter rest, and the sign read as the head's
+// accidental claims it.
+TEST(LocMgrRestTest, ARestHalfInsideAHeadsAccidentalIsAPieceOfIt)
+{
+    struct Case {
+        const char* what;
+        CRect accidental;   // empty: the head has none
+        unsigned chunks;    // the head's chord, and the rest's event where it stays
+    };
+    const Case cases[] = {
+        {"no accidental", CRect(), 2u},
+        {"a sharp over the rest's upper part", CRect(302, 117, 334, 151), 1u},
+        {"a sharp beside the rest, overlapping a third of it", CRect(311, 117, 343, 166), 2u},
+    };
+    for (const Case& c : cases) {
+        RestPage fixture;
+        CLocStave& stave = *fixture.page.Locator().GetStave(0);
+        CLocStem stem(&fixture.page.Locator());
+        stem.rect = stem.bounds = stem.fullBounds = CRect(360, 90, 363, 150);
+        stave.InsertStem(0, stem);
+        CLocStem& located = *stave.GetStem(0);
+        CLocNote& head = located.notes[static_cast<std::size_t>(located.noteCount++)];
+        head.Init(130, CRect(340, 140, 360, 155), 1);
+        if (!c.accidental.IsRectEmpty()) {
+            head.accidental = 128;
+            head.accidentalRect = c.accidental;
+        }
+        fixture.page.Locator().rests.Add(0, CRect(300, 120, 317, 166), 4, 0);
+        fixture.page.Locator().ExportAll(&fixture.page.result, 0);
+        CMeasure* measure = fixture.page.score.GetPart(0)->GetSystemManager()->GetSystem(0)->GetMeasure(0);
+        EXPECT_EQ(measure->GetChunkCount(), c.chunks) << c.what;
+    }
+}
+
 TEST(LocMgrFingeringTest, TooFewRecurringDigitsDropEveryFingering)
 {
     const auto run = [](const std::vector<int>& digits) {
