@@ -207,6 +207,20 @@ TXYWHRect CLocMgrRest::DotUnderStroke(const CRect& r, int S, const TStaveInfo& i
     const int stroke = inked[inked.size() / 2];
     if (stroke > S / 2 + lineWidth)
         return {};
+    const auto alongLine = [&](int i) {
+        const int middle = 2 * tops[static_cast<std::size_t>(i)] + stroke;
+        for (int k = 0; k < lines.lineCount; ++k)
+            if (std::abs(middle - 2 * lines.y[static_cast<std::size_t>(k)]) <= 2 * lineWidth)
+                return true;
+        return false;
+    };
+    // A stave line thickened on a worn scan is no such stroke: the ball of
+    // a next rest or a head's top may hang from it.
+    int lined = 0;
+    for (int i = 0; i < width; ++i)
+        lined += alongLine(i) ? 1 : 0;
+    if (3 * lined >= width)
+        return {};
     const auto deep = [&](int i) { return depths[static_cast<std::size_t>(i)] >= stroke + smallest; };
     for (int i = 1; i < width - 1; ++i) {
         if (!deep(i))
@@ -271,7 +285,9 @@ bool CLocMgrRest::InsideHeadsAccidental(const CRect& r, int stave) const
 {
     // A heavy sharp's or natural's half (one stroke and its bars) passes
     // for a quarter rest; the sign read as a head's accidental claims it
-    // where half the rest's box or more lies inside the sign's.
+    // where half the rest's box or more lies inside the sign's, and the
+    // sign is half as wide again as the piece. A sign no wider than the
+    // rest is the rest itself taken for the head's accidental.
     const CLocStave* locStave = m_pPage->GetStave(stave);
     if (locStave == nullptr)
         return false;
@@ -283,7 +299,8 @@ bool CLocMgrRest::InsideHeadsAccidental(const CRect& r, int stave) const
             const CLocNote& head = stem.notes[static_cast<std::size_t>(n)];
             if (head.accidental == -1 || head.accidentalRect.IsRectEmpty())
                 continue;
-            if (2 * static_cast<long long>(OverlapArea(ToXYWH(head.accidentalRect), box)) >= area)
+            if (2 * head.accidentalRect.Width() >= 3 * box.width
+                && 2 * static_cast<long long>(OverlapArea(ToXYWH(head.accidentalRect), box)) >= area)
                 return true;
         }
     }

@@ -56,7 +56,7 @@ private:
     // time signature, or a key signature of two or more accidentals.
     bool TouchesSignature(const CRect& r, int S) const;
     // Whether half the rest r or more lies inside the accidental of a
-    // located head of its stave.
+    // located head of its stave, a sign half as wide again as r.
     bool InsideHeadsAccidental(const CRect& r, int stave) const;
     // Whether the rest r lies past its stave's closing barline, in the room
     // the lines run on for the next system's courtesy signs.
