@@ -13,6 +13,8 @@
 #include "Staves/StaveRecords.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace jx {
 
@@ -166,6 +168,107 @@ TXYWHRect CLocMgrRest::DotOverHangingBlock(const CRect& r, int S, const CStavePa
     return dot.width > 0 && dot.height > 0 ? dot : TXYWHRect{};
 }
 
+TXYWHRect CLocMgrRest::DotUnderStroke(const CRect& r, int S, const TStaveInfo& info) const
+{
+    // A beam or slur passing over a rest's dot joins it, and the blob grows
+    // past any dot's size. Column by column from the rest's right edge, the
+    // first ink below the window's top that is no bare stave line is the
+    // stroke, about one thickness deep, in every column of the window; the
+    // dot is a run of columns where that ink reaches lower by a dot's
+    // height.
+    const CRleImage& image = m_pPage->GetOwner()->Image();
+    const int lineWidth = std::max(1, info.LineThickness());
+    const int smallest = std::max(4, (lineWidth * 3 + 1) / 2);
+    const int largest = (S * 4 + 3) / 6;
+    const int x0 = r.right, width = static_cast<int>(1.2 * S);
+    const int y0 = r.top - static_cast<int>(0.3 * S), y1 = r.bottom;
+    const TStaveLines lines = StaveLinesAt(info, x0 + width / 2);
+    const auto onLine = [&](int from, int to) {
+        if (to - from > lineWidth + 1)
+            return false;
+        for (int k = 0; k < lines.lineCount; ++k)
+            if (std::abs(from + to - 2 * lines.y[static_cast<std::size_t>(k)]) <= 2 * lineWidth)
+                return true;
+        return false;
+    };
+    std::vector<int> tops(static_cast<std::size_t>(width), 0), depths(static_cast<std::size_t>(width), 0);
+    for (int i = 0; i < width; ++i) {
+        for (int y = y0; y < y1;) {
+            int from = y, to = 0;
+            if (image.GetColumnRun(x0 + i, from, to) != 0) {
+                if (to <= y)
+                    break;
+                y = to;
+                continue;
+            }
+            if (onLine(from, to)) {
+                y = to;
+                continue;
+            }
+            tops[static_cast<std::size_t>(i)] = from;
+            depths[static_cast<std::size_t>(i)] = to - from;
+            break;
+        }
+    }
+    std::vector<int> inked;
+    for (int d : depths)
+        if (d > 0)
+            inked.push_back(d);
+    if (inked.size() < static_cast<std::size_t>(width))
+        return {};
+    std::nth_element(inked.begin(), inked.begin() + inked.size() / 2, inked.end());
+    const int stroke = inked[inked.size() / 2];
+    if (stroke > S / 2 + lineWidth)
+        return {};
+    const auto alongLine = [&](int i) {
+        const int middle = 2 * tops[static_cast<std::size_t>(i)] + stroke;
+        for (int k = 0; k < lines.lineCount; ++k)
+            if (std::abs(middle - 2 * lines.y[static_cast<std::size_t>(k)]) <= 2 * lineWidth)
+                return true;
+        return false;
+    };
+    // A stave line thickened on a worn scan is no such stroke: the ball of
+    // a next rest or a head's top may hang from it.
+    int lined = 0;
+    for (int i = 0; i < width; ++i)
+        lined += alongLine(i) ? 1 : 0;
+    if (3 * lined >= width)
+        return {};
+    const auto deep = [&](int i) { return depths[static_cast<std::size_t>(i)] >= stroke + smallest; };
+    for (int i = 1; i < width - 1; ++i) {
+        if (!deep(i))
+            continue;
+        int end = i;
+        while (end < width && deep(end))
+            ++end;
+        const int first = i;
+        i = end;
+        // The stroke runs on unbroken over the dot into the columns beside it.
+        bool unbroken = end < width;
+        for (int k = first; unbroken && k <= end; ++k)
+            unbroken = std::abs(tops[static_cast<std::size_t>(k)] - tops[static_cast<std::size_t>(k - 1)]) <= stroke;
+        if (!unbroken)
+            continue;
+        int top = y1, bottom = y0, deepest = first;
+        for (int k = first; k < end; ++k) {
+            const int strokeEnd = tops[static_cast<std::size_t>(k)] + stroke;
+            top = std::min(top, strokeEnd);
+            bottom = std::max(bottom, tops[static_cast<std::size_t>(k)] + depths[static_cast<std::size_t>(k)]);
+            if (depths[static_cast<std::size_t>(k)] > depths[static_cast<std::size_t>(deepest)])
+                deepest = k;
+        }
+        const int dotWidth = end - first, dotHeight = bottom - top;
+        // About as wide as high, as no stroke hanging from the other is, and
+        // rounded below: the edge columns hang less deep than the middle.
+        if (dotWidth < std::max(smallest, S / 4) || dotWidth > largest || dotHeight < smallest
+            || dotHeight > largest + largest / 4 + 1 || 5 * dotWidth < 3 * dotHeight || 3 * dotWidth > 5 * dotHeight
+            || deepest == first || deepest == end - 1)
+            continue;
+        return {x0 + first, top, dotWidth, dotHeight};
+    }
+    return {};
+}
+
 bool CLocMgrRest::TouchesSignature(const CRect& r, int S) const
 {
     // Engravers set a rest clear of a signature; on thickened ink a
@@ -188,6 +291,32 @@ bool CLocMgrRest::TouchesSignature(const CRect& r, int S) const
     for (int k = 0; k < keys.GetCount(); ++k)
         if (keys.IsExported(k) && keys.Entry(k).accidentalCount >= 2 && touches(keys.Entry(k).rect))
             return true;
+    return false;
+}
+
+bool CLocMgrRest::InsideHeadsAccidental(const CRect& r, int stave) const
+{
+    // A heavy sharp's or natural's half (one stroke and its bars) passes
+    // for a quarter rest; the sign read as a head's accidental claims it
+    // where half the rest's box or more lies inside the sign's, and the
+    // sign is half as wide again as the piece. A sign no wider than the
+    // rest is the rest itself taken for the head's accidental.
+    const CLocStave* locStave = m_pPage->GetStave(stave);
+    if (locStave == nullptr)
+        return false;
+    const TXYWHRect box = ToXYWH(r);
+    const long long area = static_cast<long long>(box.width) * box.height;
+    for (int k = 0; k < locStave->GetStemCount(); ++k) {
+        const CLocStem& stem = *locStave->GetStem(k);
+        for (int n = 0; n < stem.noteCount; ++n) {
+            const CLocNote& head = stem.notes[static_cast<std::size_t>(n)];
+            if (head.accidental == -1 || head.accidentalRect.IsRectEmpty())
+                continue;
+            if (2 * head.accidentalRect.Width() >= 3 * box.width
+                && 2 * static_cast<long long>(OverlapArea(ToXYWH(head.accidentalRect), box)) >= area)
+                return true;
+        }
+    }
     return false;
 }
 
@@ -279,6 +408,11 @@ int CLocMgrRest::FindFermataAndDots(TRestData& entry, int& fermata) const
             if (dot.width > 0 && dot.height > 0 && dot.x < start && !repeatDot(dot))
                 dots = 1;
         }
+        if (dots == 0) {
+            const TXYWHRect dot = DotUnderStroke(d, S, *params.staveInfo);
+            if (dot.width > 0 && !repeatDot(dot))
+                dots = 1;
+        }
         if (dots == 0 && entry.kind == 3 && DotSunkIntoBlock(d, S))
             dots = 1;
         if (dots == 0 && entry.kind == 2) {
@@ -297,7 +431,8 @@ void CLocMgrRest::ExportEntry(int index, CPageResult* result, int cursor)
     auto& entry = static_cast<TRestData&>(*GetAt(index));
     const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(entry.stave) : nullptr;
     if (info != nullptr
-        && (TouchesSignature(entry.rect, info->spacing) || StandsPastClosingBarline(entry.rect, entry.stave, *info)))
+        && (TouchesSignature(entry.rect, info->spacing) || StandsPastClosingBarline(entry.rect, entry.stave, *info)
+            || InsideHeadsAccidental(entry.rect, entry.stave)))
         return;
     int fermata = 0;
     const int dots = FindFermataAndDots(entry, fermata);

@@ -34,7 +34,8 @@ public:
     // A rest's export looks for a fermata above or below it and counts its
     // dots (at most 3; none when the stave has no work buffers). A rest
     // touching a signature, or standing past the stave's closing barline,
-    // is a piece of a signature's glyph and is not exported.
+    // is a piece of a signature's glyph, and one half inside a located
+    // head's accidental a piece of that sign; neither is exported.
     void ExportEntry(int index, CPageResult* result, int cursor) override;
 
 private:
@@ -52,9 +53,15 @@ private:
     // The dot right of the whole rest r (line spacing S) in the space above
     // the line it hangs from; empty where there is none.
     TXYWHRect DotOverHangingBlock(const CRect& r, int S, const CStaveParams& params) const;
+    // The dot right of the rest r (line spacing S) that a beam or slur
+    // passing over it joins; empty where there is none.
+    TXYWHRect DotUnderStroke(const CRect& r, int S, const TStaveInfo& info) const;
     // Whether the rest r (line spacing S) overlaps or touches a located
     // time signature, or a key signature of two or more accidentals.
     bool TouchesSignature(const CRect& r, int S) const;
+    // Whether half the rest r or more lies inside the accidental of a
+    // located head of its stave, a sign half as wide again as r.
+    bool InsideHeadsAccidental(const CRect& r, int stave) const;
     // Whether the rest r lies past its stave's closing barline, in the room
     // the lines run on for the next system's courtesy signs.
     bool StandsPastClosingBarline(const CRect& r, int stave, const TStaveInfo& info) const;

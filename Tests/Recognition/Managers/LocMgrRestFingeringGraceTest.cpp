@@ -320,6 +320,91 @@ TEST(LocMgrRestTest, AWholeRestsDotStandsInTheSpaceAboveItsLine)
     }
 }
 
+// An eighth rest (S 20) at columns 300 .. 311 with a slightly sloped beam
+// 5 rows deep passing right of it through the second space, and under the
+// beam the ink the case draws, joined to it.
+TEST(LocMgrRestTest, ARestsDotABeamRunsIntoIsStillItsDot)
+{
+    struct Case {
+        const char* what;
+        int beamRight;   // 0: no beam, the second line thickened instead
+        int inkWidth, inkHeight;   // an ellipse centred at column 324; 0: none
+        int dots;
+    };
+    const Case cases[] = {
+        {"a dot under the beam", 360, 8, 8, 1},
+        {"the beam alone", 360, 0, 0, 0},
+        {"a stem hanging from the beam", 360, 3, 30, 0},
+        {"a head under the beam", 360, 17, 11, 0},
+        {"a dot under a beam ending short of the dot search's reach", 330, 8, 8, 0},
+        {"a dot hanging from a worn scan's thickened line", 0, 8, 8, 0},
+    };
+    const auto beamTop = [](int x) { return 123 + (x - 290) / 24; };
+    for (const Case& c : cases) {
+        LocatorPage page(600, 300);
+        page.AddStave(20, 580, 100).lineInk = 15;
+        page.Fill(300, 112, 312, 158);
+        for (int x = 290; x < c.beamRight; ++x)
+            page.Fill(x, beamTop(x), x + 1, beamTop(x) + 5);
+        if (c.beamRight == 0)
+            page.Fill(290, 119, 360, 125);
+        if (c.inkWidth > 0) {
+            // The ellipse's top row meets the beam's lowest, or the line's.
+            const int from = c.beamRight > 0 ? beamTop(324) + 4 : 124;
+            const double a = c.inkWidth / 2.0, b = c.inkHeight / 2.0;
+            const double cy = from + b;
+            for (int y = from; y < from + c.inkHeight + 1; ++y)
+                for (int x = 324 - c.inkWidth; x <= 324 + c.inkWidth; ++x) {
+                    const double dx = (x + 0.5 - 324) / a, dy = (y + 0.5 - cy) / b;
+                    if (dx * dx + dy * dy <= 1)
+                        page.Fill(x, y, x + 1, y + 1);
+                }
+        }
+        ASSERT_TRUE(page.Begin());
+        const CDurationChunk* rest = ExportedRest(page, 300, 112, 312, 158, 5, c.what);
+        if (rest == nullptr)
+            continue;
+        EXPECT_EQ(rest->GetDots(), c.dots) << c.what;
+    }
+}
+
+// A quarter rest's box at columns 300 .. 317, rows 120 .. 166 (S 10) and a
+// located head right of it whose accidental's box the case gives: half a
+// heavy sharp passes for a quarter rest, and the sign read as the head's
+// accidental claims it.
+TEST(LocMgrRestTest, ARestHalfInsideAHeadsAccidentalIsAPieceOfIt)
+{
+    struct Case {
+        const char* what;
+        CRect accidental;   // empty: the head has none
+        unsigned chunks;    // the head's chord, and the rest's event where it stays
+    };
+    const Case cases[] = {
+        {"no accidental", CRect(), 2u},
+        {"a sharp over the rest's upper part", CRect(302, 117, 334, 151), 1u},
+        {"a sharp beside the rest, overlapping a third of it", CRect(311, 117, 343, 166), 2u},
+        {"the rest itself read as the head's flat", CRect(300, 125, 318, 168), 2u},
+    };
+    for (const Case& c : cases) {
+        RestPage fixture;
+        CLocStave& stave = *fixture.page.Locator().GetStave(0);
+        CLocStem stem(&fixture.page.Locator());
+        stem.rect = stem.bounds = stem.fullBounds = CRect(360, 90, 363, 150);
+        stave.InsertStem(0, stem);
+        CLocStem& located = *stave.GetStem(0);
+        CLocNote& head = located.notes[static_cast<std::size_t>(located.noteCount++)];
+        head.Init(130, CRect(340, 140, 360, 155), 1);
+        if (!c.accidental.IsRectEmpty()) {
+            head.accidental = 128;
+            head.accidentalRect = c.accidental;
+        }
+        fixture.page.Locator().rests.Add(0, CRect(300, 120, 317, 166), 4, 0);
+        fixture.page.Locator().ExportAll(&fixture.page.result, 0);
+        CMeasure* measure = fixture.page.score.GetPart(0)->GetSystemManager()->GetSystem(0)->GetMeasure(0);
+        EXPECT_EQ(measure->GetChunkCount(), c.chunks) << c.what;
+    }
+}
+
 TEST(LocMgrFingeringTest, TooFewRecurringDigitsDropEveryFingering)
 {
     const auto run = [](const std::vector<int>& digits) {
