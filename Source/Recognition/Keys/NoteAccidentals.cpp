@@ -154,6 +154,25 @@ bool ShowsTwoStrokesSideBySide(const CRleImage& image, const TShortRect& box, in
     return false;
 }
 
+// Whether the box's left and right halves each hold an upright stroke half
+// the stave's height H long, within H/2 of the box's middle row, as a
+// sharp's or a natural's two strokes are. A flagged rest's hooks and
+// slanting stem, framed as a natural, cross each column in short runs.
+bool HoldsTwoUprightStrokes(const CRleImage& image, const TShortRect& box, int H)
+{
+    const int middle = (box.left + box.right) / 2;
+    const int row = (box.top + box.bottom) / 2;
+    const auto tallest = [&](int from, int to) {
+        int longest = 0;
+        for (int x = from; x < to; ++x) {
+            const auto [top, bottom] = LongestRunInColumn(image, x, row - H / 2, row + H / 2);
+            longest = std::max(longest, bottom - top);
+        }
+        return longest;
+    };
+    return 2 * tallest(box.left, middle) >= H && 2 * tallest(middle, box.right) >= H;
+}
+
 } // namespace
 
 void CPageRecognizer::BoundingShortRect(TShortRect& out, const TShortRect& a, const TShortRect& b)
@@ -419,13 +438,18 @@ int CPageRecognizer::FindSharpOrNatural(int x, int code, int y, int H, TShortRec
     if (score > 0)
         return score;
     // Sharps drawn wide stand their strokes further apart than the box
-    // reaches; a second look twice as far left takes only a sharp that
-    // starts beyond the first look's reach. A box the first look held is
-    // other ink (a rest's hooks read as a natural or a sharp there).
+    // reaches; a second look twice as far left takes a sharp that starts
+    // beyond the first look's reach. A box the first look held is other ink
+    // (a rest's hooks read as a natural or a sharp there). A sign whose left
+    // edge is the first box's own, where that box began on its outer stroke
+    // and saw no edge to it, or a natural wider than the first box, is
+    // taken when it shows two upright strokes.
     TShortRect wide{};
     int wideKind = 0;
     const int wideScore = read(2 * e, wide, wideKind);
-    if (wideScore <= 0 || wideKind != kNoteSharp || wide.left >= v - e)
+    const bool wideSharp = wideKind == kNoteSharp && wide.left < v - e;
+    const bool uprightSign = wide.left <= v - e && HoldsTwoUprightStrokes(m_image, wide, H);
+    if (wideScore <= 0 || !(wideSharp || uprightSign))
         return score;
     out = wide;
     kind = wideKind;
