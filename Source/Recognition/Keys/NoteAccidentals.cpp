@@ -377,18 +377,19 @@ int CPageRecognizer::FindSharpOrNatural(int x, int code, int y, int H, TShortRec
         TShortRect sharpRect{}, naturalRect = candidate;
         int sharp = ScoreSharp(candidate, sharpRect, y, width / 2, e, H, buffer);
         int natural = ScoreNatural(candidate, naturalRect, y, width / 2, e, H, buffer);
-        // A sharp wide enough for the second look is drawn as tall as a key
-        // signature's: its thick crossbars can fill the thirds of the
+        // A sharp wider than the first look's reach is drawn as tall as a
+        // key signature's: its thick crossbars can fill the thirds of the
         // note-sized box, so it is rated again in a key sharp's box. Its
         // strokes must then centre on the head's row: in a chord the taller
         // box would reach the sharp of the head next to it.
+        const bool wideSign = width > e;
         std::int16_t inkTop = static_cast<std::int16_t>(y - e), inkBottom = static_cast<std::int16_t>(y + e);
-        if (reach > e && sharp < 150)
+        if (wideSign && sharp < 150)
             InkRowsOfColumns(m_image, left, right, y, 2 * H / 5, inkTop, inkBottom);
         const int c = 2 * H / 5;
         const TShortRect tall{static_cast<std::int16_t>(left), static_cast<std::int16_t>(y - c),
                               static_cast<std::int16_t>(right), static_cast<std::int16_t>(y + c)};
-        if (reach > e && sharp < 150 && std::abs(inkTop + inkBottom - 2 * y) <= (H >> 3))
+        if (wideSign && sharp < 150 && std::abs(inkTop + inkBottom - 2 * y) <= (H >> 3))
             sharp = std::max(sharp, ScoreSharp(tall, sharpRect, y, width / 2, c, H, buffer));
         // A natural whose strokes reach past the note-sized box by more than
         // its crossbars' spacing shows, within that box, two strokes of one

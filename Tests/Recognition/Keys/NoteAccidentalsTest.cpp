@@ -638,6 +638,18 @@ TEST(NoteAccidentalsTest, WideSharpsBeforeTheirHeads)
                       kNoteSharp);
 }
 
+// Sharps wider than the reach of the box about the head whose left stroke
+// that box still holds (Gootville, Leland): their thick crossbars fill the
+// thirds of the note-sized box, and only the key sharp's box rates them.
+TEST(NoteAccidentalsTest, WideSharpsTheBoxAboutTheHeadHolds)
+{
+    ExpectBeforeHeads({
+                          {"s00008-verovio-gootville-p2-300-bw.tif", 4, {1260, 1757, 1287, 1780}},
+                          {"s00009-verovio-leland-p1-300-bw.tif", 6, {1148, 1985, 1180, 2008}},
+                      },
+                      kNoteSharp);
+}
+
 // The same wide sharps on degraded pages, where the thickened crossbars
 // fill every column of the thirds of the box about the head.
 TEST(NoteAccidentalsTest, WideSharpsBeforeTheirHeadsOnDegradedPages)
