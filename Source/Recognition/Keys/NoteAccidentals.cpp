@@ -156,21 +156,28 @@ bool ShowsTwoStrokesSideBySide(const CRleImage& image, const TShortRect& box, in
 
 // Whether the box's left and right halves each hold an upright stroke half
 // the stave's height H long, within H/2 of the box's middle row, as a
-// sharp's or a natural's two strokes are. A flagged rest's hooks and
-// slanting stem, framed as a natural, cross each column in short runs.
-bool HoldsTwoUprightStrokes(const CRleImage& image, const TShortRect& box, int H)
+// sharp's or a natural's two strokes are; a natural's left stroke stands
+// higher than its right one, which reaches lower. A flagged rest's hooks and
+// slanting stem, framed as a natural, cross each column in short runs; a
+// stem-down head's stem with its flags beside it has the stem reach lowest.
+bool HoldsTwoUprightStrokes(const CRleImage& image, const TShortRect& box, int H, bool natural)
 {
     const int middle = (box.left + box.right) / 2;
     const int row = (box.top + box.bottom) / 2;
     const auto tallest = [&](int from, int to) {
-        int longest = 0;
+        std::pair<int, int> longest{0, 0};
         for (int x = from; x < to; ++x) {
-            const auto [top, bottom] = LongestRunInColumn(image, x, row - H / 2, row + H / 2);
-            longest = std::max(longest, bottom - top);
+            const auto run = LongestRunInColumn(image, x, row - H / 2, row + H / 2);
+            if (run.second - run.first > longest.second - longest.first)
+                longest = run;
         }
         return longest;
     };
-    return 2 * tallest(box.left, middle) >= H && 2 * tallest(middle, box.right) >= H;
+    const auto [leftTop, leftBottom] = tallest(box.left, middle);
+    const auto [rightTop, rightBottom] = tallest(middle, box.right);
+    if (2 * (leftBottom - leftTop) < H || 2 * (rightBottom - rightTop) < H)
+        return false;
+    return !natural || (leftTop < rightTop && rightBottom > leftBottom);
 }
 
 } // namespace
@@ -449,7 +456,7 @@ int CPageRecognizer::FindSharpOrNatural(int x, int code, int y, int H, TShortRec
     int wideKind = 0;
     const int wideScore = read(2 * e, wide, wideKind);
     const bool wideSharp = wideKind == kNoteSharp && wide.left < v - e;
-    const bool uprightSign = wide.left <= v - e && HoldsTwoUprightStrokes(m_image, wide, H);
+    const bool uprightSign = wide.left <= v - e && HoldsTwoUprightStrokes(m_image, wide, H, wideKind == kNoteNatural);
     if (wideScore <= 0 || !(wideSharp || uprightSign))
         return score;
     out = wide;

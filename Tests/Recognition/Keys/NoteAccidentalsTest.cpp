@@ -694,6 +694,24 @@ TEST(NoteAccidentalsTest, ASignTheBoxAboutTheHeadBeginsOnIsTakenByTheWiderLook)
     EXPECT_EQ(SearchBeforeHead(strip, {69, 147, 95, 170}, note), kNoteNatural);
     EXPECT_EQ(note.left, 40);
     ExpectBeforeHeads({{"s00011-lilypond-emmentaler-p1-300-bw.tif", 8, {1824, 2945, 1851, 2967}}}, 0);
+    // The same shape turned upside down, its left stroke reaching lowest as
+    // a stem-down head's stem does with its flags beside it, is no natural.
+    StaveStrip turned;
+    turned.page = std::make_unique<TestRlePage>(140, 260);
+    const auto fillTurned = [&](int left, int right, int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            std::fill(turned.page->black[static_cast<std::size_t>(y)].begin() + left,
+                      turned.page->black[static_cast<std::size_t>(y)].begin() + right, std::uint8_t{1});
+    };
+    for (const int line : kLines)
+        fillTurned(0, 140, line, line + 2);
+    fillTurned(40, 44, 145, 197);
+    fillTurned(54, 58, 120, 176);
+    fillTurned(40, 58, 165, 175);
+    fillTurned(40, 58, 145, 155);
+    SetArtStave(turned, kLines);
+    ASSERT_TRUE(turned.Build());
+    EXPECT_NE(SearchBeforeHead(turned, {69, 147, 95, 170}, note), kNoteNatural);
 }
 
 // Naturals whose crossbars, in the Bravura and Petaluma fonts, are nearly
