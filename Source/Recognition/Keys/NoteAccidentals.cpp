@@ -154,6 +154,32 @@ bool ShowsTwoStrokesSideBySide(const CRleImage& image, const TShortRect& box, in
     return false;
 }
 
+// Whether the box's left and right halves each hold an upright stroke half
+// the stave's height H long, within H/2 of the box's middle row, as a
+// sharp's or a natural's two strokes are; a natural's left stroke stands
+// higher than its right one, which reaches lower. A flagged rest's hooks and
+// slanting stem, framed as a natural, cross each column in short runs; a
+// stem-down head's stem with its flags beside it has the stem reach lowest.
+bool HoldsTwoUprightStrokes(const CRleImage& image, const TShortRect& box, int H, bool natural)
+{
+    const int middle = (box.left + box.right) / 2;
+    const int row = (box.top + box.bottom) / 2;
+    const auto tallest = [&](int from, int to) {
+        std::pair<int, int> longest{0, 0};
+        for (int x = from; x < to; ++x) {
+            const auto run = LongestRunInColumn(image, x, row - H / 2, row + H / 2);
+            if (run.second - run.first > longest.second - longest.first)
+                longest = run;
+        }
+        return longest;
+    };
+    const auto [leftTop, leftBottom] = tallest(box.left, middle);
+    const auto [rightTop, rightBottom] = tallest(middle, box.right);
+    if (2 * (leftBottom - leftTop) < H || 2 * (rightBottom - rightTop) < H)
+        return false;
+    return !natural || (leftTop < rightTop && rightBottom > leftBottom);
+}
+
 } // namespace
 
 void CPageRecognizer::BoundingShortRect(TShortRect& out, const TShortRect& a, const TShortRect& b)
@@ -358,18 +384,19 @@ int CPageRecognizer::FindSharpOrNatural(int x, int code, int y, int H, TShortRec
         TShortRect sharpRect{}, naturalRect = candidate;
         int sharp = ScoreSharp(candidate, sharpRect, y, width / 2, e, H, buffer);
         int natural = ScoreNatural(candidate, naturalRect, y, width / 2, e, H, buffer);
-        // A sharp wide enough for the second look is drawn as tall as a key
-        // signature's: its thick crossbars can fill the thirds of the
+        // A sharp wider than the first look's reach is drawn as tall as a
+        // key signature's: its thick crossbars can fill the thirds of the
         // note-sized box, so it is rated again in a key sharp's box. Its
         // strokes must then centre on the head's row: in a chord the taller
         // box would reach the sharp of the head next to it.
+        const bool wideSign = width > e;
         std::int16_t inkTop = static_cast<std::int16_t>(y - e), inkBottom = static_cast<std::int16_t>(y + e);
-        if (reach > e && sharp < 150)
+        if (wideSign && sharp < 150)
             InkRowsOfColumns(m_image, left, right, y, 2 * H / 5, inkTop, inkBottom);
         const int c = 2 * H / 5;
         const TShortRect tall{static_cast<std::int16_t>(left), static_cast<std::int16_t>(y - c),
                               static_cast<std::int16_t>(right), static_cast<std::int16_t>(y + c)};
-        if (reach > e && sharp < 150 && std::abs(inkTop + inkBottom - 2 * y) <= (H >> 3))
+        if (wideSign && sharp < 150 && std::abs(inkTop + inkBottom - 2 * y) <= (H >> 3))
             sharp = std::max(sharp, ScoreSharp(tall, sharpRect, y, width / 2, c, H, buffer));
         // A natural whose strokes reach past the note-sized box by more than
         // its crossbars' spacing shows, within that box, two strokes of one
@@ -419,13 +446,18 @@ int CPageRecognizer::FindSharpOrNatural(int x, int code, int y, int H, TShortRec
     if (score > 0)
         return score;
     // Sharps drawn wide stand their strokes further apart than the box
-    // reaches; a second look twice as far left takes only a sharp that
-    // starts beyond the first look's reach. A box the first look held is
-    // other ink (a rest's hooks read as a natural or a sharp there).
+    // reaches; a second look twice as far left takes a sharp that starts
+    // beyond the first look's reach. A box the first look held is other ink
+    // (a rest's hooks read as a natural or a sharp there). A sign whose left
+    // edge is the first box's own, where that box began on its outer stroke
+    // and saw no edge to it, or a natural wider than the first box, is
+    // taken when it shows two upright strokes.
     TShortRect wide{};
     int wideKind = 0;
     const int wideScore = read(2 * e, wide, wideKind);
-    if (wideScore <= 0 || wideKind != kNoteSharp || wide.left >= v - e)
+    const bool wideSharp = wideKind == kNoteSharp && wide.left < v - e;
+    const bool uprightSign = wide.left <= v - e && HoldsTwoUprightStrokes(m_image, wide, H, wideKind == kNoteNatural);
+    if (wideScore <= 0 || !(wideSharp || uprightSign))
         return score;
     out = wide;
     kind = wideKind;

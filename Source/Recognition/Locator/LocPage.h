@@ -239,6 +239,10 @@ public:
     // Of two overlapping stems of a stave, the first loses the accidentals
     // it shares with the second.
     void DropOverlappingAccidentals();
+    // A head's accidental centred within a located time signature of its
+    // stave is one of the signature's digits (the loops of an 8 read as a
+    // sharp before the first note).
+    void DropAccidentalsInTimeSigns();
     // A key-signature entry that a stem's accidental claims goes; one that
     // the stem does not claim takes the accidental from its head.
     void DropKeySignsAtStems();

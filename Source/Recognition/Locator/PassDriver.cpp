@@ -641,6 +641,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // stems until now: the stems in them (at low resolutions a digit's
         // stroke with the loops of an 8 beside it reads as a chord) go.
         locator.timeSigns.RemoveStemsUnderSigns();
+        locator.DropAccidentalsInTimeSigns();
         locator.CountStemFlags();
         // Short recognized keys beside the stems of notes are their
         // accidentals.

@@ -86,6 +86,31 @@ void CLocPage::DropOverlappingAccidentals()
     }
 }
 
+void CLocPage::DropAccidentalsInTimeSigns()
+{
+    for (int i = 0; i < timeSigns.GetCount(); ++i) {
+        const CLocMgr::TLocMgrData& sign = *timeSigns.GetAt(i);
+        if (sign.stave < 0 || sign.stave >= GetStaveCount())
+            continue;
+        CLocStave* stave = StaveAt(sign.stave);
+        for (int k = 0; k < stave->GetStemCount(); ++k) {
+            CLocStem& stem = *stave->GetStem(k);
+            bool changed = false;
+            for (int n = 0; n < stem.noteCount; ++n) {
+                CLocNote& note = stem.notes[static_cast<std::size_t>(n)];
+                if (note.accidental != -1 && sign.rect.PtInRect(note.accidentalRect.CenterPoint())) {
+                    note.accidental = -1;
+                    note.accidentalRect.SetRectEmpty();
+                    note.accidentalValue = 0;
+                    changed = true;
+                }
+            }
+            if (changed)
+                stem.UpdateBounds(true);
+        }
+    }
+}
+
 void CLocPage::DropKeySignsAtStems()
 {
     // Entries and stems both run right to left within a stave, so one walk

@@ -638,6 +638,18 @@ TEST(NoteAccidentalsTest, WideSharpsBeforeTheirHeads)
                       kNoteSharp);
 }
 
+// Sharps wider than the reach of the box about the head whose left stroke
+// that box still holds (Gootville, Leland): their thick crossbars fill the
+// thirds of the note-sized box, and only the key sharp's box rates them.
+TEST(NoteAccidentalsTest, WideSharpsTheBoxAboutTheHeadHolds)
+{
+    ExpectBeforeHeads({
+                          {"s00008-verovio-gootville-p2-300-bw.tif", 4, {1260, 1757, 1287, 1780}},
+                          {"s00009-verovio-leland-p1-300-bw.tif", 6, {1148, 1985, 1180, 2008}},
+                      },
+                      kNoteSharp);
+}
+
 // The same wide sharps on degraded pages, where the thickened crossbars
 // fill every column of the thirds of the box about the head.
 TEST(NoteAccidentalsTest, WideSharpsBeforeTheirHeadsOnDegradedPages)
@@ -650,6 +662,56 @@ TEST(NoteAccidentalsTest, WideSharpsBeforeTheirHeadsOnDegradedPages)
                           {"s00004-verovio-petaluma-p1-300-bw.tif", 2, {990, 1146, 1018, 1174}},
                       },
                       kNoteSharp, DevsetPage::kDegraded);
+}
+
+// A natural drawn as wide as a fifth of the stave's height, with crossbars
+// nearly half as thick as a space (the Petaluma font): the box about the
+// head begins on its left stroke, sees no edge to it and finds nothing; the
+// wider look takes it, as it shows two upright strokes. A thirty-second
+// rest's hooks (Emmentaler) the wider look frames so too are one slanting
+// stroke, and no natural.
+TEST(NoteAccidentalsTest, ASignTheBoxAboutTheHeadBeginsOnIsTakenByTheWiderLook)
+{
+    constexpr int kLines[] = {84, 105, 126, 148, 169};
+    StaveStrip strip;
+    strip.page = std::make_unique<TestRlePage>(140, 260);
+    const auto fill = [&](int left, int right, int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            std::fill(strip.page->black[static_cast<std::size_t>(y)].begin() + left,
+                      strip.page->black[static_cast<std::size_t>(y)].begin() + right, std::uint8_t{1});
+    };
+    for (const int line : kLines)
+        fill(0, 140, line, line + 2);
+    // Strokes four columns wide, the left from row 120 to 172, the right
+    // from 141 to 197; crossbars ten rows thick across all 18 columns.
+    fill(40, 44, 120, 172);
+    fill(54, 58, 141, 197);
+    fill(40, 58, 142, 152);
+    fill(40, 58, 162, 172);
+    SetArtStave(strip, kLines);
+    ASSERT_TRUE(strip.Build());
+    TShortRect note;
+    EXPECT_EQ(SearchBeforeHead(strip, {69, 147, 95, 170}, note), kNoteNatural);
+    EXPECT_EQ(note.left, 40);
+    ExpectBeforeHeads({{"s00011-lilypond-emmentaler-p1-300-bw.tif", 8, {1824, 2945, 1851, 2967}}}, 0);
+    // The same shape turned upside down, its left stroke reaching lowest as
+    // a stem-down head's stem does with its flags beside it, is no natural.
+    StaveStrip turned;
+    turned.page = std::make_unique<TestRlePage>(140, 260);
+    const auto fillTurned = [&](int left, int right, int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            std::fill(turned.page->black[static_cast<std::size_t>(y)].begin() + left,
+                      turned.page->black[static_cast<std::size_t>(y)].begin() + right, std::uint8_t{1});
+    };
+    for (const int line : kLines)
+        fillTurned(0, 140, line, line + 2);
+    fillTurned(40, 44, 145, 197);
+    fillTurned(54, 58, 120, 176);
+    fillTurned(40, 58, 165, 175);
+    fillTurned(40, 58, 145, 155);
+    SetArtStave(turned, kLines);
+    ASSERT_TRUE(turned.Build());
+    EXPECT_NE(SearchBeforeHead(turned, {69, 147, 95, 170}, note), kNoteNatural);
 }
 
 // Naturals whose crossbars, in the Bravura and Petaluma fonts, are nearly

@@ -272,6 +272,34 @@ TEST(StemConflictsTest, OverlappingStemsShareNoAccidental)
     EXPECT_EQ(page.page.StaveAt(0)->GetStem(1)->notes[0].accidental, 128) << "the later stem keeps it";
 }
 
+// The lower digit of a time signature before the first head reads as that
+// head's sharp: an accidental centred within a located signature of its
+// stave goes; one beside the signature, or within another stave's, stays.
+TEST(StemConflictsTest, AnAccidentalWithinATimeSignatureIsOneOfItsDigits)
+{
+    struct Case {
+        const char* name;
+        CRect sign;
+        int stave;
+        int kept;
+    };
+    for (const Case& c : {Case{"on the lower digit", CRect(185, 100, 215, 182), 0, -1},
+                          Case{"beside the signature", CRect(150, 100, 180, 182), 0, 128},
+                          Case{"on another stave's", CRect(185, 100, 215, 182), 1, 128}}) {
+        SCOPED_TRACE(c.name);
+        ConflictPage page(2);
+        CLocStem& stem = page.AddStem(0, 245, 100, 170);
+        CLocNote& head = ConflictPage::AddHead(stem, CRect(225, 150, 245, 170));
+        ConflictPage::AddAccidental(head, CRect(188, 140, 212, 175));
+        stem.UpdateBounds(true);
+        page.page.timeSigns.Add(c.stave, c.sign);
+        page.page.DropAccidentalsInTimeSigns();
+        const CLocStem& kept = *page.page.StaveAt(0)->GetStem(0);
+        EXPECT_EQ(kept.notes[0].accidental, c.kept);
+        EXPECT_EQ(kept.bounds.left, c.kept == -1 ? 225 : 188);
+    }
+}
+
 TEST(StemConflictsTest, AMarkOfferedToAStaveStaysWithTheNearerOwner)
 {
     ConflictPage empty;
