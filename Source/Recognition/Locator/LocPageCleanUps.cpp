@@ -61,6 +61,25 @@ bool IsGraceNoteStem(const CRect& stem, const CRect& grace)
            && stem.top >= grace.top - grace.Width() / 4 && stem.bottom <= grace.bottom;
 }
 
+// A grace note's search sees a column as tall as a grace stem with ink at
+// its foot; an arpeggio's wavy line, thickened on a worn scan, is one. A
+// grace entry whose stem column runs inside an arpeggio the symbol pass
+// found, over three quarters of the entry's rows or more, is that
+// arpeggio. An arpeggio runs along its whole chord: one shorter than the
+// entry is the symbol pass's reading of a grace note's own stem and flag.
+bool StandsOnArpeggio(const CLocArpeggioList& arpeggios, const CRect& grace)
+{
+    const int column = (grace.left + grace.right) / 2;
+    for (int k = 0; k < arpeggios.GetCount(); ++k) {
+        const CRect& line = arpeggios.GetEntry(k).rect;
+        const int rows = std::min(grace.bottom, line.bottom) - std::max(grace.top, line.top);
+        if (column >= line.left && column < line.right && line.Height() >= grace.Height()
+            && 4 * rows >= 3 * grace.Height())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void CLocPage::RemoveGraceNoteHeads()
@@ -73,6 +92,11 @@ void CLocPage::RemoveGraceNoteHeads()
             // An entry of the grace-note search keeps the heads it takes.
             auto* grace = dynamic_cast<CLocMgrGraceNotes::TGraceData*>(graceNotes.GetAt(k));
             const TXYWHRect G = AsXYWH(entry.rect);
+            // An entry without stems is not written, and takes no heads.
+            if (grace != nullptr && StandsOnArpeggio(arpeggios, entry.rect)) {
+                grace->stems.clear();
+                continue;
+            }
             // Taking a head grows the entry: whether a stem is the grace
             // note's own is judged before its heads go.
             RemoveHeadsWhere(entry.stave, [&](const CLocStem& stem) {

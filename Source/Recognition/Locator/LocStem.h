@@ -494,8 +494,8 @@ private:
     // must be that stem, and smallHead, when given, is that stem's grace head,
     // which the entry covers whole (off the stave, the stem's own rows are
     // classified too). No stem longer than longest spacings is a grace stem.
-    // A bare stem's head measured beside its foot, bareHead, only places one
-    // more cut at its left edge.
+    // A bare stem's round head measured beside its foot, bareHead, places
+    // one more cut at its left edge, and on a fine scan needs no classifier.
     int FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRect* smallHead, double longest,
                             CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
                             const CStaveParams& params, const CRect* bareHead = nullptr) const;

@@ -607,10 +607,18 @@ int CLocStem::FindBareGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifi
     const double ledger = intoStave ? LedgerGraceStemSpacings(head, *params.staveInfo) : 0.0;
     if (ledger > kGraceStemSpacings)
         return FindGraceNoteBefore(rect.right + w, &rect, &head, ledger, manager, classifier, params);
-    // Only a roughly round head is cut at its left edge: the ink measured
-    // so at the foot of an accidental's stroke (a natural's bar, a key
-    // signature's flats packed together) is flatter or taller.
-    const bool round = 4 * head.Height() >= 3 * head.Width() && head.Height() <= head.Width();
+    // Only a roughly round head whose ink runs into the stroke's own
+    // columns is cut at its left edge: the ink measured so at the foot of
+    // an accidental's stroke (a natural's bar, a key signature's flats
+    // packed together) is flatter or taller, and the ink left of a stroke
+    // standing beside a grace stem is that stem's head. Worn thicker, a
+    // grace head's slanted oval measures as tall as wide, or an eighth
+    // taller, across the row beside the stem.
+    int inkLeft = column - w / 4, inkEnd = inkLeft;
+    const int row = (start + headFoot) / 2 + (headFoot - start) / 4;
+    const bool joined = image.GetRowRun(inkLeft, inkEnd, row) == 0 && inkEnd > rect.left;
+    const bool round =
+        joined && 4 * head.Height() >= 3 * head.Width() && 8 * head.Height() <= 9 * head.Width();
     return FindGraceNoteBefore(rect.right + w, &rect, nullptr, kGraceStemSpacings, manager, classifier, params,
                                round ? &head : nullptr);
 }
@@ -733,10 +741,14 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
     }
     // A head no wider than 0.8 spacings on a grace stem of a fine scan is
     // a grace head whatever the classifier answers: worn thicker, a grace
-    // note's flag and slash no longer look like the ones it was shown.
+    // note's flag and slash no longer look like the ones it was shown. So
+    // is the round head at a bare stem's foot, which the foot tests above
+    // found narrower than an ordinary head: thickened, it measures as wide
+    // as 0.8 spacings and more.
     const int spacing = params.staveInfo->spacing;
-    const bool tiny = graceHead && smallHead != nullptr && spacing >= kFineGraceSpacing
-                      && smallHead->Width() <= kTinyHeadSpacings * spacing;
+    const bool tiny = spacing >= kFineGraceSpacing
+                      && ((graceHead && smallHead != nullptr && smallHead->Width() <= kTinyHeadSpacings * spacing)
+                          || bareHead != nullptr);
     if (!tiny && classifier.ClassifyGraceNote(CutPageInk(image, atStem)) == '0'
         && classifier.ClassifyGraceNote(CutPageInk(image, cut)) == '0'
         && (smallHead == nullptr || classifier.ClassifyGraceNote(CutPageInk(image, ownRows)) == '0')

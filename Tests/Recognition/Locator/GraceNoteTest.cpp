@@ -986,6 +986,27 @@ TEST(GraceNoteTest, ABareStemWithASmallHeadAtItsFootIsAGraceNote)
     });
 }
 
+// The cut's rows from .. to redrawn left of the stem's column: their ink
+// from that column on stays, runs is drawn before it.
+void RedrawLeftOfStem(PageCut& cut, int from, int to, const std::string& runs, int stemColumn)
+{
+    for (int y = from; y < to; ++y) {
+        std::istringstream row(cut.rows[static_cast<std::size_t>(y)]);
+        std::string run, kept = runs;
+        while (std::getline(row, run, ',')) {
+            const std::size_t plus = run.find('+');
+            if (plus == std::string::npos)
+                continue;
+            const int x = std::stoi(run.substr(0, plus));
+            const int end = x + std::stoi(run.substr(plus + 1));
+            if (end > stemColumn)
+                kept += (kept.empty() ? "" : ",") + std::to_string(std::max(x, stemColumn)) + "+"
+                        + std::to_string(end - std::max(x, stemColumn));
+        }
+        cut.rows[static_cast<std::size_t>(y)] = kept.empty() ? "-" : kept;
+    }
+}
+
 // The cut s00077-p1-barenatural holds a slashed grace note (head columns
 // 45 .. 62, rows 142 .. 156, S 20) standing over the natural of the chord
 // after it: no chord's search reaches it, and its stem (columns 60 .. 62)
@@ -1009,25 +1030,43 @@ TEST(GraceNoteTest, ABareStemsNarrowRoundHeadIsAlsoCutFromItsOwnLeftEdge)
     for (const Case& c : {Case{"grace head", 0, 0, "", 1}, Case{"ordinary head's width", 144, 157, "38+22", 0}}) {
         SCOPED_TRACE(c.name);
         PageCut drawn = *cut;
-        for (int y = c.from; y < c.to; ++y) {
-            // The row's ink from the stem's column on stays.
-            std::istringstream runs(drawn.rows[static_cast<std::size_t>(y)]);
-            std::string run, kept = c.runs;
-            while (std::getline(runs, run, ',')) {
-                const std::size_t plus = run.find('+');
-                if (plus == std::string::npos)
-                    continue;
-                const int x = std::stoi(run.substr(0, plus));
-                const int end = x + std::stoi(run.substr(plus + 1));
-                if (end > 60)
-                    kept += (kept.empty() ? "" : ",") + std::to_string(std::max(x, 60)) + "+"
-                            + std::to_string(end - std::max(x, 60));
-            }
-            drawn.rows[static_cast<std::size_t>(y)] = kept.empty() ? "-" : kept;
-        }
+        RedrawLeftOfStem(drawn, c.from, c.to, c.runs, 60);
         CutSearch search(drawn);
         ASSERT_TRUE(search.ready);
         EXPECT_EQ(search.FindBare(classifier, CRect(60, 96, 63, 153), 25), c.found);
+    }
+}
+
+// The cut s00077-p2-worngrace is a slashed grace note (head columns 44 ..
+// 63, rows 144 .. 160, S 20) of a page worn thicker, its stem (columns
+// 60 .. 62) left bare. Thickened, its flag and slash no longer look like a
+// grace note's to the classifier, and its head measures 17 x 15 pixels
+// beside the stem, wider than 0.8 spacings; round and narrower than an
+// ordinary head at the stem's foot, it is a grace note all the same. The
+// same stem under a head as wide as an ordinary one, or under a tall bowl
+// as a flat's stroke has, is none.
+TEST(GraceNoteTest, ABareStemsRoundHeadOnAWornPageIsAGraceNoteWhateverTheClassifierAnswers)
+{
+    const std::vector<PageCut> cuts =
+        ReadPageCuts(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/grace-bare-head-cut.txt");
+    const PageCut* cut = NamedCut(cuts, "s00077-p2-worngrace");
+    ASSERT_NE(cut, nullptr);
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    struct Case {
+        const char* name;
+        int from, to;   // rows redrawn left of the stem
+        const char* runs;
+        int found;
+    };
+    for (const Case& c : {Case{"worn grace head", 0, 0, "", 1}, Case{"ordinary head's width", 144, 161, "34+26", 0},
+                          Case{"tall bowl", 144, 172, "46+14", 0}}) {
+        SCOPED_TRACE(c.name);
+        PageCut drawn = *cut;
+        RedrawLeftOfStem(drawn, c.from, c.to, c.runs, 60);
+        CutSearch search(drawn);
+        ASSERT_TRUE(search.ready);
+        EXPECT_EQ(search.FindBare(classifier, CRect(60, 96, 63, 155), 26), c.found);
     }
 }
 

@@ -88,6 +88,33 @@ TEST(PageCleanUpsTest, AGraceNoteKeepsTheHeadsItTakes)
     EXPECT_EQ(fixture.page.StaveAt(0)->GetStem(0)->noteCount, 1);
 }
 
+// An arpeggio's wavy line, worn thicker, passes for a grace stem: a grace
+// note whose stem column runs inside an arpeggio over its rows is none. The
+// symbol pass may read a real grace note's stem and flag as an arpeggio,
+// shorter than the grace note (boxes from a page): that grace note stays,
+// and so does one beside an arpeggio.
+TEST(PageCleanUpsTest, AGraceNoteStandingOnAnArpeggioIsNone)
+{
+    struct Case {
+        const char* what;
+        CRect grace, arpeggio;
+        bool kept;
+    };
+    for (const Case& c : {Case{"on an arpeggio", CRect(1727, 679, 1754, 739), CRect(1726, 679, 1751, 768), false},
+                          Case{"its stem and flag read as an arpeggio", CRect(1275, 1795, 1302, 1859),
+                               CRect(1287, 1806, 1307, 1839), true},
+                          Case{"beside an arpeggio", CRect(1727, 679, 1754, 739), CRect(1745, 660, 1765, 768), true}}) {
+        CleanUpPage fixture;
+        CLocMgrGraceNotes::TGraceData* grace = fixture.page.graceNotes.AddUnlessOverlapping(
+            0, {c.grace.left, c.grace.top, c.grace.Width(), c.grace.Height()});
+        ASSERT_NE(grace, nullptr);
+        grace->stems.emplace_back(&fixture.page);
+        fixture.page.arpeggios.Add(c.arpeggio.left, c.arpeggio.top, c.arpeggio.right, c.arpeggio.bottom, 0);
+        fixture.page.RemoveGraceNoteHeads();
+        EXPECT_EQ(!grace->stems.empty(), c.kept) << c.what;
+    }
+}
+
 // The grace-note search looks for no accidental: the one the stem search
 // found before a head it gives up goes with it to the grace note, unless
 // the grace note has one already.
