@@ -316,17 +316,21 @@ bool CLocOttava::Continues(const TLine& line, const std::vector<CRect>& cluster)
 int CLocOttava::HookCorner(const CRect& box) const
 {
     // Wide enough not to be a stem's piece; the right edge one stroke down
-    // (or up) two thirds of the height, a bracket's curve or a digit is not.
+    // (or up) two thirds of the height, which a bracket's curve or a digit
+    // is not.
     const int d = m_staves->staves[static_cast<std::size_t>(m_current)].spacing;
     if (4 * box.Width() < d)
         return 0;
+    // Each edge is read over its two outer columns or rows: a stroke's
+    // rounded end may take one of them only in part.
     const int h = box.Height();
     const int edge = std::max(m_image->CountColumnBlack(box.right - 1, box.top, box.bottom),
                               m_image->CountColumnBlack(box.right - 2, box.top, box.bottom));
     if (3 * edge < 2 * h)
         return 0;
-    const bool top = 2 * m_image->CountRowBlack(box.top, box.left, box.right) >= box.Width();
-    const bool bottom = 2 * m_image->CountRowBlack(box.bottom - 1, box.left, box.right) >= box.Width();
+    const auto across = [&](int y) { return 2 * m_image->CountRowBlack(y, box.left, box.right) >= box.Width(); };
+    const bool top = across(box.top) || across(box.top + 1);
+    const bool bottom = across(box.bottom - 1) || across(box.bottom - 2);
     if (top == bottom)
         return 0;
     return top ? 1 : -1;

@@ -185,7 +185,7 @@ TEST(OttavaFinderTest, ABracketedNumeralWithAHookAndNoDashesIsALine)
     // 8 in brackets, at most one dash, and the hook's corner, a stroke
     // along its top and down its right edge (below the stave: along its
     // bottom and up).
-    enum Shape { kHook, kTwoDashes, kBracket, kStem };
+    enum Shape { kHook, kRoundedHook, kBracket, kStem };
     struct Case {
         const char* name;
         const char* word;
@@ -196,6 +196,7 @@ TEST(OttavaFinderTest, ABracketedNumeralWithAHookAndNoDashesIsALine)
     };
     for (const Case& c : {Case{"hook", "(8)", false, 0, kHook, true}, Case{"read i8i", "i8i", false, 0, kHook, true},
                           Case{"a dash, then the hook", "(8)", false, 1, kHook, true},
+                          Case{"a hook whose stroke starts round", "(8)", false, 0, kRoundedHook, true},
                           Case{"under the stave", "(8)", true, 0, kHook, true},
                           Case{"another numeral", "(3)", false, 0, kHook, false},
                           Case{"a closing bracket", "(8)", false, 0, kBracket, false},
@@ -213,6 +214,10 @@ TEST(OttavaFinderTest, ABracketedNumeralWithAHookAndNoDashesIsALine)
         const int from = c.below ? top + 8 : top;
         if (c.shape == kHook) {
             page.Fill(x, stroke, x + 8, stroke + 2);
+            page.Fill(x + 6, from, x + 8, from + 12);
+        } else if (c.shape == kRoundedHook) {
+            page.Fill(x + 2, stroke, x + 5, stroke + 1);
+            page.Fill(x, stroke + 1, x + 8, stroke + 3);
             page.Fill(x + 6, from, x + 8, from + 12);
         } else if (c.shape == kBracket) {
             page.Fill(x, top, x + 2, top + 2);
