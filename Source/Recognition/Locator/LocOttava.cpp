@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace jx {
 
@@ -43,6 +44,20 @@ bool LikeDashes(const CRect& P, const CRect& K)
     const int h = K.Height();
     return h + 2 < 2 * P.Height() + 4 && P.Height() + 2 < 2 * h + 4 && w + 2 < 2 * P.Width() + 4
            && P.Width() + 2 < 2 * w + 4 && std::abs(P.top - K.top) < P.Height();
+}
+
+// The word read at a line's start begins with the numeral. The reader may
+// take ink left of the numeral into its word: the bracket of the "(8)" that
+// carries a line on to the next system (or its top alone, read as a quote
+// or a dotted letter), the end of a slur or ledger line read as a hyphen, a
+// speck on a worn page read as an asterisk, or a stem ending under the
+// numeral read as a letter.
+bool StartsWithEight(const TOcrChar& word)
+{
+    const char* letters = word.Recognized;
+    while (*letters != 0 && std::strchr("(-*'iIlL|", *letters) != nullptr)
+        ++letters;
+    return *letters == '8' || *letters == 'g';
 }
 
 // The gap from one dash to the next is short.
@@ -116,12 +131,15 @@ void CLocOttava::Run(const TStaveList& staves, CProgressInterface* progress)
 
 void CLocOttava::ScanBand(const CRect& band)
 {
+    const std::size_t bandStart = m_lines.size();
     FindComponents(band);
     Cluster();
     ReadClusters();
+    ReadCarriedLines(bandStart);
     m_clusters.clear();
     m_components.clear();
     m_numerals.clear();
+    m_corners.clear();
 }
 
 void CLocOttava::FindComponents(const CRect& band)
@@ -161,6 +179,8 @@ void CLocOttava::FindComponents(const CRect& band)
                    && box.Width() < 3 * spacing) {
             m_numerals.push_back(box);
         }
+        if (box.Height() >= spacing / 2 + 1 && box.Height() < 2 * spacing && box.Width() < spacing)
+            m_corners.push_back(box);
     }
 }
 
@@ -196,11 +216,13 @@ void CLocOttava::ReadClusters()
     const TStaveInfo& stave = m_staves->staves[static_cast<std::size_t>(m_current)];
     const std::size_t bandStart = m_lines.size();
     for (const std::vector<CRect>& cluster : m_clusters) {
-        if (m_lines.size() > bandStart && Continues(m_lines.back(), cluster)) {
-            TLine& line = m_lines.back();
+        const auto extend = [&](TLine& line) {
             line.dashes.insert(line.dashes.end(), cluster.begin(), cluster.end());
             line.rect.right = line.dashes.back().right;
             line.direction = HookDirection(line.dashes);
+        };
+        if (m_lines.size() > bandStart && Continues(m_lines.back(), cluster)) {
+            extend(m_lines.back());
             continue;
         }
         CRect area = cluster.front();
@@ -221,23 +243,18 @@ void CLocOttava::ReadClusters()
         const std::optional<std::vector<TOcrChar>> words = m_reader(area);
         if (!words)
             continue;
-        const auto starts = [](const TOcrChar& word) {
-            // The reader may take ink left of the numeral into its word: the
-            // bracket of the "(8)" that carries a line on to the next system,
-            // the end of a slur or ledger line read as a hyphen, or a speck
-            // on a worn page read as an asterisk.
-            const char* letters = word.Recognized;
-            while (*letters == '(' || *letters == '-' || *letters == '*')
-                ++letters;
-            return *letters == '8' || *letters == 'g';
-        };
         std::optional<CRect> text;
-        if (const auto word = std::find_if(words->begin(), words->end(), starts); word != words->end())
+        if (const auto word = std::find_if(words->begin(), words->end(), StartsWithEight); word != words->end())
             text = word->Rect;
         else
             text = NumeralBefore(cluster, *words);
-        if (!text)
+        if (!text) {
+            // No numeral of its own: a line goes on here behind a slur or
+            // a chord name laid across its dashes.
+            if (m_lines.size() > bandStart && ContinuesBehind(m_lines.back(), cluster))
+                extend(m_lines.back());
             continue;
+        }
         TLine line;
         line.rect = *text;
         line.numeral = *text;
@@ -294,6 +311,117 @@ bool CLocOttava::Continues(const TLine& line, const std::vector<CRect>& cluster)
     const CRect& K = cluster.front();
     const int d = m_staves->staves[static_cast<std::size_t>(m_current)].spacing;
     return ShortGap(P, K, d) && K.top < P.bottom && P.top < K.bottom && LikeDashes(P, cluster[1]);
+}
+
+int CLocOttava::HookCorner(const CRect& box) const
+{
+    // Wide enough not to be a stem's piece; the right edge one stroke down
+    // (or up) two thirds of the height, which a bracket's curve or a digit
+    // is not.
+    const int d = m_staves->staves[static_cast<std::size_t>(m_current)].spacing;
+    if (4 * box.Width() < d)
+        return 0;
+    // Each edge is read over its two outer columns or rows: a stroke's
+    // rounded end may take one of them only in part.
+    const int h = box.Height();
+    const int edge = std::max(m_image->CountColumnBlack(box.right - 1, box.top, box.bottom),
+                              m_image->CountColumnBlack(box.right - 2, box.top, box.bottom));
+    if (3 * edge < 2 * h)
+        return 0;
+    const auto across = [&](int y) { return 2 * m_image->CountRowBlack(y, box.left, box.right) >= box.Width(); };
+    const bool top = across(box.top) || across(box.top + 1);
+    const bool bottom = across(box.bottom - 1) || across(box.bottom - 2);
+    if (top == bottom)
+        return 0;
+    return top ? 1 : -1;
+}
+
+void CLocOttava::ReadCarriedLines(std::size_t bandStart)
+{
+    if (!m_reader)
+        return;
+    const int d = m_staves->staves[static_cast<std::size_t>(m_current)].spacing;
+    for (const CRect& numeral : m_numerals) {
+        if (std::any_of(m_lines.begin() + static_cast<std::ptrdiff_t>(bandStart), m_lines.end(),
+                        [&](const TLine& line) { return Meets(line.rect, numeral); }))
+            continue;
+        // The corner stands past the closing bracket and at most one dash,
+        // its stroke level with the numeral's upper half (a line going up
+        // to its hook: the lower half).
+        const int middle = (numeral.top + numeral.bottom) / 2;
+        const CRect* corner = nullptr;
+        int direction = 0;
+        for (const CRect& box : m_corners) {
+            if (box.left < numeral.right || box.left - numeral.right >= 2 * d)
+                continue;
+            const int kind = HookCorner(box);
+            const bool level = kind == 1 ? box.top >= numeral.top - d / 2 && box.top < middle
+                                         : box.bottom > middle && box.bottom <= numeral.bottom + d / 2;
+            if (kind != 0 && level && (corner == nullptr || box.left < corner->left)) {
+                corner = &box;
+                direction = kind;
+            }
+        }
+        if (corner == nullptr)
+            continue;
+        const std::vector<CRect> between = [&] {
+            std::vector<CRect> dashes;
+            for (const CRect& dash : m_components)
+                if (dash.left >= numeral.right && dash.right <= corner->left)
+                    dashes.push_back(dash);
+            return dashes;
+        }();
+        if (between.size() > 1)
+            continue;
+        CRect area = numeral;
+        area.InflateRect(d, d / 2);
+        m_image->ClampRect(area);
+        const std::optional<std::vector<TOcrChar>> words = m_reader(area);
+        if (!words)
+            continue;
+        const auto word = std::find_if(words->begin(), words->end(), [&](const TOcrChar& read) {
+            return StartsWithEight(read) && Meets(read.Rect, numeral);
+        });
+        if (word == words->end())
+            continue;
+        TLine line;
+        line.rect = word->Rect;
+        line.rect |= numeral;
+        line.numeral = numeral;
+        // No dash stands over the last note the line raises: the corner does.
+        line.rect.right = corner->right;
+        line.stave = m_current;
+        line.dashes = between;
+        line.dashes.push_back(*corner);
+        line.direction = direction;
+        m_lines.push_back(std::move(line));
+    }
+}
+
+bool CLocOttava::ContinuesBehind(const TLine& line, const std::vector<CRect>& cluster) const
+{
+    // The dashes on either side are alike and in the same rows, the gap is
+    // no wider than a few letters, and across it the dashes' rows hold ink
+    // with no clear stretch a dash gap could not span.
+    const CRect& P = line.dashes.back();
+    const CRect& K = cluster.front();
+    const int d = m_staves->staves[static_cast<std::size_t>(m_current)].spacing;
+    if (K.top >= P.bottom || P.top >= K.bottom || !LikeDashes(P, K) || !LikeDashes(P, cluster[1])
+        || K.left - P.right >= 6 * d)
+        return false;
+    const int top = std::min(P.top, K.top);
+    const int bottom = std::max(P.bottom, K.bottom);
+    int clear = 0;
+    bool crossed = false;
+    for (int x = P.right; x < K.left; ++x) {
+        if (m_image->CountColumnBlack(x, top, bottom) > 0) {
+            crossed = true;
+            clear = 0;
+        } else if (++clear >= 2 * d || clear >= 3 * K.Width()) {
+            return false;
+        }
+    }
+    return crossed;
 }
 
 int CLocOttava::HookDirection(const std::vector<CRect>& dashes) const

@@ -67,8 +67,17 @@ private:
     // The numeral-sized piece just before the cluster's first dash that the
     // digit reader takes for an 8, where no word of the reading lies.
     std::optional<CRect> NumeralBefore(const std::vector<CRect>& cluster, const std::vector<TOcrChar>& words) const;
+    // An 8 in brackets with its hook a dash or none after it: the line
+    // carried on to the next system that ends over its first notes.
+    void ReadCarriedLines(std::size_t bandStart);
+    // 1 for a hook corner going down at its right edge from a stroke along
+    // its top, -1 for one going up from its bottom, 0 for another shape.
+    int HookCorner(const CRect& box) const;
     // Whether a cluster that holds no numeral goes on with the line.
     bool Continues(const TLine& line, const std::vector<CRect>& cluster) const;
+    // Whether a cluster beyond a longer gap goes on with the line behind
+    // ink that crosses the dashes' rows there.
+    bool ContinuesBehind(const TLine& line, const std::vector<CRect>& cluster) const;
     int HookDirection(const std::vector<CRect>& dashes) const;
     // The rows of clear space between the line's dashes and the nearest ink
     // on the side of the stave: the least that holds over half a spacing of
@@ -88,6 +97,9 @@ private:
     // to three wide: the numerals (a slim font's 8 is narrower than a
     // spacing).
     std::vector<CRect> m_numerals;
+    // The band's pieces from half a spacing to two high and narrower than a
+    // spacing: the hook corners of lines without dashes among them.
+    std::vector<CRect> m_corners;
     std::vector<std::vector<CRect>> m_clusters;
     std::vector<TLine> m_lines;
 };

@@ -81,7 +81,8 @@ TEST(OttavaFinderTest, TheWordBeforeTheDashesDecidesWhetherTheyAreALine)
         bool line;
     };
     for (const Case& c : {Case{"8va", true}, Case{"8", true}, Case{"g", true}, Case{"(8)", true}, Case{"-8", true},
-                          Case{"*8--", true}, Case{"*", false},
+                          Case{"*8--", true}, Case{"'8", true}, Case{"L8", true}, Case{"i8i", true},
+                          Case{"*", false}, Case{"L", false}, Case{"i", false},
                           Case{"15ma", false}, Case{"(15)", false}, Case{"1", false}, Case{"(", false},
                           Case{"", false}}) {
         SCOPED_TRACE(c.word);
@@ -135,6 +136,107 @@ TEST(OttavaFinderTest, ALineBrokenByASpeckOnADashGoesOnToItsLastDash)
         const CLocOttava::TLine& line = page.finder.Lines().front();
         EXPECT_EQ(line.rect.right, c.right);
         EXPECT_EQ(line.dashes.size(), c.lower ? 4U : 12U);
+    }
+}
+
+TEST(OttavaFinderTest, ALineGoesOnBehindWordsLaidAcrossItsDashes)
+{
+    // Four dashes at row 70, then ink across their rows from 148 to 176
+    // (a chord name), then six more dashes from 190: too far to follow the
+    // fourth dash, so they are a second cluster, read as what lies there.
+    struct Case {
+        const char* name;
+        const char* second;   // read at the second cluster
+        bool letters;
+        int gapInLetters;     // clear columns between the two letters
+        std::size_t lines;
+        int right;            // of the first line
+    };
+    const int all = 190 + 12 * 5 + 6;
+    for (const Case& c : {Case{"a chord name", "Am", true, 4, 1, all},
+                          Case{"nothing across the gap", "", false, 4, 1, 142},
+                          Case{"letters too far apart", "Am", true, 20, 1, 142},
+                          Case{"a new line's numeral", "8", true, 4, 2, 142}}) {
+        SCOPED_TRACE(c.name);
+        OttavaPage page;
+        page.finder.SetTextReader([&](const CRect& area) -> std::optional<std::vector<TOcrChar>> {
+            std::vector<TOcrChar> read(1);
+            read.front().Recognized = area.left < 100 ? "8va" : c.second;
+            read.front().Rect = area;
+            return read;
+        });
+        page.AddStave(100);
+        page.Dashes(100, 70, 4);
+        if (c.letters) {
+            page.Fill(148, 62, 160, 80);
+            page.Fill(160 + c.gapInLetters, 62, 172 + c.gapInLetters, 80);
+        }
+        page.Dashes(190, 70, 6);
+        page.Run();
+        ASSERT_EQ(page.finder.Lines().size(), c.lines);
+        EXPECT_EQ(page.finder.Lines().front().rect.right, c.right);
+        EXPECT_EQ(page.finder.Lines().front().dashes.size(), c.right == all ? 10U : 4U);
+    }
+}
+
+TEST(OttavaFinderTest, ABracketedNumeralWithAHookAndNoDashesIsALine)
+{
+    // A line carried on to the next system over its first note only: the
+    // 8 in brackets, at most one dash, and the hook's corner, a stroke
+    // along its top and down its right edge (below the stave: along its
+    // bottom and up).
+    enum Shape { kHook, kRoundedHook, kBracket, kStem };
+    struct Case {
+        const char* name;
+        const char* word;
+        bool below;
+        int dashes;
+        Shape shape;
+        bool line;
+    };
+    for (const Case& c : {Case{"hook", "(8)", false, 0, kHook, true}, Case{"read i8i", "i8i", false, 0, kHook, true},
+                          Case{"a dash, then the hook", "(8)", false, 1, kHook, true},
+                          Case{"a hook whose stroke starts round", "(8)", false, 0, kRoundedHook, true},
+                          Case{"under the stave", "(8)", true, 0, kHook, true},
+                          Case{"another numeral", "(3)", false, 0, kHook, false},
+                          Case{"a closing bracket", "(8)", false, 0, kBracket, false},
+                          Case{"a stem's end", "(8)", false, 0, kStem, false}}) {
+        SCOPED_TRACE(c.name);
+        OttavaPage page;
+        page.word = c.word;
+        page.AddStave(100);
+        const int top = c.below ? 170 : 60;   // the numeral's, 20 rows high
+        page.Fill(60, top, 76, top + 20);
+        for (int k = 0; k < c.dashes; ++k)
+            page.Fill(80 + 12 * k, top, 86 + 12 * k, top + 2);
+        const int x = 82 + 12 * c.dashes;   // the corner's left
+        const int stroke = c.below ? top + 18 : top;
+        const int from = c.below ? top + 8 : top;
+        if (c.shape == kHook) {
+            page.Fill(x, stroke, x + 8, stroke + 2);
+            page.Fill(x + 6, from, x + 8, from + 12);
+        } else if (c.shape == kRoundedHook) {
+            page.Fill(x + 2, stroke, x + 5, stroke + 1);
+            page.Fill(x, stroke + 1, x + 8, stroke + 3);
+            page.Fill(x + 6, from, x + 8, from + 12);
+        } else if (c.shape == kBracket) {
+            page.Fill(x, top, x + 2, top + 2);
+            page.Fill(x + 2, top + 2, x + 6, top + 3);
+            page.Fill(x + 4, top + 3, x + 8, top + 9);
+            page.Fill(x + 2, top + 9, x + 6, top + 10);
+            page.Fill(x, top + 10, x + 2, top + 12);
+        } else {
+            page.Fill(x, top, x + 3, top + 12);
+        }
+        page.Run();
+        ASSERT_EQ(page.finder.Lines().size(), c.line ? 1U : 0U);
+        if (!c.line)
+            continue;
+        const CLocOttava::TLine& line = page.finder.Lines().front();
+        EXPECT_EQ(line.direction, c.below ? -1 : 1);
+        EXPECT_EQ(line.rect.left, 60 - kOttavaSpacing);
+        EXPECT_EQ(line.rect.right, x + 8);
+        EXPECT_TRUE(page.finder.HitTest(CRect(x, stroke, x + 1, stroke + 1)));
     }
 }
 
