@@ -175,11 +175,20 @@ int CLocStem::ResolveFlagOverlap(CLocStem& other, int& out, const CStaveParams& 
 
 namespace {
 
+// Whether beam lines start at the stem's free end: the stem is one of a
+// beamed group's, no stray stroke beside a head.
+bool CarriesBeamLines(const CLocStem& stem)
+{
+    const TStemEndLines& lines = stem.endLines[stem.direction == 0 ? 0 : 1];
+    return lines.leftCount > 0 || lines.rightCount > 0;
+}
+
 // One of two single-note stems of opposite directions: both stay when
-// their heads matched, else the shorter one goes.
+// their heads matched, else the shorter one goes. Two stems that both carry
+// their beams' lines are the notes of two groups, their heads a step apart.
 int DecideSingleNotes(const CLocStem& A, const CLocStem& B, int matched, int& out)
 {
-    if (matched == 1)
+    if (matched == 1 || (CarriesBeamLines(A) && CarriesBeamLines(B)))
         return 0;
     out = A.rect.Height() < B.rect.Height() ? 1 : 0;
     return 1;

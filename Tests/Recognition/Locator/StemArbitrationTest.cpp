@@ -165,6 +165,41 @@ TEST(StemArbitrationTest, SharedHeadsOfTwoVoices)
     EXPECT_EQ(out, -1);
 }
 
+TEST(StemArbitrationTest, TwoStemsCarryingBeamLinesOnHeadsAStepApartBothStay)
+{
+    // The heads of two beamed groups a step apart, one stem up and one
+    // down, read as one head at two positions: only when both stems start
+    // beam lines at their free ends are they both notes; otherwise the
+    // shorter one, the stem down, goes as before.
+    struct Case {
+        const char* name;
+        bool upBeamed, downBeamed;
+        int result;
+    };
+    const Case cases[] = {
+        {"neither beamed", false, false, 1},
+        {"only the stem up", true, false, 1},
+        {"only the stem down", false, true, 1},
+        {"both beamed", true, true, 0},
+    };
+    const CStaveParams params = ArbitrationParams();
+    const CRect head(100, 100, 115, 110);
+    for (const Case& c : cases) {
+        CLocStem up = MakeArbitrationStem(CRect(115, 30, 118, 110), {{head, 1, 130}}, 0);
+        CLocStem down = MakeArbitrationStem(CRect(97, 100, 100, 170), {{head, 0, 131}}, 1);
+        up.endLines[0].leftCount = c.upBeamed ? 1 : 0;
+        // Lines at the head end are no beam of this stem's.
+        up.endLines[1].rightCount = 1;
+        down.endLines[1].rightCount = c.downBeamed ? 2 : 0;
+        int out = -1;
+        EXPECT_EQ(up.ResolveSharedHeads(down, out, params), c.result) << c.name;
+        if (c.result == 1)
+            EXPECT_EQ(out, 0) << c.name;
+        EXPECT_EQ(up.noteCount, 1) << c.name;
+        EXPECT_EQ(down.noteCount, 1) << c.name;
+    }
+}
+
 TEST(StemArbitrationTest, TheLeftStrokeOfANaturalSharingAHeadIsNoStem)
 {
     // A head below the stave with a stem down at its left; a natural for
