@@ -460,31 +460,11 @@ bool DigitShapeStandsClear(const CRleImage& image, const CRect& rect)
     return true;
 }
 
-bool InkCrossesAColumnThrice(const CRleImage& image, const CRect& rect)
-{
-    const int bottom = std::min(rect.bottom, image.GetHeight());
-    for (int x = std::max(0, rect.left); x < std::min(rect.right, image.GetWidth()); ++x) {
-        int strokes = 0;
-        for (int y = std::max(0, rect.top); y < bottom;) {
-            int from = y, to = y;
-            strokes += image.GetColumnRun(x, from, to) == 0 ? 1 : 0;
-            if (to <= y)
-                break;
-            y = to;
-        }
-        if (strokes >= 3)
-            return true;
-    }
-    return false;
-}
-
 namespace {
 
-// A 4's strokes cross no column of its box thrice. A 3 whose lower arm has
-// run into a beam, which the engine reads as a 4, crosses a good part of
-// its columns so; a speck of a scanned copy in a 4's triangle crosses a
-// column or two.
-bool InkBeliesFour(const CRleImage& image, const CRect& rect)
+// The columns of rect (clipped to the image) whose ink crosses them in three
+// strokes or more.
+int ColumnsCrossedThrice(const CRleImage& image, const CRect& rect)
 {
     const int bottom = std::min(rect.bottom, image.GetHeight());
     int thrice = 0;
@@ -499,6 +479,25 @@ bool InkBeliesFour(const CRleImage& image, const CRect& rect)
         }
         thrice += strokes >= 3 ? 1 : 0;
     }
+    return thrice;
+}
+
+} // namespace
+
+bool InkCrossesAColumnThrice(const CRleImage& image, const CRect& rect)
+{
+    return ColumnsCrossedThrice(image, rect) > 0;
+}
+
+namespace {
+
+// A 4's strokes cross no column of its box thrice. A 3 whose lower arm has
+// run into a beam, which the engine reads as a 4, crosses a good part of
+// its columns so; a speck of a scanned copy in a 4's triangle crosses a
+// column or two.
+bool InkBeliesFour(const CRleImage& image, const CRect& rect)
+{
+    const int thrice = ColumnsCrossedThrice(image, rect);
     return thrice >= 2 && 5 * thrice >= rect.Width();
 }
 

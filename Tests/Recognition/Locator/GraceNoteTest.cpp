@@ -1007,6 +1007,34 @@ void RedrawLeftOfStem(PageCut& cut, int from, int to, const std::string& runs, i
     }
 }
 
+// A bare stem's rows left of its column redrawn per case, and whether the
+// bare-stem search then finds a grace note on the cut.
+struct BareHeadCase {
+    const char* name;
+    int from, to;   // rows redrawn left of the stem
+    const char* runs;
+    int found;
+};
+
+void ExpectBareHeadCases(const char* cutName, const std::vector<BareHeadCase>& cases, const CRect& stem,
+                         int pageHeadWidth)
+{
+    const std::vector<PageCut> cuts =
+        ReadPageCuts(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/grace-bare-head-cut.txt");
+    const PageCut* cut = NamedCut(cuts, cutName);
+    ASSERT_NE(cut, nullptr);
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    for (const BareHeadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageCut drawn = *cut;
+        RedrawLeftOfStem(drawn, c.from, c.to, c.runs, 60);
+        CutSearch search(drawn);
+        ASSERT_TRUE(search.ready);
+        EXPECT_EQ(search.FindBare(classifier, stem, pageHeadWidth), c.found);
+    }
+}
+
 // The cut s00077-p1-barenatural holds a slashed grace note (head columns
 // 45 .. 62, rows 142 .. 156, S 20) standing over the natural of the chord
 // after it: no chord's search reaches it, and its stem (columns 60 .. 62)
@@ -1015,26 +1043,9 @@ void RedrawLeftOfStem(PageCut& cut, int from, int to, const std::string& runs, i
 // a head widened to an ordinary one's width gets no such cut and is none.
 TEST(GraceNoteTest, ABareStemsNarrowRoundHeadIsAlsoCutFromItsOwnLeftEdge)
 {
-    const std::vector<PageCut> cuts =
-        ReadPageCuts(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/grace-bare-head-cut.txt");
-    const PageCut* cut = NamedCut(cuts, "s00077-p1-barenatural");
-    ASSERT_NE(cut, nullptr);
-    CLinearGlyphClassifier classifier;
-    classifier.InitGraceNote();
-    struct Case {
-        const char* name;
-        int from, to;   // rows redrawn left of the stem
-        const char* runs;
-        int found;
-    };
-    for (const Case& c : {Case{"grace head", 0, 0, "", 1}, Case{"ordinary head's width", 144, 157, "38+22", 0}}) {
-        SCOPED_TRACE(c.name);
-        PageCut drawn = *cut;
-        RedrawLeftOfStem(drawn, c.from, c.to, c.runs, 60);
-        CutSearch search(drawn);
-        ASSERT_TRUE(search.ready);
-        EXPECT_EQ(search.FindBare(classifier, CRect(60, 96, 63, 153), 25), c.found);
-    }
+    ExpectBareHeadCases("s00077-p1-barenatural",
+                        {{"grace head", 0, 0, "", 1}, {"ordinary head's width", 144, 157, "38+22", 0}},
+                        CRect(60, 96, 63, 153), 25);
 }
 
 // The cut s00077-p2-worngrace is a slashed grace note (head columns 44 ..
@@ -1047,27 +1058,10 @@ TEST(GraceNoteTest, ABareStemsNarrowRoundHeadIsAlsoCutFromItsOwnLeftEdge)
 // as a flat's stroke has, is none.
 TEST(GraceNoteTest, ABareStemsRoundHeadOnAWornPageIsAGraceNoteWhateverTheClassifierAnswers)
 {
-    const std::vector<PageCut> cuts =
-        ReadPageCuts(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/grace-bare-head-cut.txt");
-    const PageCut* cut = NamedCut(cuts, "s00077-p2-worngrace");
-    ASSERT_NE(cut, nullptr);
-    CLinearGlyphClassifier classifier;
-    classifier.InitGraceNote();
-    struct Case {
-        const char* name;
-        int from, to;   // rows redrawn left of the stem
-        const char* runs;
-        int found;
-    };
-    for (const Case& c : {Case{"worn grace head", 0, 0, "", 1}, Case{"ordinary head's width", 144, 161, "34+26", 0},
-                          Case{"tall bowl", 144, 172, "46+14", 0}}) {
-        SCOPED_TRACE(c.name);
-        PageCut drawn = *cut;
-        RedrawLeftOfStem(drawn, c.from, c.to, c.runs, 60);
-        CutSearch search(drawn);
-        ASSERT_TRUE(search.ready);
-        EXPECT_EQ(search.FindBare(classifier, CRect(60, 96, 63, 155), 26), c.found);
-    }
+    ExpectBareHeadCases("s00077-p2-worngrace",
+                        {{"worn grace head", 0, 0, "", 1}, {"ordinary head's width", 144, 161, "34+26", 0},
+                         {"tall bowl", 144, 172, "46+14", 0}},
+                        CRect(60, 96, 63, 155), 26);
 }
 
 // The cut s00002-p1-longgrace holds a grace note whose stem is 3.3
