@@ -10,6 +10,13 @@ void CLocNote::Reset()
     *this = CLocNote(owner);
 }
 
+void CLocNote::ClearAccidental()
+{
+    accidental = -1;
+    accidentalRect.SetRectEmpty();
+    accidentalValue = 0;
+}
+
 void CLocNote::Init(int code, const CRect& head, int isTaken)
 {
     Reset();

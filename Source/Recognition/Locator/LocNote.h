@@ -21,6 +21,8 @@ public:
 
     // Every field back to its empty state; the page stays.
     void Reset();
+    // The accidental found in front of the head dropped.
+    void ClearAccidental();
     // A head at the staff position with its rectangle; taken as given.
     void Init(int position, const CRect& head, int isTaken);
 

@@ -29,13 +29,6 @@ bool LiesWithin(const CRect& inner, const CRect& outer)
     return common.IntersectRect(&inner, &outer) != 0 && common == inner;
 }
 
-void ClearAccidental(CLocNote& note)
-{
-    note.accidental = -1;
-    note.accidentalRect.SetRectEmpty();
-    note.accidentalValue = 0;
-}
-
 // Removes the heads drop picks (by slot and head), from the last slot to
 // the first so that the slots still to be asked keep their index.
 template <typename Pred> bool RemoveHeadsWhere(CLocStem& stem, Pred drop)
@@ -62,7 +55,7 @@ bool CLocStem::ClearSharedAccidentals(const CLocStem& other, const CStaveParams&
         for (int a = 0; a < noteCount; ++a) {
             CLocNote& mine = notes[static_cast<std::size_t>(a)];
             if (mine.accidental != -1 && OverlapsBy(mine.accidentalRect, theirs.accidentalRect, w0, h0)) {
-                ClearAccidental(mine);
+                mine.ClearAccidental();
                 changed = true;
             }
         }
@@ -86,7 +79,7 @@ bool CLocStem::CheckKeySignature(const CLocMgrKeySign::TKeySignData& entry, int&
             out = 1;
             return true;
         }
-        ClearAccidental(note);
+        note.ClearAccidental();
         result = true;
     }
     return result;

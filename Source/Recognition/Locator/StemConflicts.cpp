@@ -88,22 +88,25 @@ void CLocPage::DropOverlappingAccidentals()
 
 void CLocPage::DropAccidentalsInTimeSigns()
 {
-    for (int i = 0; i < timeSigns.GetCount(); ++i) {
-        const CLocMgr::TLocMgrData& sign = *timeSigns.GetAt(i);
-        if (sign.stave < 0 || sign.stave >= GetStaveCount())
-            continue;
-        CLocStave* stave = StaveAt(sign.stave);
+    // A signature is one entry a system, with a part on each of its staves;
+    // the entry's box spans them all, so each part is asked on its own.
+    for (int s = 0; s < GetStaveCount(); ++s) {
+        CLocStave* stave = StaveAt(s);
         for (int k = 0; k < stave->GetStemCount(); ++k) {
             CLocStem& stem = *stave->GetStem(k);
             bool changed = false;
             for (int n = 0; n < stem.noteCount; ++n) {
                 CLocNote& note = stem.notes[static_cast<std::size_t>(n)];
-                if (note.accidental != -1 && sign.rect.PtInRect(note.accidentalRect.CenterPoint())) {
-                    note.accidental = -1;
-                    note.accidentalRect.SetRectEmpty();
-                    note.accidentalValue = 0;
-                    changed = true;
-                }
+                if (note.accidental == -1)
+                    continue;
+                const CPoint centre = note.accidentalRect.CenterPoint();
+                for (int e = 0; e < timeSigns.GetCount() && note.accidental != -1; ++e)
+                    for (const CLocMgrTimeSign::TTimeSignPart& part : timeSigns.Entry(e).parts)
+                        if (part.rect.PtInRect(centre)) {
+                            note.ClearAccidental();
+                            changed = true;
+                            break;
+                        }
             }
             if (changed)
                 stem.UpdateBounds(true);

@@ -926,9 +926,7 @@ void CLocPage::DropAccidentalsOfGraceNotes()
                 if (head.accidental <= 0 || head.accidentalRect.IsRectEmpty() || graceNotes.MaxOverlapArea(box) == 0
                     || !CLocStem::IsGraceStemAtFoot(image, InclusiveShortRect(head.accidentalRect), spacing))
                     continue;
-                head.accidental = -1;
-                head.accidentalRect.SetRectEmpty();
-                head.accidentalValue = 0;
+                head.ClearAccidental();
             }
         }
     }

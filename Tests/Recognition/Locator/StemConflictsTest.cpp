@@ -273,30 +273,34 @@ TEST(StemConflictsTest, OverlappingStemsShareNoAccidental)
 }
 
 // The lower digit of a time signature before the first head reads as that
-// head's sharp: an accidental centred within a located signature of its
-// stave goes; one beside the signature, or within another stave's, stays.
+// head's sharp: an accidental centred within a part of a located signature
+// goes, on any stave of the system; one beside the signature stays, and so
+// does one that only the entry's box spanning both staves holds (between
+// the parts, in the gap between the staves).
 TEST(StemConflictsTest, AnAccidentalWithinATimeSignatureIsOneOfItsDigits)
 {
     struct Case {
         const char* name;
-        CRect sign;
         int stave;
+        CRect accidental;
         int kept;
     };
-    for (const Case& c : {Case{"on the lower digit", CRect(185, 100, 215, 182), 0, -1},
-                          Case{"beside the signature", CRect(150, 100, 180, 182), 0, 128},
-                          Case{"on another stave's", CRect(185, 100, 215, 182), 1, 128}}) {
+    for (const Case& c : {Case{"on the upper stave's lower digit", 0, CRect(188, 140, 212, 175), -1},
+                          Case{"on the lower stave's lower digit", 1, CRect(188, 340, 212, 375), -1},
+                          Case{"beside the signature", 0, CRect(150, 140, 170, 175), 128},
+                          Case{"between the staves", 1, CRect(188, 230, 212, 250), 128}}) {
         SCOPED_TRACE(c.name);
         ConflictPage page(2);
-        CLocStem& stem = page.AddStem(0, 245, 100, 170);
-        CLocNote& head = ConflictPage::AddHead(stem, CRect(225, 150, 245, 170));
-        ConflictPage::AddAccidental(head, CRect(188, 140, 212, 175));
+        const int head = c.accidental.top + 10;
+        CLocStem& stem = page.AddStem(c.stave, 245, head - 50, head + 20);
+        ConflictPage::AddAccidental(ConflictPage::AddHead(stem, CRect(225, head, 245, head + 20)), c.accidental);
         stem.UpdateBounds(true);
-        page.page.timeSigns.Add(c.stave, c.sign);
+        page.page.timeSigns.AddOrExtendLast(true, 0, CRect(185, 100, 215, 182), 3, 8);
+        page.page.timeSigns.AddOrExtendLast(false, 1, CRect(185, 300, 215, 382), 3, 8);
         page.page.DropAccidentalsInTimeSigns();
-        const CLocStem& kept = *page.page.StaveAt(0)->GetStem(0);
+        const CLocStem& kept = *page.page.StaveAt(c.stave)->GetStem(0);
         EXPECT_EQ(kept.notes[0].accidental, c.kept);
-        EXPECT_EQ(kept.bounds.left, c.kept == -1 ? 225 : 188);
+        EXPECT_EQ(kept.bounds.left, c.kept == -1 ? 225 : c.accidental.left);
     }
 }
 
