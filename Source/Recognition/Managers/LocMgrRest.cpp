@@ -181,6 +181,9 @@ TXYWHRect CLocMgrRest::DotUnderStroke(const CRect& r, int S, const TStaveInfo& i
     const int smallest = std::max(4, (lineWidth * 3 + 1) / 2);
     const int largest = (S * 4 + 3) / 6;
     const int x0 = r.right, width = static_cast<int>(1.2 * S);
+    // A dot needs a column of ink on either side of it within the window.
+    if (width < 3)
+        return {};
     const int y0 = r.top - static_cast<int>(0.3 * S), y1 = r.bottom;
     const TStaveLines lines = StaveLinesAt(info, x0 + width / 2);
     const auto onLine = [&](int from, int to) {
@@ -306,6 +309,8 @@ bool CLocMgrRest::InsideHeadsAccidental(const CRect& r, int stave) const
         return false;
     const TXYWHRect box = ToXYWH(r);
     const long long area = static_cast<long long>(box.width) * box.height;
+    if (area <= 0)
+        return false;
     for (int k = 0; k < locStave->GetStemCount(); ++k) {
         const CLocStem& stem = *locStave->GetStem(k);
         for (int n = 0; n < stem.noteCount; ++n) {
