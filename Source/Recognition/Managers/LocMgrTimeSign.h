@@ -158,7 +158,10 @@ public:
     // digit's thickened stroke and loop taken for a stem and its head)
     // are a signature when another stave of the system reads the same pair
     // at their columns (notes do not repeat so on the staves of a system),
-    // or when every such stem is wider than any stem is drawn.
+    // or when every such stem is wider than any stem is drawn. The held
+    // numbers then face the rule every candidate does, that a signature
+    // stands on most staves of its system: the wide strokes alone keep
+    // numbers on a one-stave system only.
     void AddHeldNumbers(TCandidates& candidates, const std::vector<TPartialRead>& held);
     // Whether the stems with notes on rows and columns of r are all wider
     // than a fifth of a spacing (and there is one).
