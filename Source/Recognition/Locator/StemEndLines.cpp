@@ -254,9 +254,9 @@ void CLocStem::ExtendEndLines(int end, const CStaveParams& params)
                             && insideStem(b);
             // Worn ink can fill the gap before a line, so that the line is
             // found joined to the one before it, at the searched row itself:
-            // its place then shows only at its far edge. A run longer than
-            // a line and a gap is other ink across the beam; on a coarse
-            // page the gap is a pixel or two and a line found at the
+            // its place then shows only at its far edge. A run past four
+            // fifths of a line and a gap is other ink across the beam; on a
+            // coarse page the gap is a pixel or two and a line found at the
             // searched row is where it is drawn.
             const int shift = farRow - b;
             if (accepted && a == rowA && u.S >= CStaveParams::kFineSpacing && shift * Sign(pitch) > 0

@@ -587,8 +587,9 @@ CRect WithoutThinTails(const CRleImage& image, const CRect& crop, int thin)
     if (bestRight <= bestLeft)
         return CRect();
     // A line crossing the number leaves a tail at least as long as a thin
-    // column's ink is tall; a column or two cut off is the rounded edge of
-    // the shape itself, which the crop has already shown the reader.
+    // column's ink is tall; a column or two cut off (or a white margin as
+    // narrow) is the rounded edge of the shape itself, which the crop has
+    // already shown the reader.
     if (bestLeft - left < thin && right - bestRight < thin)
         return CRect();
     // A digit ends within the crop's rows; stems or a sign's strokes
@@ -840,9 +841,8 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
         numberRect = r;
         digit = OcrDigit(numberRect, reader);
         // A number's digit is taller than wide; a rest, a slur's piece or
-        // a sign the engine takes for one need not be. Beside a number a
-        // shape read as a digit still counts, whatever its box: the pair
-        // is then no number.
+        // a sign the engine takes for one need not be. A second digit
+        // beside a number is read whatever its box.
         if (!oneDigit && numberRect.Width() > numberRect.Height())
             digit = -1;
         return digit >= 0 && !(digit == 4 && InkBeliesFour(*reader.image, numberRect));
