@@ -4,12 +4,14 @@
 #include "Locator/DigitList.h"
 
 #include "Locator/LocPage.h"
+#include "Locator/RleImage.h"
 #include "Locator/StaveParams.h"
 #include "Staves/StaveRecords.h"
 #include "vantor/Vantor.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 namespace jx {
 
@@ -25,6 +27,33 @@ std::string WordText(const CString& recognized)
     for (std::size_t at = text.find(dash); at != std::string::npos; at = text.find(dash, at + 1))
         text.replace(at, dash.size(), "-");
     return text;
+}
+
+// A number set close beyond the stave's outer line joins it where strokes
+// thicken, as on a scanned copy: its box then holds the line's rows and
+// comes out taller than any number. The box without the rows by the line
+// whose ink runs on past a side of the box or that hold none (a turned
+// page slants the line across rows).
+TXYWHRect WithoutJoinedOuterLine(const TXYWHRect& box, const CRleImage& image, const TStaveInfo& stave)
+{
+    int top = 0, bottom = 0;
+    GetStaveEdgesAt(stave, box.x + box.width / 2, top, bottom);
+    // How far from its recorded row a thickened line's rows reach.
+    const int reach = stave.LineThickness() + 1;
+    const int right = box.x + box.width;
+    const auto lineRow = [&](int y) {
+        int from = box.x, to = box.x;
+        if (image.GetRowRun(from, to, y) == 0 ? from < box.x : to >= right)
+            return true;
+        from = to = right - 1;
+        return image.GetRowRun(from, to, y) == 0 && to > right;
+    };
+    int y0 = box.y, y1 = box.y + box.height;
+    while (y0 < y1 && std::abs(y0 - bottom) <= reach && lineRow(y0))
+        ++y0;
+    while (y1 > y0 && std::abs(y1 - 1 - top) <= reach && lineRow(y1 - 1))
+        --y1;
+    return {box.x, y0, box.width, y1 - y0};
 }
 
 } // namespace
@@ -107,14 +136,17 @@ int CDigitList::Classify(const TXYWHRect& sample) const
     return front->ClassifySingleDigit({sample.x, sample.y, sample.width, sample.height}).code;
 }
 
-bool CDigitList::TryAdd(const TXYWHRect& box, int stave, const CStaveParams& params)
+bool CDigitList::TryAdd(const TXYWHRect& candidate, int stave, const CStaveParams& params)
 {
-    if (!page->IsRectInPage(box.x, box.y, box.width, box.height) || stave < 0 || stave >= page->GetStaveCount()
-        || params.staveInfo == nullptr)
+    if (!page->IsRectInPage(candidate.x, candidate.y, candidate.width, candidate.height) || stave < 0
+        || stave >= page->GetStaveCount() || params.staveInfo == nullptr)
         return false;
-    if (OverSignature(box, stave))
+    if (OverSignature(candidate, stave))
         return false;
     const int S = params.staveInfo->spacing;
+    const TXYWHRect box = TallerThanTupletNumber(candidate.height, S)
+                              ? WithoutJoinedOuterLine(candidate, page->GetImage(), *params.staveInfo)
+                              : candidate;
     const int w = box.width, h = box.height;
     if (w < (S + 2) / 4 || h < (3 * S + 2) / 4 || h < w || TallerThanTupletNumber(h, S))
         return false;

@@ -48,6 +48,8 @@ public:
     // Replaces the page's digit net (null goes back to the net).
     void SetClassifier(TClassifier classifier) { m_classify = std::move(classifier); }
 
+    // A candidate taller than a tuplet's number is first freed of the rows
+    // of a stave's outer line that a thickened number has joined.
     bool TryAdd(const TXYWHRect& box, int stave, const CStaveParams& params);
     // The digit the net reads in box, -1 for none or a box whose sample
     // square leaves the page.

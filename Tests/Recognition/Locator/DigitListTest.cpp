@@ -70,6 +70,37 @@ TEST(DigitListTest, OnlySmallUprightBoxesAreReadAsDigits)
     }
 }
 
+// A number drawn 42 rows tall and joined to the stave's outer line, as a
+// thickened copy joins them, comes as a box holding the line's three rows
+// too: without them it is kept for the tuplet numbers. A shape as tall
+// standing clear of the lines is still too tall.
+TEST(DigitListTest, ANumberJoinedToAnOuterLineIsTakenWithoutTheLinesRows)
+{
+    const struct {
+        const char* name;
+        int digitTop, digitHeight;
+        TXYWHRect candidate;
+        bool tall;
+    } cases[] = {{"under the last line", 233, 42, {200, 230, 24, 45}, true},
+                 {"over the first line", 108, 42, {300, 108, 24, 45}, true},
+                 {"clear of the lines", 40, 45, {400, 40, 24, 45}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DigitPage page;
+        const int x = c.candidate.x;
+        // A digit's outline: narrower at its top and foot than at its bowl.
+        page.Fill(x + 3, c.digitTop, x + 21, c.digitTop + c.digitHeight);
+        page.Fill(x, c.digitTop + 10, x + 24, c.digitTop + 30);
+        CDigitList& digits = page.Ready();
+        EXPECT_FALSE(digits.TryAdd(c.candidate, 0, page.Params(0)));
+        ASSERT_EQ(digits.tallBoxes.size(), c.tall ? 1u : 0u);
+        if (c.tall) {
+            EXPECT_EQ(digits.tallBoxes[0].y, c.digitTop);
+            EXPECT_EQ(digits.tallBoxes[0].height, 42);
+        }
+    }
+}
+
 TEST(DigitListTest, SignaturesWordsAndAMissingEngineKeepCandidatesOut)
 {
     const TXYWHRect box{200, 100, 8, 16};
