@@ -112,10 +112,17 @@ void AppendArticulations(QJsonArray& tokens, const CStemChunk& chord, const QJso
     }
 }
 
+// A measure rest is engraved about the middle of its measure's room, a
+// whole rest on its beat at the room's start: the least event position, in
+// the room's 32768ths, of a lone whole rest read as the measure's rest.
+// Whole rests stand within the room's first eighth, measure rests from its
+// first quarter on; this lies between.
+constexpr std::int32_t kMeasureRestLeastPosition = 32768 * 18 / 100;
+
 // The notes and rests of a measure, each chord note a token of its own with
 // its printed accidental and the chord's marks after it, an arpeggio before
 // its chord, a beam before its first chord; the one whole rest of a measure
-// is its measure rest.
+// is its measure rest unless it stands at the measure's start.
 void AppendEvents(QJsonArray& tokens, const CMeasure& bar, int measure, int staff)
 {
     int events = 0, rests = 0;
@@ -126,7 +133,8 @@ void AppendEvents(QJsonArray& tokens, const CMeasure& bar, int measure, int staf
             for (int v = 0; v < kEventVoiceSlots; ++v)
                 if (const auto* rest = dynamic_cast<const CRestChunk*>(event->GetDurationVoice(v))) {
                     ++rests;
-                    wholeRest = rest->GetCode() == 2 && rest->GetDots() == 0 ? rest : nullptr;
+                    const bool centred = event->GetPosition() >= kMeasureRestLeastPosition;
+                    wholeRest = rest->GetCode() == 2 && rest->GetDots() == 0 && centred ? rest : nullptr;
                 }
         }
     for (std::size_t i = 0; i < bar.GetChunkCount(); ++i) {

@@ -13,6 +13,7 @@
 #include "Items/CJumpChunk.h"
 #include "Items/CLongChunkEnd.h"
 #include "Items/CNoteChunk.h"
+#include "Items/CRestChunk.h"
 #include "Items/CSlurChunkData.h"
 #include "Items/CStemArticulations.h"
 #include "Items/CStemChunk.h"
@@ -285,6 +286,40 @@ TEST(ScoreTokensTest, AGraceNoteLeavesItsMainNoteAtItsWrittenOnset)
             marks.push_back((t["onset"].toString() + QLatin1Char(' ') + t["value"].toString()).toStdString());
     const std::vector<std::string> expectedMarks = {"1/4 mf"};
     EXPECT_EQ(marks, expectedMarks);
+}
+
+// A lone whole rest about the middle of its measure is the measure's rest;
+// one standing at the measure's start is a whole rest on the first beat.
+TEST(ScoreTokensTest, ALoneWholeRestIsTheMeasuresRestOnlyAwayFromItsStart)
+{
+    struct Case {
+        const char* name;
+        std::int32_t position;
+        const char* kind;
+    };
+    for (const Case& c : {Case{"centred", 32768 * 45 / 100, "mrest"}, Case{"a quarter in", 32768 / 4, "mrest"},
+                          Case{"at the start", 32768 * 5 / 100, "rest"}, Case{"at position 0", 0, "rest"}}) {
+        SCOPED_TRACE(c.name);
+        test::LoadedScore loaded(ReadSample());
+        ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
+        const CSystem& column = *loaded.score.GetPart(0)->GetSystemManager()->GetSystem(0);
+        CMeasure& bar = *column.GetMeasure(0);
+        bar.DeleteContentsDirect(nullptr, false);
+        auto placed = std::make_unique<CVerticalEventChunk>(9001);
+        placed->SetPositionRaw(c.position);
+        auto& event = static_cast<CVerticalEventChunk&>(bar.InsertChunk(std::move(placed)));
+        std::unique_ptr<CDurationChunk> owned = std::make_unique<CRestChunk>(9002, 2, 0);
+        ASSERT_TRUE(CDurationChunk::SetVerticalEvent(owned, event));
+        bar.RecalcTimes(false);
+
+        std::vector<std::pair<std::string, std::string>> rests;
+        for (const QJsonValue token : ScoreTokensOfColumns({&column}, {0}))
+            if (const QJsonObject t = token.toObject();
+                (t["kind"] == "rest" || t["kind"] == "mrest") && t["staff"] == 1 && t["measure"] == 1)
+                rests.emplace_back(t["kind"].toString().toStdString(), t["value"].toString().toStdString());
+        const std::vector<std::pair<std::string, std::string>> expected = {{c.kind, "1"}};
+        EXPECT_EQ(rests, expected);
+    }
 }
 
 // Notes under a percussion clef have no pitch: they are named by their
