@@ -584,13 +584,7 @@ CRect WithoutThinTails(const CRleImage& image, const CRect& crop, int thin)
             bestRight = x;
         }
     }
-    if (bestRight <= bestLeft)
-        return CRect();
-    // A line crossing the number leaves a tail at least as long as a thin
-    // column's ink is tall; a column or two cut off (or a white margin as
-    // narrow) is the rounded edge of the shape itself, which the crop has
-    // already shown the reader.
-    if (bestLeft - left < thin && right - bestRight < thin)
+    if (bestRight <= bestLeft || (bestLeft == left && bestRight == right))
         return CRect();
     // A digit ends within the crop's rows; stems or a sign's strokes
     // running on past them are no number a line crosses.

@@ -93,9 +93,9 @@ bool InkCrossesAColumnThrice(const CRleImage& image, const CRect& rect);
 CRect TrimOverrunRows(const CRleImage& image, const CRect& crop);
 // The widest run of the crop's columns that are no thin tail, a column
 // whose ink in the crop is at most one run of at most thin pixels (a
-// slur's or a bracket's line crossing the number); empty when none is kept,
-// when fewer than thin columns go on either side, or when the ink of the
-// columns kept runs on past the crop's top or bottom.
+// slur's or a bracket's line crossing the number); empty when every column
+// is kept or none is, or when the ink of the columns kept runs on past the
+// crop's top or bottom.
 CRect WithoutThinTails(const CRleImage& image, const CRect& crop, int thin);
 // The digit read in rect, or 6 for an 8 whose ink holds one bowl only,
 // filling much of its lower half: a thickened 6's curl comes near its bowl

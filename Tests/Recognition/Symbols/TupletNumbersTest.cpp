@@ -474,7 +474,6 @@ TEST(TupletNumbersTest, ACropLosesTheThinTailsOfALineCrossingTheDigit)
          CRect(300, 100, 312, 120)},
         {"beam-thick tail", {CRect(312, 108, 330, 114)}, CRect(300, 100, 330, 120), CRect()},
         {"no tail", {}, CRect(300, 100, 312, 120), CRect()},
-        {"a shape's rounded edge, two columns wide", {CRect(298, 108, 300, 112)}, CRect(298, 100, 312, 120), CRect()},
         {"the tail alone", {CRect(284, 109, 330, 111)}, CRect(314, 100, 330, 120), CRect()},
         {"a stem running on below", {CRect(284, 109, 330, 111), CRect(308, 120, 312, 140)},
          CRect(284, 100, 330, 120), CRect()}};
