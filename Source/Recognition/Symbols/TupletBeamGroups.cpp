@@ -114,6 +114,15 @@ std::pair<int, int> MirroredGroupEnds(const TLineBand& band, int x, int side, in
     return {std::min(band.x0, first), std::max(band.x1, last)};
 }
 
+// Whether a group ending at x1 ends within the stave's lines: a number
+// centred on a group running on past their end is a page number's digit
+// over the system's last beam. (A group reaching left over the clef is
+// refused by the measure signs it crosses.)
+bool EndsWithinStaveLines(const CStaveParams& params, int x1)
+{
+    return params.staveInfo == nullptr || x1 <= params.staveInfo->rightX;
+}
+
 // Whether the stem runs through the rect over all its rows.
 bool StemRunsThrough(const CRect& stem, const CRect& rect)
 {
@@ -615,7 +624,7 @@ bool CLocArches::FindNumberAtBeamEnd(const TLineBand& band, int beamIndex, CTupl
         // keeps to one measure: one reaching over a barline, clef, key or
         // time signature is another sign's at the beam's end (a segno).
         const auto [x0, x1] = MirroredGroupEnds(band, cx, side, N);
-        if (CrossesMeasureSign(stave, x0, x1))
+        if (CrossesMeasureSign(stave, x0, x1) || !EndsWithinStaveLines(*params, x1))
             continue;
         FillGroupTuplet(tuplet, band, x0, x1, numberRect, numberRect, value, stave, side, N);
         return true;
@@ -751,6 +760,8 @@ bool CLocArches::FindKnownNumberBesideBeam(const TLineBand& band, int beamIndex,
         return false;
     // The number stands over the middle of the whole group.
     const auto [x0, x1] = MirroredGroupEnds(band, (best.left + best.right) / 2, side, params->headWidthB);
+    if (!EndsWithinStaveLines(*params, x1))
+        return false;
     FillGroupTuplet(tuplet, band, x0, x1, best, best, bestValue, stave, side, params->headWidthB);
     return true;
 }

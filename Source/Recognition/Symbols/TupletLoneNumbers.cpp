@@ -49,8 +49,24 @@ struct TGroupMember {
     CRect columns;
     int slot = -1;
     int lines = -1;
+    // A chord's stem column when the stem points towards the number, else
+    // the centre: a group's number centres its stems on that side.
+    int towardsNumber = 0;
     int Centre() const { return (columns.left + columns.right) / 2; }
 };
+
+// The column a chord's number side is measured from: its stem's when the
+// stem runs from the heads towards the number (side -1 above, 1 below).
+int TowardsNumber(const CLocStem& stem, const CRect& columns, int side)
+{
+    int headsTop = INT_MAX, headsBottom = INT_MIN;
+    for (int k = 0; k < stem.noteCount; ++k) {
+        headsTop = std::min(headsTop, static_cast<int>(stem.notes[static_cast<std::size_t>(k)].rect.top));
+        headsBottom = std::max(headsBottom, static_cast<int>(stem.notes[static_cast<std::size_t>(k)].rect.bottom));
+    }
+    const bool towards = side < 0 ? stem.rect.top < headsTop : stem.rect.bottom > headsBottom;
+    return towards ? (stem.rect.left + stem.rect.right) / 2 : (columns.left + columns.right) / 2;
+}
 
 // A chord's lines of value: its flags or its most beam lines at either end.
 int ValueLines(const CLocStem& stem)
@@ -63,22 +79,61 @@ int ValueLines(const CLocStem& stem)
     return lines;
 }
 
-// Whether the members from first to last fill the number's count of their
-// shortest value, dots aside: five sixteenths under a five, a quarter and an
-// eighth under a three.
-bool FillsNumber(const std::vector<TGroupMember>& members, int first, int last, int number)
+// The units the members from first to last make of their shortest value,
+// dots aside, a bare chord counted as restValue lines when that is 0 or
+// more (its beam left unprinted over the group's rests); -1 when a member
+// has no value of lines.
+int GroupUnits(const std::vector<TGroupMember>& members, int first, int last, int number, int restValue)
 {
+    const auto linesOf = [&](const TGroupMember& m) {
+        return m.slot >= 0 && m.lines == 0 && restValue >= 0 ? restValue : m.lines;
+    };
     int shortest = 0;
     for (int k = first; k <= last; ++k) {
-        const int lines = members[static_cast<std::size_t>(k)].lines;
+        const int lines = linesOf(members[static_cast<std::size_t>(k)]);
         if (lines < 0)
-            return false;
+            return -1;
         shortest = std::max(shortest, lines);
     }
     int units = 0;
     for (int k = first; k <= last && units <= number; ++k)
-        units += 1 << (shortest - members[static_cast<std::size_t>(k)].lines);
-    return units == number;
+        units += 1 << (shortest - linesOf(members[static_cast<std::size_t>(k)]));
+    return units;
+}
+
+// The value of the group's rests when they are all of one value of an
+// eighth or shorter, else -1.
+int GroupRestValue(const std::vector<TGroupMember>& members, int first, int last)
+{
+    int value = -1;
+    for (int k = first; k <= last; ++k) {
+        const TGroupMember& m = members[static_cast<std::size_t>(k)];
+        if (m.slot >= 0)
+            continue;
+        if (m.lines < 1 || (value >= 0 && m.lines != value))
+            return -1;
+        value = m.lines;
+    }
+    return value;
+}
+
+// Whether the members from first to last fill the number's count of their
+// shortest value, dots aside: five sixteenths under a five, a quarter and an
+// eighth under a three. A chord of a beamed group that has only rests
+// besides stands with a bare stem, its beam unprinted: an eighth and two
+// eighth rests under a three read as a quarter and two rests, which fill
+// four. Such a chord counts at its rests' value when its own does not fill
+// the number; rests then says so.
+bool FillsNumber(const std::vector<TGroupMember>& members, int first, int last, int number, bool* rests = nullptr)
+{
+    if (GroupUnits(members, first, last, number, -1) == number)
+        return true;
+    const int restValue = GroupRestValue(members, first, last);
+    if (restValue < 0 || GroupUnits(members, first, last, number, restValue) != number)
+        return false;
+    if (rests != nullptr)
+        *rests = true;
+    return true;
 }
 
 // The stave's chords with its rests, from left to right.
@@ -133,6 +188,18 @@ void TakeRestValue(const CLocPage& page, int stave, CLocStem& before, CLocStem& 
     if (count != 1 || kind < 5)
         return;
     before.unprintedLines = after.unprintedLines = kind - 4;
+}
+
+// The bare chords of a group that fills its number only at its rests'
+// value take that value, their beam unprinted.
+void TakeGroupRestValue(CLocStave& stave, const std::vector<TGroupMember>& members, int first, int last)
+{
+    const int value = GroupRestValue(members, first, last);
+    for (int k = first; k <= last; ++k) {
+        const TGroupMember& m = members[static_cast<std::size_t>(k)];
+        if (m.slot >= 0 && m.lines == 0)
+            stave.GetStem(m.slot)->unprintedLines = value;
+    }
 }
 
 } // namespace
@@ -193,12 +260,23 @@ void CLocArches::AddLoneNumberTuplet(CRect digit, int value)
     // nearest the number, neither of a beamed group.
     CLocStave& stave = *m_pPage->StaveAt(s);
     std::vector<TGroupMember> members;
-    for (int k = 0; k < stave.GetStemCount(); ++k)
-        if (stave.GetStem(k)->noteCount > 0)
-            members.push_back({ChordColumns(*stave.GetStem(k)), k, ValueLines(*stave.GetStem(k))});
+    for (int k = 0; k < stave.GetStemCount(); ++k) {
+        const CLocStem& stem = *stave.GetStem(k);
+        if (stem.noteCount > 0) {
+            const CRect columns = ChordColumns(stem);
+            members.push_back({columns, k, ValueLines(stem), TowardsNumber(stem, columns, side)});
+        }
+    }
     const int N = params->headWidthB;
     const auto centred = [&](const TGroupMember& left, const TGroupMember& right) {
         return std::abs((cx - left.Centre()) - (right.Centre() - cx)) <= N / 2;
+    };
+    // A group of a chord and rests centres the chord's stem on the
+    // number's side and the rests' middles.
+    const auto stemsCentred = [&](const TGroupMember& left, const TGroupMember& right) {
+        const int l = left.slot >= 0 ? left.towardsNumber : left.Centre();
+        const int r = right.slot >= 0 ? right.towardsNumber : right.Centre();
+        return (left.slot < 0) != (right.slot < 0) && std::abs((cx - l) - (r - cx)) <= N / 2;
     };
     int nearLeft = -1, nearRight = -1;
     for (int k = 0; k < static_cast<int>(members.size()); ++k) {
@@ -234,7 +312,8 @@ void CLocArches::AddLoneNumberTuplet(CRect digit, int value)
             for (int b = a + 1; b < count && b - a < most; ++b) {
                 const TGroupMember& left = members[static_cast<std::size_t>(a)];
                 const TGroupMember& right = members[static_cast<std::size_t>(b)];
-                if (right.columns.left < digit.right || (left.slot < 0 && right.slot < 0) || !centred(left, right)
+                if (right.columns.left < digit.right || (left.slot < 0 && right.slot < 0)
+                    || !(centred(left, right) || stemsCentred(left, right))
                     || b - a + 1 <= span || (value > 0 && !FillsNumber(members, a, b, value))
                     || (left.slot >= 0 && right.slot >= 0 && OneBeamJoins(*m_pPage, s, left.slot, right.slot)))
                     continue;
@@ -284,6 +363,9 @@ void CLocArches::AddLoneNumberTuplet(CRect digit, int value)
     tuplets.push_back(std::make_unique<CTuplet>(tuplet));
     if (value == 3 && before >= 0 && after >= 0)
         TakeRestValue(*m_pPage, s, *stave.GetStem(before), *stave.GetStem(after), left, right);
+    bool rests = false;
+    if (span > 0 && FillsNumber(members, firstIndex, firstIndex + span - 1, value, &rests) && rests)
+        TakeGroupRestValue(stave, members, firstIndex, firstIndex + span - 1);
 }
 
 } // namespace jx

@@ -252,5 +252,41 @@ TEST(TupletLoneNumberTest, BareChordsOfAThreeRoundAShortRestTakeTheRestsValue)
     }
 }
 
+TEST(TupletLoneNumberTest, AChordOfABeamedGroupWithOnlyRestsBesideTakesTheirValue)
+{
+    // The chord's head 200 .. 216 left of its stem 216 .. 218 pointing up,
+    // rests at 250 .. 264 and 290 .. 304: a number midway between the stem
+    // and the far rest's middle stands two heads' halves off the midpoint
+    // of the chord's and the rest's middles.
+    const struct {
+        const char* name;
+        std::vector<int> rests;
+        int y;
+        bool found;
+        int duration = 0;
+    } cases[] = {
+        {"two eighth rests under a three", {5, 5}, 110, true, 5},
+        {"two sixteenth rests", {6, 6}, 110, true, 6},
+        {"a quarter and an eighth rest", {4, 5}, 110, false},
+        {"the number on the side away from the stem", {5, 5}, 250, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupletPage page;
+        page.Stave5(150);
+        CLocArches& arcs = page.Ready();
+        const int chord = Chord(page, 216);
+        for (std::size_t i = 0; i < c.rests.size(); ++i) {
+            const int x = 250 + 40 * static_cast<int>(i);
+            page.Locator().rests.Add(0, CRect(x, 170, x + 14, 200), c.rests[i], 0);
+        }
+        page.Digit(252, c.y, 12, 16, 3);
+        arcs.FindLoneNumberTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), c.found ? 1u : 0u);
+        if (c.found)
+            EXPECT_EQ(page.Locator().GetStave(0)->GetStem(chord)->ExportDuration(0), c.duration);
+    }
+}
+
 } // namespace
 } // namespace jx

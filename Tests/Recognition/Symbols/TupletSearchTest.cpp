@@ -753,6 +753,7 @@ TEST(TupletSearchTest, ADigitOfThePagePastTheBeamsEndNumbersTheGroupItCentres)
         bool fromText, found;
         int side = 0;
         bool onStem = false;
+        int staveEnd = 650;
     } cases[] = {
         {"past the end", 4, 320, 70, 5, false, true},
         {"under a beam below its stems", 4, 320, 112, 5, false, true, 1},
@@ -763,11 +764,14 @@ TEST(TupletSearchTest, ADigitOfThePagePastTheBeamsEndNumbersTheGroupItCentres)
         {"beside the heads", 4, 320, 240, 5, false, false},
         // Another group's stem with its beam stub beside it, read as a 5.
         {"on a stem of the stave", 4, 320, 70, 5, false, false, 0, true},
+        // The group it centres would end at 538, past the lines: a page
+        // number over the last beam of a system.
+        {"centring a group past the stave's lines", 4, 320, 70, 5, false, false, 0, false, 500},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TupletPage page;
-        page.Stave5(150);
+        page.Stave5(150).rightX = c.staveEnd;
         CLocArches& arcs = page.Ready();
         Beam(page, c.stems, c.side);
         if (c.onStem) {
