@@ -29,13 +29,14 @@ struct BarlinePage {
     static int LineY(int top, int i) { return top + i * kSpacing; }
 
     // A stave of five lines from left to right, its top line's first row at
-    // top; its record is appended to the list.
-    TStaveInfo& AddStave(int left, int right, int top)
+    // top, spacing rows apart; its record is appended to the list.
+    TStaveInfo& AddStave(int left, int right, int top, int spacing = kSpacing)
     {
+        const auto lineY = [&](int i) { return top + i * spacing; };
         for (int i = 0; i < 5; ++i)
-            Fill(left, LineY(top, i), right, LineY(top, i) + kThickness);
+            Fill(left, lineY(i), right, lineY(i) + kThickness);
         TStaveInfo& stave = staves->staves[static_cast<std::size_t>(staves->count++)];
-        stave.spacing = kSpacing;
+        stave.spacing = spacing;
         stave.leftX = left;
         stave.rightX = right - 1;
         stave.columnCount = 3;
@@ -45,7 +46,7 @@ struct BarlinePage {
             column.x = xs[c];
             column.lineCount = 5;
             for (int i = 0; i < 5; ++i)
-                column.y[static_cast<std::size_t>(i)] = LineY(top, i) + 1;
+                column.y[static_cast<std::size_t>(i)] = lineY(i) + 1;
         }
         return stave;
     }

@@ -1,4 +1,4 @@
-// One drawn stave (S 20, lines at rows 100 .. 183, H 80) whose parameter
+// One drawn stave (lines from row 100, S 20 and H 80 unless asked) whose parameter
 // block has scratch buffers, for the beam searches at stem ends.
 #pragma once
 
@@ -17,7 +17,10 @@ struct BeamPage : LocatorPage {
         std::vector<std::vector<std::int16_t>>(CStaveParams::kScratchBuffers, std::vector<std::int16_t>(4000));
     std::array<std::int16_t*, CStaveParams::kScratchBuffers> buffers{};
 
-    explicit BeamPage(int width = 500, int height = 400) : LocatorPage(width, height) { AddStave(20, width - 20, 100); }
+    explicit BeamPage(int width = 500, int height = 400, int spacing = kSpacing) : LocatorPage(width, height)
+    {
+        AddStave(20, width - 20, 100, spacing);
+    }
     CStaveParams& Ready(int ref = 15)
     {
         EXPECT_TRUE(Begin());

@@ -426,6 +426,32 @@ TEST(StemEndLinesTest, ALineJoinedToTheOneBeforeItKeepsItsPlaceInTheStack)
     }
 }
 
+TEST(StemEndLinesTest, ALineJoinedToTheOneBeforeItMovesToItsFarEdgeOnlyOnFinePages)
+{
+    // The sixteenth pair of the worn case above, the gap filled beside the
+    // stem. At a fine spacing the second line is placed by its far edge; on
+    // a coarse page it stays at the searched row.
+    struct Case {
+        int spacing;
+        int end;   // the left stack's last row
+    } cases[] = {{CStaveParams::kFineSpacing - 1, 56}, {CStaveParams::kFineSpacing, 60}};
+    for (const Case& c : cases) {
+        BeamPage page(500, 400, c.spacing);
+        page.Fill(140, 40, 260, 48);
+        page.Fill(140, 52, 260, 60);
+        page.Fill(170, 48, 240, 52);
+        CLocStem stem = page.Stem(200, 40, 170);
+        CStaveParams& params = page.Ready();
+        stem.SetPage(&page.Locator());
+        ASSERT_EQ(stem.InitEndLines(40, 140, 259, 8, 0.0, 0), 1);
+        stem.ExtendEndLines(0, params);
+        EXPECT_EQ(stem.endLines[0].leftCount, 2) << c.spacing;
+        int x = 0, from = 0, to = 0;
+        ASSERT_EQ(stem.GetEndLineSpan(0, 0, x, from, to), 1);
+        EXPECT_NEAR(to, c.end, 1) << c.spacing;
+    }
+}
+
 TEST(StemEndLinesTest, StackLinesNeedRowsAndColumnsApart)
 {
     BeamPage page;

@@ -303,6 +303,9 @@ TEST(LocMgrRestTest, AWholeRestsDotStandsInTheSpaceAboveItsLine)
         {"a dot beside the block, at the dot search's start", 2, 340, 127, 1, 331},
         {"a dot beside the block located over its left half", 2, 340, 127, 1, 316},
         {"a half rest's dot beside the block located over its left half", 3, 340, 127, 1, 316},
+        // One column short: the box keeps its edge, and the window above
+        // starts at the dot.
+        {"a dot in the space above at its window's start, the block located a column short", 2, 339, 111, 1, 330},
     };
     for (const Case& c : cases) {
         LocatorPage page(600, 300);

@@ -9,6 +9,12 @@
 #include "Managers/LocMgrTimeSign.h"
 #include "Managers/TimeSignStaveScan.h"
 #include "Skeleton/CSystem.h"
+#include "vantor/Vantor.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -566,6 +572,83 @@ TEST(LocMgrTimeSignTest, NumbersOverNotesOfTheirOwnInkNeedAnotherStaveOrAWideStr
         ASSERT_EQ(found.size(), c.candidates) << c.stemWidth << " " << c.upper << "/" << c.lower << " " << c.box.x;
         if (c.candidates > 0)
             EXPECT_EQ(found.front()->parts.size(), c.parts) << c.stemWidth << " " << c.upper << " " << c.box.x;
+    }
+}
+
+// Draws upper over lower in a bold serif font on the page's one stave
+// (lines at rows 100 to 180), each number filling two spaces, from column
+// left.
+void DrawNumbers(LocatorPage& page, const QString& upper, const QString& lower, int left)
+{
+    QImage image(page.page.width, page.page.height, QImage::Format_Grayscale8);
+    image.fill(255);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    QFont font("DejaVu Serif");
+    font.setBold(true);
+    font.setPixelSize(56);
+    font.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (const auto& [text, top] : {std::pair{upper, 100}, std::pair{lower, 140}}) {
+        const QRect box = painter.fontMetrics().tightBoundingRect(text);
+        painter.save();
+        painter.translate(left, top);
+        painter.scale(1.0, 40.0 / box.height());
+        painter.drawText(-box.left(), -box.top(), text);
+        painter.restore();
+    }
+    painter.end();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).value() < 128)
+                page.Fill(x, y, x + 1, y + 1);
+}
+
+// A 6/8 at the stave's start whose six's stroke and loop are found as a
+// stem wider than a fifth of a spacing and its head: the numbers are held
+// and kept. An upright through them that passes both outer lines is a
+// worn cut time's stroke, and the numbers are no signature.
+TEST(LocMgrTimeSignTest, NumbersHeldOverAStrokePastBothOuterLinesAreNoSignature)
+{
+    if (QFontDatabase::families().indexOf("DejaVu Serif") < 0)
+        GTEST_SKIP() << "the DejaVu Serif font is not installed";
+    struct Case {
+        const char* what;
+        std::vector<CRect> ink;
+        int signatures;
+    } cases[] = {
+        {"no stroke", {}, 1},
+        {"a stroke ten rows past each outer line", {CRect(69, 90, 71, 191)}, 0},
+    };
+    for (const Case& c : cases) {
+        LocatorPage page(1200, 400);
+        page.AddStave(50, 1150, 100);
+        DrawNumbers(page, "6", "8", 70);
+        for (const CRect& r : c.ink)
+            page.Fill(r.left, r.top, r.right, r.bottom);
+        ASSERT_TRUE(page.Begin());
+        CLocPage& locator = page.Locator();
+        CLocStem stem(&locator);
+        stem.rect = CRect(74, 130, 79, 180);
+        stem.notes[0].Init(4, CRect(79, 130, 96, 150), 1);
+        stem.noteCount = 1;
+        locator.GetStave(0)->InsertStem(0, stem);
+        // The net reads the grey page, ink dark on bright paper.
+        std::vector<std::uint8_t> grey;
+        for (const auto& row : page.page.black)
+            for (const std::uint8_t ink : row)
+                grey.push_back(ink != 0 ? 0 : 255);
+        vantor::Vantor front;
+        front.SetImage(std::make_shared<vantor::Image>(page.page.width, page.page.height, std::move(grey)));
+        front.LoadAll();
+        locator.SetFront(&front);
+        locator.timeSigns.LocateAll();
+        locator.SetFront(nullptr);
+        ASSERT_EQ(locator.timeSigns.GetCount(), c.signatures) << c.what;
+        if (c.signatures > 0)
+            EXPECT_EQ(std::make_pair(locator.timeSigns.Entry(0).upper, locator.timeSigns.Entry(0).lower),
+                      std::make_pair(6, 8));
     }
 }
 
