@@ -190,4 +190,23 @@ TEST(WholeNoteAnalyserTest, ATallBoxIsCutIntoSlicesThatTheNetConfirmsOneHeadEach
         EXPECT_TRUE(analyser.Heads().GetPosition(k) == 133 || analyser.Heads().GetPosition(k) == 131);
 }
 
+TEST(WholeNoteAnalyserTest, AHeavyRingTheWholeNoteNetRefusesIsKeptWhenTheLineAndSpaceNetsTakeIt)
+{
+    WholeNotePage page;
+    const int cx = 200, cy = WholeNotePage::Row(133);
+    page.HeavyHead(cx, cy);
+    page.Ready();
+    vantor::Vantor front;
+    if (!front.Net(vantor::NetKind::WholeNotes).Load() || !front.Net(vantor::NetKind::WholeNotesOnLine).Load()
+        || !front.Net(vantor::NetKind::WholeNotesOnSpace).Load())
+        GTEST_SKIP() << "the whole-note nets' tables could not be loaded";
+    front.SetImage(page.Recognizer().GetBilevelImage());
+    page.Locator().SetFront(&front);
+    CWholeNoteAnalyser analyser(page.Locator(), page.Recognizer().Image(), *page.staves);
+    const bool found = analyser.FindWholeNotes(CandidateAround(cx, cy), 0, *page.Locator().GetStave(0));
+    page.Locator().SetFront(nullptr);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(analyser.Heads().GetPosition(0), 133);
+}
+
 } // namespace jx
