@@ -135,8 +135,10 @@ bool CWholeNoteAnalyser::ConfirmByNet(const CRect& head) const
         return true;
     // The whole-note net refuses a heavy ring whose hole is a small slot (a
     // thick engraving of the whole note); the nets of heads on a line and
-    // in a space, when both take it for a whole note, overrule it.
-    return front->ClassifyWholeNoteOnLine(rect).code == kWholeNoteCode
+    // in a space, when both take it for a whole note, overrule it. Such a
+    // head stands taller than a space: a ring no taller is the white
+    // between two lines closed by a rest's ball and its neighbour.
+    return head.Height() > kHeavyRingHeight * m_S && front->ClassifyWholeNoteOnLine(rect).code == kWholeNoteCode
            && front->ClassifyWholeNoteInSpace(rect).code == kWholeNoteCode;
 }
 
