@@ -128,8 +128,18 @@ bool CWholeNoteAnalyser::ConfirmByNet(const CRect& head) const
     if (!m_page.IsRectInPage(square.x, square.y, square.width, square.height))
         return true;
     vantor::Vantor* front = m_page.GetFront();
-    return front != nullptr
-           && front->ClassifyWholeNote({square.x, square.y, square.width, square.height}).code == kWholeNoteCode;
+    if (front == nullptr)
+        return false;
+    const vantor::Rect rect{square.x, square.y, square.width, square.height};
+    if (front->ClassifyWholeNote(rect).code == kWholeNoteCode)
+        return true;
+    // The whole-note net refuses a heavy ring whose hole is a small slot (a
+    // thick engraving of the whole note); the nets of heads on a line and
+    // in a space, when both take it for a whole note, overrule it. Such a
+    // head stands taller than a space: a ring no taller is the white
+    // between two lines closed by a rest's ball and its neighbour.
+    return head.Height() > kHeavyRingHeight * m_S && front->ClassifyWholeNoteOnLine(rect).code == kWholeNoteCode
+           && front->ClassifyWholeNoteInSpace(rect).code == kWholeNoteCode;
 }
 
 bool CWholeNoteAnalyser::CheckSlice(CRect& box)

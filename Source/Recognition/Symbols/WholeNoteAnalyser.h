@@ -25,6 +25,9 @@ public:
     static constexpr int kLastStave = 35;
     // The whole-note net's answer for a whole note.
     static constexpr int kWholeNoteCode = 97;
+    // The least height, in spacings, of a heavy ring kept on the line and
+    // space nets' word against the whole-note net's.
+    static constexpr double kHeavyRingHeight = 1.2;
     // A filled stroke through the middle of a head counts as this many.
     static constexpr int kFilledMiddle = 9;
 

@@ -190,4 +190,32 @@ TEST(WholeNoteAnalyserTest, ATallBoxIsCutIntoSlicesThatTheNetConfirmsOneHeadEach
         EXPECT_TRUE(analyser.Heads().GetPosition(k) == 133 || analyser.Heads().GetPosition(k) == 131);
 }
 
+TEST(WholeNoteAnalyserTest, AHeavyRingTheWholeNoteNetRefusesIsKeptWhenTheLineAndSpaceNetsTakeIt)
+{
+    // The heavy head fills its space and stands out of it; one no taller
+    // than the space keeps the whole-note net's refusal whatever the line
+    // and space nets say.
+    vantor::Vantor front;
+    if (!front.Net(vantor::NetKind::WholeNotes).Load() || !front.Net(vantor::NetKind::WholeNotesOnLine).Load()
+        || !front.Net(vantor::NetKind::WholeNotesOnSpace).Load())
+        GTEST_SKIP() << "the whole-note nets' tables could not be loaded";
+    for (const auto& [halfHeight, kept] : {std::pair{0.69, true}, std::pair{0.55, false}}) {
+        SCOPED_TRACE(halfHeight);
+        WholeNotePage page;
+        const int cx = 200, cy = WholeNotePage::Row(133);
+        page.HeavyHead(cx, cy, halfHeight);
+        page.Ready();
+        front.SetImage(page.Recognizer().GetBilevelImage());
+        page.Locator().SetFront(&front);
+        CWholeNoteAnalyser analyser(page.Locator(), page.Recognizer().Image(), *page.staves);
+        // The symbol pass's box holds the whole glyph, one slice high.
+        const CRect box(cx - S, cy - 4 * S / 5, cx + S, cy + 4 * S / 5);
+        const bool found = analyser.FindWholeNotes(box, 0, *page.Locator().GetStave(0));
+        page.Locator().SetFront(nullptr);
+        EXPECT_EQ(found, kept);
+        if (found)
+            EXPECT_EQ(analyser.Heads().GetPosition(0), 133);
+    }
+}
+
 } // namespace jx
