@@ -170,6 +170,10 @@ public:
     void RemoveNote(int i, bool fromList);
     // Drops the heads whose solid flag differs from solid.
     void KeepHeadsOfKind(int solid);
+    // Marks the heads filled when beam lines reach either end of the stem
+    // and none of them is: only filled heads are beamed, so a hole that
+    // worn or speckled ink opens in a beamed head makes no half note.
+    void FillBeamedHeads();
     // Recounts the sides and rebuilds the order list.
     void SortNotes();
     // Once the heads are found: their order, whether one is filled, their
