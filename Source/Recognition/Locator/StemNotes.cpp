@@ -107,6 +107,18 @@ void CLocStem::FillBeamedHeads()
     for (int i = 0; i < noteCount; ++i)
         notes[static_cast<std::size_t>(i)].solid = 1;
     hasSolidHead = 1;
+    headsFilledForBeam = 1;
+}
+
+void CLocStem::ReopenUnbeamedHeads(int end)
+{
+    const TStemEndLines& lines = endLines[static_cast<std::size_t>(std::clamp(end, 0, 1))];
+    if (headsFilledForBeam == 0 || lines.leftCount > 0 || lines.rightCount > 0)
+        return;
+    for (int i = 0; i < noteCount; ++i)
+        notes[static_cast<std::size_t>(i)].solid = 0;
+    hasSolidHead = 0;
+    headsFilledForBeam = 0;
 }
 
 void CLocStem::SortNotes()

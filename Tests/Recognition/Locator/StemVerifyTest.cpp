@@ -208,6 +208,23 @@ TEST(StemVerifyTest, HeadsOfABeamedStemAreFilled)
     }
 }
 
+TEST(StemVerifyTest, HeadsFilledForABeamThatWentAreOpenAgain)
+{
+    // The beam was left with this stem alone and its lines cleared before
+    // export: the note is the half it was read as.
+    CLocStem stem = MakeStem(100, 220, 1, {{129, 1, 0, 210}});
+    stem.endLines[0].rightCount = 1;
+    stem.FillBeamedHeads();
+    stem.endLines[0].rightCount = 0;
+    stem.ReopenUnbeamedHeads(0);
+    EXPECT_EQ(stem.notes[0].solid, 0);
+    EXPECT_EQ(stem.ExportDuration(0), 3);
+    // Heads read filled stay so.
+    CLocStem filled = MakeStem(100, 220, 1, {{129, 1, 1, 210}});
+    filled.ReopenUnbeamedHeads(0);
+    EXPECT_EQ(filled.ExportDuration(0), 4);
+}
+
 TEST(StemVerifyTest, ClampAndDotTrimming)
 {
     CLocStem stem = MakeStem(100, 200, 0, {{130, 1, 1, 190}});
