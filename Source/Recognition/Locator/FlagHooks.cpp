@@ -17,7 +17,8 @@ int FlagHooks(const TFlagReading& reading)
     if (reading.named > reading.traced && (reading.traced > 1 || reading.inkRight))
         return reading.crossed >= reading.named || reading.alongTop >= reading.named ? reading.named
                                                                                       : reading.traced;
-    if (reading.traced > reading.named && reading.stemHeight > 4 * reading.spacing)
+    if (reading.traced > reading.named && reading.stemHeight > 4 * reading.spacing
+        && reading.alongTop >= reading.traced)
         return reading.traced;
     return reading.named;
 }

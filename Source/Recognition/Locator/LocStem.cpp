@@ -36,6 +36,7 @@ void CLocStem::Reset()
         beam.Reset();
     noteCount = trialCount = leftHeadCount = rightHeadCount = dotCount = dotRight = notesChanged = 0;
     hasSolidHead = 1;
+    headsFilledForBeam = 0;
     flagKind = 1;
     for (CLocNote& note : notes)
         note.Reset();
@@ -73,6 +74,7 @@ CLocStem& CLocStem::operator=(const CLocStem& other)
     headBounds = other.headBounds;
     fullBounds = other.fullBounds;
     hasSolidHead = other.hasSolidHead;
+    headsFilledForBeam = other.headsFilledForBeam;
     notesChanged = other.notesChanged;
     leftHeadCount = other.leftHeadCount;
     rightHeadCount = other.rightHeadCount;

@@ -170,6 +170,14 @@ public:
     void RemoveNote(int i, bool fromList);
     // Drops the heads whose solid flag differs from solid.
     void KeepHeadsOfKind(int solid);
+    // Marks the heads filled when beam lines reach either end of the stem
+    // and none of them is: only filled heads are beamed, so a hole that
+    // worn or speckled ink opens in a beamed head makes no half note.
+    void FillBeamedHeads();
+    // Gives heads filled for their beam back their open fill when the end
+    // exported (0 top, 1 bottom) has lost its lines: a beam left with one
+    // stem is no beam, and its stem may be a half note's.
+    void ReopenUnbeamedHeads(int end);
     // Recounts the sides and rebuilds the order list.
     void SortNotes();
     // Once the heads are found: their order, whether one is filled, their
@@ -456,6 +464,7 @@ public:
     CRect headBounds;
     CRect fullBounds;
     int hasSolidHead = 1;
+    int headsFilledForBeam = 0;   // 1 once FillBeamedHeads filled open heads
     int notesChanged = 0;
     int leftHeadCount = 0;
     int rightHeadCount = 0;

@@ -39,6 +39,7 @@ void CLocStave::ValidateStems()
         int drop = 1;
         try {
             CLocStem& stem = m_stems[static_cast<std::size_t>(j)];
+            stem.FillBeamedHeads();
             if (m_pPage != nullptr)
                 for (int k = stem.noteCount - 1; k >= 0; --k)
                     if (HeadCrossedByStroke(m_pPage->GetImage(), stem.notes[static_cast<std::size_t>(k)].rect,

@@ -64,6 +64,7 @@ CStemArticulations CLocStem::ExportArticulations() const
 
 void CLocStem::Export(CPageResult& result, int cursor, int level, int end, CBeamChunkData* beam)
 {
+    ReopenUnbeamedHeads(end);
     const int duration = ExportDuration(end);
     SortNotes();
     int x = rect.left - 1;

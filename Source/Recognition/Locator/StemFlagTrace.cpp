@@ -351,7 +351,7 @@ int CPageRecognizer::ClassifyStemFlags(const CRect& stem, bool flagsAtTop, CRect
     reading.crossed = reading.inkRight ? StrokesAcrossFlag(stem, found) : 0;
     reading.alongFoot = !flagsAtTop && reading.fine ? HooksAlongFoot(stem, s) : 0;
     reading.outFromFoot = !flagsAtTop && reading.fine && reading.named > 1 ? HooksOutFromFoot(stem, s) : 0;
-    reading.alongTop = flagsAtTop && reading.fine && reading.named > traced && traced > 1 ? HooksAlongTop(stem, s) : 0;
+    reading.alongTop = flagsAtTop && reading.fine && traced != reading.named && traced > 1 ? HooksAlongTop(stem, s) : 0;
     region = found;
     return FlagHooks(reading);
 }

@@ -94,6 +94,33 @@ void CLocStem::KeepHeadsOfKind(int solid)
         bounds.UnionRect(&bounds, &flagRect);
 }
 
+void CLocStem::FillBeamedHeads()
+{
+    const bool beamed = std::any_of(endLines.begin(), endLines.end(), [](const TStemEndLines& lines) {
+        return lines.leftCount > 0 || lines.rightCount > 0;
+    });
+    // A chord's open head beside filled ones is left to the checks: it is
+    // more often a stroke of another sign than a worn head.
+    if (!beamed || noteCount == 0
+        || std::any_of(notes.begin(), notes.begin() + noteCount, [](const CLocNote& n) { return n.solid != 0; }))
+        return;
+    for (int i = 0; i < noteCount; ++i)
+        notes[static_cast<std::size_t>(i)].solid = 1;
+    hasSolidHead = 1;
+    headsFilledForBeam = 1;
+}
+
+void CLocStem::ReopenUnbeamedHeads(int end)
+{
+    const TStemEndLines& lines = endLines[static_cast<std::size_t>(std::clamp(end, 0, 1))];
+    if (headsFilledForBeam == 0 || lines.leftCount > 0 || lines.rightCount > 0)
+        return;
+    for (int i = 0; i < noteCount; ++i)
+        notes[static_cast<std::size_t>(i)].solid = 0;
+    hasSolidHead = 0;
+    headsFilledForBeam = 0;
+}
+
 void CLocStem::SortNotes()
 {
     leftHeadCount = static_cast<int>(

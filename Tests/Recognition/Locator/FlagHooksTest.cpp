@@ -51,7 +51,9 @@ TEST(FlagHooksTest, TheTraceOverrulesTheNetOnlyOnAFinePage)
 {
     const TFlagHooksCase cases[] = {
         {"agreeing", UpStem(2, 2, 110), 2},
-        {"hooks joined near the stem named one", UpStem(1, 2, 110), 2},
+        {"hooks joined near the stem named one", AlongTop(UpStem(1, 2, 110), 2), 2},
+        {"a worn hook traced as two, one beside the top", AlongTop(UpStem(1, 2, 110), 1), 1},
+        {"three hooks traced, two beside the top", AlongTop(UpStem(2, 3, 110), 2), 2},
         {"a grace note's slash traced as a hook", UpStem(1, 2, 55), 1},
         {"a stem of just four spacings", UpStem(1, 2, 84), 1},
         {"a rest beside the flag named as hooks", UpStem(2, 1, 110, true), 1},

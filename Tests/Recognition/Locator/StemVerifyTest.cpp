@@ -178,6 +178,53 @@ TEST(StemVerifyTest, SolidHeadsUnderTheFlagsAtTheFlagEndAreFlagInk)
     }
 }
 
+TEST(StemVerifyTest, HeadsOfABeamedStemAreFilled)
+{
+    // An up stem from row 100 to 220 (heads at its foot, beam lines at its
+    // top): a speck of white in a beamed head reads it open, which would
+    // make the note a half. Beside filled heads an open one is more often
+    // another sign's stroke, and the checks drop it.
+    struct Case {
+        const char* what;
+        int beamLines;
+        std::vector<Head> heads;
+        std::vector<int> kept;
+        int duration;   // export code of the top end
+    };
+    const std::vector<Case> cases{
+        {"a lone open head under two beam lines", 2, {{129, 1, 0, 210}}, {129}, 6},
+        {"a beamed chord of open heads", 1, {{131, 1, 0, 190}, {129, 1, 0, 210}}, {131, 129}, 5},
+        {"an open head beside a filled one in a beamed chord", 1, {{131, 1, 1, 190}, {129, 1, 0, 210}}, {131}, 5},
+        {"an open head without beam lines stays a half", 0, {{129, 1, 0, 210}}, {129}, 3},
+    };
+    const CStaveParams params = Params();
+    for (const Case& c : cases) {
+        CLocStem stem = MakeStem(100, 220, 1, c.heads);
+        stem.endLines[0].rightCount = c.beamLines;
+        stem.FillBeamedHeads();
+        ASSERT_EQ(stem.Validate(params), 0) << c.what;
+        EXPECT_EQ(Positions(stem), c.kept) << c.what;
+        EXPECT_EQ(stem.ExportDuration(0), c.duration) << c.what;
+    }
+}
+
+TEST(StemVerifyTest, HeadsFilledForABeamThatWentAreOpenAgain)
+{
+    // The beam was left with this stem alone and its lines cleared before
+    // export: the note is the half it was read as.
+    CLocStem stem = MakeStem(100, 220, 1, {{129, 1, 0, 210}});
+    stem.endLines[0].rightCount = 1;
+    stem.FillBeamedHeads();
+    stem.endLines[0].rightCount = 0;
+    stem.ReopenUnbeamedHeads(0);
+    EXPECT_EQ(stem.notes[0].solid, 0);
+    EXPECT_EQ(stem.ExportDuration(0), 3);
+    // Heads read filled stay so.
+    CLocStem filled = MakeStem(100, 220, 1, {{129, 1, 1, 210}});
+    filled.ReopenUnbeamedHeads(0);
+    EXPECT_EQ(filled.ExportDuration(0), 4);
+}
+
 TEST(StemVerifyTest, ClampAndDotTrimming)
 {
     CLocStem stem = MakeStem(100, 200, 0, {{130, 1, 1, 190}});
