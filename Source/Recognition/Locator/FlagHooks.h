@@ -27,12 +27,12 @@ struct TFlagReading {
 // ink standing clear right of it in the net's square, unless rows of the
 // flag cross as many strokes apart as the net named. Where thickened ink
 // ran two hooks together at the stem, a column beside the stem's top
-// crossing as many hooks as named keeps the net's count. More
-// traced than named on a stem of full length: the net took hooks joined
-// near the stem for one, provided the column beside the stem's top
-// crosses as many; a worn hook that white specks split traces as two
-// strokes but meets that column as one. A short stem is left to the net, as the slash
-// across a grace note's flag traces as a stroke. The hooks of a down stem
+// crossing as many hooks as named keeps the net's count. More traced than
+// named on a stem of full length: the net took hooks joined near the stem
+// for one, provided the column beside the stem's top crosses as many; a
+// worn hook that white specks split traces as two strokes but meets that
+// column as one. A short stem is left to the net, as the slash across a
+// grace note's flag traces as a stroke. The hooks of a down stem
 // leave its foot one above the other, so on a fine page a column close
 // beside the foot crosses each of them; where hooks lie so close that the
 // net names one fewer, that count stands. Worn, thickened ink makes a lone

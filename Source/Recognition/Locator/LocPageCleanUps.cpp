@@ -65,8 +65,9 @@ bool IsGraceNoteStem(const CRect& stem, const CRect& grace)
 // its foot; an arpeggio's wavy line, thickened on a worn scan, is one. A
 // grace entry whose middle column runs inside an arpeggio the symbol pass
 // found, over three quarters of the entry's rows or more, is that
-// arpeggio (the entry then is the wave, no head beside a stem). An arpeggio runs along its whole chord: one shorter than the
-// entry is the symbol pass's reading of a grace note's own stem and flag.
+// arpeggio (the entry then is the wave, no head beside a stem). An
+// arpeggio runs along its whole chord: one shorter than the entry is the
+// symbol pass's reading of a grace note's own stem and flag.
 bool StandsOnArpeggio(const CLocArpeggioList& arpeggios, const CRect& grace)
 {
     const int column = (grace.left + grace.right) / 2;

@@ -126,8 +126,8 @@ void CLocStem::UpdateBounds(bool withNotes)
 
 void CLocStem::UpdateDirection()
 {
-    const bool topLines = endLines[0].leftCount > 0 || endLines[0].rightCount > 0;
-    const bool bottomNone = endLines[1].leftCount <= 0 && endLines[1].rightCount <= 0;
+    const bool topLines = endLines[0].HasLines();
+    const bool bottomNone = !endLines[1].HasLines();
     const bool headsBelow = leftHeadCount != 0
                             && (rightHeadCount == 0 || rect.bottom - headBounds.bottom < headBounds.top - rect.top);
     direction = topLines || (bottomNone && headsBelow) ? 0 : 1;

@@ -42,6 +42,8 @@ struct TStemEndLines {
     int rightEndRow = 0;
     int pitch = 0;
     double slope = 0;
+    // Whether beam lines start at this end, on either side of the stem.
+    bool HasLines() const { return leftCount > 0 || rightCount > 0; }
 };
 
 // A place along the stem where a head is tried, or a confirmed head.

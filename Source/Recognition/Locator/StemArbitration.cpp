@@ -172,8 +172,7 @@ namespace {
 // beamed group's, no stray stroke beside a head.
 bool CarriesBeamLines(const CLocStem& stem)
 {
-    const TStemEndLines& lines = stem.endLines[stem.direction == 0 ? 0 : 1];
-    return lines.leftCount > 0 || lines.rightCount > 0;
+    return stem.endLines[stem.direction == 0 ? 0 : 1].HasLines();
 }
 
 // One of two single-note stems of opposite directions: both stay when

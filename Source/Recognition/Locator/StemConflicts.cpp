@@ -90,6 +90,13 @@ void CLocPage::DropAccidentalsInTimeSigns()
 {
     // A signature is one entry a system, with a part on each of its staves;
     // the entry's box spans them all, so each part is asked on its own.
+    const auto inSignature = [&](const CPoint& centre) {
+        for (int e = 0; e < timeSigns.GetCount(); ++e)
+            for (const CLocMgrTimeSign::TTimeSignPart& part : timeSigns.Entry(e).parts)
+                if (part.rect.PtInRect(centre))
+                    return true;
+        return false;
+    };
     for (int s = 0; s < GetStaveCount(); ++s) {
         CLocStave* stave = StaveAt(s);
         for (int k = 0; k < stave->GetStemCount(); ++k) {
@@ -97,16 +104,10 @@ void CLocPage::DropAccidentalsInTimeSigns()
             bool changed = false;
             for (int n = 0; n < stem.noteCount; ++n) {
                 CLocNote& note = stem.notes[static_cast<std::size_t>(n)];
-                if (note.accidental == -1)
-                    continue;
-                const CPoint centre = note.accidentalRect.CenterPoint();
-                for (int e = 0; e < timeSigns.GetCount() && note.accidental != -1; ++e)
-                    for (const CLocMgrTimeSign::TTimeSignPart& part : timeSigns.Entry(e).parts)
-                        if (part.rect.PtInRect(centre)) {
-                            note.ClearAccidental();
-                            changed = true;
-                            break;
-                        }
+                if (note.accidental != -1 && inSignature(note.accidentalRect.CenterPoint())) {
+                    note.ClearAccidental();
+                    changed = true;
+                }
             }
             if (changed)
                 stem.UpdateBounds(true);

@@ -527,9 +527,8 @@ int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifie
         // ordinary head's, and the head goes to the grace note whole. A
         // beamed stem's head is an ordinary note's, however narrow its ink
         // where a ledger line or the beam's other heads crowd it.
-        const auto beamed = [](const TStemEndLines& end) { return end.leftCount > 0 || end.rightCount > 0; };
         const CRect& head = notes[0].rect;
-        if (beamed(endLines[0]) || beamed(endLines[1])
+        if (endLines[0].HasLines() || endLines[1].HasLines()
             || HeadInkWidth(image, (head.left + head.right) / 2, head.top, head.bottom - 1) >= w - w / 8)
             return 0;
         // A ledger line along the head's top widens the box so; the stem of

@@ -97,7 +97,7 @@ void CLocStem::KeepHeadsOfKind(int solid)
 void CLocStem::FillBeamedHeads()
 {
     const bool beamed = std::any_of(endLines.begin(), endLines.end(), [](const TStemEndLines& lines) {
-        return lines.leftCount > 0 || lines.rightCount > 0;
+        return lines.HasLines();
     });
     // A chord's open head beside filled ones is left to the checks: it is
     // more often a stroke of another sign than a worn head.
@@ -112,8 +112,7 @@ void CLocStem::FillBeamedHeads()
 
 void CLocStem::ReopenUnbeamedHeads(int end)
 {
-    const TStemEndLines& lines = endLines[static_cast<std::size_t>(std::clamp(end, 0, 1))];
-    if (headsFilledForBeam == 0 || lines.leftCount > 0 || lines.rightCount > 0)
+    if (headsFilledForBeam == 0 || endLines[static_cast<std::size_t>(std::clamp(end, 0, 1))].HasLines())
         return;
     for (int i = 0; i < noteCount; ++i)
         notes[static_cast<std::size_t>(i)].solid = 0;
@@ -242,8 +241,7 @@ int CLocStem::HasTwoSidedPattern(const CStaveParams& params) const
 {
     if (noteCount <= 1)
         return 0;
-    const auto hasLines = [](const TStemEndLines& end) { return end.leftCount > 0 || end.rightCount > 0; };
-    if (hasLines(endLines[0]) && hasLines(endLines[1]))
+    if (endLines[0].HasLines() && endLines[1].HasLines())
         return 1;
     if (leftHeadCount > 0 && rightHeadCount > 0) {
         const int a = 3 * params.staveHeight / 8;

@@ -144,7 +144,7 @@ void CLocStave::TakeStubBeam(CLocStem& stem, bool flagsAtTop)
 {
     const int end = flagsAtTop ? 0 : 1;
     TStemEndLines& lines = stem.endLines[static_cast<std::size_t>(end)];
-    if (lines.leftCount > 0 || lines.rightCount > 0 || stem.BeamAt(end).present != 0)
+    if (lines.HasLines() || stem.BeamAt(end).present != 0)
         return;
     int side = 0;
     const int count = CountStubLines(stem, flagsAtTop, side);
@@ -202,8 +202,7 @@ void CLocStave::TakeJoiningBeam(CLocStem& stem, CLocStem& right, bool flagsAtTop
     TStemEndLines& mine = stem.endLines[static_cast<std::size_t>(end)];
     TStemEndLines& theirs = right.endLines[static_cast<std::size_t>(end)];
     for (const CLocStem* s : {&stem, &right}) {
-        const TStemEndLines& lines = s->endLines[static_cast<std::size_t>(end)];
-        if (lines.leftCount > 0 || lines.rightCount > 0 || s->BeamAt(end).present != 0)
+        if (s->endLines[static_cast<std::size_t>(end)].HasLines() || s->BeamAt(end).present != 0)
             return;
     }
     const int count = CountJoiningLines(stem, right, flagsAtTop);

@@ -602,7 +602,7 @@ void CLocMgrBeam::ExportAll(CPageResult* result, int cursor)
                 const CLocStem& stem = *page.StemPtr(i);
                 bool lines = false;
                 for (const TStemEndLines& l : stem.endLines)
-                    lines = lines || l.leftCount > 0 || l.rightCount > 0;
+                    lines = lines || l.HasLines();
                 if (lines)
                     ++i;
                 else

@@ -662,7 +662,7 @@ void CLocMgrTimeSign::AddHeldNumbers(TCandidates& candidates, const std::vector<
             agreed.push_back(&h);
     }
     for (const TPartialRead* h : agreed) {
-        const TXYWHRect r{h->rect.left, h->rect.top, h->rect.right - h->rect.left, h->rect.bottom - h->rect.top};
+        const TXYWHRect r = ToXYWH(h->rect);
         DropClefChangesOnNumbers(h->stave, r);
         AddOrMerge(h->upper, h->lower, r, h->stave, candidates);
     }

@@ -501,6 +501,12 @@ bool InkBeliesFour(const CRleImage& image, const CRect& rect)
     return thrice >= 2 && 5 * thrice >= rect.Width();
 }
 
+// Whether a digit read in rect stands: any but a 4 whose ink belies it.
+bool InkAllows(int digit, const CRleImage& image, const CRect& rect)
+{
+    return digit != 4 || !InkBeliesFour(image, rect);
+}
+
 // The ink of row y from its first black run meeting [left, right) to its
 // last, those runs followed past the bounds; false for a white row there.
 bool RowInkSpan(const CRleImage& image, int y, int left, int right, int& a, int& b)
@@ -839,7 +845,7 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
         // beside a number is read whatever its box.
         if (!oneDigit && numberRect.Width() > numberRect.Height())
             digit = -1;
-        return digit >= 0 && !(digit == 4 && InkBeliesFour(*reader.image, numberRect));
+        return digit >= 0 && InkAllows(digit, *reader.image, numberRect);
     };
 
     const CRect crop = CropNumber(area, reader, lines, e);
@@ -885,7 +891,7 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
     // crop grown over the whole shape.
     for (const CRect& r : {grown, crop}) {
         d = NetDigit(r, reader);
-        if (d >= 0 && !(d == 4 && InkBeliesFour(image, r))) {
+        if (d >= 0 && InkAllows(d, image, r)) {
             numberRect = r;
             return finish(d);
         }

@@ -37,7 +37,7 @@ bool HoldsOwnPiece(const CLocPage& page, int stave, int slot)
     bool piece = false;
     for (int end = 0; end < 2; ++end) {
         const TStemEndLines& lines = stem.endLines[static_cast<std::size_t>(end)];
-        piece = piece || ((lines.leftCount > 0 || lines.rightCount > 0) && stem.BeamAt(end).present == 0);
+        piece = piece || (lines.HasLines() && stem.BeamAt(end).present == 0);
     }
     if (!piece)
         return false;

@@ -400,6 +400,25 @@ TEST(StemEndLinesTest, ABoxBesideASlantedStemsEndKeepsTheBeamLine)
     }
 }
 
+// A sixteenth pair of lines at rows 40 and 52 over the stem at column 200,
+// with a thirty-second stub right of it when stub, their gap filled beside
+// the stem when worn; the stem's top lines started and followed down.
+CLocStem JoinedLinesStem(BeamPage& page, bool stub, bool worn)
+{
+    page.Fill(140, 40, 260, 48);
+    page.Fill(140, 52, 260, 60);
+    if (stub)
+        page.Fill(204, 64, 224, 72);
+    if (worn)
+        page.Fill(170, 48, 240, 52);
+    CLocStem stem = page.Stem(200, 40, 170);
+    CStaveParams& params = page.Ready();
+    stem.SetPage(&page.Locator());
+    EXPECT_EQ(stem.InitEndLines(40, 140, 259, 8, 0.0, 0), 1);
+    stem.ExtendEndLines(0, params);
+    return stem;
+}
+
 TEST(StemEndLinesTest, ALineJoinedToTheOneBeforeItKeepsItsPlaceInTheStack)
 {
     // A sixteenth pair with a thirty-second stub right of the stem, too
@@ -408,16 +427,7 @@ TEST(StemEndLinesTest, ALineJoinedToTheOneBeforeItKeepsItsPlaceInTheStack)
     // where it is drawn and the stub one gap after it still counts.
     for (const bool worn : {false, true}) {
         BeamPage page;
-        page.Fill(140, 40, 260, 48);
-        page.Fill(140, 52, 260, 60);
-        page.Fill(204, 64, 224, 72);
-        if (worn)
-            page.Fill(170, 48, 240, 52);
-        CLocStem stem = page.Stem(200, 40, 170);
-        CStaveParams& params = page.Ready();
-        stem.SetPage(&page.Locator());
-        ASSERT_EQ(stem.InitEndLines(40, 140, 259, 8, 0.0, 0), 1);
-        stem.ExtendEndLines(0, params);
+        CLocStem stem = JoinedLinesStem(page, true, worn);
         EXPECT_EQ(stem.endLines[0].leftCount, 2) << worn;
         EXPECT_EQ(stem.endLines[0].rightCount, 3) << worn;
         int x = 0, from = 0, to = 0;
@@ -437,14 +447,7 @@ TEST(StemEndLinesTest, ALineJoinedToTheOneBeforeItMovesToItsFarEdgeOnlyOnFinePag
     } cases[] = {{CStaveParams::kFineSpacing - 1, 56}, {CStaveParams::kFineSpacing, 60}};
     for (const Case& c : cases) {
         BeamPage page(500, 400, c.spacing);
-        page.Fill(140, 40, 260, 48);
-        page.Fill(140, 52, 260, 60);
-        page.Fill(170, 48, 240, 52);
-        CLocStem stem = page.Stem(200, 40, 170);
-        CStaveParams& params = page.Ready();
-        stem.SetPage(&page.Locator());
-        ASSERT_EQ(stem.InitEndLines(40, 140, 259, 8, 0.0, 0), 1);
-        stem.ExtendEndLines(0, params);
+        CLocStem stem = JoinedLinesStem(page, false, true);
         EXPECT_EQ(stem.endLines[0].leftCount, 2) << c.spacing;
         int x = 0, from = 0, to = 0;
         ASSERT_EQ(stem.GetEndLineSpan(0, 0, x, from, to), 1);

@@ -89,7 +89,7 @@ TEST(PageCleanUpsTest, AGraceNoteKeepsTheHeadsItTakes)
 }
 
 // An arpeggio's wavy line, worn thicker, passes for a grace stem: a grace
-// note whose stem column runs inside an arpeggio over its rows is none. The
+// note whose middle column runs inside an arpeggio over its rows is none. The
 // symbol pass may read a real grace note's stem and flag as an arpeggio,
 // shorter than the grace note (boxes from a page): that grace note stays,
 // and so does one beside an arpeggio.
