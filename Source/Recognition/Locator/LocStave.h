@@ -83,6 +83,9 @@ public:
     // CLocExc_NoEmptyStem at the 256th stroke.
     void SetInput(std::int16_t** buffers, const CStrokeScanner& listA, const CStrokeScanner& listB);
     void VerifyMiddleCandidates();
+    // Two stems in the same columns, one running on from the other's end,
+    // become one stem over both their rows.
+    void JoinStemPieces();
     // The beams at both ends of every stem in use; mode 1 looks for
     // slanted beams too. A stem that fails keeps what it found.
     void FindAllBeams(int mode);

@@ -43,6 +43,7 @@ void CLocStave::SetInput(std::int16_t** buffers, const CStrokeScanner& listA, co
         stem.rect = stem.bounds = r;
     }
     VerifyMiddleCandidates();
+    JoinStemPieces();
 }
 
 std::vector<TXYWHRect> CLocStave::UncoveredMiddleCandidates() const

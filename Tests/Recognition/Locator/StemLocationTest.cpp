@@ -71,6 +71,43 @@ TEST(StemLocationTest, AMiddleCandidateCoveredByHalfIsDropped)
     EXPECT_EQ(kept[1].x, 100);
 }
 
+// A stem broken where a ledger line crosses worn ink comes as two strokes:
+// the beam's piece without its head and the head's piece too short for a
+// stem, so each would be dropped on its own.
+TEST(StemLocationTest, PiecesOfOneStemAreJoined)
+{
+    struct Case {
+        const char* what;
+        TShortRect upper, lower;
+        bool joined;
+        CRect stem;
+    };
+    const Case cases[] = {
+        {"overlapping rows, the head's piece wider", {200, 60, 203, 167}, {200, 160, 205, 192}, true,
+         CRect(200, 60, 203, 192)},
+        {"a break two rows high, the lower piece longer", {200, 60, 203, 150}, {200, 152, 202, 260}, true,
+         CRect(200, 60, 202, 260)},
+        {"a break three rows high", {200, 60, 203, 150}, {200, 153, 203, 220}, false, {}},
+        {"side by side", {200, 60, 203, 167}, {203, 160, 206, 192}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StemPage page;
+        CLocStave& stave = page.Ready();
+        CStrokeScanner& a = page.Locator().strokeScannerA;
+        a.AddStroke({100, 60, 103, 170});   // another stem, left alone
+        a.AddStroke(c.upper);
+        a.AddStroke(c.lower);
+        stave.SetInput(page.buffers.data(), a, page.Locator().strokeScannerB);
+        ASSERT_EQ(stave.GetStemCount(), c.joined ? 2 : 3);
+        if (!c.joined)
+            continue;
+        const CLocStem* joined = stave.GetStem(0)->rect.left == 100 ? stave.GetStem(1) : stave.GetStem(0);
+        EXPECT_EQ(joined->rect, c.stem);
+        EXPECT_EQ(joined->bounds, c.stem);
+    }
+}
+
 TEST(StemLocationTest, GapsAcrossAStem)
 {
     StemPage page;

@@ -1,0 +1,54 @@
+// Stems broken in two on the page. Worn ink thins a stem where a ledger or
+// stave line crosses it, and the scanner then hands in two strokes in the
+// same columns, the second starting at or just before the first one's end.
+// Apart, the piece with the beam has no head and the piece with the head is
+// too short for a stem: both would go, and the beam with them.
+#include "Locator/LocStave.h"
+
+#include <algorithm>
+
+namespace jx {
+
+namespace {
+
+// The most white rows between two pieces of one stem: a break a row or two
+// high, as worn ink leaves it.
+constexpr int kMaxPieceGap = 2;
+
+// Whether lower runs on from upper's bottom end in the same columns, each
+// piece reaching past the other at its own end.
+bool RunsOn(const CRect& upper, const CRect& lower)
+{
+    const bool sameColumns = std::min(upper.right, lower.right) > std::max(upper.left, lower.left);
+    return sameColumns && upper.top < lower.top && upper.bottom < lower.bottom
+           && lower.top <= upper.bottom + kMaxPieceGap;
+}
+
+} // namespace
+
+void CLocStave::JoinStemPieces()
+{
+    for (int j = 0; j < m_nStemCount; ++j) {
+        for (int k = 0; k < m_nStemCount;) {
+            CRect& a = m_stems[static_cast<std::size_t>(j)].rect;
+            const CRect b = m_stems[static_cast<std::size_t>(k)].rect;
+            if (k == j || !(RunsOn(a, b) || RunsOn(b, a))) {
+                ++k;
+                continue;
+            }
+            // The longer piece gives the columns: the shorter one may hold
+            // the edge of a head beside the stem.
+            const bool longer = a.Height() >= b.Height();
+            CRect joined(longer ? a.left : b.left, std::min(a.top, b.top), longer ? a.right : b.right,
+                         std::max(a.bottom, b.bottom));
+            a = joined;
+            m_stems[static_cast<std::size_t>(j)].bounds = joined;
+            RemoveStem(k);
+            if (k < j)
+                --j;
+            k = 0;
+        }
+    }
+}
+
+} // namespace jx
