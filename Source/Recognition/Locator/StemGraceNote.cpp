@@ -363,6 +363,20 @@ bool CLocStem::StandsInFlagOrAccidental(const CLocStave& stave, const CRect& str
         const CLocStem& other = *stave.GetStem(k);
         if (&other != this && other.flagCount > 0 && within(other.flagRect))
             return true;
+        // A chord's heads on adjacent steps stack up as tall as a grace
+        // stem: two or more of them across the stroke's column, over half
+        // its rows, are that stack.
+        int stacked = 0, rows = 0;
+        for (int n = 0; n < other.noteCount; ++n) {
+            const CRect& head = other.notes[static_cast<std::size_t>(n)].rect;
+            const int across = std::min(stroke.bottom, head.bottom) - std::max(stroke.top, head.top);
+            if (column >= head.left && column < head.right && across > 0) {
+                ++stacked;
+                rows += across;
+            }
+        }
+        if (stacked >= 2 && 2 * rows >= stroke.Height())
+            return true;
         for (int n = 0; n < other.noteCount; ++n) {
             const CLocNote& head = other.notes[static_cast<std::size_t>(n)];
             if (head.accidental > 0 && within(head.accidentalRect) && !graceAtFoot)

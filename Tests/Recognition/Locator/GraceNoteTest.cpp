@@ -1174,6 +1174,34 @@ TEST(GraceNoteTest, AStrokeOverABeamedNotesHeadIsNoGraceStem)
     }
 }
 
+// The cut s00040-p3-stacked-heads holds a chord (stem down at its left,
+// columns 130 .. 132) whose heads on adjacent steps stack up into a column
+// of ink as tall as a grace stem, left of the next chord's natural. Its
+// heads located, that column is the chord's, beamed or not; with no heads
+// located there, the classifier sees a grace note in the ink.
+TEST(GraceNoteTest, AStackOfAChordsHeadsIsNoGraceStem)
+{
+    const std::vector<PageCut> cuts =
+        ReadPageCuts(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/grace-stacked-heads-cut.txt");
+    ASSERT_EQ(cuts.size(), 1u);
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    for (const bool located : {true, false}) {
+        SCOPED_TRACE(located);
+        CutSearch search(cuts[0]);
+        ASSERT_TRUE(search.ready);
+        CLocPage& locator = search.page.Locator();
+        if (located) {
+            CLocStem chord(&locator);
+            chord.rect = chord.bounds = CRect(130, 109, 133, 303);
+            for (const CRect& head : {CRect(132, 101, 159, 121), CRect(132, 122, 159, 141), CRect(132, 174, 158, 193)})
+                chord.notes[static_cast<std::size_t>(chord.noteCount++)].Init(131, head, 1);
+            locator.GetStave(0)->InsertStem(0, chord);
+        }
+        EXPECT_EQ(search.Find(classifier), located ? 0 : 1);
+    }
+}
+
 // The cut s00011-p1-flagtail holds a grace note whose flag ends in an
 // upright tail right of its stem, as short as a grace stem. The stem search
 // took the tail for the stem and fitted an ordinary head box (columns
