@@ -387,8 +387,8 @@ public:
     // stem.
     static bool IsCutTimeStroke(const CRleImage& image, const TShortRect& rect, double spacing);
     // True when the short stroke found for a grace stem stands in the flag
-    // of another stem of the stave or in the accidental of a head there,
-    // and no located stem stands at it.
+    // of another stem of the stave, in the accidental of a head there or in
+    // a stack of a chord's heads, and no located stem stands at it.
     bool StandsInFlagOrAccidental(const CLocStave& stave, const CRect& stroke) const;
     // The staff position of a grace head: the nearest line or space to its
     // centre row, above the stave too.

@@ -134,6 +134,30 @@ bool IsAccidentalHeld(const CLocPage& page, const CLocStave& stave, const CRect&
     return false;
 }
 
+// A head that a beamed stem of the stave holds, other than the grace
+// note's own stem, covering half the grace head or more: the stroke over
+// it is the next chord's accidental (a sharp's or a natural's bar standing
+// at the head's upper right), not a grace stem, and the head is that
+// beamed note's.
+bool IsBeamedStemsHead(const CLocStave& stave, const CRect& head, const CRect& stroke)
+{
+    const TXYWHRect own = AsXYWH(head);
+    for (int k = 0; k < stave.GetStemCount(); ++k) {
+        const CLocStem& other = *stave.GetStem(k);
+        const bool apart = other.rect.right + 2 < stroke.left || other.rect.left > stroke.right + 2;
+        if (!apart || (!other.endLines[0].HasLines() && !other.endLines[1].HasLines()))
+            continue;
+        for (int n = 0; n < other.noteCount; ++n) {
+            const TXYWHRect box = AsXYWH(other.notes[static_cast<std::size_t>(n)].rect);
+            const long long smaller = std::min(static_cast<long long>(own.width) * own.height,
+                                               static_cast<long long>(box.width) * box.height);
+            if (smaller > 0 && 2LL * OverlapArea(own, box) >= smaller)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 // The last row of a grace head whose stem ends at row bottom. The stem
@@ -338,6 +362,20 @@ bool CLocStem::StandsInFlagOrAccidental(const CLocStave& stave, const CRect& str
     for (int k = 0; k < stave.GetStemCount(); ++k) {
         const CLocStem& other = *stave.GetStem(k);
         if (&other != this && other.flagCount > 0 && within(other.flagRect))
+            return true;
+        // A chord's heads on adjacent steps stack up as tall as a grace
+        // stem: two or more of them across the stroke's column, over half
+        // its rows, are that stack.
+        int stacked = 0, rows = 0;
+        for (int n = 0; n < other.noteCount; ++n) {
+            const CRect& head = other.notes[static_cast<std::size_t>(n)].rect;
+            const int across = std::min(stroke.bottom, head.bottom) - std::max(stroke.top, head.top);
+            if (column >= head.left && column < head.right && across > 0) {
+                ++stacked;
+                rows += across;
+            }
+        }
+        if (stacked >= 2 && 2 * rows >= stroke.Height())
             return true;
         for (int n = 0; n < other.noteCount; ++n) {
             const CLocNote& head = other.notes[static_cast<std::size_t>(n)];
@@ -773,6 +811,8 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
     // ordinary note when refused: that is no better for a letter.
     const bool ownHead = ownStem != nullptr && noteCount > 0;
     if (!ownHead && !LedgerLinesReachHead(image, head, first, last, params.staveInfo->spacing, w))
+        return 0;
+    if (IsBeamedStemsHead(*stave, head, stroke))
         return 0;
 
     // 5. One entry per place. A chord's search may have found this stem

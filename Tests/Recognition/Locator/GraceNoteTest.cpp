@@ -1143,6 +1143,65 @@ TEST(GraceNoteTest, AGraceStemOfALedgerHeadDrawnToTheMiddleLineIsTakenUnderANarr
     }
 }
 
+// The cut s00018-p1-sharp-over-beamed-head holds a beamed note (stem down
+// at its left, columns 49 .. 51) with the next chord's sharp standing on
+// its head's upper right. The stem search took the sharp's stroke for a
+// stem, with a small head box over the note's head: stroke and head look
+// like a grace note. The head is the beamed note's, so no grace note stands
+// there; a stem without beam lines holding that head leaves the question to
+// the classifier, which sees a grace note in that ink.
+TEST(GraceNoteTest, AStrokeOverABeamedNotesHeadIsNoGraceStem)
+{
+    const std::vector<PageCut> cuts =
+        ReadPageCuts(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/grace-sharp-over-beamed-head-cut.txt");
+    ASSERT_EQ(cuts.size(), 1u);
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    constexpr int kPageHeadWidth = 25;
+    const CRect stroke(66, 32, 71, 112), small(49, 93, 66, 112);
+    for (const int beamLines : {1, 0}) {
+        SCOPED_TRACE(beamLines);
+        CutSearch search(cuts[0]);
+        ASSERT_TRUE(search.ready);
+        CLocPage& locator = search.page.Locator();
+        CLocStem beamed(&locator);
+        beamed.rect = beamed.bounds = CRect(49, 104, 52, 182);
+        beamed.notes[0].Init(127, CRect(52, 93, 76, 113), 1);
+        beamed.noteCount = 1;
+        beamed.endLines[1].leftCount = beamLines;
+        locator.GetStave(0)->InsertStem(0, beamed);
+        EXPECT_EQ(search.FindOwn(classifier, stroke, 127, small, kPageHeadWidth), beamLines > 0 ? 0 : 1);
+    }
+}
+
+// The cut s00040-p3-stacked-heads holds a chord (stem down at its left,
+// columns 130 .. 132) whose heads on adjacent steps stack up into a column
+// of ink as tall as a grace stem, left of the next chord's natural. Its
+// heads located, that column is the chord's, beamed or not; with no heads
+// located there, the classifier sees a grace note in the ink.
+TEST(GraceNoteTest, AStackOfAChordsHeadsIsNoGraceStem)
+{
+    const std::vector<PageCut> cuts =
+        ReadPageCuts(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/grace-stacked-heads-cut.txt");
+    ASSERT_EQ(cuts.size(), 1u);
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    for (const bool located : {true, false}) {
+        SCOPED_TRACE(located);
+        CutSearch search(cuts[0]);
+        ASSERT_TRUE(search.ready);
+        CLocPage& locator = search.page.Locator();
+        if (located) {
+            CLocStem chord(&locator);
+            chord.rect = chord.bounds = CRect(130, 109, 133, 303);
+            for (const CRect& head : {CRect(132, 101, 159, 121), CRect(132, 122, 159, 141), CRect(132, 174, 158, 193)})
+                chord.notes[static_cast<std::size_t>(chord.noteCount++)].Init(131, head, 1);
+            locator.GetStave(0)->InsertStem(0, chord);
+        }
+        EXPECT_EQ(search.Find(classifier), located ? 0 : 1);
+    }
+}
+
 // The cut s00011-p1-flagtail holds a grace note whose flag ends in an
 // upright tail right of its stem, as short as a grace stem. The stem search
 // took the tail for the stem and fitted an ordinary head box (columns
