@@ -98,6 +98,24 @@ void SettleDisplacedRows(std::vector<int>& rows)
     }
 }
 
+// Where a candidate line shows ink, to look for the stave's missed lines
+// there: its core, unless a short stave's line only ends inside the scan
+// window that found it, the core then being the window's middle past the
+// line's end; then halfway between the line's left end and that window.
+int LineSearchX(const CRleImage& image, const TLongRun& run, int sixth, int tolerance)
+{
+    const int centreX = (run.coreLeft + run.coreRight) / 2;
+    // The least ink, in pixels, on a row by the line across the half sixth
+    // round the core's middle for the core to lie on the line: more than a
+    // speck, less than a line broken under a head or an accidental leaves.
+    const int least = sixth / 4;
+    for (int row = run.centreRow - tolerance; row <= run.centreRow + tolerance; ++row) {
+        if (image.CountRowBlack(row, centreX - sixth / 4, centreX + sixth / 4) >= least)
+            return centreX;
+    }
+    return (run.leftX + std::min<int>(run.rightX, run.coreLeft)) / 2;
+}
+
 } // namespace
 
 void TStaveCandidate::WriteLine(int slot, const TLongRun& run, int entryIndex, int sixth)
@@ -225,7 +243,7 @@ int CPageRecognizer::CollectStaveLines(int i, TStaveCandidate& candidate, TLongR
         return fail();
     const int sigma = (slope0 + slope1) >> 1;
     // Lines the scan missed are looked for where this stave's lines were seen.
-    const int centreX = (j0.coreLeft + j0.coreRight) / 2;
+    const int centreX = LineSearchX(m_image, j0, sixth, t);
     const int distance = j1.centreRow - j0.centreRow - StaveSlopeCorrection(j0, j1, sigma);
     candidate.WriteLine(4, j0, i, sixth);
     candidate.WriteLine(5, j1, i + 1, sixth);
