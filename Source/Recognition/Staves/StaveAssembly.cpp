@@ -9,6 +9,7 @@
 #include "Locator/RleImage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -61,6 +62,58 @@ void MeasureCandidateSpacing(TStaveCandidate& candidate)
     auto& header = candidate.Header();
     if (spacing > 0 && std::abs(spacing - header[TStaveCandidate::kSpacing]) > 1)
         header[TStaveCandidate::kSpacing] = static_cast<std::int16_t>(spacing);
+}
+
+// Puts back an inner line whose row at the measuring x came out displaced:
+// a run's slope taken from its two far ends can leave the line a couple of
+// rows off at one x, and the gaps on either side of it then stray by as
+// much in opposite directions while their sum stays two spacings. Left as
+// read, the stray gap beside an end line makes the true end line look
+// uneven, and an even ledger line beyond the other end is kept instead.
+void SettleDisplacedRows(std::vector<int>& rows)
+{
+    // The least stray, in rows, of each gap beside a displaced line from the
+    // spacing: past the half row either way that whole-pixel rows give.
+    constexpr double kStray = 1.5;
+    // How far, in rows, the two gaps together may miss two spacings.
+    constexpr double kPairSlack = 1.0;
+    // The most a displaced line is moved, in spacings: a slope's error moves
+    // a line a few rows, and a beam stacked under another stands further off.
+    constexpr double kMostDisplacement = 1.0 / 6;
+    if (rows.size() < 4)
+        return;
+    std::vector<int> gaps;
+    for (std::size_t k = 1; k < rows.size(); ++k)
+        gaps.push_back(rows[k] - rows[k - 1]);
+    std::sort(gaps.begin(), gaps.end());
+    // The median gap: ledger lines and beams at the ends pull a mean away.
+    const std::size_t middle = gaps.size() / 2;
+    const double spacing = gaps.size() % 2 ? gaps[middle] : (gaps[middle - 1] + gaps[middle]) / 2.0;
+    for (std::size_t k = 1; k + 1 < rows.size(); ++k) {
+        const double before = rows[k] - rows[k - 1] - spacing, after = rows[k + 1] - rows[k] - spacing;
+        const bool opposite = (before >= kStray && after <= -kStray) || (before <= -kStray && after >= kStray);
+        if (opposite && std::abs(before + after) <= kPairSlack
+            && std::abs(before - after) / 2 <= kMostDisplacement * spacing)
+            rows[k] = (rows[k - 1] + rows[k + 1]) / 2;
+    }
+}
+
+// Where a candidate line shows ink, to look for the stave's missed lines
+// there: its core, unless a short stave's line only ends inside the scan
+// window that found it, the core then being the window's middle past the
+// line's end; then halfway between the line's left end and that window.
+int LineSearchX(const CRleImage& image, const TLongRun& run, int sixth, int tolerance)
+{
+    const int centreX = (run.coreLeft + run.coreRight) / 2;
+    // The least ink, in pixels, on a row by the line across the half sixth
+    // round the core's middle for the core to lie on the line: more than a
+    // speck, less than a line broken under a head or an accidental leaves.
+    const int least = sixth / 4;
+    for (int row = run.centreRow - tolerance; row <= run.centreRow + tolerance; ++row) {
+        if (image.CountRowBlack(row, centreX - sixth / 4, centreX + sixth / 4) >= least)
+            return centreX;
+    }
+    return (run.leftX + std::min<int>(run.rightX, run.coreLeft)) / 2;
 }
 
 } // namespace
@@ -190,7 +243,7 @@ int CPageRecognizer::CollectStaveLines(int i, TStaveCandidate& candidate, TLongR
         return fail();
     const int sigma = (slope0 + slope1) >> 1;
     // Lines the scan missed are looked for where this stave's lines were seen.
-    const int centreX = (j0.coreLeft + j0.coreRight) / 2;
+    const int centreX = LineSearchX(m_image, j0, sixth, t);
     const int distance = j1.centreRow - j0.centreRow - StaveSlopeCorrection(j0, j1, sigma);
     candidate.WriteLine(4, j0, i, sixth);
     candidate.WriteLine(5, j1, i + 1, sixth);
@@ -319,6 +372,7 @@ int CPageRecognizer::UnevenEnd(const TStaveCandidate& candidate) const
     std::vector<int> rows;
     for (int slot = first; slot < end; ++slot)
         rows.push_back(LineSlotYAt(x, candidate.lineSlots[slot]));
+    SettleDisplacedRows(rows);
     bool evenAtStart = false, evenAfterStart = false, evenBeforeEnd = false, evenAtEnd = false;
     const int windows = static_cast<int>(rows.size()) - 4;
     std::vector<int> spreads;
