@@ -80,7 +80,7 @@ int CStrokeScanner::JogColumn(int x, int end, int past) const
     // moves a column every few rows.
     const int least = static_cast<int>(m_pCur->spacing * 0.3);
     int left = x, right = x, top = end, bottom = end;
-    if (m_pRle->GetRowRun(left, right, end) != 0 || right - left >= m_nMaxWidth
+    if (m_pRle->GetRowRun(left, right, end) != 0 || !StemRowAbove(x, left, right, end)
         || m_pRle->GetColumnRun(x, top, bottom) != 0 || bottom - top <= least)
         return x;
     for (const int side : {x + 1, x - 1}) {
@@ -111,6 +111,29 @@ int CStrokeScanner::JogColumn(int x, int end, int past) const
             return side;
     }
     return x;
+}
+
+bool CStrokeScanner::StemRowAbove(int x, int& left, int& right, int end) const
+{
+    // A stem that jogs while it crosses a stave line ends in the line's
+    // rows, which are far wider than the stem: the jog is told from the
+    // last row above the line, which is the stem's own. The line is no
+    // thicker than the stave's line ink shared among its lines.
+    if (right - left < m_nMaxWidth)
+        return true;
+    const int count = std::clamp(StaveLinesAt(*m_pCur, x).lineCount, 1, TStaveLines::kMaxLines);
+    const int weight = (m_pCur->lineInk + count - 1) / count;
+    for (int y = end - 1; y >= 0 && y >= end - weight; --y) {
+        int l = x, r = x;
+        if (m_pRle->GetRowRun(l, r, y) != 0)
+            return false;
+        if (r - l < m_nMaxWidth) {
+            left = l;
+            right = r;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CStrokeScanner::IsFullSizeHead(int x, int row, int step) const

@@ -60,6 +60,10 @@ private:
     // The column a stroke in column x goes on in past its end row, jogged
     // a column sideways, or x when it ends there.
     int JogColumn(int x, int end, int past) const;
+    // Whether the run [left, right) of row end through column x is a
+    // stem's: narrower than the widest stroke, or a stave line's rows with
+    // the stem's narrow run right above them, which then becomes the run.
+    bool StemRowAbove(int x, int& left, int& right, int end) const;
     // Whether the head met at row of column x, read on in direction step,
     // is as wide as an ordinary head (a spacing) rather than a grace head.
     bool IsFullSizeHead(int x, int row, int step) const;

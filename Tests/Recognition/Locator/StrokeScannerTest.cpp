@@ -350,5 +350,32 @@ TEST(StrokeScannerTest, AStemJoggedByItsWholeWidthBelowALineKeepsItsTop)
     }
 }
 
+TEST(StrokeScannerTest, AStemJoggingAcrossALineRunsOnBelowIt)
+{
+    // A two-column stem on a turned scan moves a column right just above
+    // the line at row 140 and once more inside it: no column of the stem
+    // runs through the line, and the line's rows are far wider than a
+    // stem. The stem's run just above the line tells the jog, so that the
+    // stroke runs from the stem's top to its foot. A stroke two columns
+    // over below the line is another one: the stem ends in the line.
+    struct Case {
+        const char* name;
+        std::vector<StemPiece> pieces;
+        int bottom;
+    };
+    const std::vector<Case> cases{
+        {"a jog inside the line", {{100, 60, 102, 139}, {101, 139, 103, 140}, {102, 143, 104, 200}}, 200},
+        {"two columns over below the line", {{100, 60, 102, 139}, {101, 139, 103, 140}, {104, 143, 106, 200}}, 143},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto strokes = ScannedStrokes(c.pieces);
+        const auto stem = std::find_if(strokes.begin(), strokes.end(),
+                                       [](const auto& s) { return s[0] <= 101 && s[2] >= 100 && s[1] == 60; });
+        ASSERT_NE(stem, strokes.end());
+        EXPECT_EQ((*stem)[3], c.bottom);
+    }
+}
+
 } // namespace
 } // namespace jx
