@@ -94,6 +94,79 @@ bool InTupletAlready(const CVerticalEventChunk& event)
     return EveryVoiceIs(event, [](const CDurationChunk& chunk) { return chunk.GetTupletCount() != 0; });
 }
 
+// Whether some note of one event shares a beam with the other event.
+bool SharesBeam(const CVerticalEventChunk& one, const CVerticalEventChunk& other)
+{
+    for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+        if (const CDurationChunk* chunk = one.GetDurationVoice(slot); chunk != nullptr && chunk->SharesBeamWith(other))
+            return true;
+    return false;
+}
+
+// Whether an event beside a group, next to its outermost member, may be
+// one of its members that the bracket or beam does not reach: a free note
+// or rest of the group's unit that is a rest, is beamed to that member, or
+// stands past a rest of the group.
+bool CouldBeMember(const CMeasureChunk& chunk, const CMeasureChunk& member, std::int32_t unit)
+{
+    const auto& event = static_cast<const CVerticalEventChunk&>(chunk);
+    const auto& beside = static_cast<const CVerticalEventChunk&>(member);
+    if (event.GetGrace() != graceNone || event.GetDuration(true) != unit || InTupletAlready(event))
+        return false;
+    return HoldsOnlyRests(event) || HoldsOnlyRests(beside) || SharesBeam(event, beside);
+}
+
+// A group still short of its number after the trailing rests may have
+// members outside its bracket or beam: a note with a beam piece of its own
+// past a rest, or the first note of a beamed pair that the number's span
+// cuts. Such events on its right, then on its left, join it when they
+// make up exactly the number; else the group stays as found.
+void WidenToFillNumber(const CMeasure& measure, std::int32_t& start, std::int32_t& end, int number)
+{
+    std::int64_t total = 0;
+    std::int32_t unit = 0;
+    const CMeasureChunk* before = nullptr;
+    const CMeasureChunk* after = nullptr;
+    const CMeasureChunk* first = nullptr;
+    const CMeasureChunk* last = nullptr;
+    for (const CMeasureChunk* chunk = measure.FindNextChunk(nullptr, CMeasureChunk::kVerticalEventTag);
+         chunk != nullptr; chunk = measure.FindNextChunk(chunk, CMeasureChunk::kVerticalEventTag)) {
+        if (chunk->GetPosition() <= start) {
+            before = chunk;
+            continue;
+        }
+        if (chunk->GetPosition() >= end) {
+            after = chunk;
+            break;
+        }
+        const auto& event = static_cast<const CVerticalEventChunk&>(*chunk);
+        const std::int32_t duration = event.GetDuration(true);
+        if (event.GetGrace() != graceNone || duration <= 0)
+            return;
+        total += duration;
+        unit = unit == 0 ? duration : std::min(unit, duration);
+        first = first == nullptr ? chunk : first;
+        last = chunk;
+    }
+    const std::int64_t whole = static_cast<std::int64_t>(number) * unit;
+    if (unit == 0 || total >= whole)
+        return;
+    for (; after != nullptr && total < whole && CouldBeMember(*after, *last, unit);
+         after = measure.FindNextChunk(after, CMeasureChunk::kVerticalEventTag)) {
+        total += unit;
+        last = after;
+    }
+    for (; before != nullptr && total < whole && CouldBeMember(*before, *first, unit);
+         before = measure.FindPrevChunk(before, CMeasureChunk::kVerticalEventTag)) {
+        total += unit;
+        first = before;
+    }
+    if (total != whole)
+        return;
+    start = first->GetPosition() - 1;
+    end = last->GetPosition() + 1;
+}
+
 // Groups printed side by side do not nest: a tuplet whose ends reach over
 // events another tuplet already holds stops short of them; false when it
 // lies wholly over such events.
@@ -374,6 +447,7 @@ CTupletChunkData* CPageResult::AddTuplet(int n, const CRect& rect, int number)
         end = EndOverTrailingRests(*last, start, end, number);
         if (!TrimOffOtherTuplets(*first, start, end))
             return nullptr;
+        WidenToFillNumber(*first, start, end, number);
     }
     auto* data = new CTupletChunkData(NextId());
     data->SetOwner(first->GetStaff());

@@ -3,6 +3,7 @@
 #include "Items/CAccelerandoChunkData.h"
 #include "Items/CAll8Chunk.h"
 #include "Items/CBarlineChunk.h"
+#include "Items/CBeamChunkData.h"
 #include "Items/CDynaSymbolChunk.h"
 #include "Items/CHairpinChunkData.h"
 #include "Items/CJumpChunk.h"
@@ -167,6 +168,61 @@ TEST(PageResultSpansTest, RestsRightAfterATupletsNotesCompleteItsNumberOfUnits)
         ASSERT_NE(tuplet, nullptr);
         EXPECT_EQ(tuplet->GetBeginMarker()->GetPosition(), positions[0] - 1);
         EXPECT_EQ(tuplet->GetEndMarker()->GetPosition(), positions[static_cast<std::size_t>(3 + c.taken)] + 1);
+    }
+}
+
+TEST(PageResultSpansTest, ATupletShortOfItsNumberTakesTheMembersItsSpanMisses)
+{
+    // Sixteenths and sixteenth rests; beam 1 and 2 join the events marked
+    // with them. The tuplet's span covers only part of the group.
+    struct TEvent {
+        int x;
+        bool rest;
+        int beam;   // 0: none
+    };
+    const struct {
+        const char* what;
+        std::vector<TEvent> events;
+        int left, right, number;
+        int first, last;   // the events the tuplet takes
+    } cases[] = {
+        {"a note with a beam piece of its own past a rest",
+         {{1200, false, 1}, {1300, false, 1}, {1400, false, 1}, {1500, false, 1}, {1700, true, 0}, {1900, false, 0},
+          {2500, false, 0}},
+         1150, 1550, 6, 0, 5},
+        {"the first note of a pair the span cuts",
+         {{1200, false, 1}, {1300, false, 1}, {1400, true, 0}, {1500, false, 2}, {1600, false, 2}, {1700, true, 0}},
+         1250, 1750, 6, 0, 5},
+        {"an unbeamed note before the span",
+         {{1200, false, 0}, {1300, false, 1}, {1400, true, 0}, {1500, false, 2}, {1600, false, 2}, {1700, true, 0}},
+         1250, 1750, 6, 1, 5},
+        {"members that still leave it short",
+         {{1200, false, 1}, {1300, false, 1}, {1400, false, 1}, {1500, false, 1}, {1700, true, 0}, {1900, false, 0},
+          {2500, false, 0}},
+         1150, 1550, 7, 0, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextPageResult page;
+        CBeamChunkData* beams[] = {nullptr, page.result.AddBeamData(0, 1000, 1000),
+                                   page.result.AddBeamData(0, 1000, 1000)};
+        for (const TEvent& e : c.events)
+            if (e.rest) {
+                ASSERT_NE(page.result.AddRest(0, e.x, 6, 0, CRect(e.x, 1150, e.x + 50, 1250)), nullptr);
+            } else {
+                ASSERT_NE(page.result.AddChord(0, e.x, 6, 0, 1, beams[e.beam]), nullptr);
+                ASSERT_NE(page.result.AddNote(132, 0, 0, CRect(e.x - 10, 1180, e.x + 20, 1220)), nullptr);
+            }
+        std::vector<std::int32_t> positions;
+        const CMeasure& measure = page.Measure(0);
+        for (const CMeasureChunk* event = measure.FindNextChunk(nullptr, CMeasureChunk::kVerticalEventTag);
+             event != nullptr; event = measure.FindNextChunk(event, CMeasureChunk::kVerticalEventTag))
+            positions.push_back(event->GetPosition());
+        ASSERT_EQ(positions.size(), c.events.size());
+        CTupletChunkData* tuplet = page.result.AddTuplet(0, CRect(c.left, 900, c.right, 950), c.number);
+        ASSERT_NE(tuplet, nullptr);
+        EXPECT_EQ(tuplet->GetBeginMarker()->GetPosition(), positions[static_cast<std::size_t>(c.first)] - 1);
+        EXPECT_EQ(tuplet->GetEndMarker()->GetPosition(), positions[static_cast<std::size_t>(c.last)] + 1);
     }
 }
 
