@@ -320,6 +320,9 @@ private:
     // The text reader's digits for the crops of one LocatePage; the const
     // number reading adds to them.
     mutable CDigitReadings m_digitReadings;
+    // Halves of sloped brackets found on this page, waiting for their other
+    // half.
+    std::vector<CTuplet> m_slopedHalves;
     CStaveParams m_params;
     const TStaveInfo* m_pStaveInfo = nullptr;
     int m_nCurrentStave = 0;

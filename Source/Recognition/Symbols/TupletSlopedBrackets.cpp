@@ -78,24 +78,32 @@ void CLocArches::FindSlopedTupletBracket(const CRect& run)
         tuplet.SetRightPart(part);
     tuplet.SetStave(StaveForSide(m_nCurrentStave, side, leftX, l.y));
     tuplet.kind = 1;
-    // The other half stored already, where this half's line runs on past
-    // the number's gap: the two merge over the number.
-    for (const auto& q : tuplets) {
-        const CRect& other = left ? q->rightPart : q->leftPart;
-        if (q->IsComplete() || other.IsRectEmpty() || q->side != side)
+    // The other half kept where this half's line runs on past the number's
+    // gap: the two merge over the number, unless a tuplet stands there.
+    for (CTuplet& q : m_slopedHalves) {
+        const CRect& other = left ? q.rightPart : q.leftPart;
+        if (q.IsComplete() || other.IsRectEmpty() || q.side != side)
             continue;
         const int x = left ? other.left : other.right;
         const int y = l.y + rise * (x - leftX) / width;
         int value = -1;
         CRect numberRect;
-        if (other.top <= y && y <= other.bottom && q->MergeParts(tuplet, m_params, value, numberRect, true)) {
-            q->number = value < 2 ? 3 : value;
-            q->numberRect = numberRect;
-            q->kind = 1;
+        if (other.top <= y && y <= other.bottom && q.MergeParts(tuplet, m_params, value, numberRect, true)) {
+            q.number = value < 2 ? 3 : value;
+            q.numberRect = numberRect;
+            for (const auto& t : tuplets)
+                if (t->IsComplete() && t->OverlapsBounds(q.rect))
+                    return;
+            tuplets.push_back(std::make_unique<CTuplet>(q));
             return;
         }
     }
-    AddOrMergeTuplet(tuplet);
+    // A half waits apart from the tuplets for its other half: alone it is no
+    // bracket, and would hold other searches off these notes.
+    for (const CTuplet& q : m_slopedHalves)
+        if (q.OverlapsBounds(tuplet.rect))
+            return;
+    m_slopedHalves.push_back(tuplet);
 }
 
 } // namespace jx
