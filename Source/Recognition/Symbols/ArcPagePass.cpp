@@ -90,6 +90,8 @@ bool CLocArches::SetCurrentStave(const TStaveList& staves, int s)
     // The page's image may have changed since the last pass.
     m_digitReadings.Clear();
     m_nStaveCount = std::min<int>(staves.count, m_pPage->GetStaveCount());
+    // Each pass over the page pairs the halves it finds itself.
+    m_slopedHalves.clear();
     if (s < 0 || s >= m_nStaveCount)
         return false;
     const CLocStave* stave = m_pPage->StaveAt(s);
@@ -191,8 +193,11 @@ void CLocArches::ScanBandRows(const CRect& band)
             else if (run.black && run.to - run.from > N / 4) {
                 CRect r(run.from, y, run.to, y);
                 if (!IsOnStaveLine(y, (run.from + run.to) / 2) && !InsideFoundArc(r) && !FindCrescendo(r)
-                    && !FindDecrescendo(r))
+                    && !FindDecrescendo(r)) {
+                    if (MayHoldTupletBracket(r, fromTop))
+                        FindSlopedTupletBracket(r);
                     TraceArc(r, fromTop, 3 * m_pStaveInfo->spacing);
+                }
             }
             x = std::max(run.to, x + 1);
         }
@@ -213,6 +218,12 @@ bool CLocArches::IsOnStaveLine(int row, int x) const
     return false;
 }
 
+bool CLocArches::MayHoldTupletBracket(const CRect& run, bool fromTop) const
+{
+    const int top = StaveTopAt(m_nCurrentStave, (run.left + run.right) / 2);
+    return fromTop && TupletsWanted() && (run.bottom < top || run.bottom > top + m_params.staveHeight);
+}
+
 bool CLocArches::InsideFoundArc(const CRect& run) const
 {
     for (const auto& arc : arcs)
@@ -229,10 +240,12 @@ bool CLocArches::HandleLongRun(CRect run, bool fromTop)
     // Brackets are met from above: the line first, its hooks below it.
     if (fromTop)
         FindEnding(run);
-    const int cx = (run.left + run.right) / 2;
-    const int top = StaveTopAt(m_nCurrentStave, cx);
-    if (fromTop && TupletsWanted() && (run.bottom < top || run.bottom > top + m_params.staveHeight))
-        FindTupletBracket(run);
+    if (MayHoldTupletBracket(run, fromTop)) {
+        if (run.Width() < 1.5 * m_params.headWidthB)
+            FindSlopedTupletBracket(run);
+        else
+            FindTupletBracket(run);
+    }
     if (!FindCrescendo(run) && !FindDecrescendo(run))
         TraceArc(run, fromTop);
     return true;

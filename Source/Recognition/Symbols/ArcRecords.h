@@ -100,7 +100,10 @@ public:
 
     // The part this tuplet lacks taken from another one-part tuplet when a
     // number stands between the two parts.
-    bool MergeParts(const CTuplet& other, const CStaveParams& params, int& value, CRect& numberArea);
+    // aligned: the caller found the two parts on one sloped line, however
+    // far apart in height the slope sets them.
+    bool MergeParts(const CTuplet& other, const CStaveParams& params, int& value, CRect& numberArea,
+                    bool aligned = false);
     // Where the number is looked for between the parts (or gap beside the
     // one part); empty when there is no such place.
     CRect NumberArea(int gap) const;

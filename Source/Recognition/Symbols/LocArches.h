@@ -167,6 +167,12 @@ public:
     void AddLoneNumberTuplet(CRect digit, int value);
     // A bracket on a long run outside the stave (kind 1); always false.
     bool FindTupletBracket(const CRect& run);
+    // One half of a sloped bracket traced from a short run of its line, kept
+    // as a one-part tuplet (kind 1).
+    void FindSlopedTupletBracket(const CRect& run);
+    // Whether a run seen from above lies where a tuplet's bracket may:
+    // beyond the current stave's lines, with tuplets wanted.
+    bool MayHoldTupletBracket(const CRect& run, bool fromTop) const;
     // Bracket parts beside the digits already read on the page (kind 1).
     void FindTupletsFromNumbers();
     void FindBracketNearNumber(const TXYWHRect& number, int value, bool toLeft);
@@ -314,6 +320,9 @@ private:
     // The text reader's digits for the crops of one LocatePage; the const
     // number reading adds to them.
     mutable CDigitReadings m_digitReadings;
+    // Halves of sloped brackets found on this page, waiting for their other
+    // half.
+    std::vector<CTuplet> m_slopedHalves;
     CStaveParams m_params;
     const TStaveInfo* m_pStaveInfo = nullptr;
     int m_nCurrentStave = 0;

@@ -32,13 +32,14 @@ CRect CTuplet::NumberArea(int gap) const
     return CRect();
 }
 
-bool CTuplet::MergeParts(const CTuplet& other, const CStaveParams& params, int& value, CRect& numberArea)
+bool CTuplet::MergeParts(const CTuplet& other, const CStaveParams& params, int& value, CRect& numberArea,
+                         bool aligned)
 {
     // Halves found beside one number are that number's bracket however far
     // its slant sets them apart in height.
     const bool sameNumber = !numberRect.IsRectEmpty() && numberRect == other.numberRect;
     if (side != other.side
-        || (!sameNumber && std::abs(CentreY(rect) - CentreY(other.rect)) >= 2 * params.beamThickness)
+        || (!sameNumber && !aligned && std::abs(CentreY(rect) - CentreY(other.rect)) >= 2 * params.beamThickness)
         || std::max(rect.left, other.rect.left) - std::min(rect.right, other.rect.right) >= 3 * params.headWidthB)
         return false;
     const bool takeLeft = leftPart.IsRectEmpty() && other.rightPart.IsRectEmpty()

@@ -365,6 +365,55 @@ TEST(TupletSearchTest, HeadsOrAStemAtANumbersFootAreNoBeam)
     }
 }
 
+TEST(TupletSearchTest, TheHalvesOfASlopedBracketMergeOverTheirNumberWhenOnOneLine)
+{
+    // A bracket over a rising group, hooked 14 rows down at its outer ends:
+    // halves 150-246 and 282-378 climbing a row every six columns, so no row
+    // holds a run of even a head, and their middles stand 22 rows apart. The
+    // engine reads a 6 in the gap. Lifted off the left half's line, the
+    // right half is another mark's. A half alone is no tuplet. The page is
+    // passed over twice, its tuplets dropped in between, as the page
+    // locator does over the erased image first.
+    enum class Right { OnTheLine, Lifted, None };
+    const struct {
+        const char* name;
+        Right right;
+    } cases[] = {
+        {"on one line", Right::OnTheLine},
+        {"the right half lifted off the line", Right::Lifted},
+        {"the left half alone", Right::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupletPage page;
+        page.Stave5(260);
+        page.Line(150, 180, 246, 164, 2);
+        page.Fill(150, 180, 152, 194);
+        if (c.right != Right::None) {
+            const int right = c.right == Right::Lifted ? 146 : 158;
+            page.Line(282, right, 378, right - 16, 2);
+            page.Fill(376, right - 16, 378, right - 2);
+        }
+        page.Fill(258, 150, 270, 172);
+        page.engineReads = {TupletPage::Char("6", CRect(258, 150, 270, 172))};
+        CLocArches& arcs = page.Ready();
+        arcs.LocatePage(*page.staves);
+        arcs.tuplets.clear();
+        arcs.LocatePage(*page.staves);
+        if (c.right != Right::OnTheLine) {
+            EXPECT_TRUE(arcs.tuplets.empty());
+            continue;
+        }
+        ASSERT_EQ(arcs.tuplets.size(), 1u);
+        const CTuplet& t = *arcs.tuplets[0];
+        EXPECT_TRUE(t.IsComplete());
+        EXPECT_EQ(t.number, 6);
+        EXPECT_EQ(t.side, -1);
+        EXPECT_EQ(t.rect.left, 150);
+        EXPECT_EQ(t.rect.right, 379);
+    }
+}
+
 TEST(TupletSearchTest, ThePagePassLooksForTupletsOnlyWithTheOptionOn)
 {
     for (const bool on : {false, true}) {
