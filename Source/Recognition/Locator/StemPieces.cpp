@@ -6,6 +6,7 @@
 // with a traced beam at its far end is lengthened: a sign's upright (a
 // coda's) running on into a wedge above a head is no broken stem.
 #include "Locator/LocStave.h"
+#include "Locator/StaveParams.h"
 
 #include <algorithm>
 
@@ -30,6 +31,10 @@ bool RunsOn(const CRect& upper, const CRect& lower)
 
 void CLocStave::JoinStemPieces()
 {
+    // On a coarse page a break of two rows is a fifth of a spacing, and
+    // strokes in line are as often two signs as one broken stem.
+    if (m_params.staveInfo == nullptr || m_params.staveInfo->spacing < CStaveParams::kFineSpacing)
+        return;
     for (int j = 0; j < m_nStemCount; ++j) {
         for (int k = 0; k < m_nStemCount;) {
             CLocStem& stem = m_stems[static_cast<std::size_t>(j)];
