@@ -356,6 +356,7 @@ void CLocStave::FindAllBeams(int mode)
             // The stem keeps whatever it found before the failure.
         }
     }
+    JoinStemPieces();
 }
 
 void CLocPage::FindStemEndBeams(int mode)

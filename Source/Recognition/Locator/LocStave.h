@@ -83,11 +83,12 @@ public:
     // CLocExc_NoEmptyStem at the 256th stroke.
     void SetInput(std::int16_t** buffers, const CStrokeScanner& listA, const CStrokeScanner& listB);
     void VerifyMiddleCandidates();
-    // Two stems in the same columns, one running on from the other's end,
-    // become one stem over both their rows.
+    // A stem with a beam at its end and a stem in the same columns running
+    // on from its other end become one stem over both their rows.
     void JoinStemPieces();
     // The beams at both ends of every stem in use; mode 1 looks for
-    // slanted beams too. A stem that fails keeps what it found.
+    // slanted beams too. A stem that fails keeps what it found. Then a
+    // stem broken in two is joined where its beam shows it (JoinStemPieces).
     void FindAllBeams(int mode);
     // The middle candidates no stem covers by half of the smaller area.
     std::vector<TXYWHRect> UncoveredMiddleCandidates() const;

@@ -43,7 +43,6 @@ void CLocStave::SetInput(std::int16_t** buffers, const CStrokeScanner& listA, co
         stem.rect = stem.bounds = r;
     }
     VerifyMiddleCandidates();
-    JoinStemPieces();
 }
 
 std::vector<TXYWHRect> CLocStave::UncoveredMiddleCandidates() const

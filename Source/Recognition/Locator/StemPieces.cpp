@@ -2,8 +2,11 @@
 // stave line crosses it, and the scanner then hands in two strokes in the
 // same columns, the second starting at or just before the first one's end.
 // Apart, the piece with the beam has no head and the piece with the head is
-// too short for a stem: both would go, and the beam with them.
+// too short for a stem: both would go, and the beam with them. Only a piece
+// with a traced beam at its far end is lengthened: a sign's upright (a
+// coda's) running on into a wedge above a head is no broken stem.
 #include "Locator/LocStave.h"
+#include "Locator/StaveParams.h"
 
 #include <algorithm>
 
@@ -28,21 +31,25 @@ bool RunsOn(const CRect& upper, const CRect& lower)
 
 void CLocStave::JoinStemPieces()
 {
+    // On a coarse page a break of two rows is a fifth of a spacing, and
+    // strokes in line are as often two signs as one broken stem.
+    if (m_params.staveInfo == nullptr || m_params.staveInfo->spacing < CStaveParams::kFineSpacing)
+        return;
     for (int j = 0; j < m_nStemCount; ++j) {
         for (int k = 0; k < m_nStemCount;) {
-            CRect& a = m_stems[static_cast<std::size_t>(j)].rect;
+            CLocStem& stem = m_stems[static_cast<std::size_t>(j)];
+            const CRect& a = stem.rect;
             const CRect b = m_stems[static_cast<std::size_t>(k)].rect;
-            if (k == j || !(RunsOn(a, b) || RunsOn(b, a))) {
+            // The beam sits at the end away from the other piece.
+            const bool joins = k != j && ((RunsOn(a, b) && stem.BeamAt(0).present != 0)
+                                          || (RunsOn(b, a) && stem.BeamAt(1).present != 0));
+            if (!joins) {
                 ++k;
                 continue;
             }
-            // The longer piece gives the columns: the shorter one may hold
-            // the edge of a head beside the stem.
-            const bool longer = a.Height() >= b.Height();
-            CRect joined(longer ? a.left : b.left, std::min(a.top, b.top), longer ? a.right : b.right,
-                         std::max(a.bottom, b.bottom));
-            a = joined;
-            m_stems[static_cast<std::size_t>(j)].bounds = joined;
+            // The beam's piece keeps its columns: the other may hold the
+            // edge of a head beside the stem.
+            stem.rect = stem.bounds = CRect(a.left, std::min(a.top, b.top), a.right, std::max(a.bottom, b.bottom));
             RemoveStem(k);
             if (k < j)
                 --j;

@@ -74,21 +74,24 @@ TEST(StemLocationTest, AMiddleCandidateCoveredByHalfIsDropped)
 // A stem broken where a ledger line crosses worn ink comes as two strokes:
 // the beam's piece without its head and the head's piece too short for a
 // stem, so each would be dropped on its own.
-TEST(StemLocationTest, PiecesOfOneStemAreJoined)
+TEST(StemLocationTest, ABeamedStemTakesThePieceRunningOnFromItsOtherEnd)
 {
     struct Case {
         const char* what;
         TShortRect upper, lower;
+        int beamAt;   // -1 none, 0 the upper piece's top, 1 the lower piece's bottom, 2 the upper piece's bottom
         bool joined;
         CRect stem;
     };
     const Case cases[] = {
-        {"overlapping rows, the head's piece wider", {200, 60, 203, 167}, {200, 160, 205, 192}, true,
+        {"overlapping rows, the head's piece wider", {200, 60, 203, 167}, {200, 160, 205, 192}, 0, true,
          CRect(200, 60, 203, 192)},
-        {"a break two rows high, the lower piece longer", {200, 60, 203, 150}, {200, 152, 202, 260}, true,
+        {"a break two rows high, the beam below", {200, 60, 203, 150}, {200, 152, 202, 260}, 1, true,
          CRect(200, 60, 202, 260)},
-        {"a break three rows high", {200, 60, 203, 150}, {200, 153, 203, 220}, false, {}},
-        {"side by side", {200, 60, 203, 167}, {203, 160, 206, 192}, false, {}},
+        {"a break three rows high", {200, 60, 203, 150}, {200, 153, 203, 220}, 0, false, {}},
+        {"side by side", {200, 60, 203, 167}, {203, 160, 206, 192}, 0, false, {}},
+        {"no beam: a sign's upright over a wedge", {200, 60, 203, 167}, {200, 160, 205, 192}, -1, false, {}},
+        {"the beam at the end the pieces meet", {200, 60, 203, 167}, {200, 160, 205, 192}, 2, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,6 +102,18 @@ TEST(StemLocationTest, PiecesOfOneStemAreJoined)
         a.AddStroke(c.upper);
         a.AddStroke(c.lower);
         stave.SetInput(page.buffers.data(), a, page.Locator().strokeScannerB);
+        ASSERT_EQ(stave.GetStemCount(), 3);
+        for (int i = 0; i < stave.GetStemCount(); ++i) {
+            CLocStem& stem = *stave.GetStem(i);
+            const bool upper = stem.rect.top == c.upper.top && stem.rect.left == c.upper.left
+                               && stem.rect.bottom == c.upper.bottom;
+            const bool lower = stem.rect.top == c.lower.top && stem.rect.left == c.lower.left;
+            if ((c.beamAt == 0 && upper) || (c.beamAt == 2 && upper))
+                stem.BeamAt(c.beamAt == 0 ? 0 : 1).present = 1;
+            if (c.beamAt == 1 && lower)
+                stem.BeamAt(1).present = 1;
+        }
+        stave.JoinStemPieces();
         ASSERT_EQ(stave.GetStemCount(), c.joined ? 2 : 3);
         if (!c.joined)
             continue;
