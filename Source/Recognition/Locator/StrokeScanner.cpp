@@ -3,6 +3,7 @@
 #include "Locator/LocPage.h"
 #include "Locator/MeasureZones.h"
 #include "Locator/RleImage.h"
+#include "Locator/StaveParams.h"
 #include "Managers/LocMgr.h"
 #include "Staves/StaveRecords.h"
 
@@ -72,23 +73,28 @@ int CStrokeScanner::Scan(const TStaveNeighbours& staves, const TMeasureLists& li
 
 int CStrokeScanner::JogColumn(int x, int end, int past) const
 {
-    // A stem on a turned scan jogs a column sideways now and then: the row
-    // past its end is the end row's run moved by a column, and the columns
-    // on both sides of the jog run on as a stem's do, longer than the gap
-    // a walk may bridge (even in the walk that bridges none). The outline
-    // of a head or the curve of a slur or flag meeting the stroke there
-    // moves a column every few rows.
+    // A stem on a turned scan jogs sideways now and then: the row past its
+    // end is the end row's run moved by a column (or by up to its width),
+    // and the columns on both sides of the jog run on as a stem's do,
+    // longer than the gap a walk may bridge (even in the walk that bridges
+    // none). The outline of a head or the curve of a slur or flag meeting
+    // the stroke there moves a column every few rows.
     const int least = static_cast<int>(m_pCur->spacing * 0.3);
     int left = x, right = x, top = end, bottom = end;
     if (m_pRle->GetRowRun(left, right, end) != 0 || !StemRowAbove(x, left, right, end)
         || m_pRle->GetColumnRun(x, top, bottom) != 0 || bottom - top <= least)
         return x;
-    for (const int side : {x + 1, x - 1}) {
+    // On a page fine enough the steps of a jog may fall on one row, or
+    // inside a line's rows: the stem then comes out moved by as much as
+    // its width, its columns touching only at a corner. On a coarser page
+    // a column aside is already the next symbol.
+    const int reach = m_pCur->spacing >= CStaveParams::kFineSpacing ? std::max(1, right - left) : 1;
+    for (const int side : {x + 1, x - 1, x + reach, x - reach}) {
         int l = side, r = side;
         if (side < 0 || side >= m_pRle->GetWidth() || m_pRle->GetRowRun(l, r, past) != 0)
             continue;
         const int dl = l - left, dr = r - right;
-        if (dl * dr <= 0 || std::abs(dl) > 1 || std::abs(dr) > 1)
+        if (dl * dr <= 0 || std::abs(dl) > reach || std::abs(dr) > reach)
             continue;
         int from = past, to = past;
         if (m_pRle->GetColumnRun(side, from, to) != 0 || (past > end ? to - past : past + 1 - from) <= least)

@@ -350,28 +350,38 @@ TEST(StrokeScannerTest, AStemJoggedByItsWholeWidthBelowALineKeepsItsTop)
     }
 }
 
-TEST(StrokeScannerTest, AStemJoggingAcrossALineRunsOnBelowIt)
+TEST(StrokeScannerTest, AStemJoggingByUpToItsWidthRunsOn)
 {
-    // A two-column stem on a turned scan moves a column right just above
-    // the line at row 140 and once more inside it: no column of the stem
-    // runs through the line, and the line's rows are far wider than a
-    // stem. The stem's run just above the line tells the jog, so that the
-    // stroke runs from the stem's top to its foot. A stroke two columns
-    // over below the line is another one: the stem ends in the line.
+    // A two-column stem on a turned scan moves sideways where no column of
+    // it runs through: a column just above the line at row 140 and once
+    // more inside it (the line's rows are far wider than a stem, so the
+    // stem's run just above the line tells the jog), or by its whole width
+    // inside the line. Hanging from a head between the lines at rows 100
+    // and 120, it may move by its whole width from one row to the next a
+    // few rows below the line, so that the stroke found below the jog has
+    // to reach up through the head. The stroke runs from the stem's top to
+    // its foot. A stroke further over is another one: the stem ends where its
+    // own columns end.
     struct Case {
         const char* name;
         std::vector<StemPiece> pieces;
-        int bottom;
+        int top, bottom;
     };
     const std::vector<Case> cases{
-        {"a jog inside the line", {{100, 60, 102, 139}, {101, 139, 103, 140}, {102, 143, 104, 200}}, 200},
-        {"two columns over below the line", {{100, 60, 102, 139}, {101, 139, 103, 140}, {104, 143, 106, 200}}, 143},
+        {"a jog inside the line", {{100, 60, 102, 139}, {101, 139, 103, 140}, {102, 143, 104, 200}}, 60, 200},
+        {"a jog by its width inside the line", {{100, 60, 102, 140}, {102, 143, 104, 200}}, 60, 200},
+        {"a jog by its width below a head", {{100, 104, 126, 120}, {100, 120, 102, 130}, {102, 130, 104, 200}}, 100,
+         200},
+        {"three columns over below the line", {{100, 60, 102, 139}, {101, 139, 103, 140}, {104, 143, 106, 200}}, 60,
+         143},
+        {"three columns over between two rows", {{100, 60, 102, 150}, {103, 150, 105, 200}}, 60, 150},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto strokes = ScannedStrokes(c.pieces);
-        const auto stem = std::find_if(strokes.begin(), strokes.end(),
-                                       [](const auto& s) { return s[0] <= 101 && s[2] >= 100 && s[1] == 60; });
+        const auto stem = std::find_if(strokes.begin(), strokes.end(), [&c](const auto& s) {
+            return s[0] <= 102 && s[2] >= 101 && s[1] == c.top;
+        });
         ASSERT_NE(stem, strokes.end());
         EXPECT_EQ((*stem)[3], c.bottom);
     }
