@@ -106,14 +106,20 @@ bool SharesBeam(const CVerticalEventChunk& one, const CVerticalEventChunk& other
 // Whether an event beside a group, next to its outermost member, may be
 // one of its members that the bracket or beam does not reach: a free note
 // or rest of the group's unit that is a rest, is beamed to that member, or
-// stands past a rest of the group.
-bool CouldBeMember(const CMeasureChunk& chunk, const CMeasureChunk& member, std::int32_t unit)
+// stands past a rest of the group. A note past a rest that is beamed on to
+// the event beyond it (outer) starts the next group: the group is short
+// because one of its own members was not found.
+bool CouldBeMember(const CMeasureChunk& chunk, const CMeasureChunk& member, const CMeasureChunk* outer,
+                   std::int32_t unit)
 {
     const auto& event = static_cast<const CVerticalEventChunk&>(chunk);
     const auto& beside = static_cast<const CVerticalEventChunk&>(member);
     if (event.GetGrace() != graceNone || event.GetDuration(true) != unit || InTupletAlready(event))
         return false;
-    return HoldsOnlyRests(event) || HoldsOnlyRests(beside) || SharesBeam(event, beside);
+    if (HoldsOnlyRests(event) || SharesBeam(event, beside))
+        return true;
+    return HoldsOnlyRests(beside) &&
+           (outer == nullptr || !SharesBeam(event, static_cast<const CVerticalEventChunk&>(*outer)));
 }
 
 // A group still short of its number after the trailing rests may have
@@ -151,12 +157,12 @@ void WidenToFillNumber(const CMeasure& measure, std::int32_t& start, std::int32_
     const std::int64_t whole = static_cast<std::int64_t>(number) * unit;
     if (unit == 0 || total >= whole)
         return;
-    for (; after != nullptr && total < whole && CouldBeMember(*after, *last, unit);
+    for (; after != nullptr && total < whole && CouldBeMember(*after, *last, measure.FindNextChunk(after, CMeasureChunk::kVerticalEventTag), unit);
          after = measure.FindNextChunk(after, CMeasureChunk::kVerticalEventTag)) {
         total += unit;
         last = after;
     }
-    for (; before != nullptr && total < whole && CouldBeMember(*before, *first, unit);
+    for (; before != nullptr && total < whole && CouldBeMember(*before, *first, measure.FindPrevChunk(before, CMeasureChunk::kVerticalEventTag), unit);
          before = measure.FindPrevChunk(before, CMeasureChunk::kVerticalEventTag)) {
         total += unit;
         first = before;
