@@ -13,11 +13,14 @@
 namespace jx {
 namespace {
 
-// One stave (S 20) whose parameter block is set up.
+// One stave (S 20 unless given) whose parameter block is set up.
 struct StemPage : LocatorPage {
     std::array<std::int16_t*, CStaveParams::kScratchBuffers> buffers{};
 
-    StemPage(int width = 400, int height = 300) : LocatorPage(width, height) { AddStave(20, width - 20, 100); }
+    StemPage(int width = 400, int height = 300, int spacing = 20) : LocatorPage(width, height)
+    {
+        AddStave(20, width - 20, 100, spacing);
+    }
     CLocStave& Ready()
     {
         EXPECT_TRUE(Begin());
@@ -82,6 +85,7 @@ TEST(StemLocationTest, ABeamedStemTakesThePieceRunningOnFromItsOtherEnd)
         int beamAt;   // -1 none, 0 the upper piece's top, 1 the lower piece's bottom, 2 the upper piece's bottom
         bool joined;
         CRect stem;
+        int spacing = 20;
     };
     const Case cases[] = {
         {"overlapping rows, the head's piece wider", {200, 60, 203, 167}, {200, 160, 205, 192}, 0, true,
@@ -92,10 +96,12 @@ TEST(StemLocationTest, ABeamedStemTakesThePieceRunningOnFromItsOtherEnd)
         {"side by side", {200, 60, 203, 167}, {203, 160, 206, 192}, 0, false, {}},
         {"no beam: a sign's upright over a wedge", {200, 60, 203, 167}, {200, 160, 205, 192}, -1, false, {}},
         {"the beam at the end the pieces meet", {200, 60, 203, 167}, {200, 160, 205, 192}, 2, false, {}},
+        {"a coarse stave: strokes in line are as often two signs", {200, 60, 203, 167}, {200, 160, 205, 192}, 0,
+         false, {}, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StemPage page;
+        StemPage page(400, 300, c.spacing);
         CLocStave& stave = page.Ready();
         CStrokeScanner& a = page.Locator().strokeScannerA;
         a.AddStroke({100, 60, 103, 170});   // another stem, left alone
