@@ -170,6 +170,9 @@ public:
     // One half of a sloped bracket traced from a short run of its line, kept
     // as a one-part tuplet (kind 1).
     void FindSlopedTupletBracket(const CRect& run);
+    // The stave a whole bracket found over the current one numbers: hooked
+    // towards the stave past the current one's lines, that stave's notes.
+    int BracketStave(const CRect& bracket, int side, int x) const;
     // Whether a run seen from above lies where a tuplet's bracket may:
     // beyond the current stave's lines, with tuplets wanted.
     bool MayHoldTupletBracket(const CRect& run, bool fromTop) const;

@@ -115,16 +115,20 @@ bool CLocArches::FindTupletBracket(const CRect& run)
         if (q->IsComplete() && q->OverlapsBounds(tuplet.rect))
             return false;
     tuplet.SetSide(side);
-    int stave = m_nCurrentStave;
-    if (side == 1 && bracket.top < StaveTopAt(m_nCurrentStave, leftX))
-        stave = m_nCurrentStave - 1;
-    else if (side == -1 && bracket.bottom > StaveBottomAt(m_nCurrentStave, leftX))
-        stave = m_nCurrentStave + 1;
-    tuplet.SetStave(stave);
+    tuplet.SetStave(BracketStave(bracket, side, leftX));
     tuplet.number = value;
     tuplet.kind = 1;
     tuplets.push_back(std::make_unique<CTuplet>(tuplet));
     return false;
+}
+
+int CLocArches::BracketStave(const CRect& bracket, int side, int x) const
+{
+    if (side == 1 && bracket.top < StaveTopAt(m_nCurrentStave, x))
+        return m_nCurrentStave - 1;
+    if (side == -1 && bracket.bottom > StaveBottomAt(m_nCurrentStave, x))
+        return m_nCurrentStave + 1;
+    return m_nCurrentStave;
 }
 
 void CLocArches::FindTupletsFromNumbers()

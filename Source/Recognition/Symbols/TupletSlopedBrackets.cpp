@@ -91,6 +91,9 @@ void CLocArches::FindSlopedTupletBracket(const CRect& run)
         if (other.top <= y && y <= other.bottom && q.MergeParts(tuplet, m_params, value, numberRect, true)) {
             q.number = value < 2 ? 3 : value;
             q.numberRect = numberRect;
+            // Whole, it numbers the notes its hooks point to, as a level
+            // bracket does: a half alone was placed by its own row.
+            q.SetStave(BracketStave(q.rect, side, q.rect.left));
             for (const auto& t : tuplets)
                 if (t->IsComplete() && t->OverlapsBounds(q.rect))
                     return;

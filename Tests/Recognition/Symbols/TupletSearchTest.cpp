@@ -414,6 +414,28 @@ TEST(TupletSearchTest, TheHalvesOfASlopedBracketMergeOverTheirNumberWhenOnOneLin
     }
 }
 
+TEST(TupletSearchTest, AWholeSlopedBracketHookedDownBelowAStaveNumbersTheStaveBelow)
+{
+    // The bracket of the sloped test, hooked down towards the notes of the
+    // lower stave but standing nearer the upper one's lines: whole, it is
+    // the lower stave's, as a level bracket would be.
+    TupletPage page(700, 600);
+    page.Stave5(40);
+    page.Stave5(450);
+    page.Line(150, 180, 246, 164, 2);
+    page.Fill(150, 180, 152, 194);
+    page.Line(282, 158, 378, 142, 2);
+    page.Fill(376, 142, 378, 156);
+    page.Fill(258, 150, 270, 172);
+    page.engineReads = {TupletPage::Char("6", CRect(258, 150, 270, 172))};
+    CLocArches& arcs = page.Ready();
+    arcs.LocatePage(*page.staves);
+    ASSERT_EQ(arcs.tuplets.size(), 1u);
+    EXPECT_EQ(arcs.tuplets[0]->number, 6);
+    EXPECT_EQ(arcs.tuplets[0]->side, -1);
+    EXPECT_EQ(arcs.tuplets[0]->stave, 1);
+}
+
 TEST(TupletSearchTest, ThePagePassLooksForTupletsOnlyWithTheOptionOn)
 {
     for (const bool on : {false, true}) {
