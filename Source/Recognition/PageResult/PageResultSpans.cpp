@@ -103,13 +103,31 @@ bool SharesBeam(const CVerticalEventChunk& one, const CVerticalEventChunk& other
     return false;
 }
 
+// The events from chunk on, one way or the other, that beams join one to
+// the next: 1 for an event beamed to none beyond it.
+int BeamedRun(const CMeasure& measure, const CMeasureChunk& chunk, bool forward)
+{
+    const auto step = [&measure, forward](const CMeasureChunk* at) {
+        return forward ? measure.FindNextChunk(at, CMeasureChunk::kVerticalEventTag)
+                       : measure.FindPrevChunk(at, CMeasureChunk::kVerticalEventTag);
+    };
+    int run = 1;
+    for (const CMeasureChunk *at = &chunk, *next = step(at);
+         next != nullptr && SharesBeam(static_cast<const CVerticalEventChunk&>(*at),
+                                       static_cast<const CVerticalEventChunk&>(*next));
+         at = next, next = step(at))
+        ++run;
+    return run;
+}
+
 // Whether an event beside a group, next to its outermost member, may be
 // one of its members that the bracket or beam does not reach: a free note
 // or rest of the group's unit that is a rest, is beamed to that member, or
-// stands past a rest of the group. A note past a rest that is beamed on to
-// the event beyond it (outer) starts the next group: the group is short
-// because one of its own members was not found.
-bool CouldBeMember(const CMeasureChunk& chunk, const CMeasureChunk& member, const CMeasureChunk* outer,
+// stands past a rest of the group. A note past a rest whose beamed run
+// (beamedRun events) would carry the group past its number (room units
+// left) starts the next group: the group is short because one of its own
+// members was not found.
+bool CouldBeMember(const CMeasureChunk& chunk, const CMeasureChunk& member, int beamedRun, std::int64_t room,
                    std::int32_t unit)
 {
     const auto& event = static_cast<const CVerticalEventChunk&>(chunk);
@@ -118,8 +136,7 @@ bool CouldBeMember(const CMeasureChunk& chunk, const CMeasureChunk& member, cons
         return false;
     if (HoldsOnlyRests(event) || SharesBeam(event, beside))
         return true;
-    return HoldsOnlyRests(beside) &&
-           (outer == nullptr || !SharesBeam(event, static_cast<const CVerticalEventChunk&>(*outer)));
+    return HoldsOnlyRests(beside) && static_cast<std::int64_t>(beamedRun) * unit <= room;
 }
 
 // A group still short of its number after the trailing rests may have
@@ -157,12 +174,14 @@ void WidenToFillNumber(const CMeasure& measure, std::int32_t& start, std::int32_
     const std::int64_t whole = static_cast<std::int64_t>(number) * unit;
     if (unit == 0 || total >= whole)
         return;
-    for (; after != nullptr && total < whole && CouldBeMember(*after, *last, measure.FindNextChunk(after, CMeasureChunk::kVerticalEventTag), unit);
+    for (; after != nullptr && total < whole
+           && CouldBeMember(*after, *last, BeamedRun(measure, *after, true), whole - total, unit);
          after = measure.FindNextChunk(after, CMeasureChunk::kVerticalEventTag)) {
         total += unit;
         last = after;
     }
-    for (; before != nullptr && total < whole && CouldBeMember(*before, *first, measure.FindPrevChunk(before, CMeasureChunk::kVerticalEventTag), unit);
+    for (; before != nullptr && total < whole
+           && CouldBeMember(*before, *first, BeamedRun(measure, *before, false), whole - total, unit);
          before = measure.FindPrevChunk(before, CMeasureChunk::kVerticalEventTag)) {
         total += unit;
         first = before;
