@@ -83,8 +83,9 @@ public:
     // CLocExc_NoEmptyStem at the 256th stroke.
     void SetInput(std::int16_t** buffers, const CStrokeScanner& listA, const CStrokeScanner& listB);
     void VerifyMiddleCandidates();
-    // A stem with a beam at its end and a stem in the same columns running
-    // on from its other end become one stem over both their rows.
+    // On a stave of a fine spacing, a stem with a beam at its end and a
+    // stem in the same columns running on from its other end become one
+    // stem over both their rows.
     void JoinStemPieces();
     // The beams at both ends of every stem in use; mode 1 looks for
     // slanted beams too. A stem that fails keeps what it found. Then a

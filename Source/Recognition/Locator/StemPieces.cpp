@@ -31,8 +31,8 @@ bool RunsOn(const CRect& upper, const CRect& lower)
 
 void CLocStave::JoinStemPieces()
 {
-    // On a coarse page a break of two rows is a fifth of a spacing, and
-    // strokes in line are as often two signs as one broken stem.
+    // On a coarse page a break of two rows is a seventh of a spacing or
+    // more, and strokes in line are as often two signs as one broken stem.
     if (m_params.staveInfo == nullptr || m_params.staveInfo->spacing < CStaveParams::kFineSpacing)
         return;
     for (int j = 0; j < m_nStemCount; ++j) {

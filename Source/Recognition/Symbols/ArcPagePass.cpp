@@ -90,7 +90,8 @@ bool CLocArches::SetCurrentStave(const TStaveList& staves, int s)
     // The page's image may have changed since the last pass.
     m_digitReadings.Clear();
     m_nStaveCount = std::min<int>(staves.count, m_pPage->GetStaveCount());
-    // Each pass over the page pairs the halves it finds itself.
+    // Each stave's scan pairs the halves it finds itself: both halves of a
+    // bracket lie beside one stave.
     m_slopedHalves.clear();
     if (s < 0 || s >= m_nStaveCount)
         return false;

@@ -39,8 +39,9 @@ void CLocArches::FindSlopedTupletBracket(const CRect& run)
     const double X = 0.3 * N;
     const int innerLeft = static_cast<int>(std::trunc(leftX + X));
     const int innerRight = static_cast<int>(std::trunc(rightX - X));
-    // Straight: between the hooks the ink stays within a line's thickness of
-    // the chord of its ends, where a slur bows away; and no stem or note
+    // Straight: between the hooks the ink stays within two fifths of the
+    // stave's line ink (about two lines' thickness) and two rows of the
+    // chord of its ends, where a slur bows away; and no stem or note
     // crosses it.
     const int reach = (2 * m_pStaveInfo->lineInk) / 5 + 2;
     for (int x = innerLeft; x < innerRight; ++x) {

@@ -96,8 +96,10 @@ TEST(StemLocationTest, ABeamedStemTakesThePieceRunningOnFromItsOtherEnd)
         {"side by side", {200, 60, 203, 167}, {203, 160, 206, 192}, 0, false, {}},
         {"no beam: a sign's upright over a wedge", {200, 60, 203, 167}, {200, 160, 205, 192}, -1, false, {}},
         {"the beam at the end the pieces meet", {200, 60, 203, 167}, {200, 160, 205, 192}, 2, false, {}},
-        {"a coarse stave: strokes in line are as often two signs", {200, 60, 203, 167}, {200, 160, 205, 192}, 0,
-         false, {}, 12},
+        {"the finest coarse stave: strokes in line are as often two signs", {200, 60, 203, 167},
+         {200, 160, 205, 192}, 0, false, {}, CStaveParams::kFineSpacing - 1},
+        {"the coarsest fine stave", {200, 60, 203, 167}, {200, 160, 205, 192}, 0, true, CRect(200, 60, 203, 192),
+         CStaveParams::kFineSpacing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
