@@ -48,7 +48,11 @@ void CLocStave::JoinStemPieces()
                 continue;
             }
             // The beam's piece keeps its columns: the other may hold the
-            // edge of a head beside the stem.
+            // edge of a head beside the stem. The end where they met is no
+            // end any more: the stem's record there is the other piece's
+            // for its far end.
+            const int meeting = RunsOn(a, b) ? 1 : 0;
+            stem.BeamAt(meeting) = m_stems[static_cast<std::size_t>(k)].BeamAt(meeting);
             stem.rect = stem.bounds = CRect(a.left, std::min(a.top, b.top), a.right, std::max(a.bottom, b.bottom));
             RemoveStem(k);
             if (k < j)

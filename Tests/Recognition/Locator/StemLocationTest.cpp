@@ -82,7 +82,8 @@ TEST(StemLocationTest, ABeamedStemTakesThePieceRunningOnFromItsOtherEnd)
     struct Case {
         const char* what;
         TShortRect upper, lower;
-        int beamAt;   // -1 none, 0 the upper piece's top, 1 the lower piece's bottom, 2 the upper piece's bottom
+        int beamAt;   // -1 none, 0 the upper piece's top, 1 the lower piece's bottom, 2 the upper piece's bottom,
+                      // 3 both ends of the upper piece
         bool joined;
         CRect stem;
         int spacing = 20;
@@ -96,6 +97,8 @@ TEST(StemLocationTest, ABeamedStemTakesThePieceRunningOnFromItsOtherEnd)
         {"side by side", {200, 60, 203, 167}, {203, 160, 206, 192}, 0, false, {}},
         {"no beam: a sign's upright over a wedge", {200, 60, 203, 167}, {200, 160, 205, 192}, -1, false, {}},
         {"the beam at the end the pieces meet", {200, 60, 203, 167}, {200, 160, 205, 192}, 2, false, {}},
+        {"beams at both ends of the beam's piece", {200, 60, 203, 167}, {200, 160, 205, 192}, 3, true,
+         CRect(200, 60, 203, 192)},
         {"the finest coarse stave: strokes in line are as often two signs", {200, 60, 203, 167},
          {200, 160, 205, 192}, 0, false, {}, CStaveParams::kFineSpacing - 1},
         {"the coarsest fine stave", {200, 60, 203, 167}, {200, 160, 205, 192}, 0, true, CRect(200, 60, 203, 192),
@@ -116,8 +119,10 @@ TEST(StemLocationTest, ABeamedStemTakesThePieceRunningOnFromItsOtherEnd)
             const bool upper = stem.rect.top == c.upper.top && stem.rect.left == c.upper.left
                                && stem.rect.bottom == c.upper.bottom;
             const bool lower = stem.rect.top == c.lower.top && stem.rect.left == c.lower.left;
-            if ((c.beamAt == 0 && upper) || (c.beamAt == 2 && upper))
-                stem.BeamAt(c.beamAt == 0 ? 0 : 1).present = 1;
+            if ((c.beamAt == 0 || c.beamAt == 3) && upper)
+                stem.BeamAt(0).present = 1;
+            if ((c.beamAt == 2 || c.beamAt == 3) && upper)
+                stem.BeamAt(1).present = 1;
             if (c.beamAt == 1 && lower)
                 stem.BeamAt(1).present = 1;
         }
@@ -128,6 +133,10 @@ TEST(StemLocationTest, ABeamedStemTakesThePieceRunningOnFromItsOtherEnd)
         const CLocStem* joined = stave.GetStem(0)->rect.left == 100 ? stave.GetStem(1) : stave.GetStem(0);
         EXPECT_EQ(joined->rect, c.stem);
         EXPECT_EQ(joined->bounds, c.stem);
+        // The beam stays at its end; the end where the pieces met is gone.
+        const int far = c.beamAt == 1 ? 1 : 0;
+        EXPECT_NE(joined->BeamAt(far).present, 0);
+        EXPECT_EQ(joined->BeamAt(1 - far).present, 0);
     }
 }
 
