@@ -170,6 +170,9 @@ public:
     // One half of a sloped bracket traced from a short run of its line, kept
     // as a one-part tuplet (kind 1).
     void FindSlopedTupletBracket(const CRect& run);
+    // One half of a bracket broken by its number (kind 1): the left or
+    // right part, placed by the stave beside the point (x, y).
+    CTuplet BracketHalf(bool left, int side, const CRect& part, int x, int y) const;
     // The stave a whole bracket found over the current one numbers: hooked
     // towards the stave past the current one's lines, that stave's notes.
     int BracketStave(const CRect& bracket, int side, int x) const;

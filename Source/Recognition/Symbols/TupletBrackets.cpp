@@ -78,15 +78,7 @@ bool CLocArches::FindTupletBracket(const CRect& run)
         const int side = left ? sideL : sideR;
         const int e = left ? leftExt : rightExt;
         const CRect part = side == 1 ? CRect(leftX, row - e, rightX, row) : CRect(leftX, row, rightX, row + e);
-        CTuplet tuplet(m_pPage);
-        tuplet.SetSide(side);
-        if (left)
-            tuplet.SetLeftPart(part);
-        else
-            tuplet.SetRightPart(part);
-        tuplet.SetStave(StaveForSide(m_nCurrentStave, side, leftX, row));
-        tuplet.kind = 1;
-        AddOrMergeTuplet(tuplet);
+        AddOrMergeTuplet(BracketHalf(left, side, part, leftX, row));
         return false;
     }
 
@@ -120,6 +112,19 @@ bool CLocArches::FindTupletBracket(const CRect& run)
     tuplet.kind = 1;
     tuplets.push_back(std::make_unique<CTuplet>(tuplet));
     return false;
+}
+
+CTuplet CLocArches::BracketHalf(bool left, int side, const CRect& part, int x, int y) const
+{
+    CTuplet tuplet(m_pPage);
+    tuplet.SetSide(side);
+    if (left)
+        tuplet.SetLeftPart(part);
+    else
+        tuplet.SetRightPart(part);
+    tuplet.SetStave(StaveForSide(m_nCurrentStave, side, x, y));
+    tuplet.kind = 1;
+    return tuplet;
 }
 
 int CLocArches::BracketStave(const CRect& bracket, int side, int x) const

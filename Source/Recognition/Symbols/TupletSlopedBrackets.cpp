@@ -71,14 +71,7 @@ void CLocArches::FindSlopedTupletBracket(const CRect& run)
     const int side = (left ? leftDown : rightDown) ? -1 : 1;
     const int top = std::min(l.y, rightRow), bottom = std::max(l.y, rightRow);
     const CRect part = side == 1 ? CRect(leftX, top - e, rightX, bottom) : CRect(leftX, top, rightX, bottom + e);
-    CTuplet tuplet(m_pPage);
-    tuplet.SetSide(side);
-    if (left)
-        tuplet.SetLeftPart(part);
-    else
-        tuplet.SetRightPart(part);
-    tuplet.SetStave(StaveForSide(m_nCurrentStave, side, leftX, l.y));
-    tuplet.kind = 1;
+    const CTuplet tuplet = BracketHalf(left, side, part, leftX, l.y);
     // The other half kept where this half's line runs on past the number's
     // gap: the two merge over the number, unless a tuplet stands there.
     for (CTuplet& q : m_slopedHalves) {
