@@ -7,7 +7,36 @@
 
 namespace jx {
 
-bool HeadCrossedByStroke(const CRleImage& image, const CRect& head, const CRect& stem)
+namespace {
+
+// The rows the head and the chord's heads stacked on it in its columns
+// cover: each further head that overlaps its columns and reaches within
+// reach rows of the span so far widens it.
+void StackedSpan(const CRect& head, const std::vector<CRect>& chord, int reach, int& top, int& bottom)
+{
+    top = head.top;
+    bottom = head.bottom;
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const CRect& other : chord) {
+            if (other.right <= head.left || head.right <= other.left)
+                continue;
+            if (other.top < top && other.bottom >= top - reach) {
+                top = other.top;
+                grown = true;
+            }
+            if (other.bottom > bottom && other.top <= bottom + reach) {
+                bottom = other.bottom;
+                grown = true;
+            }
+        }
+    }
+}
+
+} // namespace
+
+bool HeadCrossedByStroke(const CRleImage& image, const CRect& head, const CRect& stem,
+                         const std::vector<CRect>& chord)
 {
     const int w = head.Width(), h = head.Height();
     const int y = (head.top + head.bottom) / 2;
@@ -18,6 +47,8 @@ bool HeadCrossedByStroke(const CRleImage& image, const CRect& head, const CRect&
     // The black run of each column through the head's middle row, and
     // whether it reaches past the head on both sides.
     const int reach = h / 4;
+    int top = 0, bottom = 0;
+    StackedSpan(head, chord, reach, top, bottom);
     std::vector<int> length(static_cast<std::size_t>(w), 0);
     std::vector<bool> past(static_cast<std::size_t>(w), false), beyond(static_cast<std::size_t>(w), false);
     for (int i = 0; i < w; ++i) {
@@ -25,7 +56,10 @@ bool HeadCrossedByStroke(const CRleImage& image, const CRect& head, const CRect&
         if (image.GetColumnRun(head.left + i, from, to) != 0)
             continue;
         length[static_cast<std::size_t>(i)] = to - from;
-        past[static_cast<std::size_t>(i)] = from < head.top - reach && to > head.bottom + reach;
+        // A run that ends within the heads stacked on this one joins them;
+        // an upright runs on past the stack at one end at least.
+        const bool pastStack = from < top - reach || to > bottom + reach;
+        past[static_cast<std::size_t>(i)] = from < head.top - reach && to > head.bottom + reach && pastStack;
         beyond[static_cast<std::size_t>(i)] = from < head.top - reach || to > head.bottom + reach;
     }
     // One band of such columns, no wider than a quarter of the head, with

@@ -7,6 +7,8 @@
 
 #include "Geometry.h"
 
+#include <vector>
+
 namespace jx {
 
 class CRleImage;
@@ -23,7 +25,11 @@ constexpr int kMinHeadWidth = 16;
 // upright. The band is searched from the column past the stem (the head's
 // own stem is long too) to the last quarter of the head on its far side.
 // The middle of heads stacked in a chord is long in every column and
-// shortens smoothly to the sides.
-bool HeadCrossedByStroke(const CRleImage& image, const CRect& head, const CRect& stem);
+// shortens smoothly to the sides. Tilted heads a third apart meet in a
+// narrow band of columns that runs from the head above to the head below:
+// a run that ends within the stem's other heads (chord) stacked on the head
+// in its columns is no upright; one that runs on past the stack is.
+bool HeadCrossedByStroke(const CRleImage& image, const CRect& head, const CRect& stem,
+                         const std::vector<CRect>& chord);
 
 } // namespace jx

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct Case {
     CRect head;
     bool crossed;
     CRect stem = kStem;
+    std::vector<CRect> chord = {};
 };
 
 bool Crossed(const Case& c)
@@ -36,7 +38,7 @@ bool Crossed(const Case& c)
             for (int x = b.left; x < b.right; ++x)
                 page.black[y][x] = 1;
     EXPECT_TRUE(page.Build());
-    return HeadCrossedByStroke(page.recognizer.Image(), c.head, c.stem);
+    return HeadCrossedByStroke(page.recognizer.Image(), c.head, c.stem, c.chord);
 }
 
 TEST(HeadStrokesTest, AnUprightThroughTheHeadsMiddleMakesItAnAccidentalsBars)
@@ -75,6 +77,59 @@ TEST(HeadStrokesTest, AnUprightThroughTheHeadsMiddleMakesItAnAccidentalsBars)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Crossed(c), c.crossed) << c.what;
+}
+
+// Heads a third apart in the spaces of a stave, left of their stem: each
+// head a tilted oval 25 columns wide and 19 rows high, the stave lines
+// between them joining them into one run of ink in the few columns where
+// they all reach a line.
+TEST(HeadStrokesTest, TheMiddleOfHeadsAThirdApartIsTheChordsOwnInk)
+{
+    TestRlePage page(240, 240);
+    const double tilt = -25.0 * std::acos(-1.0) / 180.0;
+    for (const double cy : {90.5, 111.5, 132.5})
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 240; ++x) {
+                const double dx = x + 0.5 - 112.5, dy = y + 0.5 - cy;
+                const double u = dx * std::cos(tilt) + dy * std::sin(tilt);
+                const double v = -dx * std::sin(tilt) + dy * std::cos(tilt);
+                if (u * u / 169.0 + v * v / 81.0 <= 1.0)
+                    page.black[y][x] = 1;
+            }
+    for (const int line : {79, 100, 121, 142})
+        for (int y = line; y < line + 2; ++y)
+            for (int x = 60; x < 180; ++x)
+                page.black[y][x] = 1;
+    for (int y = 40; y < 150; ++y)
+        for (int x = 125; x < 127; ++x)
+            page.black[y][x] = 1;
+    ASSERT_TRUE(page.Build());
+    const CRect stem(125, 40, 127, 150);
+    const CRect above(100, 81, 125, 100), middle(100, 102, 125, 121), below(100, 123, 125, 142);
+    struct Chord {
+        std::string what;
+        std::vector<CRect> heads;
+        bool crossed;
+    };
+    const std::vector<Chord> chords = {
+        {"the heads above and below on the stem", {above, below}, false},
+        {"the heads in the other order", {below, above}, false},
+        {"alone, the joined run reads as an upright", {}, true},
+        {"heads on the stem's other side, not in the head's columns",
+         {CRect(127, 81, 152, 100), CRect(127, 123, 152, 142)},
+         true},
+    };
+    for (const Chord& c : chords)
+        EXPECT_EQ(HeadCrossedByStroke(page.recognizer.Image(), middle, stem, c.heads), c.crossed) << c.what;
+    EXPECT_FALSE(HeadCrossedByStroke(page.recognizer.Image(), above, stem, {middle, below}));
+
+    // An upright through the stack that runs on below it: the heads are a
+    // sign's bars on a false stem, whatever stands on them.
+    for (int y = 81; y < 170; ++y)
+        for (int x = 110; x < 112; ++x)
+            page.black[y][x] = 1;
+    ASSERT_TRUE(page.Build());
+    EXPECT_TRUE(HeadCrossedByStroke(page.recognizer.Image(), middle, stem, {above, below}));
 }
 
 } // namespace
