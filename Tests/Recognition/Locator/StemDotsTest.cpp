@@ -641,6 +641,63 @@ TEST(StemDotsTest, ADotTouchingAStrokeCountsInTheColumnOfTheChordsOtherDot)
     }
 }
 
+TEST(StemDotsTest, ADotMergedIntoTheNextAccidentalCountsInTheColumnOfTheChordsOtherDot)
+{
+    // Two heads in adjacent spaces, the lower one's dot free. The upper
+    // head's dot runs at its top right into the slanted bar of the next
+    // chord's sharp, so the blob is neither a dot's size nor round; in the
+    // column of the lower dot, its left half still stands alone, and the
+    // chord keeps its dot. Ink there that is no dot (the bar without the
+    // dot, a stroke coming in from the left, the sharp's upright stroke
+    // taller than a dot) gives the upper head none, and the chord's heads
+    // are split: the chord has no dot.
+    const auto roundDot = [](HeadPage& page, int x, int y) {
+        page.Fill(x + 1, y, x + 6, y + 7);
+        page.Fill(x, y + 1, x + 7, y + 6);
+    };
+    const auto sharpBar = [](HeadPage& page) {
+        for (int y = 238; y < 250; ++y)
+            page.Fill(216 + (249 - y) / 2, y, 226 + (249 - y) / 2, y + 1);
+        page.Fill(226, 228, 229, 272);
+    };
+    struct Case {
+        const char* name;
+        void (*draw)(HeadPage&);
+        int upperDot; // the upper head's dot top, 0 for none
+    };
+    const Case cases[] = {
+        {"dot merged into the bar", [](HeadPage& page) { page.Fill(213, 247, 218, 254), page.Fill(212, 248, 219, 253); },
+         247},
+        {"the bar alone", [](HeadPage&) {}, 0},
+        {"a stroke from the left", [](HeadPage& page) { page.Fill(203, 247, 220, 254); }, 0},
+        {"an upright stroke in the column", [](HeadPage& page) { page.Fill(212, 236, 216, 262); }, 0},
+    };
+    for (const Case& c : cases) {
+        HeadPage page;
+        page.HeadLeftAt(250);
+        page.HeadLeftAt(270);
+        roundDot(page, 212, 267);
+        sharpBar(page);
+        c.draw(page);
+        page.Ready();
+        CLocStave& stave = *page.Locator().GetStave(0);
+        CLocStem stem(&page.Locator());
+        stem.rect = stem.bounds = CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 280);
+        for (int i = 0; i < 2; ++i) {
+            stem.notes[i].Init(121 - 2 * i, CRect(180, 240 + 20 * i, 200, 260 + 20 * i), 1);
+            stem.notes[i].side = 1;
+            stem.notes[i].solid = 1;
+        }
+        stem.noteCount = 2;
+        stem.SettleHeads();
+        stave.InsertStem(0, stem);
+        page.Locator().AssignStemDots();
+        const CLocStem& located = *stave.GetStem(0);
+        EXPECT_EQ(DotRows(located), (std::vector<std::pair<int, int>>{{240, c.upperDot}, {260, 267}})) << c.name;
+        EXPECT_EQ(located.dotCount, c.upperDot != 0 ? 1 : 0) << c.name;
+    }
+}
+
 TEST(StemDotsTest, AHeadOnALineLooksInBothSpaces)
 {
     CLocStem stem;
