@@ -289,8 +289,10 @@ bool CLocStem::IsPastOtherHead(const CLocStave& stave, int from, const TXYWHRect
         if (&other == this)
             continue;
         for (int n = 0; n < other.noteCount; ++n) {
+            // The other voice's head a second away may overlap this head's
+            // last columns: its middle decides which side of them it stands.
             const CRect& r = other.notes[static_cast<std::size_t>(n)].rect;
-            if (!r.IsRectEmpty() && r.left >= from && r.right <= dot.x && r.top < dot.y + dot.height
+            if (!r.IsRectEmpty() && (r.left + r.right) / 2 >= from && r.right <= dot.x && r.top < dot.y + dot.height
                 && r.bottom > dot.y)
                 return true;
         }

@@ -80,25 +80,33 @@ void AddStemWithHead(HeadPage& page, const CRect& stemRect, const CRect& head)
 
 TEST(StemDotsTest, ADotPastAnotherStemsHeadIsNotTheStemsDot)
 {
-    // A small head with its own stem close right of the head, and a dot
-    // right of that: the dot (a grace flag's end or the small head's dot)
-    // is not the first head's. Without the second stem it is.
-    for (const bool between : {false, true}) {
-        SCOPED_TRACE(between);
+    // A head with its own stem close right of the head, and a dot right of
+    // that: the dot (a grace flag's end or that head's dot) is not the first
+    // head's, also when the other head (another voice a second away)
+    // overlaps the first head's last columns. Without the second stem it is.
+    struct Case {
+        const char* name;
+        CRect head; // the second stem's head, empty for none
+        int dots;
+    };
+    for (const Case& c : {Case{"no other head", CRect(), 1}, Case{"a head between", CRect(203, 244, 213, 256), 0},
+                          Case{"a head overlapping", CRect(196, 244, 211, 256), 0}}) {
+        SCOPED_TRACE(c.name);
         HeadPage page;
         page.HeadLeftAt(250);
         page.Fill(217, 247, 223, 253);
-        if (between) {
-            page.Fill(203, 244, 213, 256);
-            page.Fill(213, 200, 215, 250);
+        const CRect stem(c.head.right, 200, c.head.right + 2, 250);
+        if (!c.head.IsRectEmpty()) {
+            page.Fill(c.head.left, c.head.top, c.head.right, c.head.bottom);
+            page.Fill(stem.left, stem.top, stem.right, stem.bottom);
         }
         page.Ready();
         CLocStave& stave = *page.Locator().GetStave(0);
         AddStemWithHead(page, CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270), CRect(180, 240, 200, 260));
-        if (between)
-            AddStemWithHead(page, CRect(213, 200, 215, 250), CRect(203, 244, 213, 256));
+        if (!c.head.IsRectEmpty())
+            AddStemWithHead(page, stem, c.head);
         page.Locator().AssignStemDots();
-        EXPECT_EQ(stave.GetStem(0)->notes[0].dotCount, between ? 0 : 1);
+        EXPECT_EQ(stave.GetStem(0)->notes[0].dotCount, c.dots);
     }
 }
 
