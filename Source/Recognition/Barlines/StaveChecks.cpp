@@ -168,6 +168,7 @@ int CPageRecognizer::CheckStaves(TStaveList& staves, TBarlineLists& barLines)
                 const int box = stave->left;
                 int left = 0, right = 0;
                 const TBarlineEntry p = entry(stave, e - 1);
+                int kind = p.kind;
                 bool formed = false;
                 if (!last && e >= 3) {
                     if (CheckHasEntry(barLines, j, e + 1) && entry(stave, e).left - entry(stave, e - 1).right < 8 * t
@@ -182,6 +183,11 @@ int CPageRecognizer::CheckStaves(TStaveList& staves, TBarlineLists& barLines)
                         right = q.right - box;
                         if (CheckThin(a) && CheckThick(b) && CheckThin(q))
                             code = 0x8c;
+                        // The dots left of a repeat sign between two
+                        // sections were found beside its first stroke; the
+                        // whole sign keeps them, or the note before it
+                        // takes one for its own dot.
+                        kind |= a.kind & kBarlineRepeatDots;
                         formed = true;
                     }
                 }
@@ -203,7 +209,8 @@ int CPageRecognizer::CheckStaves(TStaveList& staves, TBarlineLists& barLines)
                     m_pLocator->barlines.Add(s0, CRect(left, 0, 0, 0), 0, OldBarlineKind(code));
                 CheckWiden(left, right, t);
                 entry(stave, write) = {static_cast<std::int16_t>(box + left), p.top,
-                                       static_cast<std::int16_t>(box + right), p.bottom, p.kind};
+                                       static_cast<std::int16_t>(box + right), p.bottom,
+                                       static_cast<std::int16_t>(kind)};
             }
             ++write;
             e += merged ? 2 : 1;

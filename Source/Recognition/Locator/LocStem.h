@@ -265,9 +265,9 @@ public:
     // bowl by the next head is no dot) that overlap the region, into out;
     // their count.
     static int HeadsInRegion(const CLocStave& stave, const TXYWHRect& region, std::array<TXYWHRect, 10>& out);
-    // Whether a head of another stem of the stave stands between column
-    // from and the dot, in the dot's rows: the dot is that head's (or its
-    // flag's end), not one of this stem's.
+    // Whether a head of another stem of the stave stands, by its middle
+    // column, between column from and the dot, in the dot's rows: the dot
+    // is that head's (or its flag's end), not one of this stem's.
     bool IsPastOtherHead(const CLocStave& stave, int from, const TXYWHRect& dot) const;
     // Whether the dot of this stem's lone head stands by a head of another
     // stem of the stave on the side away from that stem, its middle column

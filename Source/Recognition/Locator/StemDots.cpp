@@ -116,6 +116,72 @@ bool MeetsOthersAccidental(const CLocStave& stave, const CLocStem& self, const T
     return false;
 }
 
+// The share of the dot's rows and columns its ink fills: a round dot
+// covers about four fifths of its square, the ink it merges into only adds
+// to that.
+constexpr int kFillNumerator = 7;
+constexpr int kFillDenominator = 10;
+
+// The dot whose left half holds ink at the row: the rows of that ink, one
+// dot's height within a quarter of a dot, the whole block well filled and
+// the column left of it blank. The merged ink lies right of the dot's
+// middle, so the left half shows the dot's own outline.
+TXYWHRect DotThroughRow(const CRleImage& image, int left, int side, int row)
+{
+    const int half = side / 2;
+    const auto inked = [&](int y) { return image.CountRowBlack(y, left, left + half) > 0; };
+    if (left < 1 || left + side > image.GetWidth() || half <= 0 || !inked(row))
+        return {};
+    int top = row, bottom = row;
+    while (top > 0 && row - top <= side && inked(top - 1))
+        --top;
+    while (bottom + 1 < image.GetHeight() && bottom - row <= side && inked(bottom + 1))
+        ++bottom;
+    const int height = bottom - top + 1;
+    if (4 * std::abs(height - side) > side || 3 * std::abs(top + bottom - 2 * row) > 2 * side)
+        return {};
+    int filled = 0;
+    for (int y = top; y <= bottom; ++y)
+        filled += image.CountRowBlack(y, left, left + side);
+    if (kFillDenominator * filled < kFillNumerator * side * height
+        || image.CountColumnBlack(left - 1, top, bottom + 1) > 0)
+        return {};
+    return {left, top, side, height};
+}
+
+// The dot of the head (its box, its position in stave steps, odd in a
+// space) in the columns of the chord's other dots (as wide as a dot): the
+// ink in the left half of those columns through the middle of the head's
+// own space, or for a head on a line the space above, else below, one dot
+// high there and filling the block, with the column left of it blank. The
+// ink a dot merges into stands right of its middle, so the left half still
+// shows the dot's own outline. Empty when there is none.
+TXYWHRect FindMergedDot(const CRleImage& image, const CRect& column, const CRect& head, int position, int spacing)
+{
+    const int side = column.Width();
+    if (side <= 0 || head.IsRectEmpty())
+        return {};
+    const int centre = head.CenterPoint().y;
+    if (position % 2 != 0)
+        return DotThroughRow(image, column.left, side, centre);
+    const TXYWHRect above = DotThroughRow(image, column.left, side, centre - spacing / 2);
+    return above.width > 0 ? above : DotThroughRow(image, column.left, side, centre + spacing / 2);
+}
+
+// Whether the box meets a head of any stem of the stave.
+bool MeetsAnyHead(const CLocStave& stave, const TXYWHRect& box)
+{
+    for (int k = 0; k < stave.GetStemCount(); ++k) {
+        const CLocStem& stem = *stave.GetStem(k);
+        for (int n = 0; n < stem.noteCount; ++n) {
+            const CRect& r = stem.notes[static_cast<std::size_t>(n)].rect;
+            if (!r.IsRectEmpty() && OverlapArea(AsXYWH(r), box) > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TXYWHRect CLocStem::DotRegion(const CLocNote& head, int w) const
@@ -223,8 +289,10 @@ bool CLocStem::IsPastOtherHead(const CLocStave& stave, int from, const TXYWHRect
         if (&other == this)
             continue;
         for (int n = 0; n < other.noteCount; ++n) {
+            // The other voice's head a second away may overlap this head's
+            // last columns: its middle decides which side of them it stands.
             const CRect& r = other.notes[static_cast<std::size_t>(n)].rect;
-            if (!r.IsRectEmpty() && r.left >= from && r.right <= dot.x && r.top < dot.y + dot.height
+            if (!r.IsRectEmpty() && (r.left + r.right) / 2 >= from && r.right <= dot.x && r.top < dot.y + dot.height
                 && r.bottom > dot.y)
                 return true;
         }
@@ -470,6 +538,16 @@ void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
                                         [&](const TXYWHRect& box) { return OverlapArea(box, touching) > 0; });
         if (touching.width > 0 && InDotColumn(touching, column) && clear && !blocked(touching))
             GiveDotToNearestHead(touching);
+        if (notes[static_cast<std::size_t>(i)].dotCount > 0)
+            continue;
+        // A dot that merged into the next chord's accidental has neither a
+        // dot's size nor a round outline; in the column of the chord's
+        // other dots, on this head's own rows, the ink still shows it.
+        const CLocNote& head = notes[static_cast<std::size_t>(i)];
+        const TXYWHRect merged
+            = FindMergedDot(recognizer->Image(), column, head.rect, head.position, params.staveInfo->spacing);
+        if (merged.width > 0 && !MeetsAnyHead(stave, merged) && !blocked(merged))
+            GiveDotToNearestHead(merged);
     }
 }
 

@@ -80,25 +80,33 @@ void AddStemWithHead(HeadPage& page, const CRect& stemRect, const CRect& head)
 
 TEST(StemDotsTest, ADotPastAnotherStemsHeadIsNotTheStemsDot)
 {
-    // A small head with its own stem close right of the head, and a dot
-    // right of that: the dot (a grace flag's end or the small head's dot)
-    // is not the first head's. Without the second stem it is.
-    for (const bool between : {false, true}) {
-        SCOPED_TRACE(between);
+    // A head with its own stem close right of the head, and a dot right of
+    // that: the dot (a grace flag's end or that head's dot) is not the first
+    // head's, also when the other head (another voice a second away)
+    // overlaps the first head's last columns. Without the second stem it is.
+    struct Case {
+        const char* name;
+        CRect head; // the second stem's head, empty for none
+        int dots;
+    };
+    for (const Case& c : {Case{"no other head", CRect(), 1}, Case{"a head between", CRect(203, 244, 213, 256), 0},
+                          Case{"a head overlapping", CRect(196, 244, 211, 256), 0}}) {
+        SCOPED_TRACE(c.name);
         HeadPage page;
         page.HeadLeftAt(250);
         page.Fill(217, 247, 223, 253);
-        if (between) {
-            page.Fill(203, 244, 213, 256);
-            page.Fill(213, 200, 215, 250);
+        const CRect stem(c.head.right, 200, c.head.right + 2, 250);
+        if (!c.head.IsRectEmpty()) {
+            page.Fill(c.head.left, c.head.top, c.head.right, c.head.bottom);
+            page.Fill(stem.left, stem.top, stem.right, stem.bottom);
         }
         page.Ready();
         CLocStave& stave = *page.Locator().GetStave(0);
         AddStemWithHead(page, CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270), CRect(180, 240, 200, 260));
-        if (between)
-            AddStemWithHead(page, CRect(213, 200, 215, 250), CRect(203, 244, 213, 256));
+        if (!c.head.IsRectEmpty())
+            AddStemWithHead(page, stem, c.head);
         page.Locator().AssignStemDots();
-        EXPECT_EQ(stave.GetStem(0)->notes[0].dotCount, between ? 0 : 1);
+        EXPECT_EQ(stave.GetStem(0)->notes[0].dotCount, c.dots);
     }
 }
 
@@ -638,6 +646,63 @@ TEST(StemDotsTest, ADotTouchingAStrokeCountsInTheColumnOfTheChordsOtherDot)
         located.SetDominantDots();
         EXPECT_EQ(DotRows(located), c.rows) << c.name;
         EXPECT_EQ(located.dotCount, c.heads == 2 ? 1 : 0) << c.name;
+    }
+}
+
+TEST(StemDotsTest, ADotMergedIntoTheNextAccidentalCountsInTheColumnOfTheChordsOtherDot)
+{
+    // Two heads in adjacent spaces, the lower one's dot free. The upper
+    // head's dot runs at its top right into the slanted bar of the next
+    // chord's sharp, so the blob is neither a dot's size nor round; in the
+    // column of the lower dot, its left half still stands alone, and the
+    // chord keeps its dot. Ink there that is no dot (the bar without the
+    // dot, a stroke coming in from the left, the sharp's upright stroke
+    // taller than a dot) gives the upper head none, and the chord's heads
+    // are split: the chord has no dot.
+    const auto roundDot = [](HeadPage& page, int x, int y) {
+        page.Fill(x + 1, y, x + 6, y + 7);
+        page.Fill(x, y + 1, x + 7, y + 6);
+    };
+    const auto sharpBar = [](HeadPage& page) {
+        for (int y = 238; y < 250; ++y)
+            page.Fill(216 + (249 - y) / 2, y, 226 + (249 - y) / 2, y + 1);
+        page.Fill(226, 228, 229, 272);
+    };
+    struct Case {
+        const char* name;
+        void (*draw)(HeadPage&);
+        int upperDot; // the upper head's dot top, 0 for none
+    };
+    const Case cases[] = {
+        {"dot merged into the bar", [](HeadPage& page) { page.Fill(213, 247, 218, 254), page.Fill(212, 248, 219, 253); },
+         247},
+        {"the bar alone", [](HeadPage&) {}, 0},
+        {"a stroke from the left", [](HeadPage& page) { page.Fill(203, 247, 220, 254); }, 0},
+        {"an upright stroke in the column", [](HeadPage& page) { page.Fill(212, 236, 216, 262); }, 0},
+    };
+    for (const Case& c : cases) {
+        HeadPage page;
+        page.HeadLeftAt(250);
+        page.HeadLeftAt(270);
+        roundDot(page, 212, 267);
+        sharpBar(page);
+        c.draw(page);
+        page.Ready();
+        CLocStave& stave = *page.Locator().GetStave(0);
+        CLocStem stem(&page.Locator());
+        stem.rect = stem.bounds = CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 280);
+        for (int i = 0; i < 2; ++i) {
+            stem.notes[i].Init(121 - 2 * i, CRect(180, 240 + 20 * i, 200, 260 + 20 * i), 1);
+            stem.notes[i].side = 1;
+            stem.notes[i].solid = 1;
+        }
+        stem.noteCount = 2;
+        stem.SettleHeads();
+        stave.InsertStem(0, stem);
+        page.Locator().AssignStemDots();
+        const CLocStem& located = *stave.GetStem(0);
+        EXPECT_EQ(DotRows(located), (std::vector<std::pair<int, int>>{{240, c.upperDot}, {260, 267}})) << c.name;
+        EXPECT_EQ(located.dotCount, c.upperDot != 0 ? 1 : 0) << c.name;
     }
 }
 
