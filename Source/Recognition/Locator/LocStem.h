@@ -199,9 +199,10 @@ public:
                           int& matched, int& unmatched, int& minCode, int& maxCode);
     int HasTwoSidedPattern(const CStaveParams& params) const;
     int ClassifyHeadPlacement(const CStaveParams& params, const CLocStem& other) const;
-    // Whether the stem is the left stroke of a natural sign: the ink from
-    // its left column over about a spacing rates as a natural centred near
-    // its middle.
+    // Whether the stem is a stroke of a natural sign: a stem up its left
+    // stroke, the ink from its left column over about a spacing rating as a
+    // natural centred below its middle; a stem down its right stroke, the
+    // ink up to its right column, centred above.
     bool IsNaturalStroke(const CStaveParams& params) const;
 
     // ---- Verification -----------------------------------------------------

@@ -254,6 +254,14 @@ bool DropOverlaidHead(CLocStem& A, CLocStem& B, const int* marksA, const int* ma
 // (flags, beams, the next head) reach it by chance, where the strokes of
 // naturals and flats that touch a head score 290 and more.
 constexpr int kNaturalStrokeScore = 200;
+// Read from the right, a lone stroke at the window's right edge already
+// rates 208, the lower half wanting the right stroke the taller; a drawn
+// natural's right stroke rates 291 and more.
+constexpr int kNaturalRightStrokeScore = 250;
+// The part of a natural's right stroke below the top of the head it
+// touches is under three spacings long; a stem down from that head, even
+// one shortened by a beam, is longer.
+constexpr int kNaturalRightStrokeSpacings = 3;
 
 } // namespace
 
@@ -262,7 +270,7 @@ bool CLocStem::IsNaturalStroke(const CStaveParams& params) const
     const CPageRecognizer* recognizer = page != nullptr ? page->GetOwner() : nullptr;
     const int S = params.staveInfo != nullptr ? params.staveInfo->spacing : 0;
     const int H = params.staveHeight;
-    if (recognizer == nullptr || S <= 0 || H <= 0 || direction != 0)
+    if (recognizer == nullptr || S <= 0 || H <= 0)
         return false;
     std::int16_t* buffer = nullptr;
     try {
@@ -271,17 +279,27 @@ bool CLocStem::IsNaturalStroke(const CStaveParams& params) const
         // Without the stave's scratch the stroke stays a stem.
         return false;
     }
+    // A natural turned half round is a natural: a stem up is its left
+    // stroke, reaching above the head with the sign right of it and its
+    // centre below the stroke's middle; a stem down is its right stroke,
+    // the sign left of it and the centre above.
+    const bool up = direction == 0;
+    if (!up && rect.Height() > kNaturalRightStrokeSpacings * S)
+        return false;
     const int e = H / 5;
     const int middle = (rect.top + rect.bottom) / 2;
+    const int first = up ? middle - S / 4 : middle - S / 2;
+    const int last = up ? middle + S / 2 : middle + S / 4;
     int best = 0;
     for (int width = 7 * S / 10; width <= S; width += 2)
-        for (int y = middle - S / 4; y <= middle + S / 2; y += 2) {
-            const TShortRect a{static_cast<std::int16_t>(rect.left), static_cast<std::int16_t>(y - e),
-                               static_cast<std::int16_t>(rect.left + width), static_cast<std::int16_t>(y + e)};
+        for (int y = first; y <= last; y += 2) {
+            const int left = up ? rect.left : rect.right - width;
+            const TShortRect a{static_cast<std::int16_t>(left), static_cast<std::int16_t>(y - e),
+                               static_cast<std::int16_t>(left + width), static_cast<std::int16_t>(y + e)};
             TShortRect out = a;
             best = std::max(best, recognizer->ScoreNatural(a, out, y, width / 2, e, H, buffer));
         }
-    return best >= kNaturalStrokeScore;
+    return best >= (up ? kNaturalStrokeScore : kNaturalRightStrokeScore);
 }
 
 int CLocStem::ResolveSharedHeads(CLocStem& other, int& out, const CStaveParams& params)
@@ -331,11 +349,17 @@ int CLocStem::ResolveSharedHeads(CLocStem& other, int& out, const CStaveParams& 
             }
             const int cA = A.noteCount, cB = B.noteCount;
             if (cA == 1 && cB == 1) {
-                // The left stroke of a natural that touches the head before
-                // its note reads as an up stem sharing that head.
-                for (int k = 0; k < 2; ++k)
-                    if ((k == 0 ? A : B).IsNaturalStroke(params)) {
-                        out = k == 0 ? 1 : 0;
+                // A natural's stroke reads as a stem sharing a head it
+                // touches: the right stroke of the head's own natural as a
+                // stem down, the left stroke of the next note's natural as
+                // a stem up. The stem down is tried first: its test is the
+                // stricter, where the next head right of a real stem up may
+                // rate as a natural by chance.
+                const CLocStem& down = A.direction != 0 ? A : B;
+                const CLocStem& up = A.direction != 0 ? B : A;
+                for (const CLocStem* stroke : {&down, &up})
+                    if (stroke->IsNaturalStroke(params)) {
+                        out = stroke == &A ? 1 : 0;
                         return 1;
                     }
                 return DecideSingleNotes(A, B, matched, out);

@@ -8,6 +8,7 @@
 #include "Locator/LocStem.h"
 #include "Locator/RleImage.h"
 #include "Locator/StaveParams.h"
+#include "Staves/StaveRecords.h"
 
 #include <algorithm>
 #include <array>
@@ -20,6 +21,39 @@ namespace {
 int Rounded(double value) { return static_cast<int>(value + 0.5); }
 
 int Sign(int value) { return value < 0 ? -1 : 1; }
+
+// A stave line along a beam line's far edge makes the line look thicker
+// than drawn, by up to a line's pitch. Where one lies between the far row
+// expected and the one found beyond it, and the columns [left, right) are
+// white half a line past it (no head or other shape running on there), the
+// line's far edge is the stave line's inner edge.
+int FarRowInsideStaveLine(const CStaveParams& params, const CRleImage& image, int left, int right, int farRow,
+                          int expectedFar, int pitch)
+{
+    const int sign = Sign(pitch);
+    const int overshoot = (farRow - expectedFar) * sign;
+    const int width = right - left;
+    if (params.staveInfo == nullptr || overshoot <= 0 || overshoot > std::abs(pitch) || width <= 0)
+        return farRow;
+    const auto rowBlack = [&](int y) {
+        return y < 0 || y >= image.GetHeight() ? 0 : image.CountBlack(left, y, width, 1, params.GetTrBuf(4));
+    };
+    const int half = (params.staveInfo->LineThickness() + 1) / 2;
+    const int past = std::max(2, std::abs(pitch) / 2);
+    const TStaveLines lines = StaveLinesAt(*params.staveInfo, (left + right) / 2);
+    for (int k = 0; k < lines.lineCount; ++k) {
+        const int y = lines.GetLineY(k);
+        const int beyond = (y - expectedFar) * sign;
+        if (beyond < -half || beyond > overshoot)
+            continue;
+        int outer = y;
+        for (int n = 0; n < std::abs(pitch) / 2 && 2 * rowBlack(outer + sign) > width; ++n)
+            outer += sign;
+        const bool white = 4 * rowBlack(outer + past * sign) <= width;
+        return white ? y - sign * (half + 1) : farRow;
+    }
+    return farRow;
+}
 
 } // namespace
 
@@ -268,8 +302,11 @@ void CLocStem::ExtendEndLines(int end, const CStaveParams& params)
             if (accepted) {
                 const int gap = count == 1 ? (pitch + 1) / 2 : (sideEnd - count * pitch - lines.baseRow) / (count - 1);
                 const int expected = sideEnd + gap;
+                const int sideFrom = from[static_cast<std::size_t>(side)], sideTo = to[static_cast<std::size_t>(side)];
+                const int far = FarRowInsideStaveLine(params, image, std::min(sideFrom, sideTo),
+                                                      std::max(sideFrom, sideTo), farRow, pitch + expected, pitch);
                 if (std::abs(expected - a) > (3 * std::abs(pitch) + 3) / 5
-                    || std::abs(pitch + expected - farRow) >= (4 * std::abs(pitch) + 3) / 5)
+                    || std::abs(pitch + expected - far) >= (4 * std::abs(pitch) + 3) / 5)
                     accepted = isLong(side, a + (pitch + 1) / 2);
             }
             if (accepted) {

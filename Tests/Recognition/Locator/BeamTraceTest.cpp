@@ -455,6 +455,45 @@ TEST(StemEndLinesTest, ALineJoinedToTheOneBeforeItMovesToItsFarEdgeOnlyOnFinePag
     }
 }
 
+TEST(StemEndLinesTest, AStubAgainstAStaveLineCounts)
+{
+    // An eighth's line across a stem's top end and a sixteenth's stub right
+    // of the stem, 7 rows below it where the stack's gap is 4. Where the
+    // stub's lower edge meets the stave line at row 100 the two read as one
+    // line too thick for its place, yet the stub still counts; not where a
+    // head stands a few rows below the stave line there. A stave line alone
+    // below the beam is no line.
+    struct Case {
+        const char* name;
+        int top;    // the beam line's first row
+        bool stub;
+        bool head;  // a head right of the stem below the stave line
+        int right;  // lines counted right of the stem
+    };
+    const Case cases[] = {
+        {"stub clear of the stave line", 69, true, false, 2},
+        {"stub against the stave line", 77, true, false, 2},
+        {"head past the stave line", 77, true, true, 1},
+        {"no stub", 77, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BeamPage page;
+        page.Fill(140, c.top, 260, c.top + 8);
+        if (c.stub)
+            page.Fill(204, c.top + 15, 224, c.top + 23);
+        if (c.head)
+            page.Fill(204, 105, 224, 120);
+        CLocStem stem = page.Stem(200, c.top, 210);
+        CStaveParams& params = page.Ready();
+        stem.SetPage(&page.Locator());
+        ASSERT_EQ(stem.InitEndLines(c.top, 140, 259, 8, 0.0, 0), 1);
+        stem.ExtendEndLines(0, params);
+        EXPECT_EQ(stem.endLines[0].leftCount, 1);
+        EXPECT_EQ(stem.endLines[0].rightCount, c.right);
+    }
+}
+
 TEST(StemEndLinesTest, StackLinesNeedRowsAndColumnsApart)
 {
     BeamPage page;

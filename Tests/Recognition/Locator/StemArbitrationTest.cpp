@@ -223,9 +223,59 @@ TEST(StemArbitrationTest, TheLeftStrokeOfANaturalSharingAHeadIsNoStem)
         CLocStem down = MakeArbitrationStem(CRect(227, 238, 230, 290), {{head, 0, 119}}, 1);
         stroke.page = down.page = &page.Locator();
         EXPECT_EQ(stroke.IsNaturalStroke(params), natural);
-        EXPECT_FALSE(down.IsNaturalStroke(params)) << "a stem down is no natural's stroke";
+        EXPECT_FALSE(down.IsNaturalStroke(params)) << "no natural left of the stem down";
         int out = -1;
         EXPECT_EQ(stroke.ResolveSharedHeads(down, out, params), natural ? 1 : 0) << out;
+    }
+}
+
+TEST(StemArbitrationTest, TheRightStrokeOfAHeadsOwnNaturalIsNoStem)
+{
+    // A head below the stave with its stem up at its right; the right
+    // stroke of the head's own natural runs on below the head and reads as
+    // a stem down sharing it, and goes, also where the ink right of the
+    // stem up rates as a natural too. A bare stroke, or one running on
+    // past three spacings, is a second voice's stem: both stay.
+    struct Case {
+        const char* name;
+        bool natural;     // the head's own natural left of it
+        int strokeEnd;    // the bottom row of the stroke read as a stem down
+        bool inkBeside;   // a natural's right half beside the stem up
+        int result;
+    };
+    const Case cases[] = {
+        {"own natural", true, 279, false, 1},
+        {"both rate", true, 279, true, 1},
+        {"bare stroke", false, 279, false, 0},
+        {"long stroke", true, 300, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadPage page(320);
+        page.Fill(257, 230, 277, 246);
+        page.Fill(277, 150, 280, 246);
+        page.Fill(254, 213, 257, c.strokeEnd);
+        if (c.natural) {
+            page.Fill(240, 197, 243, 263);
+            page.Fill(240, 221, 257, 227);
+            page.Fill(240, 241, 257, 247);
+        }
+        if (c.inkBeside) {
+            page.Fill(291, 191, 294, 247);
+            page.Fill(277, 189, 294, 195);
+            page.Fill(277, 209, 294, 215);
+        }
+        CStaveParams& params = page.Ready();
+        const CRect head(257, 230, 277, 246);
+        CLocStem up = MakeArbitrationStem(CRect(277, 150, 280, 246), {{head, 1, 119}}, 0);
+        CLocStem stroke = MakeArbitrationStem(CRect(254, 230, 257, c.strokeEnd), {{head, 0, 119}}, 1);
+        up.page = stroke.page = &page.Locator();
+        EXPECT_EQ(stroke.IsNaturalStroke(params), c.result == 1);
+        EXPECT_EQ(up.IsNaturalStroke(params), c.inkBeside);
+        int out = -1;
+        EXPECT_EQ(up.ResolveSharedHeads(stroke, out, params), c.result);
+        if (c.result == 1)
+            EXPECT_EQ(out, 0) << "the stroke goes, not the stem up";
     }
 }
 
