@@ -130,6 +130,12 @@ void OfferClefCandidate(CLocMgr& clefs, TClefWalk& walk, const TShortRect& rect,
     }
     if (score <= kClefSearchLevel)
         return;
+    // The searched measure ends at a barline (the right edge of the stave
+    // rectangles); ink running on across it is a slur or line crossing it
+    // with a note beside it: a clef change stands before the barline or
+    // after it.
+    if (rect.left < walk.leftRect.right && rect.right > walk.leftRect.right)
+        return;
     if (walk.rememberFinds && walk.rememberedCount < TClefWalk::kRemembered)
         walk.remembered[walk.rememberedCount++] = rect;
     if (walk.pending && ShortRectsOverlapHorizontally(walk.pendingRect, rect)) {

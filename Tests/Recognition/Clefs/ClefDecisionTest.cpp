@@ -127,6 +127,31 @@ TEST(ClefDecisionTest, SearchKeepsOnePendingClefPerPlaceAndCodesItInTheMeasure)
     EXPECT_FALSE(InsertStaveObject(objects, {0, 0, 1, 1}));
 }
 
+// The measure searched ends at a barline at column 400: a clef change
+// stands before it or after it; ink across it is a slur or line crossing
+// the barline beside a note.
+TEST(ClefDecisionTest, SearchTakesNoClefAcrossTheBarlineClosingTheMeasure)
+{
+    const struct {
+        const char* name;
+        TShortRect rect;
+        bool clef;
+    } cases[] = {{"before the barline", {350, 10, 385, 90}, true},
+                 {"ending at the barline", {365, 10, 400, 90}, true},
+                 {"after the barline", {410, 10, 445, 90}, true},
+                 {"across the barline", {395, 10, 430, 90}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLocMgrClef clefs(nullptr);
+        TClefWork work;
+        TClefWalk walk = SearchWalk(work);
+        walk.leftRect = walk.rightRect = {100, 10, 400, 90};
+        OfferClefCandidate(clefs, walk, c.rect, 0.95, kClefTreble);
+        FlushClefCandidate(clefs, walk);
+        EXPECT_EQ(clefs.GetCount(), c.clef ? 1 : 0);
+    }
+}
+
 TEST(ClefDecisionTest, StaveStartKeepsTheStrictlyBestCandidate)
 {
     CLocMgrClef clefs(nullptr);
