@@ -598,6 +598,9 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // The key-signature recognizers read flats by their stems, so they
         // run while every stroke of the staves is still a stem.
         locator.keySigns.RunRecognizers();
+        // A key the recognizers read in mid-measure is a note's accidental
+        // and stem: it goes before the stems under accidentals are swept.
+        locator.keySigns.DropAwayFromMeasureStarts(barLines);
         // Stems standing in the clef, key and time signatures go, and those
         // under the accidentals of key changes.
         // Time signatures crossed by a stem that passes a line spacing

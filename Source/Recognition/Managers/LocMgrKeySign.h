@@ -12,6 +12,8 @@
 
 namespace jx {
 
+class TBarlineLists;
+
 class CLocMgrKeySign : public CLocMgr {
 public:
     static constexpr int kMaxRects = 8;
@@ -70,6 +72,23 @@ public:
     // naturals before them, which stay as a key of none. Runs before the
     // stems under accidentals go.
     void DropSmallOnLongStems();
+    // Recognized keys that do not open a measure: a key change follows the
+    // barline before it, or the line's start, with nothing before it but a
+    // clef and other keys (its cancelling naturals), each close after the
+    // one before. The others are a note's accidental and stem, or other
+    // ink, read as a key: removed before their stems are swept. The next
+    // line's key after the line's last barline stays.
+    void DropAwayFromMeasureStarts(const TBarlineLists& barLines);
+    // The page column where the measure around page column x of the stave
+    // starts: the right edge of the last barline of the stave's lists
+    // ending at or before x, else where the stave's lines begin.
+    int MeasureStartBefore(const TBarlineLists& barLines, int stave, int x) const;
+    // Whether a barline of the stave's lists starts at or right of page
+    // column x.
+    static bool BarlineAfter(const TBarlineLists& barLines, int stave, int x);
+    // Whether entry index opens its measure, as above; a key after the
+    // line's last barline is the next line's and counts as opening.
+    bool OpensMeasure(const TBarlineLists& barLines, int index) const;
     // Recognized keys of fewer than three accidentals whose rectangle,
     // widened by a line spacing to the right, crosses a stem with its heads
     // are parts of notes: removed.

@@ -6,6 +6,7 @@
 #include "Symbols/LocArches.h"
 
 #include "Locator/LocStave.h"
+#include "Locator/RleImage.h"
 #include "Staves/StaveRecords.h"
 
 #include <algorithm>

@@ -287,5 +287,65 @@ TEST(LocMgrKeySignTest, TheClosingKeyOpensTheNextLineUnlessItPrintsOne)
     }
 }
 
+// A key change opens its measure: it follows the barline, or the line's
+// start, with at most a clef and its naturals before it. A recognized key
+// further into the measure is a note's accidental and stem; the next line's
+// key after the last barline and the located rows stay.
+TEST(LocMgrKeySignTest, RecognizedKeysAwayFromAMeasureStartGo)
+{
+    const struct {
+        const char* name;
+        int keyLeft;
+        int clefLeft;     // a clef change 50 wide; -1 for none
+        int naturalLeft;  // a natural of its own before the key; -1 for none
+        bool located;
+        bool lastBarline; // the line's end barline after the key
+        bool kept;
+    } cases[] = {{"just after a barline", 620, -1, -1, false, true, true},
+                 {"a key read short, 7 spacings after it", 743, -1, -1, false, true, true},
+                 {"in mid-measure", 900, -1, -1, false, true, false},
+                 {"after a clef change", 780, 700, -1, false, true, true},
+                 {"after a clef change, too far on", 860, 700, -1, false, true, false},
+                 {"after naturals of its own", 790, -1, 740, false, true, true},
+                 {"as far on without them", 790, -1, -1, false, true, false},
+                 {"after the clef at the line's start", 150, 60, -1, false, true, true},
+                 {"the next line's, after the last barline", 900, -1, -1, false, false, true},
+                 {"located in mid-measure", 900, -1, -1, true, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // One stave of lines 100 .. 180 (spacing 20) over columns 50 ..
+        // 1149, a barline ending at 603.
+        LocatorPage page(1200, 400);
+        page.AddStave(50, 1150, 100);
+        ASSERT_TRUE(page.Begin());
+        CLocPage& locator = page.Locator();
+        if (c.lastBarline)
+            page.SetBarlines(0, {{{600, 603, 2}}, {{1146, 1149, 2}}});
+        else
+            page.SetBarlines(0, {{{600, 603, 2}}});
+        if (c.clefLeft >= 0)
+            locator.clefs.Add(0, CRect(c.clefLeft, 80, c.clefLeft + 50, 200), c.clefLeft < 600 ? 1 : 0x81);
+        if (c.naturalLeft >= 0)
+            locator.keySigns.AddNaturals(Row(0, 2, 1, c.naturalLeft));
+        if (c.located) {
+            TShortRect rects[2];
+            for (int i = 0; i < 2; ++i)
+                rects[i] = {static_cast<std::int16_t>(c.keyLeft + 20 * i), 100,
+                            static_cast<std::int16_t>(c.keyLeft + 14 + 20 * i), 160};
+            locator.keySigns.AddLocated(0, 1, 2, rects);
+        } else {
+            const TKeySigCandidate row = Row(0, 1, 2, c.keyLeft);
+            locator.keySigns.AddRecognized(0, 1, 2, row.rects.data());
+        }
+        const int entries = locator.keySigns.GetCount();
+        locator.keySigns.DropAwayFromMeasureStarts(page.Recognizer().BarLines());
+        EXPECT_EQ(locator.keySigns.GetCount(), c.kept ? entries : entries - 1);
+        bool keyStays = false;
+        for (int e = 0; e < locator.keySigns.GetCount(); ++e)
+            keyStays = keyStays || locator.keySigns.Entry(e).rect.left == c.keyLeft;
+        EXPECT_EQ(keyStays, c.kept);
+    }
+}
+
 } // namespace
 } // namespace jx
