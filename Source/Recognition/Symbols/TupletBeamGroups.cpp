@@ -585,26 +585,46 @@ bool CLocArches::FindNumberAtBeamEnd(const TLineBand& band, int beamIndex, CTupl
     // of the group beyond it reaches: as far as the beam is long, and at
     // least two heads.
     const int reach = std::max((band.x1 - band.x0) / 2, 2 * N);
+    // The beam's row at the end farther from its notes: a number kept
+    // level over a sloped group stands beyond that row along the whole beam.
+    const int farRow = side == 1 ? std::max(band.y0, band.y1) : std::min(band.y0, band.y1);
     for (const int end : {band.x1, band.x0}) {
         TLineBand there = band;
-        there.y0 = there.y1 = end == band.x1 ? band.y1 : band.y0;
+        const int endRow = end == band.x1 ? band.y1 : band.y0;
         // The crop grows from the area's middle: over the end stem it takes
         // what ends there (a slur's tip) with a number that stands a little
         // inwards, over the end's first notes when the part of the group
         // beyond the beam is short. The area a head inwards is read then,
         // and last the area a head outwards, where a group broken by a rest
-        // has its number between its two beams.
+        // has its number between its two beams. Where the beam slopes away
+        // from the number's side towards this end, the areas are read along
+        // the end's row first, then level with the far end's when that lies
+        // a spacing or more beyond (nearer, the zone two spacings high and
+        // the crop grown from it still take a level number in). A number kept
+        // level stands close beyond the beam: read there, its middle must
+        // lie in the rows looked at, or it is a head or a word further off
+        // that the crop reached into.
         const int inwards = end == band.x1 ? -N : N;
         CRect area;
         CRect numberRect;
         int value = -1;
         bool outwards = false;
-        for (const int centre : {end, end + inwards, end - inwards}) {
-            area = CRect(centre - N, 0, centre + N, 0);
-            outwards = centre == end - inwards;
-            if (ReadNumberBesideBand(area, numberRect, value, there, stave, side, params, true) && value >= 0)
-                break;
-        }
+        const auto readBeside = [&](int row, bool level) {
+            there.y0 = there.y1 = row;
+            for (const int centre : {end, end + inwards, end - inwards}) {
+                area = CRect(centre - N, 0, centre + N, 0);
+                outwards = centre == end - inwards;
+                if (!ReadNumberBesideBand(area, numberRect, value, there, stave, side, params, true) || value < 0)
+                    continue;
+                const int middle = (numberRect.top + numberRect.bottom) / 2;
+                if (!level || (middle >= area.top && middle < area.bottom))
+                    return;
+                value = -1;
+            }
+        };
+        readBeside(endRow, false);
+        if (value != 3 && value != 5 && value != 6 && std::abs(farRow - endRow) >= params->staveInfo->spacing)
+            readBeside(farRow, true);
         // A digit stands taller than wide; a wider shape read there is a
         // slur's or tie's end coming down to the beam's end stem.
         if ((value != 3 && value != 5 && value != 6) || numberRect.Width() >= numberRect.Height())
