@@ -82,19 +82,42 @@ CRect ClosedOverShape(const CRleImage& image, CRect rect, int limit)
 }
 
 // Whether ink stands within gap columns of rect's left or right side on a
-// quarter of its rows or more: the next letter of a word.
-bool HasNeighbourInk(const CRleImage& image, const CRect& rect, int gap)
+// quarter of its rows or more: the next letter of a word. Only the sides
+// asked about are looked at.
+bool HasNeighbourInk(const CRleImage& image, const CRect& rect, int gap, bool leftSide, bool rightSide)
 {
     int left = 0, right = 0;
     for (int y = rect.top; y < rect.bottom; ++y) {
         int from = rect.left - 1, to = from;
-        if (rect.left > 0 && (image.GetRowRun(from, to, y) == 0 || (from > 0 && from > rect.left - gap)))
+        if (leftSide && rect.left > 0 && (image.GetRowRun(from, to, y) == 0 || (from > 0 && from > rect.left - gap)))
             ++left;
         from = to = rect.right;
-        if (image.GetRowRun(from, to, y) == 0 || (to < image.GetWidth() && to < rect.right + gap))
+        if (rightSide && (image.GetRowRun(from, to, y) == 0 || (to < image.GetWidth() && to < rect.right + gap)))
             ++right;
     }
     return rect.Height() > 0 && 4 * std::max(left, right) >= rect.Height();
+}
+
+// Whether rect holds ink and every column of it crosses at most one run,
+// of at most thin pixels: a slur's or a bracket's line, where a letter's
+// strokes cross some column twice or run tall.
+bool HoldsThinLineOnly(const CRleImage& image, const CRect& rect, int thin)
+{
+    bool ink = false;
+    for (int x = rect.left; x < rect.right; ++x) {
+        int runs = 0;
+        for (int y = rect.top; y < rect.bottom;) {
+            int from = y, to = y;
+            const int color = image.GetColumnRun(x, from, to);
+            if (to <= y)
+                break;
+            if (color == 0 && (++runs > 1 || std::min<int>(to, rect.bottom) - std::max<int>(from, rect.top) > thin))
+                return false;
+            y = to;
+        }
+        ink = ink || runs > 0;
+    }
+    return ink;
 }
 
 // The ends of a group whose number stands over x, as the stem columns the
@@ -515,7 +538,16 @@ bool CLocArches::IsLetterOfWord(const CRect& numberRect, int stave, const CStave
     const CRect whole = ClosedOverShape(Image(), numberRect, limit);
     const bool runsOn = whole.Width() >= limit && 2 * (whole.Width() - numberRect.Width()) >= numberRect.Width();
     const bool digitShape = whole.Width() <= whole.Height() && !runsOn;
-    return HasNeighbourInk(Image(), digitShape ? whole : numberRect, params->headWidthB / 4);
+    // A slur's end touching the number runs on from it as one thin line:
+    // the ink it leaves beside that side is the slur's. The columns where
+    // it meets the digit are the digit's own and are not judged.
+    const int gap = params->headWidthB / 4;
+    const auto lineBeside = [&](int from, int to) {
+        return runsOn && to - from > 0 && HoldsThinLineOnly(Image(), CRect(from, whole.top, to, whole.bottom), S / 4);
+    };
+    const bool lineLeft = lineBeside(whole.left, numberRect.left - gap);
+    const bool lineRight = lineBeside(numberRect.right + gap, whole.right);
+    return HasNeighbourInk(Image(), digitShape ? whole : numberRect, gap, !lineLeft, !lineRight);
 }
 
 bool CLocArches::IsOtherSignOnStave(const CRect& rect, const CStaveParams* params) const

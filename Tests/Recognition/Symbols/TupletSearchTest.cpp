@@ -709,11 +709,13 @@ TEST(TupletSearchTest, ANumberReadBeyondTheStaveStandsAloneNotAsAWordsFirstLette
     // reaches into it, so the number is looked for above the stave, rows 20
     // to 60. The engine reads a 5 at 220-232 there; a letter may stand next
     // to it, as the "e" of a pedal mark beside its "P"; so may the number's
-    // own stroke that the box read cuts off.
+    // own stroke that the box read cuts off, or a slur's end, a line 3
+    // rows thick falling one row a column into its foot from the left.
     const struct {
         const char* name;
         CRect ink;
         bool found;
+        bool slurEnd = false;
     } cases[] = {
         {"alone", CRect(), true},
         {"a letter two columns off", CRect(234, 33, 244, 48), false},
@@ -724,6 +726,7 @@ TEST(TupletSearchTest, ANumberReadBeyondTheStaveStandsAloneNotAsAWordsFirstLette
         // A thick beam its foot runs into: grown over it, the shape reaches
         // the widest it may grow, and the beam runs on past it.
         {"a thick beam under its foot", CRect(170, 44, 290, 62), true},
+        {"a slur's end running into its foot", CRect(), true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -734,6 +737,9 @@ TEST(TupletSearchTest, ANumberReadBeyondTheStaveStandsAloneNotAsAWordsFirstLette
             page.Fill(c.ink.left, c.ink.top, c.ink.right, c.ink.bottom);
         if (c.ink.Width() > 100)
             page.Fill(224, 16, 228, 25);
+        if (c.slurEnd)
+            for (int x = 180; x < 220; ++x)
+                page.Fill(x, x - 175, x + 1, x - 172);
         page.engineReads = {TupletPage::Char("5", CRect(220, 25, 232, 48))};
         CLocArches& arcs = page.Ready();
         Beam(page, 4);
