@@ -82,19 +82,42 @@ CRect ClosedOverShape(const CRleImage& image, CRect rect, int limit)
 }
 
 // Whether ink stands within gap columns of rect's left or right side on a
-// quarter of its rows or more: the next letter of a word.
-bool HasNeighbourInk(const CRleImage& image, const CRect& rect, int gap)
+// quarter of its rows or more: the next letter of a word. Only the sides
+// asked about are looked at.
+bool HasNeighbourInk(const CRleImage& image, const CRect& rect, int gap, bool leftSide, bool rightSide)
 {
     int left = 0, right = 0;
     for (int y = rect.top; y < rect.bottom; ++y) {
         int from = rect.left - 1, to = from;
-        if (rect.left > 0 && (image.GetRowRun(from, to, y) == 0 || (from > 0 && from > rect.left - gap)))
+        if (leftSide && rect.left > 0 && (image.GetRowRun(from, to, y) == 0 || (from > 0 && from > rect.left - gap)))
             ++left;
         from = to = rect.right;
-        if (image.GetRowRun(from, to, y) == 0 || (to < image.GetWidth() && to < rect.right + gap))
+        if (rightSide && (image.GetRowRun(from, to, y) == 0 || (to < image.GetWidth() && to < rect.right + gap)))
             ++right;
     }
     return rect.Height() > 0 && 4 * std::max(left, right) >= rect.Height();
+}
+
+// Whether rect holds ink and every column of it crosses at most one run,
+// of at most thin pixels: a slur's or a bracket's line, where a letter's
+// strokes cross some column twice or run tall.
+bool HoldsThinLineOnly(const CRleImage& image, const CRect& rect, int thin)
+{
+    bool ink = false;
+    for (int x = rect.left; x < rect.right; ++x) {
+        int runs = 0;
+        for (int y = rect.top; y < rect.bottom;) {
+            int from = y, to = y;
+            const int color = image.GetColumnRun(x, from, to);
+            if (to <= y)
+                break;
+            if (color == 0 && (++runs > 1 || std::min<int>(to, rect.bottom) - std::max<int>(from, rect.top) > thin))
+                return false;
+            y = to;
+        }
+        ink = ink || runs > 0;
+    }
+    return ink;
 }
 
 // The ends of a group whose number stands over x, as the stem columns the
@@ -515,7 +538,16 @@ bool CLocArches::IsLetterOfWord(const CRect& numberRect, int stave, const CStave
     const CRect whole = ClosedOverShape(Image(), numberRect, limit);
     const bool runsOn = whole.Width() >= limit && 2 * (whole.Width() - numberRect.Width()) >= numberRect.Width();
     const bool digitShape = whole.Width() <= whole.Height() && !runsOn;
-    return HasNeighbourInk(Image(), digitShape ? whole : numberRect, params->headWidthB / 4);
+    // A slur's end touching the number runs on from it as one thin line:
+    // the ink it leaves beside that side is the slur's. The columns where
+    // it meets the digit are the digit's own and are not judged.
+    const int gap = params->headWidthB / 4;
+    const auto lineBeside = [&](int from, int to) {
+        return runsOn && to - from > 0 && HoldsThinLineOnly(Image(), CRect(from, whole.top, to, whole.bottom), S / 4);
+    };
+    const bool lineLeft = lineBeside(whole.left, numberRect.left - gap);
+    const bool lineRight = lineBeside(numberRect.right + gap, whole.right);
+    return HasNeighbourInk(Image(), digitShape ? whole : numberRect, gap, !lineLeft, !lineRight);
 }
 
 bool CLocArches::IsOtherSignOnStave(const CRect& rect, const CStaveParams* params) const
@@ -585,26 +617,46 @@ bool CLocArches::FindNumberAtBeamEnd(const TLineBand& band, int beamIndex, CTupl
     // of the group beyond it reaches: as far as the beam is long, and at
     // least two heads.
     const int reach = std::max((band.x1 - band.x0) / 2, 2 * N);
+    // The beam's row at the end farther from its notes: a number kept
+    // level over a sloped group stands beyond that row along the whole beam.
+    const int farRow = side == 1 ? std::max(band.y0, band.y1) : std::min(band.y0, band.y1);
     for (const int end : {band.x1, band.x0}) {
         TLineBand there = band;
-        there.y0 = there.y1 = end == band.x1 ? band.y1 : band.y0;
+        const int endRow = end == band.x1 ? band.y1 : band.y0;
         // The crop grows from the area's middle: over the end stem it takes
         // what ends there (a slur's tip) with a number that stands a little
         // inwards, over the end's first notes when the part of the group
         // beyond the beam is short. The area a head inwards is read then,
         // and last the area a head outwards, where a group broken by a rest
-        // has its number between its two beams.
+        // has its number between its two beams. Where the beam slopes away
+        // from the number's side towards this end, the areas are read along
+        // the end's row first, then level with the far end's when that lies
+        // a spacing or more beyond (nearer, the zone two spacings high and
+        // the crop grown from it still take a level number in). A number kept
+        // level stands close beyond the beam: read there, its middle must
+        // lie in the rows looked at, or it is a head or a word further off
+        // that the crop reached into.
         const int inwards = end == band.x1 ? -N : N;
         CRect area;
         CRect numberRect;
         int value = -1;
         bool outwards = false;
-        for (const int centre : {end, end + inwards, end - inwards}) {
-            area = CRect(centre - N, 0, centre + N, 0);
-            outwards = centre == end - inwards;
-            if (ReadNumberBesideBand(area, numberRect, value, there, stave, side, params, true) && value >= 0)
-                break;
-        }
+        const auto readBeside = [&](int row, bool level) {
+            there.y0 = there.y1 = row;
+            for (const int centre : {end, end + inwards, end - inwards}) {
+                area = CRect(centre - N, 0, centre + N, 0);
+                outwards = centre == end - inwards;
+                if (!ReadNumberBesideBand(area, numberRect, value, there, stave, side, params, true) || value < 0)
+                    continue;
+                const int middle = (numberRect.top + numberRect.bottom) / 2;
+                if (!level || (middle >= area.top && middle < area.bottom))
+                    return;
+                value = -1;
+            }
+        };
+        readBeside(endRow, false);
+        if (value != 3 && value != 5 && value != 6 && std::abs(farRow - endRow) >= params->staveInfo->spacing)
+            readBeside(farRow, true);
         // A digit stands taller than wide; a wider shape read there is a
         // slur's or tie's end coming down to the beam's end stem.
         if ((value != 3 && value != 5 && value != 6) || numberRect.Width() >= numberRect.Height())

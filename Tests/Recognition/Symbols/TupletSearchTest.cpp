@@ -488,24 +488,27 @@ TEST(TupletSearchTest, AMissingHalfIsFoundAlongTheRowsOfThePresentOne)
 
 // A beam on row 100 over stems hanging from it at 300, 250, 200 and 150;
 // a second line joins the two left ones. With one stem only the first.
-// Side 1 has the beam at the stems' lower ends.
-void Beam(TupletPage& page, int stems, int side = 0)
+// Side 1 has the beam at the stems' lower ends. A beam that rises climbs
+// that many rows from each stem to the next on its right.
+void Beam(TupletPage& page, int stems, int side = 0, int rise = 0)
 {
     CLocStave& stave = *page.Locator().GetStave(0);
     const std::array<std::array<int, 3>, 4> ends = {{{300, 1, 1}, {250, 1, 1}, {200, 2, 1}, {150, 1, 2}}};
     CLocBeamPage beam(&page.Locator());
+    const auto rowAt = [&](int x) { return 100 - rise * (x - 150) / 50; };
     for (int i = 0; i < stems; ++i) {
         const auto& [x, left, right] = ends[static_cast<std::size_t>(i)];
         CLocStem stem(&page.Locator(), true);
-        stem.rect = stem.bounds = CRect(x, 100, x + 4, 230);
-        stem.endLines[0] = {left, right, 100, 100 + 8 * left, 100 + 8 * right, 8, 0.0};
+        const int row = rowAt(x);
+        stem.rect = stem.bounds = CRect(x, row, x + 4, 230);
+        stem.endLines[0] = {left, right, row, row + 8 * left, row + 8 * right, 8, 0.0};
         stave.InsertStem(i, stem);
         beam.AddStem(0, i, side);
     }
     TLocBeam line(&page.Locator());
     line.present = 1;
     line.start = CPoint(150, 100);
-    line.end = CPoint(303, 100);
+    line.end = CPoint(303, rowAt(303));
     line.thickness = 8;
     beam.SetBeam(line);
     page.Locator().beams.AddPage(beam);
@@ -706,11 +709,13 @@ TEST(TupletSearchTest, ANumberReadBeyondTheStaveStandsAloneNotAsAWordsFirstLette
     // reaches into it, so the number is looked for above the stave, rows 20
     // to 60. The engine reads a 5 at 220-232 there; a letter may stand next
     // to it, as the "e" of a pedal mark beside its "P"; so may the number's
-    // own stroke that the box read cuts off.
+    // own stroke that the box read cuts off, or a slur's end, a line 3
+    // rows thick falling one row a column into its foot from the left.
     const struct {
         const char* name;
         CRect ink;
         bool found;
+        bool slurEnd = false;
     } cases[] = {
         {"alone", CRect(), true},
         {"a letter two columns off", CRect(234, 33, 244, 48), false},
@@ -721,6 +726,7 @@ TEST(TupletSearchTest, ANumberReadBeyondTheStaveStandsAloneNotAsAWordsFirstLette
         // A thick beam its foot runs into: grown over it, the shape reaches
         // the widest it may grow, and the beam runs on past it.
         {"a thick beam under its foot", CRect(170, 44, 290, 62), true},
+        {"a slur's end running into its foot", CRect(), true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -731,6 +737,9 @@ TEST(TupletSearchTest, ANumberReadBeyondTheStaveStandsAloneNotAsAWordsFirstLette
             page.Fill(c.ink.left, c.ink.top, c.ink.right, c.ink.bottom);
         if (c.ink.Width() > 100)
             page.Fill(224, 16, 228, 25);
+        if (c.slurEnd)
+            for (int x = 180; x < 220; ++x)
+                page.Fill(x, x - 175, x + 1, x - 172);
         page.engineReads = {TupletPage::Char("5", CRect(220, 25, 232, 48))};
         CLocArches& arcs = page.Ready();
         Beam(page, 4);
@@ -1091,6 +1100,42 @@ TEST(TupletSearchTest, ANumberAHeadPastTheBeamsEndIsReadThere)
         ASSERT_EQ(arcs.tuplets.size(), c.found ? 1u : 0u);
         if (c.found) {
             EXPECT_EQ(arcs.tuplets[0]->number, 3);
+            EXPECT_EQ(arcs.tuplets[0]->numberRect, number);
+        }
+    }
+}
+
+TEST(TupletSearchTest, ANumberAtTheBeamsLowEndMayStandLevelWithItsHighEnd)
+{
+    // The beam over the stems climbs from row 103 at its left end (130) to
+    // row 76 at its right end (324), or lies level on row 100. A number
+    // kept level over a sloped group stands over the beam's left end as
+    // high as its right end: clear of the zone along the left end's row
+    // (rows 57 to 97), within the zone level with the right end (rows 33
+    // to 73). A shape reaching into that zone from far above it, its middle
+    // beyond the zone, is another sign.
+    const struct {
+        const char* name;
+        int rise, top, bottom;
+        bool found;
+    } cases[] = {
+        {"over a rising beam", 7, 30, 54, true},
+        {"over a level beam", 0, 30, 54, false},
+        {"reaching in from far off", 7, 2, 40, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupletPage page;
+        page.Stave5(150);
+        const CRect number(124, c.top, 136, c.bottom);
+        page.Fill(number.left, number.top, number.right, number.bottom);
+        page.engineReads = {TupletPage::Char("5", number)};
+        CLocArches& arcs = page.Ready();
+        Beam(page, 4, 0, c.rise);
+        arcs.FindKnownNumbersBesideBeams();
+        ASSERT_EQ(arcs.tuplets.size(), c.found ? 1u : 0u);
+        if (c.found) {
+            EXPECT_EQ(arcs.tuplets[0]->number, 5);
             EXPECT_EQ(arcs.tuplets[0]->numberRect, number);
         }
     }
