@@ -13,6 +13,11 @@ namespace jx {
 
 namespace {
 
+// Rows a stave or ledger line may run thicker than its share of the stave's
+// line ink: one-bit pages draw the lines of one stave one to three rows
+// thick, and a thickened scan adds a row.
+constexpr int kLineRowsSlack = 2;
+
 const TStaveInfo& MaskStave(const CStaveParams& params)
 {
     if (params.staveInfo == nullptr)
@@ -50,6 +55,50 @@ CRect GrownHead(const CRect& head, const TStaveInfo& stave)
     return r;
 }
 
+// The flag's box cut at its first column, from just past the grown stem
+// outwards, that holds no ink but lines: the box the flag reading gives may
+// reach on over white to a rest or other symbol close beside the note, which
+// erasing the whole box would cut into. The flag's ink runs unbroken out to
+// its tip. A pixel of a stave or ledger line lies in a run no thicker than a
+// line, and its row runs on across the stem to the stem's left, as no row of
+// the flag does.
+CRect FlagInk(const CRect& flag, const CRect& stem, const CSymbolMask& mask, const TStaveInfo& stave)
+{
+    const int thin = stave.lineInk / 5 + kLineRowsSlack;
+    const auto onLine = [&](int x, int y) {
+        int rows = 1;
+        for (int k = y - 1; rows <= thin && mask.IsBlack(x, k); --k)
+            ++rows;
+        for (int k = y + 1; rows <= thin && mask.IsBlack(x, k); ++k)
+            ++rows;
+        if (rows > thin)
+            return false;
+        int k = x - 1;
+        while (k >= stem.left && mask.IsBlack(k, y))
+            --k;
+        return k < stem.left && mask.IsBlack(k, y);
+    };
+    const auto inkAt = [&](int x) {
+        for (int y = flag.top; y < flag.bottom; ++y)
+            if (mask.IsBlack(x, y) && !onLine(x, y))
+                return true;
+        return false;
+    };
+    // The cut comes after the flag's first ink: a beam's thin end across
+    // the stem may leave the columns next to it white but for lines.
+    CRect cut = flag;
+    bool inked = false;
+    for (int x = std::max<int>(flag.left, stem.right + std::max(2, stem.Width())); x < flag.right; ++x) {
+        const bool ink = inkAt(x);
+        if (!ink && inked) {
+            cut.right = x;
+            break;
+        }
+        inked = inked || ink;
+    }
+    return cut;
+}
+
 } // namespace
 
 void CLocStem::MaskInk(CSymbolMask& mask, int accidentalsOnly, const CStaveParams& params) const
@@ -63,9 +112,11 @@ void CLocStem::MaskInk(CSymbolMask& mask, int accidentalsOnly, const CStaveParam
                 mask.AddRect(notes[static_cast<std::size_t>(i)].accidentalRect);
         return;
     }
+    // The flag's ink is measured before the stem's erasing whitens its root.
+    const CRect flag = flagCount > 0 ? FlagInk(flagRect, rect, mask, stave) : CRect();
     mask.AddRect(GrownStem(rect, stave.spacing));
     if (flagCount > 0)
-        mask.AddRect(flagRect);
+        mask.AddRect(flag);
     for (int i = 0; i < noteCount; ++i) {
         const CLocNote& note = notes[static_cast<std::size_t>(i)];
         mask.AddRect(GrownHead(note.rect, stave));

@@ -121,6 +121,14 @@ void CSymbolMask::EraseRow(int y, int x0, int x1)
     }
 }
 
+bool CSymbolMask::IsBlack(int x, int y) const
+{
+    if (m_pBits == nullptr || x < 0 || x >= m_width || y < 0 || y >= m_height)
+        return false;
+    // A set bit is white.
+    return (Row(y)[x >> 3] & (0x80 >> (x & 7))) == 0;
+}
+
 void CSymbolMask::AddRect(const CRect& rect)
 {
     for (int y = rect.top; y < rect.bottom; ++y)

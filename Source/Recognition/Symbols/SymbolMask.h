@@ -37,6 +37,8 @@ public:
     void SetEraseLines(std::int8_t flag) { m_eraseLines = flag; }
 
     void AddRect(const CRect& rect) override;
+    // Whether pixel (x, y) of the work image is black; false off the image.
+    bool IsBlack(int x, int y) const;
     void EraseRow(int y, int x0, int x1);
     void EraseBand(int x0, int top0, int bottom0, int x1, int top1, int bottom1) override;
     // Every staff-line piece painted black.

@@ -90,6 +90,41 @@ TEST(EraseLocatedSymbolsTest, StemsEraseAllTheirInkOrOnlyTheirAccidentals)
     }
 }
 
+// The flag reading's box may reach past the flag's tip over a symbol close
+// beside the note: only the flag's own ink, from the stem out, goes with the
+// stem. Ink joined to the flag cannot be told from it; a beam's thin end
+// across the stem, line-like, does not end the flag before its ink starts.
+TEST(EraseLocatedSymbolsTest, AFlagIsErasedToItsTipNotOverASymbolBesideIt)
+{
+    struct Case {
+        const char* name;
+        bool joined, beamEnd;
+    };
+    for (const Case& c : {Case{"apart", false, false}, Case{"joined", true, false}, Case{"beam end", false, true}}) {
+        SCOPED_TRACE(c.name);
+        ErasePage page;
+        CLocPage& locator = page.Locator();
+        CLocStem& stem = *locator.StaveAt(0)->GetStem(0);
+        stem.flagCount = 1;
+        stem.flagRect = CRect(103, 48, 130, 76);
+        const int flagLeft = c.beamEnd ? 108 : 103;
+        page.Fill(flagLeft, 48, 114, 54);   // the flag, out from the stem's top
+        page.Fill(108, 54, 114, 70);        // and down across the second line
+        page.Fill(120, 64, 127, 72);        // a rest's ball beside it
+        if (c.joined)
+            page.Fill(114, 66, 120, 68);
+        if (c.beamEnd)
+            page.Fill(80, 56, 109, 58);
+        ASSERT_TRUE(page.page.Build());
+        std::memcpy(page.block.data() + sizeof(BITMAPINFOHEADER) + 8, page.page.bits.data(), page.page.bits.size());
+        locator.EraseLocatedSymbols(page.Image(), *page.staves);
+        std::vector<std::int16_t> buffer(200);
+        const CRleImage& rle = page.Recognizer().Image();
+        EXPECT_EQ(rle.CountBlack(103, 48, 11, 12, buffer.data()), 0) << "the flag above the line";
+        EXPECT_EQ(rle.CountBlack(103, 63, 11, 7, buffer.data()), 0) << "the flag below the line";
+        EXPECT_EQ(rle.CountBlack(120, 64, 7, 8, buffer.data()), c.joined ? 0 : 7 * 8);
+    }
+}
 
 TEST(EraseLocatedSymbolsTest, AStemsPartsOutsideTheStaveComeBackFromTheSavedImage)
 {
