@@ -223,6 +223,20 @@ bool TrimOffOtherTuplets(const CMeasure& measure, std::int32_t& start, std::int3
     return true;
 }
 
+// The time an event gives a group: its shortest note or rest, as a
+// longer one beside it belongs to another voice.
+std::int64_t GroupTimeOf(const CVerticalEventChunk& event)
+{
+    std::int64_t shortest = 0;
+    for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+        if (const CDurationChunk* chunk = event.GetDurationVoice(slot); chunk != nullptr) {
+            const std::int64_t duration = chunk->GetDuration(true);
+            if (duration > 0)
+                shortest = shortest == 0 ? duration : std::min(shortest, duration);
+        }
+    return shortest;
+}
+
 // The events of a span, in order; false when a grace note or an event of
 // no time is among them: a grace note borrows its time, so their count
 // says nothing then.
@@ -235,7 +249,7 @@ bool CountableEvents(const CMeasure& measure, std::int32_t start, std::int32_t e
         const auto& event = static_cast<const CVerticalEventChunk&>(*chunk);
         if (chunk->GetPosition() <= start)
             continue;
-        if (event.GetGrace() != graceNone || event.GetDuration(true) <= 0)
+        if (event.GetGrace() != graceNone || GroupTimeOf(event) <= 0)
             return false;
         events.push_back(&event);
     }
@@ -252,7 +266,7 @@ TGroupTime TimeOf(const std::vector<const CVerticalEventChunk*>& events, std::si
 {
     TGroupTime time;
     for (std::size_t i = first; i <= last; ++i) {
-        const std::int64_t duration = events[i]->GetDuration(true);
+        const std::int64_t duration = GroupTimeOf(*events[i]);
         time.total += duration;
         time.unit = time.unit == 0 ? duration : std::min(time.unit, duration);
     }
@@ -273,12 +287,12 @@ bool CountsNumber(const TGroupTime& time, int number)
 // event beside its group, that the span reaches: a rest or a note beamed
 // to no member, before the first note beamed to another member or after
 // the last. Such events leave the group, fewest first, when the rest then
-// counts the number; a group with no beam has no such edge. Else the group is still a tuplet
-// when it holds as many events of its unit as the number says (another
-// event among them was misread or invented), or as many events at all
-// and less than kMisreadShare times the number's time (one of them was
-// misread); otherwise it is no tuplet, but some other mark read as a
-// number. False when the tuplet is dropped.
+// counts the number; a group with no beam has no such edge. Else the
+// group is still a tuplet when it holds as many events of its unit as the
+// number says (another event among them was misread or invented), or as
+// many events at all and less than kMisreadShare times the number's time
+// (one of them was misread); otherwise it is no tuplet, but some other
+// mark read as a number. False when the tuplet is dropped.
 bool FitOverfullGroup(const CMeasure& measure, std::int32_t& start, std::int32_t& end, int number)
 {
     std::vector<const CVerticalEventChunk*> events;
@@ -315,7 +329,7 @@ bool FitOverfullGroup(const CMeasure& measure, std::int32_t& start, std::int32_t
             }
         }
     const auto ofUnit = std::count_if(events.begin(), events.end(), [&time](const CVerticalEventChunk* event) {
-        return event->GetDuration(true) == time.unit;
+        return GroupTimeOf(*event) == time.unit;
     });
     return ofUnit >= number
            || (static_cast<int>(events.size()) == number && time.total < kMisreadShare * number * time.unit);

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -243,6 +244,7 @@ TEST(PageResultSpansTest, ATupletWhoseEventsCannotCountItsNumberLetsGoOfSomeOrIs
         bool rest;
         int beam;   // 0: none
         int code;
+        bool halfBelow = false;   // a half note of a second voice in the event too
     };
     const struct {
         const char* what;
@@ -273,6 +275,10 @@ TEST(PageResultSpansTest, ATupletWhoseEventsCannotCountItsNumberLetsGoOfSomeOrIs
          {{1200, false, 0, 6}, {1300, true, 0, 6}, {1400, false, 1, 6}, {1500, true, 0, 4}, {1600, false, 1, 6},
           {1700, true, 0, 6}, {1800, false, 1, 6}},
          6, 0, 6},
+        {"six sixteenths, a half note of another voice on the first",
+         {{1200, false, 1, 6, true}, {1300, false, 1, 6}, {1400, false, 1, 6}, {1500, false, 1, 6},
+          {1600, false, 1, 6}, {1700, false, 1, 6}},
+         6, 0, 5},
         {"five sixteenths and a whole rest read among them",
          {{1200, false, 1, 6}, {1300, false, 1, 6}, {1400, false, 1, 6}, {1500, true, 0, 2}, {1600, false, 1, 6},
           {1700, false, 1, 6}},
@@ -290,8 +296,14 @@ TEST(PageResultSpansTest, ATupletWhoseEventsCannotCountItsNumberLetsGoOfSomeOrIs
             if (e.rest) {
                 ASSERT_NE(page.result.AddRest(0, e.x, e.code, 0, CRect(e.x, 1150, e.x + 50, 1250)), nullptr);
             } else {
-                ASSERT_NE(page.result.AddChord(0, e.x, e.code, 0, 1, beams[e.beam]), nullptr);
+                CStemChunk* chord = page.result.AddChord(0, e.x, e.code, 0, 1, beams[e.beam]);
+                ASSERT_NE(chord, nullptr);
                 ASSERT_NE(page.result.AddNote(132, 0, 0, CRect(e.x - 10, 1180, e.x + 20, 1220)), nullptr);
+                if (e.halfBelow) {
+                    std::unique_ptr<CDurationChunk> half = std::make_unique<CStemChunk>(90000, 3, 0);
+                    half->SetVoiceRaw(1);
+                    ASSERT_TRUE(CDurationChunk::SetVerticalEvent(half, *chord->GetVerticalEvent()));
+                }
             }
         std::vector<std::int32_t> positions;
         const CMeasure& measure = page.Measure(0);
