@@ -31,6 +31,12 @@ namespace {
 constexpr std::int32_t kSpansOwnStaff = 0x08000000;
 constexpr std::int32_t kSpansBracketBelow = 0x08800000;
 constexpr std::int32_t kSpansMeasureEnd = 0x7FFF;
+// A group found with under 1 / kFarShortShare of the units its number
+// counts, widened as far as it goes, is too far short to be a tuplet.
+constexpr std::int64_t kFarShortShare = 2;
+// A tuplet with one member misread, a value taken for the next, comes to
+// less than kMisreadShare times the units its number counts.
+constexpr std::int64_t kMisreadShare = 2;
 
 // Whether the event holds a note or rest and is(chunk) holds for each.
 template <class Is>
@@ -215,6 +221,130 @@ bool TrimOffOtherTuplets(const CMeasure& measure, std::int32_t& start, std::int3
     if (last != events.rbegin())
         end = (*last)->GetPosition() + 1;
     return true;
+}
+
+// The time an event gives a group: its shortest note or rest, as a
+// longer one beside it belongs to another voice.
+std::int64_t GroupTimeOf(const CVerticalEventChunk& event)
+{
+    std::int64_t shortest = 0;
+    for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+        if (const CDurationChunk* chunk = event.GetDurationVoice(slot); chunk != nullptr) {
+            const std::int64_t duration = chunk->GetDuration(true);
+            if (duration > 0)
+                shortest = shortest == 0 ? duration : std::min(shortest, duration);
+        }
+    return shortest;
+}
+
+// The events of a span, in order; false when a grace note or an event of
+// no time is among them: a grace note borrows its time, so their count
+// says nothing then.
+bool CountableEvents(const CMeasure& measure, std::int32_t start, std::int32_t end,
+                     std::vector<const CVerticalEventChunk*>& events)
+{
+    for (const CMeasureChunk* chunk = measure.FindNextChunk(nullptr, CMeasureChunk::kVerticalEventTag);
+         chunk != nullptr && chunk->GetPosition() < end;
+         chunk = measure.FindNextChunk(chunk, CMeasureChunk::kVerticalEventTag)) {
+        const auto& event = static_cast<const CVerticalEventChunk&>(*chunk);
+        if (chunk->GetPosition() <= start)
+            continue;
+        if (event.GetGrace() != graceNone || GroupTimeOf(event) <= 0)
+            return false;
+        events.push_back(&event);
+    }
+    return true;
+}
+
+// The time of a run of events and its unit, the shortest of them.
+struct TGroupTime {
+    std::int64_t total = 0;
+    std::int64_t unit = 0;
+};
+
+TGroupTime TimeOf(const std::vector<const CVerticalEventChunk*>& events, std::size_t first, std::size_t last)
+{
+    TGroupTime time;
+    for (std::size_t i = first; i <= last; ++i) {
+        const std::int64_t duration = GroupTimeOf(*events[i]);
+        time.total += duration;
+        time.unit = time.unit == 0 ? duration : std::min(time.unit, duration);
+    }
+    return time;
+}
+
+// Whether a group's time counts number notes of one value: its unit or
+// that unit doubled, as a 3 over six sixteenths counts eighths.
+bool CountsNumber(const TGroupTime& time, int number)
+{
+    for (std::int64_t whole = number * time.unit; whole > 0 && whole <= time.total; whole *= 2)
+        if (whole == time.total)
+            return true;
+    return false;
+}
+
+// A tuplet whose events come to more time than its number counts took an
+// event beside its group, that the span reaches: a rest or a note beamed
+// to no member, before the first note beamed to another member or after
+// the last. Such events leave the group, fewest first, when the rest then
+// counts the number; a group with no beam has no such edge. Else the
+// group is still a tuplet when it holds as many events of its unit as the
+// number says (another event among them was misread or invented), or as
+// many events at all and less than kMisreadShare times the number's time
+// (one of them was misread); otherwise it is no tuplet, but some other
+// mark read as a number. False when the tuplet is dropped.
+bool FitOverfullGroup(const CMeasure& measure, std::int32_t& start, std::int32_t& end, int number)
+{
+    std::vector<const CVerticalEventChunk*> events;
+    if (!CountableEvents(measure, start, end, events) || events.empty())
+        return true;
+    const TGroupTime time = TimeOf(events, 0, events.size() - 1);
+    if (time.total <= number * time.unit || CountsNumber(time, number))
+        return true;
+    const auto beamedInGroup = [&events](std::size_t at) {
+        for (std::size_t other = 0; other < events.size(); ++other)
+            if (other != at && SharesBeam(*events[at], *events[other]))
+                return true;
+        return false;
+    };
+    std::size_t firstBeamed = 0;
+    while (firstBeamed < events.size() && !beamedInGroup(firstBeamed))
+        ++firstBeamed;
+    std::size_t leftLoose = 0, rightLoose = 0;
+    if (firstBeamed < events.size()) {
+        std::size_t lastBeamed = events.size() - 1;
+        while (!beamedInGroup(lastBeamed))
+            --lastBeamed;
+        leftLoose = firstBeamed;
+        rightLoose = events.size() - 1 - lastBeamed;
+    }
+    for (std::size_t dropped = 1; dropped < events.size(); ++dropped)
+        for (std::size_t left = 0; left <= std::min(dropped, leftLoose); ++left) {
+            const std::size_t right = dropped - left;
+            const std::size_t last = events.size() - 1 - right;
+            if (right <= rightLoose && CountsNumber(TimeOf(events, left, last), number)) {
+                start = events[left]->GetPosition() - 1;
+                end = events[last]->GetPosition() + 1;
+                return true;
+            }
+        }
+    const auto ofUnit = std::count_if(events.begin(), events.end(), [&time](const CVerticalEventChunk* event) {
+        return GroupTimeOf(*event) == time.unit;
+    });
+    return ofUnit >= number
+           || (static_cast<int>(events.size()) == number && time.total < kMisreadShare * number * time.unit);
+}
+
+// Whether a group, widened as far as it goes, is still far short of the
+// units its number counts: no tuplet then, but some mark beside a few
+// notes read as a number, as the f of an fp read as a 6.
+bool FarShortOfNumber(const CMeasure& measure, std::int32_t start, std::int32_t end, int number)
+{
+    std::vector<const CVerticalEventChunk*> events;
+    if (!CountableEvents(measure, start, end, events) || events.empty())
+        return false;
+    const TGroupTime time = TimeOf(events, 0, events.size() - 1);
+    return kFarShortShare * time.total < number * time.unit;
 }
 
 } // namespace
@@ -472,7 +602,11 @@ CTupletChunkData* CPageResult::AddTuplet(int n, const CRect& rect, int number)
         end = EndOverTrailingRests(*last, start, end, number);
         if (!TrimOffOtherTuplets(*first, start, end))
             return nullptr;
+        if (!FitOverfullGroup(*first, start, end, number))
+            return nullptr;
         WidenToFillNumber(*first, start, end, number);
+        if (FarShortOfNumber(*first, start, end, number))
+            return nullptr;
     }
     auto* data = new CTupletChunkData(NextId());
     data->SetOwner(first->GetStaff());

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -227,6 +228,94 @@ TEST(PageResultSpansTest, ATupletShortOfItsNumberTakesTheMembersItsSpanMisses)
             positions.push_back(event->GetPosition());
         ASSERT_EQ(positions.size(), c.events.size());
         CTupletChunkData* tuplet = page.result.AddTuplet(0, CRect(c.left, 900, c.right, 950), c.number);
+        ASSERT_NE(tuplet, nullptr);
+        EXPECT_EQ(tuplet->GetBeginMarker()->GetPosition(), positions[static_cast<std::size_t>(c.first)] - 1);
+        EXPECT_EQ(tuplet->GetEndMarker()->GetPosition(), positions[static_cast<std::size_t>(c.last)] + 1);
+    }
+}
+
+TEST(PageResultSpansTest, ATupletWhoseEventsCannotCountItsNumberLetsGoOfSomeOrIsNone)
+{
+    // Notes and rests of the given duration code; beams 1 and 2 join the
+    // events marked with them. The tuplet's span covers every event: more
+    // time than its number counts, or under half of it.
+    struct TEvent {
+        int x;
+        bool rest;
+        int beam;   // 0: none
+        int code;
+        bool halfBelow = false;   // a half note of a second voice in the event too
+    };
+    const struct {
+        const char* what;
+        std::vector<TEvent> events;
+        int number;
+        int first, last;   // the events the tuplet takes; -1 for none made
+    } cases[] = {
+        {"an unbeamed note before the group",
+         {{1200, false, 0, 6}, {1300, false, 1, 6}, {1400, false, 1, 6}, {1500, false, 1, 6}, {1600, false, 1, 6},
+          {1700, false, 1, 6}, {1800, false, 1, 6}},
+         6, 1, 6},
+        {"a rest before a whole group",
+         {{1200, true, 0, 6}, {1300, false, 1, 6}, {1400, false, 1, 6}, {1500, false, 1, 6}, {1600, false, 1, 6},
+          {1700, false, 1, 6}},
+         5, 1, 5},
+        {"a 3 over six sixteenths counts eighths",
+         {{1200, false, 1, 6}, {1300, false, 1, 6}, {1400, false, 1, 6}, {1500, false, 1, 6}, {1600, false, 1, 6},
+          {1700, false, 1, 6}},
+         3, 0, 5},
+        {"a quarter, an eighth and two sixteenths under a 6",
+         {{1200, false, 0, 4}, {1300, false, 1, 5}, {1400, false, 1, 6}, {1500, false, 1, 6}}, 6, -1, -1},
+        {"an unbeamed quarter among three under a 3: one of them misread",
+         {{1200, false, 0, 4}, {1300, false, 1, 5}, {1400, false, 1, 5}}, 3, 0, 2},
+        {"five under a 5 that come to three times its count",
+         {{1200, false, 1, 6}, {1300, false, 1, 7}, {1400, true, 0, 6}, {1500, false, 2, 5}, {1600, false, 2, 5}}, 5,
+         -1, -1},
+        {"six beamed past a rest and a quarter rest read among them",
+         {{1200, false, 0, 6}, {1300, true, 0, 6}, {1400, false, 1, 6}, {1500, true, 0, 4}, {1600, false, 1, 6},
+          {1700, true, 0, 6}, {1800, false, 1, 6}},
+         6, 0, 6},
+        {"six sixteenths, a half note of another voice on the first",
+         {{1200, false, 1, 6, true}, {1300, false, 1, 6}, {1400, false, 1, 6}, {1500, false, 1, 6},
+          {1600, false, 1, 6}, {1700, false, 1, 6}},
+         6, 0, 5},
+        {"five sixteenths and a whole rest read among them",
+         {{1200, false, 1, 6}, {1300, false, 1, 6}, {1400, false, 1, 6}, {1500, true, 0, 2}, {1600, false, 1, 6},
+          {1700, false, 1, 6}},
+         5, 0, 5},
+        {"two eighths under a 6", {{1200, false, 1, 5}, {1300, false, 1, 5}}, 6, -1, -1},
+        {"four of six sixteenths", {{1200, false, 1, 6}, {1300, false, 1, 6}, {1400, false, 1, 6}, {1500, false, 1, 6}},
+         6, 0, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextPageResult page;
+        CBeamChunkData* beams[] = {nullptr, page.result.AddBeamData(0, 1000, 1000),
+                                   page.result.AddBeamData(0, 1000, 1000)};
+        for (const TEvent& e : c.events)
+            if (e.rest) {
+                ASSERT_NE(page.result.AddRest(0, e.x, e.code, 0, CRect(e.x, 1150, e.x + 50, 1250)), nullptr);
+            } else {
+                CStemChunk* chord = page.result.AddChord(0, e.x, e.code, 0, 1, beams[e.beam]);
+                ASSERT_NE(chord, nullptr);
+                ASSERT_NE(page.result.AddNote(132, 0, 0, CRect(e.x - 10, 1180, e.x + 20, 1220)), nullptr);
+                if (e.halfBelow) {
+                    std::unique_ptr<CDurationChunk> half = std::make_unique<CStemChunk>(90000, 3, 0);
+                    half->SetVoiceRaw(1);
+                    ASSERT_TRUE(CDurationChunk::SetVerticalEvent(half, *chord->GetVerticalEvent()));
+                }
+            }
+        std::vector<std::int32_t> positions;
+        const CMeasure& measure = page.Measure(0);
+        for (const CMeasureChunk* event = measure.FindNextChunk(nullptr, CMeasureChunk::kVerticalEventTag);
+             event != nullptr; event = measure.FindNextChunk(event, CMeasureChunk::kVerticalEventTag))
+            positions.push_back(event->GetPosition());
+        ASSERT_EQ(positions.size(), c.events.size());
+        CTupletChunkData* tuplet = page.result.AddTuplet(0, CRect(1150, 900, c.events.back().x + 50, 950), c.number);
+        if (c.first < 0) {
+            EXPECT_EQ(tuplet, nullptr);
+            continue;
+        }
         ASSERT_NE(tuplet, nullptr);
         EXPECT_EQ(tuplet->GetBeginMarker()->GetPosition(), positions[static_cast<std::size_t>(c.first)] - 1);
         EXPECT_EQ(tuplet->GetEndMarker()->GetPosition(), positions[static_cast<std::size_t>(c.last)] + 1);
