@@ -58,6 +58,20 @@ bool HoldsOnlyRests(const CVerticalEventChunk& event)
                         [](const CDurationChunk& chunk) { return dynamic_cast<const CRestChunk*>(&chunk) != nullptr; });
 }
 
+// The time an event gives a group: its shortest note or rest, as a
+// longer one beside it belongs to another voice.
+std::int64_t GroupTimeOf(const CVerticalEventChunk& event)
+{
+    std::int64_t shortest = 0;
+    for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+        if (const CDurationChunk* chunk = event.GetDurationVoice(slot); chunk != nullptr) {
+            const std::int64_t duration = chunk->GetDuration(true);
+            if (duration > 0)
+                shortest = shortest == 0 ? duration : std::min(shortest, duration);
+        }
+    return shortest;
+}
+
 // A tuplet's number counts its units, the shortest of the events it
 // brackets. Where those events come to fewer units, the rests right after
 // them complete the group: its bracket or beam may end over its last note.
@@ -70,7 +84,7 @@ std::int32_t EndOverTrailingRests(const CMeasure& measure, std::int32_t start, s
          chunk != nullptr && chunk->GetPosition() < end;
          chunk = measure.FindNextChunk(chunk, CMeasureChunk::kVerticalEventTag)) {
         const auto& event = static_cast<const CVerticalEventChunk&>(*chunk);
-        const std::int32_t duration = event.GetDuration(true);
+        const auto duration = static_cast<std::int32_t>(GroupTimeOf(event));
         if (chunk->GetPosition() <= start || duration <= 0)
             continue;
         // A grace note borrows its time from the note after it.
@@ -85,7 +99,7 @@ std::int32_t EndOverTrailingRests(const CMeasure& measure, std::int32_t start, s
                                                       : nullptr;
          chunk != nullptr && total < whole; chunk = measure.FindNextChunk(chunk, CMeasureChunk::kVerticalEventTag)) {
         const auto& event = static_cast<const CVerticalEventChunk&>(*chunk);
-        const std::int32_t duration = event.GetDuration(true);
+        const auto duration = static_cast<std::int32_t>(GroupTimeOf(event));
         if (!HoldsOnlyRests(event) || duration <= 0 || total + duration > whole)
             break;
         total += duration;
@@ -138,7 +152,7 @@ bool CouldBeMember(const CMeasureChunk& chunk, const CMeasureChunk& member, int 
 {
     const auto& event = static_cast<const CVerticalEventChunk&>(chunk);
     const auto& beside = static_cast<const CVerticalEventChunk&>(member);
-    if (event.GetGrace() != graceNone || event.GetDuration(true) != unit || InTupletAlready(event))
+    if (event.GetGrace() != graceNone || GroupTimeOf(event) != unit || InTupletAlready(event))
         return false;
     if (HoldsOnlyRests(event) || SharesBeam(event, beside))
         return true;
@@ -169,7 +183,7 @@ void WidenToFillNumber(const CMeasure& measure, std::int32_t& start, std::int32_
             break;
         }
         const auto& event = static_cast<const CVerticalEventChunk&>(*chunk);
-        const std::int32_t duration = event.GetDuration(true);
+        const auto duration = static_cast<std::int32_t>(GroupTimeOf(event));
         if (event.GetGrace() != graceNone || duration <= 0)
             return;
         total += duration;
@@ -221,20 +235,6 @@ bool TrimOffOtherTuplets(const CMeasure& measure, std::int32_t& start, std::int3
     if (last != events.rbegin())
         end = (*last)->GetPosition() + 1;
     return true;
-}
-
-// The time an event gives a group: its shortest note or rest, as a
-// longer one beside it belongs to another voice.
-std::int64_t GroupTimeOf(const CVerticalEventChunk& event)
-{
-    std::int64_t shortest = 0;
-    for (int slot = 0; slot < kEventVoiceSlots; ++slot)
-        if (const CDurationChunk* chunk = event.GetDurationVoice(slot); chunk != nullptr) {
-            const std::int64_t duration = chunk->GetDuration(true);
-            if (duration > 0)
-                shortest = shortest == 0 ? duration : std::min(shortest, duration);
-        }
-    return shortest;
 }
 
 // The events of a span, in order; false when a grace note or an event of

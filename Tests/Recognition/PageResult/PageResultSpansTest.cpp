@@ -180,6 +180,7 @@ TEST(PageResultSpansTest, ATupletShortOfItsNumberTakesTheMembersItsSpanMisses)
         int x;
         bool rest;
         int beam;   // 0: none
+        bool halfBelow = false;   // a half note of a second voice in the event too
     };
     const struct {
         const char* what;
@@ -190,6 +191,10 @@ TEST(PageResultSpansTest, ATupletShortOfItsNumberTakesTheMembersItsSpanMisses)
         {"a note with a beam piece of its own past a rest",
          {{1200, false, 1}, {1300, false, 1}, {1400, false, 1}, {1500, false, 1}, {1700, true, 0}, {1900, false, 0},
           {2500, false, 0}},
+         1150, 1550, 6, 0, 5},
+        {"the same with a half note of another voice in its first member",
+         {{1200, false, 1, true}, {1300, false, 1}, {1400, false, 1}, {1500, false, 1}, {1700, true, 0},
+          {1900, false, 0}, {2500, false, 0}},
          1150, 1550, 6, 0, 5},
         {"past a rest, a note beamed on beyond the group",
          {{1200, false, 1}, {1300, false, 1}, {1400, false, 1}, {1500, false, 1}, {1700, true, 0}, {1900, false, 2},
@@ -218,8 +223,14 @@ TEST(PageResultSpansTest, ATupletShortOfItsNumberTakesTheMembersItsSpanMisses)
             if (e.rest) {
                 ASSERT_NE(page.result.AddRest(0, e.x, 6, 0, CRect(e.x, 1150, e.x + 50, 1250)), nullptr);
             } else {
-                ASSERT_NE(page.result.AddChord(0, e.x, 6, 0, 1, beams[e.beam]), nullptr);
+                CStemChunk* chord = page.result.AddChord(0, e.x, 6, 0, 1, beams[e.beam]);
+                ASSERT_NE(chord, nullptr);
                 ASSERT_NE(page.result.AddNote(132, 0, 0, CRect(e.x - 10, 1180, e.x + 20, 1220)), nullptr);
+                if (e.halfBelow) {
+                    std::unique_ptr<CDurationChunk> half = std::make_unique<CStemChunk>(90000, 3, 0);
+                    half->SetVoiceRaw(1);
+                    ASSERT_TRUE(CDurationChunk::SetVerticalEvent(half, *chord->GetVerticalEvent()));
+                }
             }
         std::vector<std::int32_t> positions;
         const CMeasure& measure = page.Measure(0);
