@@ -27,8 +27,9 @@ constexpr int kMinHeadWidth = 16;
 // The middle of heads stacked in a chord is long in every column and
 // shortens smoothly to the sides. Tilted heads a third apart meet in a
 // narrow band of columns that runs from the head above to the head below:
-// a run that ends within the stem's other heads (chord) stacked on the head
-// in its columns is no upright; one that runs on past the stack is.
+// a run that ends within the stem's heads (chord; the tested head among them
+// adds nothing) stacked on the head in its columns is no upright; one that
+// runs on past the stack is.
 bool HeadCrossedByStroke(const CRleImage& image, const CRect& head, const CRect& stem,
                          const std::vector<CRect>& chord);
 

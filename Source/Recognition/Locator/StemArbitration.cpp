@@ -259,8 +259,9 @@ constexpr int kNaturalStrokeScore = 200;
 // natural's right stroke rates 291 and more.
 constexpr int kNaturalRightStrokeScore = 250;
 // The part of a natural's right stroke below the top of the head it
-// touches is under three spacings long; a stem down from that head, even
-// one shortened by a beam, is longer.
+// touches is under three spacings long; a stem down, measured from its
+// head's top as the stems are cut there before heads are shared, is most
+// often longer (a beamed one may come to two and a half).
 constexpr int kNaturalRightStrokeSpacings = 3;
 
 } // namespace
@@ -354,7 +355,9 @@ int CLocStem::ResolveSharedHeads(CLocStem& other, int& out, const CStaveParams& 
                 // stem down, the left stroke of the next note's natural as
                 // a stem up. The stem down is tried first: its test is the
                 // stricter, where the next head right of a real stem up may
-                // rate as a natural by chance.
+                // rate as a natural by chance. Each stem is tested by its
+                // own direction, so two stems of one direction are tested
+                // as before.
                 const CLocStem& down = A.direction != 0 ? A : B;
                 const CLocStem& up = A.direction != 0 ? B : A;
                 for (const CLocStem* stroke : {&down, &up})

@@ -40,16 +40,18 @@ void CLocStave::ValidateStems()
         try {
             CLocStem& stem = m_stems[static_cast<std::size_t>(j)];
             stem.FillBeamedHeads();
-            if (m_pPage != nullptr)
-                for (int k = stem.noteCount - 1; k >= 0; --k) {
-                    std::vector<CRect> chord;
-                    for (int n = 0; n < stem.noteCount; ++n)
-                        if (n != k)
-                            chord.push_back(stem.notes[static_cast<std::size_t>(n)].rect);
+            if (m_pPage != nullptr) {
+                // The stem's heads, kept in step with the notes as heads go.
+                std::vector<CRect> chord;
+                for (int n = 0; n < stem.noteCount; ++n)
+                    chord.push_back(stem.notes[static_cast<std::size_t>(n)].rect);
+                for (int k = stem.noteCount - 1; k >= 0; --k)
                     if (HeadCrossedByStroke(m_pPage->GetImage(), stem.notes[static_cast<std::size_t>(k)].rect,
-                                            stem.rect, chord))
+                                            stem.rect, chord)) {
                         stem.RemoveNote(k, true);
-                }
+                        chord.erase(chord.begin() + k);
+                    }
+            }
             if (m_pPage != nullptr && IsLedgerlessOpenHead(stem, m_params, m_pPage->GetImage()))
                 stem.RemoveNote(0, true);
             drop = stem.Validate(m_params);

@@ -26,7 +26,9 @@ int Sign(int value) { return value < 0 ? -1 : 1; }
 // than drawn, by up to a line's pitch. Where one lies between the far row
 // expected and the one found beyond it, and the columns [left, right) are
 // white half a line past it (no head or other shape running on there), the
-// line's far edge is the stave line's inner edge.
+// line's far edge is the stave line's inner edge. The rows are counted
+// level, so on a steep beam, whose far edge crosses the stave line over
+// few columns, the measure found stays.
 int FarRowInsideStaveLine(const CStaveParams& params, const CRleImage& image, int left, int right, int farRow,
                           int expectedFar, int pitch)
 {

@@ -64,7 +64,7 @@ CRect GrownHead(const CRect& head, const TStaveInfo& stave)
 // the flag does.
 CRect FlagInk(const CRect& flag, const CRect& stem, const CSymbolMask& mask, const TStaveInfo& stave)
 {
-    const int thin = stave.lineInk / 5 + kLineRowsSlack;
+    const int thin = stave.LineThickness() + kLineRowsSlack;
     const auto onLine = [&](int x, int y) {
         int rows = 1;
         for (int k = y - 1; rows <= thin && mask.IsBlack(x, k); --k)
