@@ -130,10 +130,10 @@ void OfferClefCandidate(CLocMgr& clefs, TClefWalk& walk, const TShortRect& rect,
     }
     if (score <= kClefSearchLevel)
         return;
-    // The searched measure ends at a barline (the right edge of the stave
-    // rectangles); ink running on across it is a slur or line crossing it
-    // with a note beside it: a clef change stands before the barline or
-    // after it.
+    // The searched measure ends at its barline, or the last one at the
+    // stave's end (the right edge of the stave rectangles); ink running on
+    // across a barline is a slur or line crossing it with a note beside it:
+    // a clef change stands before the barline or after it.
     if (rect.left < walk.leftRect.right && rect.right > walk.leftRect.right)
         return;
     if (walk.rememberFinds && walk.rememberedCount < TClefWalk::kRemembered)
