@@ -27,6 +27,42 @@
 namespace jx {
 namespace {
 
+// A note or rest of a tuplet test's measure: its column, whether it is a
+// rest, the beam it is on (1 or 2; 0: none), its duration code, and
+// whether a half note of a second voice shares its event.
+struct TGroupEvent {
+    int x;
+    bool rest;
+    int beam;
+    int code;
+    bool halfBelow = false;
+};
+
+// Adds the events to measure 0 of the page, in order; positions gets the
+// measure's event positions.
+void AddGroupEvents(TextPageResult& page, const std::vector<TGroupEvent>& events, std::vector<std::int32_t>& positions)
+{
+    CBeamChunkData* beams[] = {nullptr, page.result.AddBeamData(0, 1000, 1000),
+                               page.result.AddBeamData(0, 1000, 1000)};
+    for (const TGroupEvent& e : events)
+        if (e.rest) {
+            ASSERT_NE(page.result.AddRest(0, e.x, e.code, 0, CRect(e.x, 1150, e.x + 50, 1250)), nullptr);
+        } else {
+            CStemChunk* chord = page.result.AddChord(0, e.x, e.code, 0, 1, beams[e.beam]);
+            ASSERT_NE(chord, nullptr);
+            ASSERT_NE(page.result.AddNote(132, 0, 0, CRect(e.x - 10, 1180, e.x + 20, 1220)), nullptr);
+            if (e.halfBelow) {
+                std::unique_ptr<CDurationChunk> half = std::make_unique<CStemChunk>(90000, 3, 0);
+                half->SetVoiceRaw(1);
+                ASSERT_TRUE(CDurationChunk::SetVerticalEvent(half, *chord->GetVerticalEvent()));
+            }
+        }
+    const CMeasure& measure = page.Measure(0);
+    for (const CMeasureChunk* event = measure.FindNextChunk(nullptr, CMeasureChunk::kVerticalEventTag);
+         event != nullptr; event = measure.FindNextChunk(event, CMeasureChunk::kVerticalEventTag))
+        positions.push_back(event->GetPosition());
+}
+
 TEST(PageResultSpansTest, AnAccelerandoInOneMeasureRunsToItsEnd)
 {
     TextPageResult page;
@@ -176,67 +212,46 @@ TEST(PageResultSpansTest, ATupletShortOfItsNumberTakesTheMembersItsSpanMisses)
 {
     // Sixteenths and sixteenth rests; beam 1 and 2 join the events marked
     // with them. The tuplet's span covers only part of the group.
-    struct TEvent {
-        int x;
-        bool rest;
-        int beam;   // 0: none
-        bool halfBelow = false;   // a half note of a second voice in the event too
-    };
     const struct {
         const char* what;
-        std::vector<TEvent> events;
+        std::vector<TGroupEvent> events;
         int left, right, number;
         int first, last;   // the events the tuplet takes
     } cases[] = {
         {"a note with a beam piece of its own past a rest",
-         {{1200, false, 1}, {1300, false, 1}, {1400, false, 1}, {1500, false, 1}, {1700, true, 0}, {1900, false, 0},
-          {2500, false, 0}},
+         {{1200, false, 1, 6}, {1300, false, 1, 6}, {1400, false, 1, 6}, {1500, false, 1, 6}, {1700, true, 0, 6},
+          {1900, false, 0, 6}, {2500, false, 0, 6}},
          1150, 1550, 6, 0, 5},
         {"the same with a half note of another voice in its first member",
-         {{1200, false, 1, true}, {1300, false, 1}, {1400, false, 1}, {1500, false, 1}, {1700, true, 0},
-          {1900, false, 0}, {2500, false, 0}},
+         {{1200, false, 1, 6, true}, {1300, false, 1, 6}, {1400, false, 1, 6}, {1500, false, 1, 6}, {1700, true, 0, 6},
+          {1900, false, 0, 6}, {2500, false, 0, 6}},
          1150, 1550, 6, 0, 5},
         {"past a rest, a note beamed on beyond the group",
-         {{1200, false, 1}, {1300, false, 1}, {1400, false, 1}, {1500, false, 1}, {1700, true, 0}, {1900, false, 2},
-          {2000, false, 2}},
+         {{1200, false, 1, 6}, {1300, false, 1, 6}, {1400, false, 1, 6}, {1500, false, 1, 6}, {1700, true, 0, 6},
+          {1900, false, 2, 6}, {2000, false, 2, 6}},
          1150, 1550, 6, 0, 4},
         {"past a rest, a beamed pair that completes the group",
-         {{1200, false, 1}, {1300, false, 1}, {1400, false, 1}, {1500, true, 0}, {1700, false, 2}, {1800, false, 2}},
+         {{1200, false, 1, 6}, {1300, false, 1, 6}, {1400, false, 1, 6}, {1500, true, 0, 6}, {1700, false, 2, 6},
+          {1800, false, 2, 6}},
          1150, 1550, 6, 0, 5},
         {"the first note of a pair the span cuts",
-         {{1200, false, 1}, {1300, false, 1}, {1400, true, 0}, {1500, false, 2}, {1600, false, 2}, {1700, true, 0}},
+         {{1200, false, 1, 6}, {1300, false, 1, 6}, {1400, true, 0, 6}, {1500, false, 2, 6}, {1600, false, 2, 6},
+          {1700, true, 0, 6}},
          1250, 1750, 6, 0, 5},
         {"an unbeamed note before the span",
-         {{1200, false, 0}, {1300, false, 1}, {1400, true, 0}, {1500, false, 2}, {1600, false, 2}, {1700, true, 0}},
+         {{1200, false, 0, 6}, {1300, false, 1, 6}, {1400, true, 0, 6}, {1500, false, 2, 6}, {1600, false, 2, 6},
+          {1700, true, 0, 6}},
          1250, 1750, 6, 1, 5},
         {"members that still leave it short",
-         {{1200, false, 1}, {1300, false, 1}, {1400, false, 1}, {1500, false, 1}, {1700, true, 0}, {1900, false, 0},
-          {2500, false, 0}},
+         {{1200, false, 1, 6}, {1300, false, 1, 6}, {1400, false, 1, 6}, {1500, false, 1, 6}, {1700, true, 0, 6},
+          {1900, false, 0, 6}, {2500, false, 0, 6}},
          1150, 1550, 7, 0, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TextPageResult page;
-        CBeamChunkData* beams[] = {nullptr, page.result.AddBeamData(0, 1000, 1000),
-                                   page.result.AddBeamData(0, 1000, 1000)};
-        for (const TEvent& e : c.events)
-            if (e.rest) {
-                ASSERT_NE(page.result.AddRest(0, e.x, 6, 0, CRect(e.x, 1150, e.x + 50, 1250)), nullptr);
-            } else {
-                CStemChunk* chord = page.result.AddChord(0, e.x, 6, 0, 1, beams[e.beam]);
-                ASSERT_NE(chord, nullptr);
-                ASSERT_NE(page.result.AddNote(132, 0, 0, CRect(e.x - 10, 1180, e.x + 20, 1220)), nullptr);
-                if (e.halfBelow) {
-                    std::unique_ptr<CDurationChunk> half = std::make_unique<CStemChunk>(90000, 3, 0);
-                    half->SetVoiceRaw(1);
-                    ASSERT_TRUE(CDurationChunk::SetVerticalEvent(half, *chord->GetVerticalEvent()));
-                }
-            }
         std::vector<std::int32_t> positions;
-        const CMeasure& measure = page.Measure(0);
-        for (const CMeasureChunk* event = measure.FindNextChunk(nullptr, CMeasureChunk::kVerticalEventTag);
-             event != nullptr; event = measure.FindNextChunk(event, CMeasureChunk::kVerticalEventTag))
-            positions.push_back(event->GetPosition());
+        ASSERT_NO_FATAL_FAILURE(AddGroupEvents(page, c.events, positions));
         ASSERT_EQ(positions.size(), c.events.size());
         CTupletChunkData* tuplet = page.result.AddTuplet(0, CRect(c.left, 900, c.right, 950), c.number);
         ASSERT_NE(tuplet, nullptr);
@@ -250,16 +265,9 @@ TEST(PageResultSpansTest, ATupletWhoseEventsCannotCountItsNumberLetsGoOfSomeOrIs
     // Notes and rests of the given duration code; beams 1 and 2 join the
     // events marked with them. The tuplet's span covers every event: more
     // time than its number counts, or under half of it.
-    struct TEvent {
-        int x;
-        bool rest;
-        int beam;   // 0: none
-        int code;
-        bool halfBelow = false;   // a half note of a second voice in the event too
-    };
     const struct {
         const char* what;
-        std::vector<TEvent> events;
+        std::vector<TGroupEvent> events;
         int number;
         int first, last;   // the events the tuplet takes; -1 for none made
     } cases[] = {
@@ -301,26 +309,8 @@ TEST(PageResultSpansTest, ATupletWhoseEventsCannotCountItsNumberLetsGoOfSomeOrIs
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TextPageResult page;
-        CBeamChunkData* beams[] = {nullptr, page.result.AddBeamData(0, 1000, 1000),
-                                   page.result.AddBeamData(0, 1000, 1000)};
-        for (const TEvent& e : c.events)
-            if (e.rest) {
-                ASSERT_NE(page.result.AddRest(0, e.x, e.code, 0, CRect(e.x, 1150, e.x + 50, 1250)), nullptr);
-            } else {
-                CStemChunk* chord = page.result.AddChord(0, e.x, e.code, 0, 1, beams[e.beam]);
-                ASSERT_NE(chord, nullptr);
-                ASSERT_NE(page.result.AddNote(132, 0, 0, CRect(e.x - 10, 1180, e.x + 20, 1220)), nullptr);
-                if (e.halfBelow) {
-                    std::unique_ptr<CDurationChunk> half = std::make_unique<CStemChunk>(90000, 3, 0);
-                    half->SetVoiceRaw(1);
-                    ASSERT_TRUE(CDurationChunk::SetVerticalEvent(half, *chord->GetVerticalEvent()));
-                }
-            }
         std::vector<std::int32_t> positions;
-        const CMeasure& measure = page.Measure(0);
-        for (const CMeasureChunk* event = measure.FindNextChunk(nullptr, CMeasureChunk::kVerticalEventTag);
-             event != nullptr; event = measure.FindNextChunk(event, CMeasureChunk::kVerticalEventTag))
-            positions.push_back(event->GetPosition());
+        ASSERT_NO_FATAL_FAILURE(AddGroupEvents(page, c.events, positions));
         ASSERT_EQ(positions.size(), c.events.size());
         CTupletChunkData* tuplet = page.result.AddTuplet(0, CRect(1150, 900, c.events.back().x + 50, 950), c.number);
         if (c.first < 0) {
