@@ -511,6 +511,47 @@ TEST_F(MidiPlayback, NewOutputDevicesTakeTheEchoAndTheirVolumes)
     EXPECT_EQ(RecordingDevices::SentTo(1), std::vector<std::uint32_t>{0x323C90}) << "velocity 100 at half volume";
 }
 
+// A synthesizer without a sound card: its tracks move to the device that
+// opened, and the user is told once per failure, again after the devices
+// were set anew and it failed again.
+TEST_F(MidiPlayback, AFailedDeviceIsToldOnceAndItsTracksPlayOnTheDeviceThatOpened)
+{
+    std::vector<std::string> told;
+    CMidiOutputRouter::SetFailureHandler([&told](const CString& message) { told.emplace_back(message); });
+    RecordingDevices::SetFailing(0x2);
+    CMidiOutputRouter& router = CMidiOutputRouter::Get();
+    ASSERT_TRUE(router.SetDevices(router.GetDevices(), 0x6));
+    EXPECT_EQ(router.GetFailedMask(), 0x4u);
+    EXPECT_EQ(router.GetPlayingMask(), 0x2u);
+    ASSERT_EQ(told.size(), 1u) << "said when the devices were set";
+    EXPECT_EQ(told[0], "The sound device \u201cRecorder 1\u201d could not be opened. Its tracks play on "
+                       "\u201cRecorder 0\u201d instead.\n\nTo hear it, choose another audio driver for it, or "
+                       "another device, in Playback > Playback Setup.");
+
+    instrument->SetPort(2);
+    Note(0, 0, 120, 60);
+    ClearHeard();
+    Play();
+    Run(2000);
+    EXPECT_EQ(instrument->GetPort(), 1);
+    EXPECT_EQ(HeardNotes(60), "on60@" + std::to_string(Ms(0)) + " off60@" + std::to_string(Ms(120)));
+    midi.Stop();
+    Play();
+    midi.Stop();
+    EXPECT_EQ(told.size(), 1u) << "once, not at every start";
+
+    ASSERT_TRUE(router.SetDevices(router.GetDevices(), 0x6));
+    EXPECT_EQ(told.size(), 2u) << "tried again and failed again";
+    RecordingDevices::SetFailing(0x3);
+    ASSERT_TRUE(router.SetDevices(router.GetDevices(), 0x6));
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_NE(told[2].find("sound devices \u201cRecorder 0\u201d and \u201cRecorder 1\u201d could not be opened, "
+                           "so playback is silent"),
+              std::string::npos)
+        << told[2];
+    CMidiOutputRouter::SetFailureHandler(nullptr);
+}
+
 // A score part played 0 1 0 1 2: the first two systems end in a repeat.
 class MidiScorePlayback : public PlaybackFixture<MidiScoreFixture> {
 protected:
