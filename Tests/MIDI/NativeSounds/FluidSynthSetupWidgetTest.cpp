@@ -96,7 +96,7 @@ TEST_F(FluidSynthSetupTest, TheDefaultsShowTheBuiltInSoundfontAndEachBankChoiceO
     CFluidSynthSettingsManager settings(kDeviceSettings);
     settings.Load();
     EXPECT_EQ(settings.GetString("synth.chorus.active"), "0");
-    EXPECT_EQ(settings.GetString("synth.gain"), "1.000000");
+    EXPECT_EQ(settings.GetString("synth.gain"), "0.300000");
     EXPECT_EQ(settings.GetString("synth.midi-bank-select"), "gs");
     EXPECT_EQ(Option(kDeviceSoundfont), "FluidR3_GM.sf2") << "the built-in file is stored by name";
 }
