@@ -352,6 +352,42 @@ TEST_F(MidiPlayback, ViewsSeeNotesLightUpAndGoOutAndThePlayPositionMove)
     views.onHint = nullptr;
 }
 
+// Stop (and Rewind, which stops first) while paused sends the position back
+// to the start, the views with it; Play then begins at the start again.
+TEST_F(MidiPlayback, StopWhilePausedRewindsAndTheViewsFollow)
+{
+    Note(0, 0, 120, 60);
+    Note(1, 0, 120, 64);
+    Pump();
+    std::vector<std::int32_t> times;
+    views.onHint = [&](int code, CObject* hint) {
+        if (const auto* time = dynamic_cast<const CPlayTimeHint*>(hint); code == playHintTime && time)
+            times.push_back(time->GetPartTime(&part));
+    };
+    Play();
+    Run(Ms(static_cast<int>(Measure(1).GetSystem()->GetStart()) + 60));
+    midi.Pause();
+    Pump();
+    ASSERT_TRUE(midi.IsPaused());
+    ASSERT_GT(Player().GetPlayTime(), 0);
+    times.clear();
+    midi.Stop();
+    Pump();
+    EXPECT_FALSE(midi.IsPaused());
+    EXPECT_TRUE(Player().IsAtRest());
+    EXPECT_EQ(Player().GetPlayTime(), 0);
+    ASSERT_FALSE(times.empty()) << "the views hear of the new position";
+    EXPECT_EQ(times.back(), 0);
+    views.onHint = nullptr;
+
+    ClearHeard();
+    const int from = now;
+    Play();
+    Run(now + Ms(200));
+    EXPECT_EQ(HeardNotes(60), "on60@" + std::to_string(from + Ms(0)) + " off60@" + std::to_string(from + Ms(120)))
+        << "playing again begins at the start";
+}
+
 // A column removed while the player is paused in it, and one removed while
 // playing, leave the player nothing to follow.
 TEST_F(MidiPlayback, RemovingColumnsWhilePlayingOrPausedLeavesNothingDangling)
