@@ -106,13 +106,15 @@ CString CMidiOutputRouter::FailureMessage(std::uint32_t failed, std::uint32_t pl
         else if ((playing >> i) & 1)
             playingNames.push_back(m_devices[i].GetName().c_str());
     }
-    const CString what = "To hear it, choose another audio driver for it, or another device, in "
-                         "Playback > Playback Setup.";
+    const bool one = failedNames.size() == 1;
+    const CString what = CString(one ? "To hear it, choose another audio driver for it"
+                                     : "To hear them, choose another audio driver for them") +
+                         ", or another device, in Playback > Playback Setup.";
     if (playingNames.empty())
-        return CString(failedNames.size() == 1 ? "The sound device " : "The sound devices ") + QuotedNames(failedNames) +
+        return CString(one ? "The sound device " : "The sound devices ") + QuotedNames(failedNames) +
                " could not be opened, so playback is silent.\n\n" + what;
-    return CString(failedNames.size() == 1 ? "The sound device " : "The sound devices ") + QuotedNames(failedNames) +
-           " could not be opened. " + (failedNames.size() == 1 ? "Its" : "Their") + " tracks play on " +
+    return CString(one ? "The sound device " : "The sound devices ") + QuotedNames(failedNames) +
+           " could not be opened. " + (one ? "Its" : "Their") + " tracks play on " +
            QuotedNames(playingNames) + " instead.\n\n" + what;
 }
 

@@ -209,11 +209,11 @@ void CMelvane4View::OnUpdate(CView* /*pSender*/, LPARAM lHint, CObject* pHint)
         Invalidate(FALSE);
         break;
     case hintPlayPosition:
-        if (IsEditingPane())
-            Invalidate(FALSE);
+        ShowPlayHighlight(dynamic_cast<const CPlayHighlight*>(pHint));
         break;
     case hintPlayTime:
         ShowPlayTimeInStatusBar(dynamic_cast<const CPlayTimeHint*>(pHint));
+        ShowPlayMeasure(dynamic_cast<const CPlayTimeHint*>(pHint));
         break;
     case hintPages:
         m_pContext->UpdatePageLines();

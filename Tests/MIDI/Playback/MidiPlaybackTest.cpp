@@ -582,7 +582,7 @@ TEST_F(MidiPlayback, AFailedDeviceIsToldOnceAndItsTracksPlayOnTheDeviceThatOpene
     ASSERT_TRUE(router.SetDevices(router.GetDevices(), 0x6));
     ASSERT_EQ(told.size(), 3u);
     EXPECT_NE(told[2].find("sound devices \u201cRecorder 0\u201d and \u201cRecorder 1\u201d could not be opened, "
-                           "so playback is silent"),
+                           "so playback is silent.\n\nTo hear them, choose another audio driver for them"),
               std::string::npos)
         << told[2];
     CMidiOutputRouter::SetFailureHandler(nullptr);
