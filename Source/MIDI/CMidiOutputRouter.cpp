@@ -322,8 +322,21 @@ bool CMidiOutputRouter::AcquireInstrument(TListedInstrument& instrument)
 
 bool CMidiOutputRouter::RegisterInstruments(CMidi& midi)
 {
-    bool result = midi.AllocateChannels();
     CMidiInstrumentList* list = midi.GetInstrumentList();
+    // An instrument left on a device that does not play (it failed to open,
+    // or is no longer enabled) would be silent: the document's instruments
+    // are placed again, on the devices that play.
+    const std::uint32_t playing = GetPlayingMask();
+    bool stranded = false;
+    for (std::size_t i = 0; list && i < list->GetCount() && !stranded; ++i) {
+        const TListedInstrument& instrument = list->GetAt(i);
+        const int port = instrument.GetPort();
+        stranded = instrument.eventUses != 0 && !IsRegistered(instrument) &&
+                   (port < 0 || port >= 32 || ((playing >> port) & 1) == 0);
+    }
+    for (std::size_t i = 0; stranded && i < list->GetCount(); ++i)
+        list->GetAt(i).allocationPending = true;
+    bool result = midi.AllocateChannels();
     for (std::size_t i = 0; list && i < list->GetCount(); ++i) {
         TListedInstrument& instrument = list->GetAt(i);
         if (instrument.eventUses != 0 && !IsRegistered(instrument))

@@ -576,15 +576,29 @@ TEST_F(MidiPlayback, AFailedDeviceIsToldOnceAndItsTracksPlayOnTheDeviceThatOpene
     midi.Stop();
     EXPECT_EQ(told.size(), 1u) << "once, not at every start";
 
+    // Placed before, on a device that fails when it opens again (as after
+    // its settings changed): moved at the next start.
+    RecordingDevices::SetFailing(0x1);
+    router.CloseDevices(0x6);
     ASSERT_TRUE(router.SetDevices(router.GetDevices(), 0x6));
-    EXPECT_EQ(told.size(), 2u) << "tried again and failed again";
+    EXPECT_EQ(told.size(), 2u) << "tried again, and the other one failed";
+    ClearHeard();
+    Play();
+    Run(now + 2000);
+    EXPECT_EQ(instrument->GetPort(), 2);
+    EXPECT_NE(HeardNotes(60), "");
+    midi.Stop();
+
+    RecordingDevices::SetFailing(0x2);
+    ASSERT_TRUE(router.SetDevices(router.GetDevices(), 0x6));
+    EXPECT_EQ(told.size(), 3u) << "tried again and failed again";
     RecordingDevices::SetFailing(0x3);
     ASSERT_TRUE(router.SetDevices(router.GetDevices(), 0x6));
-    ASSERT_EQ(told.size(), 3u);
-    EXPECT_NE(told[2].find("sound devices \u201cRecorder 0\u201d and \u201cRecorder 1\u201d could not be opened, "
+    ASSERT_EQ(told.size(), 4u);
+    EXPECT_NE(told[3].find("sound devices \u201cRecorder 0\u201d and \u201cRecorder 1\u201d could not be opened, "
                            "so playback is silent.\n\nTo hear them, choose another audio driver for them"),
               std::string::npos)
-        << told[2];
+        << told[3];
     CMidiOutputRouter::SetFailureHandler(nullptr);
 }
 
