@@ -197,6 +197,9 @@ TEST_F(MidiConsoleTest, TheCommandOpensClosesAndMovesTheConsoleBetweenDocuments)
     Settle();
     ASSERT_EQ(CMidiConsole::Get(), console);
     EXPECT_EQ(console->GetMidi(), nullptr);
+    // Nothing of the closed document is shown.
+    for (const char* label : {"labelMeasureBeatValue", "labelTempoValue"})
+        EXPECT_EQ(Window()->findChild<QWidget*>(QLatin1String(label))->property("text").toString(), QString()) << label;
 }
 
 TEST_F(MidiConsoleTest, ActivatingAnotherDocumentMovesTheConsoleUnlessItStays)
@@ -736,13 +739,32 @@ TEST_F(MidiConsoleTest, VoiceColourIsChosenOnlyInThePartColourMode)
     EXPECT_EQ(row->instrument->GetVoiceEntry()->colour, before);
 
     SetProgramOption(160, 0x12);
+    const int steps = document->GetHistory().GetUndoCount();
+    document->SetModifiedFlag(FALSE);
     DialogDriver::AcceptColour(QColor(0, 128, 255));
     button->click();
     EXPECT_EQ(row->instrument->GetVoiceEntry()->colour, RGB(0, 128, 255));
     EXPECT_TRUE(button->styleSheet().contains(QStringLiteral("background: rgb(0, 128, 255);")))
         << button->styleSheet().toStdString();
     EXPECT_EQ(ScoreFrameBoxes::Texts().size(), 1u);
+    // A step of its own, which a close without saving would ask about.
+    EXPECT_EQ(document->GetHistory().GetUndoCount(), steps + 1);
+    EXPECT_TRUE(document->IsModified());
+    ASSERT_TRUE(document->GetHistory().Undo());
+    EXPECT_EQ(row->instrument->GetVoiceEntry()->colour, before);
     SetProgramOption(160, 0x10);
+}
+
+// An instrument whose device is not enabled shows the first enabled device
+// before its own, not the nearest one.
+TEST_F(MidiConsoleTest, ARowOnADisabledDeviceShowsTheFirstEnabledOneBeforeIt)
+{
+    UseRecordingPorts(4, 0x6);
+    Open();
+    CTrPlRow* row = Rows().front();
+    row->instrument->SetPort(4);
+    row->Update(trplPort, trplPort);
+    EXPECT_EQ(qobject_cast<QComboBox*>(row->cbPort.HandleWidget())->currentText(), QStringLiteral("A"));
 }
 
 // Tracks are numbered within their part; from three parts on the part's
