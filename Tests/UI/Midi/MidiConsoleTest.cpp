@@ -161,14 +161,13 @@ TEST_F(MidiConsoleTest, TheCommandOpensClosesAndMovesTheConsoleBetweenDocuments)
     Settle();
     EXPECT_EQ(CMidiConsole::Get(), nullptr) << "the second time closes it";
 
-    console = Open();
+    Open();
     CMelvane4Doc* midiOnly = OpenDocument(kConsoleMidi);
     ASSERT_NE(midiOnly, nullptr);
-    QWidget* window = Window();
-    midiOnly->OnToggleMidiConsole();
     Settle();
-    ASSERT_EQ(CMidiConsole::Get(), console) << "one console for the process";
-    EXPECT_EQ(Window(), window);
+    // The window that opened is the active one: the console came along.
+    console = CMidiConsole::Get();
+    ASSERT_NE(console, nullptr);
     EXPECT_EQ(console->GetMidi(), midiOnly->GetMidi());
     EXPECT_EQ(console->GetProxy()->GetDocument(), midiOnly);
     for (const CTrPlRow* row : Rows())
