@@ -388,6 +388,25 @@ TEST_F(MidiPlayback, StopWhilePausedRewindsAndTheViewsFollow)
         << "playing again begins at the start";
 }
 
+// A period the driver posted just before a Stop is the stopped run's: when
+// it is handled after the next Play, it must not move the new position.
+TEST_F(MidiPlayback, APeriodQueuedBeforeAStopDoesNotMoveTheNextRun)
+{
+    Note(0, 0, 120, 60);
+    Note(3, 0, 120, 64);
+    Play();
+    Run(Ms(static_cast<int>(Measure(2).GetSystem()->GetStart())));
+    // Queued, not yet handled.
+    now += 5;
+    clock.TickAt(now);
+    midi.Pause();
+    midi.Stop();
+    ASSERT_EQ(Player().GetPlayTime(), 0);
+    Play();
+    Pump();
+    EXPECT_LT(Player().GetPlayTime(), 120) << "the new run starts at the start";
+}
+
 // A column removed while the player is paused in it, and one removed while
 // playing, leave the player nothing to follow.
 TEST_F(MidiPlayback, RemovingColumnsWhilePlayingOrPausedLeavesNothingDangling)
