@@ -54,9 +54,11 @@ void CMelvane4View::ShowPlayMeasure(const CPlayTimeHint* hint)
     CScore* score = GetScore();
     if (!IsEditingPane() || score == nullptr || hint == nullptr || hint->GetMidi() == nullptr)
         return;
-    // The systems playing now, one per part; none once playback stopped.
+    // The systems playing now, one per part; none once playback stopped. A
+    // position moved while stopped comes as playing too: the player's own
+    // state decides.
     std::vector<PlayedSystem> playing;
-    if (hint->IsPlaying() && !hint->IsScrubMode()) {
+    if (hint->IsPlaying() && hint->GetMidi()->IsPlaying() && !hint->IsScrubMode()) {
         const CMidi& midi = *hint->GetMidi();
         for (int k = 0; k < midi.GetPartCount(); ++k) {
             const CMidiPart* part = midi.GetPart(k);

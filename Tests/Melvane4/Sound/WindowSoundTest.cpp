@@ -8,6 +8,7 @@
 #include "CMidiOutputRouter.h"
 #include "CMidiPortInfo.h"
 #include "JackTestServer.h"
+#include "Playback/CMidiPlayer.h"
 #include "Options/IPropertiesOwner.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
@@ -227,6 +228,13 @@ TEST_F(WindowSoundTest, ADeviceThatCannotOpenIsToldOnceAndPlaybackGoesOn)
         Press(Qt::Key_Space);
     }
     EXPECT_EQ(Melvane4Boxes::Texts().size(), 1u) << "once, not at every Play";
+
+    // A position moved while nothing plays (the consoles' position slider)
+    // marks no measure.
+    midi.Stop();
+    static_cast<CMidiPlayer*>(midi.GetPlayer(false))->Locate(static_cast<std::int32_t>(midi.MeasureBeatToTime(2, 0, 0)));
+    StartupSettleFor(50);
+    EXPECT_EQ(MarkedMeasure(), 0);
 }
 
 } // namespace
