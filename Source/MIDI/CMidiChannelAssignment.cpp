@@ -250,7 +250,7 @@ bool CMidiOutputRouter::AssignChannels(CMidi& midi)
     CMidiInstrumentList* list = midi.GetInstrumentList();
     if (!list)
         return true;
-    return ChannelAssignment(m_devices, m_nEnabledMask, *list).Run();
+    return ChannelAssignment(m_devices, GetPlayingMask(), *list).Run();
 }
 
 } // namespace jx

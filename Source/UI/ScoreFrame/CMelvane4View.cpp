@@ -5,6 +5,8 @@
 #include "CEMFSplitter.h"
 #include "CFrameWnd.h"
 #include "CMelvane4Doc.h"
+#include "CMidiConsole.h"
+#include "CMidiPlayRangeDialog.h"
 #include "CScoreLayout.h"
 #include "CStatusBarMac.h"
 #include "CTaskDlg.h"
@@ -154,6 +156,12 @@ void CMelvane4View::OnInitialUpdate()
         return;
     // The frame may have been activated before the controller existed.
     ShowVoiceOnButtons();
+    // Nor did the frame know its view then: the console and the play range
+    // follow the score of the window that opened, the active one.
+    if (auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument())) {
+        CMidiConsole::FollowDocument(*document);
+        CMidiPlayRangeDialog::Follow(document->GetMidi());
+    }
     if (m_pDrumBanner == nullptr && WantsDrumPatternBanner())
         ShowDrumPatternBanner()->show();
 }
@@ -209,11 +217,11 @@ void CMelvane4View::OnUpdate(CView* /*pSender*/, LPARAM lHint, CObject* pHint)
         Invalidate(FALSE);
         break;
     case hintPlayPosition:
-        if (IsEditingPane())
-            Invalidate(FALSE);
+        ShowPlayHighlight(dynamic_cast<const CPlayHighlight*>(pHint));
         break;
     case hintPlayTime:
         ShowPlayTimeInStatusBar(dynamic_cast<const CPlayTimeHint*>(pHint));
+        ShowPlayMeasure(dynamic_cast<const CPlayTimeHint*>(pHint));
         break;
     case hintPages:
         m_pContext->UpdatePageLines();

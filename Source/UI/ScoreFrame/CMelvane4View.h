@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAbstractButton;
 
@@ -27,7 +28,9 @@ class CEMFSplitter;
 class CEMFSystemDlg;
 class CMelvane4Doc;
 class CNativeSoundsDevice;
+class CPlayHighlight;
 class CPlayTimeHint;
+class CSystemManager;
 class CStatusBarMac;
 
 class CMelvane4View : public CScrollZoomView, public IScoreContextView, public IScoreRulerOwner {
@@ -110,6 +113,10 @@ public:
     void ShowPositionInStatusBar(CPoint pagePoint);
     // While the document plays, the position pane shows where it plays.
     void ShowPlayTimeInStatusBar(const CPlayTimeHint* hint);
+    // The play marker: the measure column playing in every part and the
+    // notes sounding, with the view scrolled to keep them in sight.
+    void ShowPlayMeasure(const CPlayTimeHint* hint);
+    void ShowPlayHighlight(const CPlayHighlight* hint);
     void UpdateRulers();
     // Draws the score at once, outside the paint pass.
     void RedrawNow();
@@ -482,6 +489,14 @@ private:
     CScoreRuler m_leftRuler{true};
     CScoreDialogFactory m_dialogs{this};
     std::unique_ptr<CScoreContext> m_pContext;
+    // The systems marked as playing, by manager and id, so that one deleted
+    // meanwhile is never reached.
+    struct PlayedSystem {
+        CSystemManager* manager;
+        ScoreId id;
+        bool operator==(const PlayedSystem&) const = default;
+    };
+    std::vector<PlayedSystem> m_playedSystems;
     std::shared_ptr<CMelvane4View> m_self;
     std::weak_ptr<CMelvane4View> m_weakSelf;
 
