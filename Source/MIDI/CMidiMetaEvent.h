@@ -134,12 +134,16 @@ public:
     void SetDefaultOf(CMidi* midi) { m_pDefaultOf = midi; }
     std::int32_t GetTempo() const { return m_nTempo; }
     void SetTempo(std::int32_t microsecondsPerQuarter) { m_nTempo = microsecondsPerQuarter; }
-    // Quarter beats per minute; 0 for no tempo.
+    // Quarter beats per minute, the nearest whole number; 0 for no tempo.
     int GetBPM() const { return TempoToBpm(m_nTempo); }
     void SetBPM(int bpm) { m_nTempo = bpm > 0 ? 60000000 / bpm : 0; }
+    // Rounded, not cut: a file's microseconds are themselves rounded, and
+    // cutting would show 92 a minute as 91.
     static int TempoToBpm(std::int32_t microsecondsPerQuarter)
     {
-        return microsecondsPerQuarter > 0 ? 60000000 / microsecondsPerQuarter : 0;
+        return microsecondsPerQuarter > 0
+                   ? static_cast<int>((60000000 + microsecondsPerQuarter / 2) / microsecondsPerQuarter)
+                   : 0;
     }
 
 private:
