@@ -136,7 +136,13 @@ std::int64_t CMidiSystem::TicksToScoreUnits(std::int64_t ticks) const
 {
     const CMidi* midi = GetMidi();
     const std::int64_t division = midi ? midi->GetDivision() : CMidi::kDefaultDivision;
-    return division > 0 ? ticks * kScoreUnitsPerWhole / (division * 8) : 0;
+    if (division <= 0)
+        return 0;
+    // Rounded up: score units are finer than ticks, and the tick read back
+    // from a cut-down value would be the one before.
+    const std::int64_t scale = division * 8;
+    const std::int64_t units = ticks * kScoreUnitsPerWhole;
+    return units >= 0 ? (units + scale - 1) / scale : units / scale;
 }
 
 void CMidiSystem::TicksToMeasuresBeats(std::int64_t ticks, int& measures, int& beats, std::int64_t& rest) const

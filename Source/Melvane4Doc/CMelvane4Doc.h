@@ -167,6 +167,10 @@ public:
     // After the option sets changed as a whole: the score model reads them
     // and the rendition's playback styles follow them.
     void ApplyOptionsToScore();
+    // After "Play as written" (option 8321) changed: every measure column of
+    // the rendition takes its length from the score or from the meter anew,
+    // and the score's times are computed again.
+    void RetimeForPlayback();
 
     // ---- MIDI ---------------------------------------------------------------------------
     // The MIDI views of the document learn the change: all views get the

@@ -111,6 +111,14 @@ void CMelvane4Doc::ApplyOptionsToScore()
     ApplyPlaybackStyles();
 }
 
+void CMelvane4Doc::RetimeForPlayback()
+{
+    if (m_pScore == nullptr)
+        return;
+    m_pScore->UpdateMidiMeterFlags();
+    m_pScore->RecalcAllTimes();
+}
+
 void CMelvane4Doc::SetDocumentOption(UINT id, int value)
 {
     for (const bool pref : {true, false}) {

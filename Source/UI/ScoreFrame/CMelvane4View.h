@@ -146,6 +146,10 @@ public:
     void OnUpdateProgramSwitch(CCmdUI* pCmdUI);
     void OnRhythmErrors();
     void OnUpdateRhythmErrors(CCmdUI* pCmdUI);
+    // "Play as written": every measure plays its notes' length instead of
+    // its time signature's, or again the time signature's.
+    void OnPlayAsWritten();
+    void OnUpdatePlayAsWritten(CCmdUI* pCmdUI);
     void OnMeasureNumbers();
     void OnUpdateMeasureNumbers(CCmdUI* pCmdUI);
     void OnPartNames(UINT id);

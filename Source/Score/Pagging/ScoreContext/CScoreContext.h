@@ -228,6 +228,9 @@ public:
     void InsertSimpleSymbol(int tool, std::int32_t pageX, std::int32_t pitchWord, bool hidden, CChunkBox* hitBox);
     // The expression dialog for a new mark at the page x, or for the given one.
     void EditExpression(std::int32_t pageX, CExpressionChunk* expression);
+    // The Program change tool: a program change in the rendition at the
+    // page x of the current strip's staff, edited at once in its dialog.
+    void InsertProgramChangeAt(std::int32_t pageX);
     // Tablature staves: a chord in the voice slot (a chord of another kind
     // there is replaced), a note on it, a new value.
     void InsertTabNote(CVerticalEventChunk* event, int duration, std::int32_t stepWord, int dots, int slot);

@@ -21,6 +21,8 @@ class CPercussionMap;
 class CChunk;
 class CEditTransaction;
 class CDrumData;
+class CMeasure;
+class CStaff;
 struct CNewPartLayout;
 
 class IScoreContextView {
@@ -192,6 +194,11 @@ public:
     // step the caller opened: the dialog closes or cancels it (a deletion
     // goes through the same step); an item without an event leaves it open.
     virtual void RunMidiEventDialog(CChunk& /*item*/, CEditTransaction& /*transaction*/) {}
+    // The Program change tool: a program change on the staff's MIDI track
+    // at the tick that lies at the fraction (0 to below 1) of the measure's
+    // MIDI column (the track's start without a measure), in a step of its
+    // own, then the MIDI event dialog over it. False when no event was made.
+    virtual bool RunProgramChangeAt(CStaff& /*staff*/, CMeasure* /*measure*/, double /*fraction*/) { return false; }
 };
 
 } // namespace jx
