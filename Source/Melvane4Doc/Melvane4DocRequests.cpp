@@ -111,6 +111,8 @@ void CMelvane4Doc::ApplyOptionsToScore()
     ApplyPlaybackStyles();
 }
 
+bool CMelvane4Doc::IsBusy() const { return m_bBusy || HasApplicationRequest(requestBusy); }
+
 void CMelvane4Doc::RetimeForPlayback()
 {
     if (m_pScore == nullptr)

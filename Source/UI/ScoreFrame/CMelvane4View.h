@@ -9,6 +9,7 @@
 #include "CScoreDialogFactory.h"
 #include "CScoreRuler.h"
 #include "CScrollZoomView.h"
+#include "IScorePageSettingsView.h"
 
 #include <cstdint>
 #include <QMenu>
@@ -33,7 +34,10 @@ class CPlayTimeHint;
 class CSystemManager;
 class CStatusBarMac;
 
-class CMelvane4View : public CScrollZoomView, public IScoreContextView, public IScoreRulerOwner {
+class CMelvane4View : public CScrollZoomView,
+                      public IScoreContextView,
+                      public IScoreRulerOwner,
+                      public IScorePageSettingsView {
     DECLARE_DYNCREATE(CMelvane4View)
 
 public:
@@ -217,14 +221,22 @@ public:
     void OnStructureOssia(UINT id);
     void OnStructureEmptyPages();
     void OnUpdateStructureEmptyPages(CCmdUI* pCmdUI);
-    // File > Page Setup: the document page setup for the current part.
+    // File > Page Setup: in print preview, the document page setup for the
+    // current part; its Apply leaves the view in the preview.
     void OnPageSetup();
     void OnUpdatePageSetup(CCmdUI* pCmdUI);
+    // The page setup over the preview; keepPreview runs it unseen for
+    // centred printing and export, which leaves a preview open before as it
+    // was.
+    void ApplyPageSettings(bool keepPreview) override;
+    bool IsPrimaryScoreView() const override { return IsEditingPane(); }
+    void UndoOneStep() override { OnEditUndo(); }
     // Playback > Percussion Map: the map of the current part's drum staves.
     void OnPercussionMap();
     void OnUpdatePercussionMap(CCmdUI* pCmdUI);
-    // "Fit to Page": the recognized pages centred, then the score formatted.
-    void RunPageSetupAndFormat() override;
+    // "Fit to Page": the recognized pages centred, then the score formatted,
+    // the Scan View Window and the playback range following.
+    void PageSettingsChanged() override;
     // The request bit tells the new document what it is for; the edited
     // pattern waits in the application's record.
     void OpenDrumPatternDocument(const CDrumData* pattern) override;

@@ -344,6 +344,9 @@ public:
     // centred on their paper. True unless the user chose Apply.
     bool CanPageSetup() const;
     bool PageSetup(bool automatic);
+    // Whether the automatic page setup has pages to centre: recognized ones
+    // of the current part still in mode 0.
+    bool CanCenterOnPage() const;
     void AddEmptyPages();
     // The percussion map of the current part's first drum staff; on OK
     // every drum staff of the part takes it, as one step "Staff

@@ -75,8 +75,9 @@ public:
     // Runs a progress worker's body on its own thread with the score's MIDI
     // rendition open to it, the user-interface thread waiting meanwhile.
     virtual bool RunAdmittedWorker(const std::function<bool()>& body) { return body(); }
-    // The page setup, then the score formatted to it.
-    virtual void RunPageSetupAndFormat() {}
+    // "Fit to Page" was chosen: the page setup centres the current part
+    // unseen, the score is formatted to it, and the view follows.
+    virtual void PageSettingsChanged() {}
     // The window titles follow a changed score header.
     virtual void RefreshTitle() {}
     // A new untitled document for a drum pattern: editing a copy of the
