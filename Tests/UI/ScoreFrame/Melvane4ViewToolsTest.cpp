@@ -59,6 +59,22 @@ TEST_F(Melvane4ViewToolsTest, LeftBeamHandsOverToRightBeamAndBack)
     EXPECT_TRUE(CPaletteManager::Instance().IsToolSelected(toolLeftBeam));
 }
 
+TEST_F(Melvane4ViewToolsTest, EighthsThatJoinABeamAreStepsThatUndoExactly)
+{
+    // Each insertion joins the beam beside it, by the beam tools and then by
+    // auto-beaming; undo gives the beams' pieces back in their order (the
+    // fixture's step compares the dumps before, after undo and after redo).
+    Tool(toolNoteEighth);
+    for (int tool : {toolRightBeam, toolLeftBeam, toolMiddleBeam, toolLeftBeam, toolRightBeam, toolMiddleBeam}) {
+        if (!CPaletteManager::Instance().IsToolSelected(tool))
+            Tool(tool);
+        InsertQuarterG4(3);
+    }
+    CPaletteManager::Instance().SetModeFlags(modeAutoBeaming, modeAutoBeaming);
+    for (int measure : {0, 1, 2})
+        InsertQuarterG4(measure);
+}
+
 TEST_F(Melvane4ViewToolsTest, FermataAboveAndBelowTheMiddleOfTheChord)
 {
     Tool(toolNoteQuarter);
