@@ -403,6 +403,14 @@ public:
     using VoiceButtonsHook = std::function<void(int voice, bool visible)>;
     static VoiceButtonsHook SetVoiceButtonsHook(VoiceButtonsHook hook);
     void ShowVoiceOnButtons() const;
+    // The main window's Hide/Show Symbol buttons show whether hidden-symbols
+    // mode is on.
+    using HiddenSymbolsButtonsHook = std::function<void(bool on)>;
+    static HiddenSymbolsButtonsHook SetHiddenSymbolsButtonsHook(HiddenSymbolsButtonsHook hook);
+    static void ShowHiddenSymbolsModeOnButtons();
+    // A chosen tool brings the toolbox's Note Editor page forward.
+    void ShowNoteEditorPage() override { RequestNoteEditorPage(); }
+    static void RequestNoteEditorPage();
     // 64349 shows or hides the Symbol Selection dialog; 64759 to 64772 open
     // its pages, and the page already shown hides it again.
     void OnSymbolSelection();

@@ -69,6 +69,8 @@ public:
     virtual void PostPianoDynamicsNotice() {}
     // Both panes draw their rulers and whole windows again.
     virtual void RefreshViews() {}
+    // The toolbox shows its page of the editing tools.
+    virtual void ShowNoteEditorPage() {}
     // While a worker thread changes the layout behind a progress dialog the
     // document is busy and the commands' states are left alone.
     virtual void SetBusy(bool /*busy*/) {}
