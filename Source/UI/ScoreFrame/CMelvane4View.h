@@ -269,6 +269,8 @@ public:
     CRect GetClientRect() const override;
     CPoint GetScrollPosition() const override { return CScrView::GetScrollPosition(); }
     bool IsEditingPane() const override { return m_nPane != 0 || m_nPaneCount <= 1; }
+    // Hover marks and the caret come with the next paint.
+    void RepaintScore() override { Invalidate(FALSE); }
     void RefreshCommandStates() override;
     void UpdateAllViews() override;
     void ShowPointerPosition(CPoint pagePoint) override { ShowPositionInStatusBar(pagePoint); }

@@ -531,6 +531,9 @@ public:
     // there is one), drawn over the old place without a repaint; otherwise,
     // or off the strip, it is hidden.
     void UpdateCaret(CPoint viewPoint);
+    // The caret as part of the view's paint, for views that have no painter
+    // between their paints.
+    void DrawCaretInPaint(CDC* dc);
 
     // ---- Drawing ----------------------------------------------------------------------------------
     void Draw(CDC* dc, const CRect& clip);

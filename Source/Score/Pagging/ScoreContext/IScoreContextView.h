@@ -44,6 +44,9 @@ public:
     // view's paint-end result.
     virtual CDC* OpenPainter() { return nullptr; }
     virtual int ClosePainter(CDC* /*dc*/) { return 0; }
+    // Without such a painter the hover marks and the insertion caret show
+    // at the view's next paint, which this asks for.
+    virtual void RepaintScore() {}
     // A new window of the same document; its controller, or null when no
     // window could be opened.
     virtual CScoreContext* OpenNewWindow() { return nullptr; }
