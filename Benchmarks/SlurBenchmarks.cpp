@@ -28,16 +28,27 @@ constexpr std::size_t kSlurColumns = 1800;
 constexpr std::size_t kSlurColumn = 59 * 18;   // about page 60
 constexpr UINT kIdsInsertLegato = 44054;
 
-void BM_SlurOverTwoChordsOnPageSixty(benchmark::State& state)
-{
-    bench::EnsureGuiApplication();
+// The generated score, laid out once, with the history its edits go into.
+struct SlurBenchScore {
     CScoreDocumentCore document;
     CScore score;
-    score.SetDocument(&document);
     COperationHistory history;
-    history.SetDocument(&document);
-    CEditTransaction transaction(&document, &history, document.GetIdCounter());
-    bench::FillPianoScore(score, transaction, kSlurColumns);
+    CEditTransaction transaction{&document, &history, document.GetIdCounter()};
+    SlurBenchScore()
+    {
+        bench::EnsureGuiApplication();
+        score.SetDocument(&document);
+        history.SetDocument(&document);
+        bench::FillPianoScore(score, transaction, kSlurColumns);
+    }
+};
+
+void BM_SlurOverTwoChordsOnPageSixty(benchmark::State& state)
+{
+    SlurBenchScore bench;
+    CScore& score = bench.score;
+    COperationHistory& history = bench.history;
+    CEditTransaction& transaction = bench.transaction;
     CScoreLayout layout(score);
     layout.RelayoutAll();
     CStaff& staff = *score.GetPart(0)->GetSystemManager()->GetStaff(0);
@@ -67,15 +78,8 @@ BENCHMARK(BM_SlurOverTwoChordsOnPageSixty)->Unit(benchmark::kMillisecond);
 // The layout alone, for comparison: what every edit of the part pays.
 void BM_RelayoutOfTheSameScore(benchmark::State& state)
 {
-    bench::EnsureGuiApplication();
-    CScoreDocumentCore document;
-    CScore score;
-    score.SetDocument(&document);
-    COperationHistory history;
-    history.SetDocument(&document);
-    CEditTransaction transaction(&document, &history, document.GetIdCounter());
-    bench::FillPianoScore(score, transaction, kSlurColumns);
-    CScoreLayout layout(score);
+    SlurBenchScore bench;
+    CScoreLayout layout(bench.score);
     layout.RelayoutAll();
     for (auto _ : state)
         layout.RelayoutAll();

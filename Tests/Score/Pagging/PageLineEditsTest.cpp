@@ -66,6 +66,20 @@ public:
         Part().PageFormats().SetDefaultFormat(0, format);
         Part().Paginate(pages, false);
     }
+    // The minuet sample with its lower staff hidden, as the user hides it,
+    // which leaves room for the measures of the line below; then paginated.
+    void LoadSampleWithLowerStaffHidden()
+    {
+        CLnfReader reader(CString(MELVANE_SAMPLES_DIR "/minuet.lnf"), &document);
+        ASSERT_TRUE(reader.LoadFile());
+        CString message;
+        ASSERT_TRUE(score.LoadFile(document, reader, &message)) << static_cast<const char*>(message);
+        Step([&] {
+            for (std::size_t k = 0; k < Manager().GetSystemCount(); ++k)
+                System(k).GetMeasure(1)->SetVisible(transaction, false);
+        });
+        Part().Paginate(pages, false);
+    }
     // Times are computed again after every step, as the view does.
     std::string Dump() override
     {
@@ -251,17 +265,7 @@ TEST_F(LineEdits, MergingLinesOfTheSampleUndoesAndRedoesWhole)
 {
     // Key signatures and clefs at the start of the merged systems go on in
     // the system after them, and undo must find each of them again.
-    CLnfReader reader(CString(MELVANE_SAMPLES_DIR "/minuet.lnf"), &document);
-    ASSERT_TRUE(reader.LoadFile());
-    CString message;
-    ASSERT_TRUE(score.LoadFile(document, reader, &message)) << static_cast<const char*>(message);
-    // The lower staff hidden, as the user hides it, leaves room for the
-    // measures of the line below.
-    Step([&] {
-        for (std::size_t k = 0; k < Manager().GetSystemCount(); ++k)
-            System(k).GetMeasure(1)->SetVisible(transaction, false);
-    });
-    Part().Paginate(pages, false);
+    ASSERT_NO_FATAL_FAILURE(LoadSampleWithLowerStaffHidden());
     ASSERT_GE(pages.GetPage(0)->GetLines().size(), 3u);
     ASSERT_TRUE(Line(0).SameBarlineCountAsNext());
     const std::size_t systems = Manager().GetSystemCount();
@@ -285,15 +289,7 @@ TEST_F(LineEdits, MergedLinesKeepEveryNoteSoundingAsItWas)
 {
     // The treble measures of the line below go into the hidden bass row:
     // they keep their treble clef, and the bass row after them its bass clef.
-    CLnfReader reader(CString(MELVANE_SAMPLES_DIR "/minuet.lnf"), &document);
-    ASSERT_TRUE(reader.LoadFile());
-    CString message;
-    ASSERT_TRUE(score.LoadFile(document, reader, &message)) << static_cast<const char*>(message);
-    Step([&] {
-        for (std::size_t k = 0; k < Manager().GetSystemCount(); ++k)
-            System(k).GetMeasure(1)->SetVisible(transaction, false);
-    });
-    Part().Paginate(pages, false);
+    ASSERT_NO_FATAL_FAILURE(LoadSampleWithLowerStaffHidden());
     ASSERT_TRUE(Line(0).SameBarlineCountAsNext());
     const auto keys = [this] {
         std::vector<CScoreObject*> objects;
