@@ -79,7 +79,7 @@ void CMeasure::Paste(CMeasure* target, CEditTransaction& transaction, CPasteAsso
         target->SetRepeatLast(transaction, m_bRepeatLast);
     for (const auto& chunk : m_chunks)
         chunk->PasteInto(*target, transaction, associations, options, offset);
-    if (!options || options->wholeCopy || (options->insertBars && options->pasteTimeSignature)) {
+    if (PasteOptions::PastesMeasureAttributes(options)) {
         MeasurePasteKeySignature(*this, *target, transaction, associations);
         MeasurePasteLeadingClef(*target, transaction);
         target->SetGeometry(&transaction, m_nSpaceAbove, m_nSpaceBelow, m_nLineSpacing);

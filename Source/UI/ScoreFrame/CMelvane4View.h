@@ -278,6 +278,7 @@ public:
     void OnUpdateRemoveCommand(CCmdUI* pCmdUI);
     // Paste and paste-replace: the clipboard gets ready and the paste mode is set.
     void OnPasteCommand(UINT id);
+    void OnSelectAll();
     // 33140 to 33147: velocity or tempo normalized by 20 % to 80 %.
     void OnNormalizeCommand(UINT id);
     // The dialogs of the view, disabled until the dialog factory has them.
