@@ -327,6 +327,9 @@ public:
     // Counts the document's autosave minutes.
     static constexpr UINT kMinuteTimer = 1;
     static constexpr UINT kMinute = 60000;
+    // The first editing pane of the document's views: the one whose minute
+    // timer the autosave counts.
+    bool CountsDocumentMinutes();
     static constexpr UINT kVoiceColorMenu = 64754;
     // Commands 904, 905, 903 and 902: the score's view modes 0 to 3.
     void OnViewMode(UINT id);

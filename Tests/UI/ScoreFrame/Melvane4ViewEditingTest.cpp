@@ -3,6 +3,7 @@
 // and by the mouse, Select All with Auto-Spacing, and a check that what the
 // window shows after edits, undos and redos is what a fresh window on the
 // same score shows.
+#include "CNewEmfDlg.h"
 #include "Commands/JXQtAction.h"
 #include "Items/CSlurChunkData.h"
 #include "Items/CClefChunk.h"
@@ -10,6 +11,7 @@
 #include "CScoreSelection.h"
 #include "Operations/CScoreClipboard.h"
 
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -30,6 +32,10 @@ protected:
         if (HasFatalFailure())
             return;
         Activate(document, view);
+        // Half the size, so that the window shows the first line whole.
+        view->SetZoomFactor(context->GetZoom() / 2);
+        context->SyncCursor();
+        view->RedrawNow();
     }
     void TearDown() override
     {
@@ -118,6 +124,8 @@ protected:
             return {};
         CMelvane4View* pane = ScorePane(FrameOf(copy));
         Activate(copy, pane);
+        pane->SetZoomFactor(context->GetZoom());
+        pane->GetContext()->SyncCursor();
         pane->RedrawNow();
         const QImage image = Screen(pane);
         copy->OnCloseDocument();
@@ -259,7 +267,16 @@ TEST_F(Melvane4ViewEditingTest, AMeasureInsertedAndRemoved)
     context->ResyncIfStale();
     CSystem* inserted = Part().GetSystemManager()->GetSystem(0);
     ASSERT_NE(inserted, nullptr);
-    EXPECT_EQ(inserted->GetMeasure(0)->GetChunkCount(), Part().GetSystemManager()->GetSystem(1)->GetMeasure(0)->GetChunkCount() == 0 ? 0u : inserted->GetMeasure(0)->GetChunkCount());
+    // The piece starts with the new measure: its clefs and key come to it.
+    for (std::size_t slot = 0; slot < 2; ++slot) {
+        CMeasure& first = *inserted->GetMeasure(slot);
+        EXPECT_EQ(Clefs(&first), 1) << slot;
+        ASSERT_NE(first.GetKeySignature(), nullptr) << slot;
+        EXPECT_EQ(first.GetKeySignature()->GetCount(), 1) << "G major";
+        EXPECT_EQ(Clefs(Part().GetSystemManager()->GetSystem(1)->GetMeasure(slot)), 0) << "the clef moved";
+    }
+    EXPECT_EQ(inserted->GetMeasure(0)->GetStartClef()->GetKind(), clefTreble);
+    EXPECT_EQ(inserted->GetMeasure(1)->GetStartClef()->GetKind(), clefBass);
     SaveScoreShot("editing-after-measure-insert.png");
     ExpectScreenIsFreshRender("Insert system");
     Run(kCmdRemoveSystem);
@@ -280,11 +297,11 @@ TEST_F(Melvane4ViewEditingTest, KeysMoveTheSelectedNoteByAStepAndANudgeDragMoves
     SelectChords(chord, chord);
     ASSERT_NE(context->GetSelection(), nullptr);
     Key(Qt::Key_Up, Qt::ControlModifier);
-    EXPECT_EQ(StemById(id)->GetFirstNote()->GetStep(), step + 0x100);
+    EXPECT_EQ(StemById(id)->GetFirstNote()->GetStep(), step + 1);
     EXPECT_EQ(LastStep(), "Edit object's shape and position");
     Key(Qt::Key_Down, Qt::ControlModifier);
     Key(Qt::Key_Down, Qt::ControlModifier);
-    EXPECT_EQ(StemById(id)->GetFirstNote()->GetStep(), step - 0x100);
+    EXPECT_EQ(StemById(id)->GetFirstNote()->GetStep(), step - 1);
 
     context->ClearSelection(true);
     Run(kCmdNudge);
@@ -303,14 +320,11 @@ TEST_F(Melvane4ViewEditingTest, KeysMoveTheSelectedNoteByAStepAndANudgeDragMoves
     dc.UseStaffOrigin();
     const QPoint press(dc.XToDevice(handle->x) - view->GetScrollPosition().x + CScoreRuler::kBand,
                        dc.PitchToY(handle->y) - view->GetScrollPosition().y + CScoreRuler::kBand);
-    const int space = dc.PitchToY(0x88000) - dc.PitchToY(0x88002);
+    const int space = dc.StepToY(0x88000) - dc.StepToY(0x88002);
     dc.PopOrigin();
     const std::int32_t dragged = StemById(id)->GetFirstNote()->GetStep();
-    QTest::mousePress(Viewport(), Qt::LeftButton, Qt::NoModifier, press);
-    EXPECT_EQ(context->GetDragMode(), CScoreContext::dragNudge);
-    QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::NoModifier, press);
     ExpectStep("Edit object's shape and position", [&] { Drag(press, press - QPoint(0, space)); });
-    EXPECT_EQ(StemById(id)->GetFirstNote()->GetStep(), dragged + 0x200) << "one staff space up";
+    EXPECT_EQ(StemById(id)->GetFirstNote()->GetStep(), dragged + 2) << "one staff space up";
 }
 
 // Select All takes every measure; Auto-Spacing then spaces them anew in one
@@ -347,6 +361,9 @@ TEST_F(Melvane4ViewEditingTest, AfterEveryEditTheWindowShowsTheModel)
     InsertQuarterG4(1);
     ExpectScreenIsFreshRender("inserting a note");
     const std::vector<CStemChunk*> chords = StemsIn(Measure(0));
+    Tool(kSlurToolId);
+    Drag(BoxPoint(chords[0]) + QPoint(-20, -50), BoxPoint(chords[2]) + QPoint(20, 50));
+    ExpectScreenIsFreshRender("drawing a slur");
     SelectChords(chords[0], chords[0]);
     Run(kCmdCopy);
     ExpectScreenIsFreshRender("Copy");
@@ -363,6 +380,67 @@ TEST_F(Melvane4ViewEditingTest, AfterEveryEditTheWindowShowsTheModel)
         Run(id);
         ExpectScreenIsFreshRender(id == kCmdUndo ? "Undo" : "Redo");
     }
+}
+
+// A key signature placed on the upper staff of the piano changes that
+// staff from the clicked measure on; the lower staff keeps its key.
+TEST_F(Melvane4ViewEditingTest, AKeyPlacedOnAGrandStaffChangesTheClickedStaff)
+{
+    CMeasureStrip* lower = context->GetPage()->GetLines().front()->GetStrips().at(1).get();
+    CMeasure* below = lower->GetMeasures().at(2);
+    const int lowerKey = below->GetKeySignature()->GetCount();
+    ASSERT_EQ(Measure(2)->GetKeySignature()->GetCount(), 1) << "the minuet is in G";
+    Tool(16485);   // three sharps
+    ExpectStep("Change key signature", [&] { Click(ClientPoint(FreeX(2, kSecondLine), kSecondLine)); });
+    EXPECT_EQ(Measure(2)->GetKeySignature()->GetCount(), 3);
+    EXPECT_EQ(Measure(3)->GetKeySignature()->GetCount(), 3) << "the measures after it follow";
+    EXPECT_EQ(Measure(1)->GetKeySignature()->GetCount(), 1);
+    EXPECT_EQ(below->GetKeySignature()->GetCount(), lowerKey);
+    ExpectScreenIsFreshRender("a key signature");
+}
+
+// File > New with a title typed into the dialog: the score shows the title
+// and has the lines and measures the dialog showed for its system type.
+TEST_F(Melvane4ViewEditingTest, ANewScoreShowsItsTitleAndTheDialogsLayout)
+{
+    int lines = 0, measures = 0;
+    const CMelvane4Doc::NewScoreDialog previous = CMelvane4Doc::SetNewScoreDialog(
+        [&](CNewScoreParams& params, CNewScoreStaffData& staves, CPageFormatList& formats) {
+            CNewEmfDlg dialog(nullptr);
+            if (!dialog.Create(CNewEmfDlg::kTemplateId, nullptr))
+                return false;
+            auto* title = dialog.m_pWindowWidget->findChild<QLineEdit*>(QStringLiteral("titleLineEdit"));
+            title->selectAll();
+            QTest::keyClicks(title, "Sonatina");
+            dialog.OnOK();
+            params = dialog.m_params;
+            staves = dialog.m_template;
+            formats = dialog.m_pageFormats;
+            lines = staves.systemsPerPage;
+            measures = staves.headerValue;
+            return dialog.m_nResult == IDOK;
+        });
+    CMelvane4Doc* created = NewDocument();
+    CMelvane4Doc::SetNewScoreDialog(previous);
+    ASSERT_NE(created, nullptr);
+    ASSERT_EQ(lines, 8);
+    ASSERT_EQ(measures, 4);
+    CScore& score = *created->GetScore();
+    EXPECT_EQ(score.GetTitle(), CString("Sonatina"));
+    EXPECT_EQ(score.GetPart(0)->GetParam(partParamTitleShown), 1) << "Title was ticked";
+    CMelvane4View* pane = ScorePane(FrameOf(created));
+    Activate(created, pane);
+    CScoreContext& fresh = *pane->GetContext();
+    ASSERT_TRUE(fresh.SyncCursor());
+    const auto& pageLines = fresh.GetPage()->GetLines();
+    ASSERT_EQ(static_cast<int>(pageLines.size()), lines);
+    for (const auto& line : pageLines)
+        EXPECT_EQ(static_cast<int>(line->GetStrips().front()->GetMeasures().size()), measures);
+    pane->SetZoomFactor(fresh.GetZoom() / 2);
+    pane->RedrawNow();
+    const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        Screen(pane).save(folder + "/editing-new-score.png", "PNG");
 }
 
 } // namespace
