@@ -227,7 +227,7 @@ std::unique_ptr<CChunk> CVerticalEventChunk::RegisterVoice(std::unique_ptr<CChun
     VoicePlaced(slot);
     RefreshArpeggio();
     // The voices stand side by side again, as a loaded score has them.
-    CVoiceSpacer(*this).Run();
+    CVoiceSpacer(*this).PlaceVoices();
     return nullptr;
 }
 
@@ -237,7 +237,7 @@ std::unique_ptr<CChunk> CVerticalEventChunk::UnregisterVoice(CChunk& chunk)
         if (voice.get() == &chunk) {
             std::unique_ptr<CChunk> taken = std::move(voice);
             RefreshArpeggio();
-            CVoiceSpacer(*this).Run();
+            CVoiceSpacer(*this).PlaceVoices();
             return taken;
         }
     }
@@ -734,7 +734,7 @@ void CVerticalEventChunk::PutInVoice(CChunk& chunk, int slot, int fromSlot)
     std::swap(m_voices[static_cast<std::size_t>(slot)], m_voices[static_cast<std::size_t>(fromSlot)]);
     VoicePlaced(slot);
     VoicePlaced(fromSlot);
-    CVoiceSpacer(*this).Run();
+    CVoiceSpacer(*this).PlaceVoices();
     if (CMeasure* measure = GetMeasure(); measure && measure->GetSystem())
         measure->GetSystem()->RecalcTimes();
 }

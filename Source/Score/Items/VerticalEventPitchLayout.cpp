@@ -65,7 +65,7 @@ void CVerticalEventChunk::LayoutEventPitches()
         note->SetAccidentalColumn(right);
     }
     // Heads that moved may meet another voice's: the voices are spaced again.
-    CVoiceSpacer(*this).Run();
+    CVoiceSpacer(*this).PlaceVoices();
 }
 
 } // namespace jx
