@@ -571,6 +571,9 @@ public:
     bool m_bTempoEdit = false;
 
 private:
+    // The selection filled anew: the old one unmarked, the new one marked;
+    // null when nothing was filled in.
+    CScoreSelection* ReplaceSelection(const std::function<void(CScoreSelection&)>& fill);
     // The current line's indent changed on a progress worker, with the
     // measure widths kept when asked.
     void ChangeIndentOnWorker(bool left, std::int32_t value, bool keepWidths);
