@@ -211,12 +211,11 @@ def unify_signatures(p):
 
 
 def voices(p, black_bar):
-    """Two voices on one staff: one stem up, one stem down."""
-    p.staff(-200, 1300, 3)
-    note(p, 4, 150, SPACE / 2)
-    note(p, 4, 800, -SPACE / 2, stem_down=True)
+    """Two voices: one stem up, one stem down."""
+    note(p, 4, 0, SPACE / 2)
+    note(p, 4, 420, -SPACE / 2, stem_down=True)
     if black_bar:
-        p.rect(-200, -1250, 1300, -1050)
+        p.rect(-80, -1150, 830, -1000)
 
 
 def pointer(p):
