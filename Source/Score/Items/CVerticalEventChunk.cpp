@@ -12,6 +12,7 @@
 #include "Operations/COpVerticalEvent.h"
 #include "Operations/CPasteAssociationsMap.h"
 #include "Items/CVisitingVe.h"
+#include "Items/CVoiceSpacer.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
@@ -225,6 +226,8 @@ std::unique_ptr<CChunk> CVerticalEventChunk::RegisterVoice(std::unique_ptr<CChun
     m_voices[static_cast<std::size_t>(slot)] = std::move(chunk);
     VoicePlaced(slot);
     RefreshArpeggio();
+    // The voices stand side by side again, as a loaded score has them.
+    CVoiceSpacer(*this).PlaceVoices();
     return nullptr;
 }
 
@@ -234,6 +237,7 @@ std::unique_ptr<CChunk> CVerticalEventChunk::UnregisterVoice(CChunk& chunk)
         if (voice.get() == &chunk) {
             std::unique_ptr<CChunk> taken = std::move(voice);
             RefreshArpeggio();
+            CVoiceSpacer(*this).PlaceVoices();
             return taken;
         }
     }
@@ -730,6 +734,7 @@ void CVerticalEventChunk::PutInVoice(CChunk& chunk, int slot, int fromSlot)
     std::swap(m_voices[static_cast<std::size_t>(slot)], m_voices[static_cast<std::size_t>(fromSlot)]);
     VoicePlaced(slot);
     VoicePlaced(fromSlot);
+    CVoiceSpacer(*this).PlaceVoices();
     if (CMeasure* measure = GetMeasure(); measure && measure->GetSystem())
         measure->GetSystem()->RecalcTimes();
 }
