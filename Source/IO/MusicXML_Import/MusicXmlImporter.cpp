@@ -169,6 +169,7 @@ bool CMusicXmlImporter::Import(CEditTransaction& transaction, const CString& pat
 {
     CJXXmlTree tree;
     m_pTransaction = &transaction;
+    m_strPath = path;
     transaction.Begin(0);
     ImportBeginRange(m_pProgress, 2);
 
@@ -394,6 +395,7 @@ void CMusicXmlImporter::ReadMeasure(const CJXXmlElement& element, int m)
             return;
         }
     m_openTuplets.clear();
+    m_impliedTuplets.clear();
     if (element.GetChildCount() == 0)
         return;
     SetStaffLines(m);
@@ -618,6 +620,7 @@ void CMusicXmlImporter::FinalPass()
         staff.UpdateClefChain();
         staff.PropagateKeySignatures();
     }
+    SpellWrittenAlters();
     // Stems the file left open point away from the middle line, a beam's
     // all one way.
     for (CStemChunk* stem : m_autoStems)
