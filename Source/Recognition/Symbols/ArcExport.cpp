@@ -298,7 +298,7 @@ void CLocArches::ExportAll(CPageResult& result, int slot)
             tieBelow = tieBelow || a.rect.bottom < t.rect.bottom;
         }
         if (!skipped(i))
-            a.Export(result, slot, !(tieAbove && tieBelow), OverlappingArcs(i));
+            a.Export(result, slot, !(tieAbove && tieBelow) && ConfirmsSlur(a), OverlappingArcs(i));
     }
     // Tuplets by how they were found: brackets, beamed groups, numbers.
     for (const int kind : {1, 2, 0})

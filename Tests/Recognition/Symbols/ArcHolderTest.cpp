@@ -6,6 +6,10 @@
 #include "Items/CNoteChunk.h"
 #include "Items/CSlurChunkData.h"
 #include "Items/CTieChunkData.h"
+#include "Locator/LocStave.h"
+#include "Locator/LocStem.h"
+#include "Managers/LocMgrSigns.h"
+#include "Staves/StaveRecords.h"
 #include "Symbols/LocArches.h"
 
 #include <gtest/gtest.h>
@@ -13,23 +17,39 @@
 namespace jx {
 namespace {
 
-// The holder of an empty locator page, exporting into a page result of one
-// stave (lines 1000 .. 1400, a barline at 3000) with three quarter notes:
-// two on the middle line (x 1500 and 2000), one a step higher (x 2500).
+// The holder of a locator page, exporting into a page result of one stave
+// (lines 1000 .. 1400, a barline at 3000) with three quarter notes: two on
+// the middle line (x 1500 and 2000), one a step higher (x 2500). The
+// locator holds the stave (spacing 100) and the same chords, stems up.
 struct HolderPage {
     LocatorPage locator{200, 200};
     TextPageResult page;
     CLocArches& holder = locator.Locator().arcs;
+    TStaveInfo staveInfo;
 
     HolderPage()
     {
+        staveInfo.spacing = 100;
+        locator.Locator().GetStave(0)->Params().staveInfo = &staveInfo;
         const struct {
             int x, position, top;
         } heads[] = {{1500, 132, 1180}, {2000, 132, 1180}, {2500, 134, 1130}};
         for (const auto& head : heads) {
+            const CRect rect(head.x - 10, head.top, head.x + 20, head.top + 40);
             page.result.AddChord(0, head.x, 5, 0, 1, nullptr);
-            page.result.AddNote(head.position, 0, 0, CRect(head.x - 10, head.top, head.x + 20, head.top + 40));
+            page.result.AddNote(head.position, 0, 0, rect);
+            Chord(rect);
         }
+    }
+    // A chord of the locator: a head with its stem up from its right edge.
+    void Chord(const CRect& head)
+    {
+        CLocStem stem(&locator.Locator());
+        stem.rect = CRect(head.right - 3, head.top - 350, head.right, head.top + 20);
+        stem.notes[0].Init(132, head, 1);
+        stem.noteCount = 1;
+        CLocStave& stave = *locator.Locator().GetStave(0);
+        stave.InsertStem(stave.GetStemCount(), stem);
     }
     // A low arc below the heads from x1 to x2, the right end at y2.
     CArcheInfo& Arc(int x1, int x2, int y2, int code)
@@ -81,6 +101,34 @@ TEST(ArcHolderTest, TiesAndHairpinsGoFirstTheRestAsSlursDuplicatesNever)
     EXPECT_EQ(small.taken, 0);
     EXPECT_EQ(large.taken, 1);
     EXPECT_EQ(h.Count<CHairpinChunkData>(), 1u);
+}
+
+TEST(ArcHolderTest, ASlurNeedsAChordAtEachEndOrTheLineBeyondOne)
+{
+    // Ends as far from the chords at 2000 and 2500 as the case says; a
+    // coda sign drawn around the arc when asked.
+    const struct {
+        int x1, x2, y;
+        bool coda, slur;
+        const char* what;
+    } cases[] = {
+        {2010, 2500, 1230, false, true, "under both heads"},
+        {2010, 2500, 700, false, true, "over the stem ends"},
+        {2010, 2500, 300, false, false, "five spaces and more over both stem ends"},
+        {2010, 2500, 1800, false, false, "five spaces and more under both heads"},
+        {2010, 2900, 1230, false, true, "from the last chord to the line's end"},
+        {2010, 2500, 1230, true, false, "inside a coda sign"},
+    };
+    for (const auto& c : cases) {
+        HolderPage h;
+        CArcheInfo& arc = h.Arc(c.x1, c.x2, c.y, kArcSlur);
+        arc.end1.y = c.y;
+        arc.UpdateEndsRect();
+        if (c.coda)
+            h.locator.Locator().jumps.Add(0, CRect(c.x1 - 60, 900, c.x2 + 60, 1300), 'C');
+        h.holder.ExportAll(h.page.result, 0);
+        EXPECT_EQ(h.Count<CSlurChunkData>(), c.slur ? 1u : 0u) << c.what;
+    }
 }
 
 TEST(ArcHolderTest, AnArcBetweenTwoTiesIsNoSlur)
