@@ -66,6 +66,15 @@ void COcrInterpreter::InterpretLine(TOcrCharList& line, CLocPage& locator)
     }
     if (InterpretMarks(line, anchorY, locator))
         return;
+    // Upright words under a stave are its lyrics, which recognition does
+    // not make: written as words they would be directions the page does not
+    // give. Expression words there are set in italics.
+    CRect left;
+    for (const TOcrChar& word : line)
+        if (!word.bInserted)
+            left.UnionRect(&left, &word.Rect);
+    if (!italic && page->LiesUnderStave(left))
+        return;
 
     int tallest = 0;
     for (const TOcrChar& word : line)
@@ -74,10 +83,10 @@ void COcrInterpreter::InterpretLine(TOcrCharList& line, CLocPage& locator)
     page->SelectStaveBelowY(0, anchorY);
     CString phrase;
     CRect rect;
-    const auto finish = [&](bool last) {
+    const auto finish = [&]() {
         InterpTrim(phrase);
-        // A lone letter is noise; a last phrase needs two letters or digits.
-        const bool wanted = InterpHoldsLetter(phrase) && (last ? InterpCountAlnum(phrase) >= 2 : phrase.GetLength() > 1);
+        // A lone letter, with or without punctuation beside it, is noise.
+        const bool wanted = InterpHoldsLetter(phrase) && InterpCountAlnum(phrase) >= 2;
         if (!InterpretMark(phrase, rect, locator) && wanted)
             page->AddText(0, rect, phrase, size, italic);
         phrase.Empty();
@@ -87,7 +96,7 @@ void COcrInterpreter::InterpretLine(TOcrCharList& line, CLocPage& locator)
         if (word.bInserted || locator.HasFingeringOver(word.Rect))
             continue;
         if (!phrase.IsEmpty() && word.Rect.left > rect.right + gap)
-            finish(false);
+            finish();
         CString text = word.Recognized;
         text.Replace("~", "");
         phrase += text;
@@ -95,7 +104,7 @@ void COcrInterpreter::InterpretLine(TOcrCharList& line, CLocPage& locator)
         rect.UnionRect(&rect, &word.Rect);
     }
     if (!phrase.IsEmpty())
-        finish(true);
+        finish();
 }
 
 bool COcrInterpreter::InterpretMarks(TOcrCharList& line, int y, CLocPage& locator)

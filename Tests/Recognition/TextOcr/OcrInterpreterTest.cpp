@@ -175,6 +175,33 @@ TEST(OcrInterpreterTest, DirectionsAndWordsOfALine)
         EXPECT_EQ(styles.GetAt(text->GetData().styleIndex).italic, 0);
 }
 
+TEST(OcrInterpreterTest, LyricsUnderTheStaveAndStrayLettersMakeNoText)
+{
+    // The stave's lines run from 1000 to 1400; lines of words at 1500 are
+    // under it.
+    const struct {
+        std::initializer_list<const char*> words;
+        int top, italicWords;
+        std::vector<std::string> texts;
+        const char* what;
+    } cases[] = {
+        {{"la", "|ti", "|do", "|re"}, 1500, 0, {}, "upright syllables under the stave"},
+        {{"espress."}, 1500, 1, {"espress."}, "an italic word under the stave"},
+        {{"p", "|so", "|la"}, 1500, 0, {}, "a dynamic in a lyric line"},
+        {{"Solo", "|_i", "|i", "|Am"}, 600, 0, {"Am", "Solo"}, "stray letters above the stave"},
+    };
+    for (const auto& c : cases) {
+        InterpretedPage run;
+        run.engine.AddLine(c.words, c.top, c.italicWords);
+        run.Run();
+        std::vector<std::string> texts;
+        for (const CString& text : run.Texts())
+            texts.push_back(text.ToStdString());
+        std::sort(texts.begin(), texts.end());
+        EXPECT_EQ(texts, c.texts) << c.what;
+    }
+}
+
 TEST(OcrInterpreterTest, AMostlyItalicLineGivesItalicText)
 {
     InterpretedPage run;
