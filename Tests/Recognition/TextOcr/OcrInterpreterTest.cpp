@@ -107,6 +107,7 @@ TEST(OcrInterpreterTest, MarksAreFoundWithoutDoubtfulCharactersAndPoints)
         {"poco  rit.", "acc-", 9, "poco rit."}, {"D. S. al Coda", "repe", 2, ""}, {"d.c.", "repe", 11, ""},
         {"ALLEGRO", "temp", 5, ""},    {"tr", "tri-", 0, ""},         {"TR", nullptr, 0, ""},
         {"8va", "al8-", 5, ""},        {"Rit_", "acc-", 9, ""},       {"Soli", nullptr, 0, ""},
+        {"sf", "dyns", 11, ""},        {"Sfz", "dyns", 12, ""},
     };
     for (const auto& c : cases) {
         const TOcrMark* mark = COcrInterpreter::LookUpMark(c.text);
