@@ -302,6 +302,8 @@ private:
     bool InsideFoundArc(const CRect& run) const;
     bool InsideStave(int x, int y) const;
     bool InTupletBracket(const CRect& rect) const;
+    // Whether an arc's ends are the bracket of a tuplet the export writes.
+    bool IsTupletBracketArc(const CRect& ends) const;
     bool IsInStemMarkOrRest(const CRect& rect) const;
     // What the page shows around an arc that may become a slur: how far
     // its ends lie from the nearest chord (pixels along each axis), whether

@@ -131,6 +131,32 @@ TEST(ArcHolderTest, ASlurNeedsAChordAtEachEndOrTheLineBeyondOne)
     }
 }
 
+TEST(ArcHolderTest, OnlyAWrittenTupletsBracketTakesAnArc)
+{
+    // A tie of the two notes on the middle line inside a tuplet's box.
+    const struct {
+        int kind, left, right;
+        bool tie;
+        const char* what;
+    } cases[] = {
+        {1, 1500, 2010, false, "the bracket of a written tuplet, hook to hook"},
+        {3, 1500, 2010, true, "a tuplet never confirmed"},
+        {1, 1000, 2900, true, "a written tuplet twice as wide as the arc"},
+    };
+    for (const auto& c : cases) {
+        HolderPage h;
+        h.Arc(1510, 2000, 1230, kArcTie);
+        auto tuplet = std::make_unique<CTuplet>(&h.locator.Locator());
+        tuplet->kind = c.kind;
+        tuplet->rect = CRect(c.left, 1200, c.right, 1260);
+        tuplet->leftPart = CRect(c.left, 1200, c.left + 20, 1260);
+        tuplet->rightPart = CRect(c.right - 20, 1200, c.right, 1260);
+        h.holder.tuplets.push_back(std::move(tuplet));
+        h.holder.ExportAll(h.page.result, 0);
+        EXPECT_EQ(h.Count<CTieChunkData>(), c.tie ? 1u : 0u) << c.what;
+    }
+}
+
 TEST(ArcHolderTest, AnArcBetweenTwoTiesIsNoSlur)
 {
     HolderPage h;
