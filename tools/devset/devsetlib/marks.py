@@ -4,7 +4,8 @@ read on pages that print none of their kind. Standard library only.
 A mark of a kind counts as found as the scorer's recall per kind counts it
 (at its measure, staff and start note; an articulation on any chord of its
 measure and staff), so that recall here and there agree; precision is the
-found marks over the marks read. A word read counts as right when it is a
+found marks over the marks read. A staccatissimo counts as a staccato: the
+score has no mark of its own for it. A word read counts as right when it is a
 word of the page's titles, part names, tempo and expression words or chord
 symbols; a lyric syllable read as a word counts as wrong, since
 recognition makes no lyrics and a syllable left as a word is a direction
@@ -32,10 +33,20 @@ def _truth_words(tokens):
     return Counter(w for t in tokens if t["kind"] in TRUTH_WORD_KINDS for w in scorer._words(t.get("value", "")))
 
 
+# Truth values a score cannot hold, as the nearest it can: the score has no
+# staccatissimo, and a staccato is what a reader can write for one.
+SCORE_VALUES = {("articulation", "stacciss"): "stacc"}
+
+
+def _as_score_holds(t):
+    value = SCORE_VALUES.get((t["kind"], t.get("value")))
+    return dict(t, value=value) if value else t
+
+
 def page_counts(truth_tokens, read_tokens):
     """Per mark kind (truth, read, found) of one page, and (words read,
     words right)."""
-    truth = scorer.unpitched_places(truth_tokens)
+    truth = [_as_score_holds(t) for t in scorer.unpitched_places(truth_tokens)]
     read = scorer.aligned_tokens(truth, read_tokens)
     onsets = scorer.start_note_onsets(truth)
     counts = {}

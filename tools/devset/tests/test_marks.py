@@ -31,6 +31,12 @@ class MarksTest(unittest.TestCase):
         self.assertEqual(counts["dynamics"], (1, 2, 1))    # a p the page does not print
         self.assertEqual(counts["slur"], (0, 1, 0))
 
+    def test_a_staccatissimo_read_as_a_staccato_is_found(self):
+        truth = NOTES + [mark("articulation", 1, 1, "0", "stacciss")]
+        read = NOTES + [mark("articulation", 1, 1, "1/2", "stacc"), mark("articulation", 2, 1, "0", "ten")]
+        counts, _ = marks.page_counts(truth, read)
+        self.assertEqual(counts["articulation"], (1, 2, 1))
+
     def test_words_of_lyrics_count_wrong_those_of_titles_and_chords_right(self):
         truth = [mark("title", 0, 1, "0", "Little Song"), mark("harm", 1, 1, "0", "Am"),
                  mark("lyric", 1, 1, "0", "la")]
