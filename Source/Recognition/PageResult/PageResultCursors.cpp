@@ -67,11 +67,15 @@ bool CPageResult::LiesUnderStave(const CRect& rect) const
             if (stave.top >= rect.bottom && (below == nullptr || stave.top < below->top))
                 below = &stave;
         }
-    if (above == nullptr || rect.left < above->left || rect.right > above->right)
+    // Words left of the stave, such as a part name, are not under it.
+    if (above == nullptr || rect.right <= above->left || rect.left >= above->right)
         return false;
-    // Between two staves of one system stand the upper one's words; between
-    // systems the words nearer the stave above are its own.
-    return below == nullptr || below->owner == above->owner || rect.top - above->bottom < below->top - rect.bottom;
+    // Between two staves of one system stand the upper one's words. Between
+    // systems a line of lyrics may hang well down from its stave, while the
+    // next stave's words stand close over it: only those nearer the lower
+    // stave by half are its own.
+    return below == nullptr || below->owner == above->owner
+           || rect.top - above->bottom < 2 * (below->top - rect.bottom);
 }
 
 int CPageResult::MoveRecogSystem(int n, int how)

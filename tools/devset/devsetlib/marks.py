@@ -6,7 +6,7 @@ A mark of a kind counts as found as the scorer's recall per kind counts it
 measure and staff), so that recall here and there agree; precision is the
 found marks over the marks read. A staccatissimo counts as a staccato: the
 score has no mark of its own for it. A word read counts as right when it is a
-word of the page's titles, part names, tempo and expression words or chord
+word of the page's titles, composers, part names, tempo and expression words or chord
 symbols; a lyric syllable read as a word counts as wrong, since
 recognition makes no lyrics and a syllable left as a word is a direction
 that is not on the page.
@@ -26,7 +26,7 @@ MARK_KINDS = ("slur", "tie", "hairpin", "dynamics", "articulation", "pedal", "en
 # The kinds finishing a recognized two-staff part copies to the other staff.
 COPIED_KINDS = ("dynamics", "hairpin")
 READ_WORD_KINDS = ("text", "tempo", "title")
-TRUTH_WORD_KINDS = ("title", "tempo", "harm", "partname", "expression", "words")
+TRUTH_WORD_KINDS = ("title", "composer", "part", "tempo", "words", "harm")
 
 
 def _truth_words(tokens):
@@ -119,47 +119,67 @@ def print_table(rows, out):
               + " %7s %7s" % (_share(words[1], words[0]), "%d/%d" % (words[2], words[3])), file=out)
 
 
-def _row_name(page, entry_layouts):
-    state = "scanned" if page.truth.get("degradation") else "clean"
-    layout = entry_layouts.get(page.name, "")
-    return "%d dpi %s %s" % (page.truth.get("dpi", 0), state, layout or "-")
-
-
 def _layouts(folder):
     return {name: entry.get("layout", "") for name, entry in evaluate._entries(folder).items()}
+
+
+def _sets(args):
+    """(row prefix, folder) of every folder to read: a wide set's folders as
+    tuned or held-out, clean or scanned (every scan together), or the
+    folders given, clean or scanned by their truth."""
+    if args.wide:
+        from . import wide
+        return [("%s %s" % (wide.SPLIT_NAMES[part], "clean" if os.path.basename(folder) == "clean" else "scanned"),
+                 folder) for part, folder in wide.folders(args.wide)]
+    return [(None, folder) for folder in args.pages]
 
 
 def main(argv, out=sys.stdout):
     import argparse
     ap = argparse.ArgumentParser(prog="marks", description=__doc__.splitlines()[0])
     ap.add_argument("--tool", required=True)
-    ap.add_argument("--pages", action="append", required=True, help="a folder of pages (repeatable)")
+    where = ap.add_mutually_exclusive_group(required=True)
+    where.add_argument("--pages", action="append", help="a folder of pages (repeatable)")
+    where.add_argument("--wide", help="a wide set's folder: tuned and held-out rows")
+    ap.add_argument("--dpi", type=int, help="only the pages of this resolution")
     ap.add_argument("--split", help="only the pages of that split")
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--option", action="append", default=[], metavar="N=V")
     ap.add_argument("--keep", help="a folder to write each page's recognized tokens into")
     args = ap.parse_args(argv)
-    pages, layouts = [], {}
-    for folder in args.pages:
-        pages += evaluate.folder_pages(folder, args.split)
-        layouts.update(_layouts(folder))
-    as_read = (None, False, [])
-    truth, read, names = defaultdict(dict), defaultdict(dict), {}
+    sets = []
+    for prefix, folder in _sets(args):
+        pages = [p for p in evaluate.folder_pages(folder, args.split)
+                 if args.dpi is None or p.truth.get("dpi") == args.dpi]
+        sets.append((prefix, folder, pages, _layouts(folder)))
+    truth, read = defaultdict(dict), defaultdict(dict)
     with tempfile.TemporaryDirectory() as work, ThreadPoolExecutor(max(1, args.jobs)) as pool:
-        groups = evaluate._runs([(pages, (as_read,))], 1, 1)
-        futures = [pool.submit(evaluate._run_tool, os.path.abspath(args.tool), variant, group, work, i, args.option)
-                   for i, (variant, group) in enumerate(groups)]
-        for (_, group), future in zip(groups, futures):
+        runs = []
+        for prefix, folder, pages, layouts in sets:
+            for _, group in evaluate._runs([(pages, ((None, False, []),))], 1, 1):
+                runs.append((prefix, folder, layouts, group))
+        futures = [pool.submit(evaluate._run_tool, os.path.abspath(args.tool), (None, False, []), group, work, i,
+                               args.option) for i, (_, _, _, group) in enumerate(runs)]
+        for (prefix, folder, layouts, group), future in zip(runs, futures):
             got, _, _ = future.result()
             for page in group:
-                row = _row_name(page, layouts)
-                names[page.name] = row
-                truth[row][page.name] = page.truth
+                state = "scanned" if page.truth.get("degradation") else "clean"
+                row = "%s %d dpi %s" % (prefix or state, page.truth.get("dpi", 0), layouts.get(page.name, "") or "-")
+                # Pages of several folders share names.
+                key = os.path.join(folder, page.name)
+                # Single staves and duos together: the pages of single-staff
+                # parts.
+                both = [row] + ([row.rsplit(" ", 1)[0] + " single+duo"]
+                                if layouts.get(page.name) in ("single", "duo") else [])
+                for name in both:
+                    truth[name][key] = page.truth
+                    if page.name in got:
+                        read[name][key] = got[page.name]
                 if page.name in got:
-                    read[row][page.name] = got[page.name]
                     if args.keep:
-                        os.makedirs(args.keep, exist_ok=True)
-                        with open(os.path.join(args.keep, page.name + ".json"), "w") as f:
+                        where = os.path.join(args.keep, *os.path.normpath(folder).split(os.sep)[-2:])
+                        os.makedirs(where, exist_ok=True)
+                        with open(os.path.join(where, page.name + ".json"), "w") as f:
                             json.dump(got[page.name], f)
     rows = {}
     for row in sorted(truth):
