@@ -67,8 +67,9 @@ bool CPageResult::LiesUnderStave(const CRect& rect) const
             if (stave.top >= rect.bottom && (below == nullptr || stave.top < below->top))
                 below = &stave;
         }
-    // Words left of the stave, such as a part name, are not under it.
-    if (above == nullptr || rect.right <= above->left || rect.left >= above->right)
+    // Words that begin left of the stave, such as a part name, are not
+    // under it.
+    if (above == nullptr || rect.left < above->left || rect.left >= above->right)
         return false;
     // Between two staves of one system stand the upper one's words. Between
     // systems a line of lyrics may hang well down from its stave, while the
