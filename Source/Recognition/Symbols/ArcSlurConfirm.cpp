@@ -1,7 +1,8 @@
 // What an arc must show before it may become a slur: a chord near each end,
-// or the stave's end where the slur goes on into the next line, and no jump
-// sign around it (the coda's ring). The curves of braces, clefs, titles and
-// other letters have no chord at both ends.
+// or the stave's end where the slur goes on into the next line, a bend away
+// from those chords, and no jump sign around it (the coda's ring). The
+// curves of braces, clefs, titles and other letters have no chord at both
+// ends, or bend towards them.
 #include "Symbols/LocArches.h"
 
 #include "Locator/LocPage.h"
@@ -11,6 +12,7 @@
 #include "Staves/StaveRecords.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace jx {
@@ -22,11 +24,12 @@ namespace {
 constexpr int kSlurEndReach = 4;
 constexpr int kSlurEndRise = 5;
 
-// How far the point lies outside the box, in pixels along each axis.
+// How far the point lies outside the box, in pixels: across, and up
+// (negative) or down.
 CPoint ArcOutside(const CRect& box, const CPoint& p)
 {
     const int dx = p.x < box.left ? box.left - p.x : p.x > box.right ? p.x - box.right : 0;
-    const int dy = p.y < box.top ? box.top - p.y : p.y > box.bottom ? p.y - box.bottom : 0;
+    const int dy = p.y < box.top ? p.y - box.top : p.y > box.bottom ? p.y - box.bottom : 0;
     return {dx, dy};
 }
 
@@ -39,7 +42,7 @@ CLocArches::TSlurEvidence CLocArches::SlurEvidence(const CArcheInfo& a) const
     int last = std::numeric_limits<int>::min();
     e.gap1 = e.gap2 = {std::numeric_limits<int>::max() / 2, std::numeric_limits<int>::max() / 2};
     const auto closer = [](CPoint& best, CPoint d) {
-        if (d.x + d.y < best.x + best.y)
+        if (d.x + std::abs(d.y) < best.x + std::abs(best.y))
             best = d;
     };
     for (int s = 0; s < m_pPage->GetStaveCount(); ++s) {
@@ -85,7 +88,15 @@ bool CLocArches::ConfirmsSlur(const CArcheInfo& a) const
     // space or two off even where marks come between; its x within a few
     // spaces of the chord.
     const int S = std::max(1, static_cast<int>(params->staveInfo->spacing));
-    const auto near = [S](const CPoint& gap) { return gap.x <= kSlurEndReach * S && gap.y <= kSlurEndRise * S; };
+    const auto near = [S](const CPoint& gap) {
+        return gap.x <= kSlurEndReach * S && std::abs(gap.y) <= kSlurEndRise * S;
+    };
+    // A slur bends away from its notes: curving up over them, down under
+    // them. A curve over both its ends lying well under their chords is
+    // the bowl of a letter (the pedal mark's), and the mirror likewise.
+    const int h = S / 2;
+    if ((a.below == 0 && e.gap1.y > h && e.gap2.y > h) || (a.below != 0 && e.gap1.y < -h && e.gap2.y < -h))
+        return false;
     const bool first = near(e.gap1);
     const bool last = near(e.gap2);
     // One end may run past the line's first or last chord into the next

@@ -306,7 +306,8 @@ private:
     bool IsTupletBracketArc(const CRect& ends) const;
     bool IsInStemMarkOrRest(const CRect& rect) const;
     // What the page shows around an arc that may become a slur: how far
-    // its ends lie from the nearest chord (pixels along each axis), whether
+    // its ends lie from the nearest chord (pixels across, and up as
+    // negative or down), whether
     // they lie before the first or after the last chord of its stave, and
     // whether a jump sign holds it.
     struct TSlurEvidence {

@@ -109,20 +109,27 @@ TEST(ArcHolderTest, ASlurNeedsAChordAtEachEndOrTheLineBeyondOne)
     // coda sign drawn around the arc when asked.
     const struct {
         int x1, x2, y;
-        bool coda, slur;
+        bool cap, coda, slur;
         const char* what;
     } cases[] = {
-        {2010, 2500, 1230, false, true, "under both heads"},
-        {2010, 2500, 700, false, true, "over the stem ends"},
-        {2010, 2500, 300, false, false, "five spaces and more over both stem ends"},
-        {2010, 2500, 1800, false, false, "five spaces and more under both heads"},
-        {2010, 2900, 1230, false, true, "from the last chord to the line's end"},
-        {2010, 2500, 1230, true, false, "inside a coda sign"},
+        {2010, 2500, 1230, false, false, true, "under both heads"},
+        {2010, 2500, 700, false, false, false, "curving down over both stem ends"},
+        {2010, 2500, 300, false, false, false, "five spaces and more over both stem ends"},
+        {2010, 2500, 1800, false, false, false, "five spaces and more under both heads"},
+        {2010, 2500, 1400, false, false, true, "curving down, two spaces under both heads"},
+        {2010, 2500, 1400, true, false, false, "curving up, two spaces under both heads: a letter's bowl"},
+        {2010, 2500, 700, true, false, true, "curving up over the stem ends"},
+        {2010, 2900, 1230, false, false, true, "from the last chord to the line's end"},
+        {2010, 2500, 1230, false, true, false, "inside a coda sign"},
     };
     for (const auto& c : cases) {
         HolderPage h;
         CArcheInfo& arc = h.Arc(c.x1, c.x2, c.y, kArcSlur);
         arc.end1.y = c.y;
+        if (c.cap) {
+            arc.below = 0;
+            arc.rect = CRect(c.x1 + 50, c.y - 60, c.x2 - 50, c.y - 55);
+        }
         arc.UpdateEndsRect();
         if (c.coda)
             h.locator.Locator().jumps.Add(0, CRect(c.x1 - 60, 900, c.x2 + 60, 1300), 'C');
