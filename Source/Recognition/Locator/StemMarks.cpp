@@ -85,13 +85,13 @@ int CPageRecognizer::ProbeStrongAccents(const TMarkProbe& probe, TShortRect& abo
 int CPageRecognizer::ProbeStaccatos(const TMarkProbe& probe, TShortRect& above, TShortRect& below) const
 {
     const int a = probe.a;
-    // Engravers set the dot about a spacing from its head and size it by
+    // Engravers set the dot within a spacing of its head and size it by
     // the spacing: under thin stave lines the line ink alone would make the
     // band end before the dot and refuse the dot as too large.
     const int S = probe.spacing;
-    const int e = std::max(a + (a + 1) / 2, S + S / 2);
+    const int e = std::max(a + (a + 1) / 2, S);
     const int smallest = std::max(4, (a + 4) >> 3);
-    const int largest = std::max(a - ((a + 2) >> 2), S / 2);
+    const int largest = std::max(a - ((a + 2) >> 2), 9 * S / 20);
     TShortRect band{};
     if (Band(*this, probe, probe.box.bottom, probe.box.bottom + e, band)
         && DetectRoundDot(band, probe.profile, probe.outline, smallest, largest, smallest, below) != 0)

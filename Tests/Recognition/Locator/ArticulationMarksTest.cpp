@@ -235,7 +235,7 @@ TEST(ArticulationMarksTest, AStaccatoUnderTheHeadHidesTheOneAbove)
     }
 }
 
-TEST(ArticulationMarksTest, AStaccatoIsSoughtASpacingAndAHalfAwayAndSizedByTheSpacing)
+TEST(ArticulationMarksTest, AStaccatoIsSoughtWithinASpacingAndSizedByTheSpacing)
 {
     // Under thin stave lines (five lines of 1.6 pixels: an ink of 8) a
     // staccato of a spacing of 20 lies past the band the ink alone gives,
