@@ -33,6 +33,29 @@ int InterpCountAlnum(const CString& text)
     return count;
 }
 
+// Every word of the phrase a chord name: a root A to G, a sharp or flat,
+// and the letters, digits and signs of its quality and bass.
+bool InterpIsChordNames(const CString& phrase)
+{
+    bool any = false;
+    int i = 0;
+    const int n = phrase.GetLength();
+    while (i < n) {
+        while (i < n && phrase[i] == ' ')
+            ++i;
+        if (i == n)
+            break;
+        if (phrase[i] < 'A' || phrase[i] > 'G')
+            return false;
+        for (++i; i < n && phrase[i] != ' '; ++i)
+            if (std::strchr("#b%majindugsM0123456789/()+-", phrase[i]) == nullptr
+                && !(phrase[i - 1] == '/' && phrase[i] >= 'A' && phrase[i] <= 'G'))
+                return false;
+        any = true;
+    }
+    return any;
+}
+
 void InterpTrim(CString& text)
 {
     text.TrimLeft();
@@ -68,13 +91,13 @@ void COcrInterpreter::InterpretLine(TOcrCharList& line, CLocPage& locator)
         return;
     // Upright words under a stave are its lyrics, which recognition does
     // not make: written as words they would be directions the page does not
-    // give. Expression words there are set in italics.
+    // give. Expression words there are set in italics, and the chord names
+    // over the next stave may share the line.
     CRect left;
     for (const TOcrChar& word : line)
         if (!word.bInserted)
             left.UnionRect(&left, &word.Rect);
-    if (!italic && page->LiesUnderStave(left))
-        return;
+    const bool lyrics = !italic && page->LiesUnderStave(left);
 
     int tallest = 0;
     for (const TOcrChar& word : line)
@@ -86,7 +109,8 @@ void COcrInterpreter::InterpretLine(TOcrCharList& line, CLocPage& locator)
     const auto finish = [&]() {
         InterpTrim(phrase);
         // A lone letter, with or without punctuation beside it, is noise.
-        const bool wanted = InterpHoldsLetter(phrase) && InterpCountAlnum(phrase) >= 2;
+        const bool wanted = InterpHoldsLetter(phrase) && InterpCountAlnum(phrase) >= 2
+                            && (!lyrics || InterpIsChordNames(phrase));
         if (!InterpretMark(phrase, rect, locator) && wanted)
             page->AddText(0, rect, phrase, size, italic);
         phrase.Empty();

@@ -189,6 +189,7 @@ TEST(OcrInterpreterTest, LyricsUnderTheStaveAndStrayLettersMakeNoText)
         {{"la", "|ti", "|do", "|re"}, 1500, 0, {}, "upright syllables under the stave"},
         {{"espress."}, 1500, 1, {"espress."}, "an italic word under the stave"},
         {{"p", "|so", "|la"}, 1500, 0, {}, "a dynamic in a lyric line"},
+        {{"la", "|Am", "|ti", "|G7", "|Cmaj7/E"}, 1500, 0, {"Am", "Cmaj7/E", "G7"}, "chord names in a lyric line"},
         {{"Solo", "|_i", "|i", "|Am"}, 600, 0, {"Am", "Solo"}, "stray letters above the stave"},
     };
     for (const auto& c : cases) {
