@@ -18,7 +18,7 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
-from . import evaluate, scorer
+from . import scorer
 
 MARK_KINDS = ("slur", "tie", "hairpin", "dynamics", "articulation", "pedal", "ending")
 # The recognized kinds whose words are counted, and the truth kinds whose
@@ -120,6 +120,7 @@ def print_table(rows, out):
 
 
 def _layouts(folder):
+    from . import evaluate
     return {name: entry.get("layout", "") for name, entry in evaluate._entries(folder).items()}
 
 
@@ -147,6 +148,8 @@ def main(argv, out=sys.stdout):
     ap.add_argument("--option", action="append", default=[], metavar="N=V")
     ap.add_argument("--keep", help="a folder to write each page's recognized tokens into")
     args = ap.parse_args(argv)
+    # The runner needs the image packages; the figures above do not.
+    from . import evaluate
     sets = []
     for prefix, folder in _sets(args):
         pages = [p for p in evaluate.folder_pages(folder, args.split)
