@@ -37,7 +37,8 @@ def build(out, jobs, pages=None):
             for scan in SCANS:
                 # Each scan kind and resolution draws from a seed of its own.
                 degrade_set(clean, os.path.join(out, part, "%s-%d" % (scan, dpi)), seed * 100 + k * 10 + SCANS.index(scan),
-                            dpi, uneven=scan == "uneven", broken=scan == "broken", jobs=jobs, keep_grey=False)
+                            dpi, uneven=scan == "uneven", broken=scan == "broken", jobs=jobs, keep_grey=False,
+                            keep_lines=True)
         made[part] = count
     return made
 
@@ -66,7 +67,7 @@ def row_keys(part, dpi, state):
 
 
 # The side-by-side table: heading and figure.
-COMPARED = (("F1", "f1"), ("F1-", "f1_no_onset"), ("stvR", "staves"), ("stvP", "stave_precision"),
+COMPARED = (("F1", "f1"), ("F1-", "f1_no_onset"), ("stvR", "staves"), ("stvP", "stave_precision"), ("stvL", "stave_left"),
             ("barR", "located_barline"), ("barP", "located_precision_barline"), ("bars", "barlines"),
             ("sig1", "first_signatures"), ("B-knd", "barline_kinds"), ("clef", "recall_clef"),
             ("key", "recall_key"), ("time", "recall_time"), ("s/pg", "seconds"))
