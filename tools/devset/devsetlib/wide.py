@@ -11,8 +11,7 @@ of one resolution (skewed: turned, blurred, noisy, thresholded; broken:
 import json
 import os
 
-from .degrade import degrade_set
-from .generate import HERE, generate
+HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 DPIS = (150, 200, 300, 400)
 SCANS = ("skewed", "broken", "uneven")
@@ -27,6 +26,9 @@ def wide_plan(path=None):
 def build(out, jobs, pages=None):
     """Generates and scans both splits; pages overrides the page counts of
     split.json (for a quick look)."""
+    # The image packages only here: evaluating needs the standard library alone.
+    from .degrade import degrade_set
+    from .generate import generate
     plan = wide_plan()
     made = {}
     for part in ("train", "eval"):
