@@ -132,6 +132,9 @@ public:
     // (its measure's links may be gone by the time the event is deleted).
     CMidi* GetDefaultOf() const { return m_pDefaultOf; }
     void SetDefaultOf(CMidi* midi) { m_pDefaultOf = midi; }
+    // The default tempo event when another tempo stands at its tick: that
+    // one holds, and a file needs only it.
+    bool IsOverriddenDefault() const;
     std::int32_t GetTempo() const { return m_nTempo; }
     void SetTempo(std::int32_t microsecondsPerQuarter) { m_nTempo = microsecondsPerQuarter; }
     // Quarter beats per minute; 0 for no tempo.

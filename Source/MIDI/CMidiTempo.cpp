@@ -29,6 +29,18 @@ bool CMidiTempo::RemoveFromMeasure(CMidiMeasure* measure, bool deleteIt)
     return CMidiMetaEvent::RemoveFromMeasure(first, deleteIt);
 }
 
+bool CMidiTempo::IsOverriddenDefault() const
+{
+    const CMidiMeasure* measure = GetMeasure();
+    if (!m_pDefaultOf || !measure)
+        return false;
+    for (const CMidiTrackEvent* event : measure->GetEvents())
+        if (event != this && event->GetOffset() == GetOffset() && event->GetStatusValue() == midiMeta &&
+            event->GetSubType() == midiMetaTempo)
+            return true;
+    return false;
+}
+
 void CMidiTempo::ChangeTempo(CEditTransaction& transaction, std::int32_t microsecondsPerQuarter)
 {
     if (microsecondsPerQuarter == m_nTempo)
