@@ -33,6 +33,7 @@ constexpr UINT kTextAtPosition = 315;
 constexpr UINT kTextDeltaTooBig = 316;
 constexpr UINT kTextNoDivision = 317;
 constexpr UINT kTextSmpteDivision = 318;
+constexpr UINT kTextEmptyFile = 319;
 constexpr int kChunkHeadLength = 8;
 constexpr int kPercussionChannel = 9;
 // Measures a file may make over all its parts and tracks: a file of many
@@ -107,7 +108,8 @@ bool CMidiFileReader::ReadLoaded(CMidi* midi)
     m_pMidi = midi;
     SetPosition(0);
     if (!midi || GetLength() < 8) {
-        SetError(kTextFileMissing);
+        // A file that is there but holds nothing is no missing file.
+        SetError(midi && GetLength() == 0 ? kTextEmptyFile : kTextFileMissing);
         return false;
     }
     if (!ReadWrapper())
@@ -221,11 +223,13 @@ bool CMidiFileReader::ReadTrackHeaders()
             SetError(kTextTrackHeader);
             return false;
         }
-        // The chunk is read through a window of its own bytes, cut at the
-        // end of the file.
+        // A chunk that claims more than the file holds is damaged, whatever
+        // its first bytes say: nothing of it is read.
         state.base = GetPosition();
-        const std::int64_t end = std::min<std::int64_t>(std::int64_t{state.base} + state.length, GetLength());
-        const int size = static_cast<int>(end - state.base);
+        if (IsCut(state))
+            return Fail(static_cast<int>(i), kTextUnexpectedEnd);
+        const std::int64_t end = std::int64_t{state.base} + state.length;
+        const int size = static_cast<int>(state.length);
         state.window = std::make_unique<CMidiFileBuffer>(size, GetData() + state.base);
         if (state.length > 0) {
             std::uint32_t delta = 0;
@@ -242,11 +246,6 @@ bool CMidiFileReader::ReadTrackHeaders()
 
 bool CMidiFileReader::ReadTracks()
 {
-    // A chunk that holds nothing but was cut by the end of the file fails
-    // before any track is read.
-    for (std::size_t i = 0; i < m_states.size(); ++i)
-        if (m_states[i].window->GetRemaining() == 0 && IsCut(m_states[i]))
-            return Fail(static_cast<int>(i), kTextUnexpectedEnd);
     // At equal ticks the track put last goes first: the first tracks are put
     // last, so that they read first.
     MidiTrackTurns turns(m_states.size());
@@ -279,9 +278,6 @@ bool CMidiFileReader::ReadTracks()
             continue;
         }
         if (window.GetRemaining() == 0) {
-            // A chunk the file cut short ends inside an event.
-            if (IsCut(state))
-                return Fail(index, kTextUnexpectedEnd);
             index = -1;
             continue;
         }
