@@ -340,8 +340,15 @@ void RenderMeasureKey(CMeasure& measure, CMidiMeasure& midiMeasure)
 {
     if (!MidiScoreSyncEnabled)
         return;
-    if (const CKeySignatureChunk* key = measure.GetKeySignature())
-        SetMidiMeasureKey(midiMeasure, key->GetKey(), 0);
+    const CKeySignatureChunk* key = measure.GetKeySignature();
+    if (!key)
+        return;
+    // The score knows no mode: a mode set on the MIDI side (minor) stays
+    // with the key the rendition already has.
+    const CMidiSystem* column = midiMeasure.GetSystem();
+    const CMidiTrack* track = midiMeasure.GetTrack();
+    const CMidiMetaKeySignature* inForce = column && track ? column->GetKeySignature(track->GetIndex()) : nullptr;
+    SetMidiMeasureKey(midiMeasure, key->GetKey(), inForce ? inForce->GetMode() : 0);
 }
 
 // ---- Controllers -------------------------------------------------------------------------------
