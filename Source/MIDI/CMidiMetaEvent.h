@@ -137,12 +137,15 @@ public:
     bool IsOverriddenDefault() const;
     std::int32_t GetTempo() const { return m_nTempo; }
     void SetTempo(std::int32_t microsecondsPerQuarter) { m_nTempo = microsecondsPerQuarter; }
-    // Quarter beats per minute; 0 for no tempo.
+    // Quarter beats per minute, to the nearest (a file's 92 is 652174
+    // microseconds); 0 for no tempo.
     int GetBPM() const { return TempoToBpm(m_nTempo); }
     void SetBPM(int bpm) { m_nTempo = bpm > 0 ? 60000000 / bpm : 0; }
     static int TempoToBpm(std::int32_t microsecondsPerQuarter)
     {
-        return microsecondsPerQuarter > 0 ? 60000000 / microsecondsPerQuarter : 0;
+        return microsecondsPerQuarter > 0
+                   ? static_cast<int>((std::int64_t{60000000} + microsecondsPerQuarter / 2) / microsecondsPerQuarter)
+                   : 0;
     }
 
 private:
