@@ -51,9 +51,10 @@ EXPECTED = {
     "tempo-start": run(line(0, SCALE), tempo=[(0, 1000000)]),
     # quarter = 120, then the dotted quarter takes the quarter's pace: 180.
     "tempo-equation": run(line(0, SCALE), tempo=[(0, 500000), (W, 333333)]),
-    # The drums on channel 10 with their own keys, the flute on its own.
-    "drums-melody": run(line(0, [C, E], 2 * Q) + line(0, [36, 38, 36, 38], Q, 9),
-                        programs={0: 73, 9: 0}, names=["", "Flute", "Drums"]),
+    # The drums on channel 10 with their own keys, the flute on the third
+    # channel its part asks for.
+    "drums-melody": run(line(0, [C, E], 2 * Q, 2) + line(0, [36, 38, 36, 38], Q, 9),
+                        programs={2: 73, 9: 0}, names=["", "Flute", "Drums"]),
     # Three passes of a section from the start, of sections inside the
     # piece, and of a section with endings for passes 1-2 and 3.
     "repeat-from-start": run(line(0, [C, D] * 3 + [E], W)),
