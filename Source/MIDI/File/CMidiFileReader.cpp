@@ -259,7 +259,7 @@ bool CMidiFileReader::ReadTracks()
         TrackState& state = m_states[static_cast<std::size_t>(index)];
         // A tick past the 32-bit range or past the column limit: the track
         // is dropped and the others go on.
-        if (state.nextTick > kMaxTick || !LocateMeasure(state.nextTick, index)) {
+        if (state.nextTick > kMaxTick || !LocateMeasure(PlacementTick(state), index)) {
             SetError(kTextDeltaTooBig);
             index = -1;
             continue;
@@ -522,9 +522,28 @@ CMidiMeasure* CMidiFileReader::LocateMeasure(std::int64_t tick, int index)
     return state.measure;
 }
 
+std::int64_t CMidiFileReader::PlacementTick(const TrackState& state) const
+{
+    // What ends something (a note-off, the end of track) at a barline makes
+    // no measure after it.
+    const CMidiFileBuffer& window = *state.window;
+    const std::uint8_t* at = window.GetData() + window.GetPosition();
+    const int left = window.GetRemaining();
+    if (left >= 2 && at[0] == 0xFF && at[1] == midiMetaEndOfTrack)
+        return EndTick(state.nextTick);
+    const bool own = left >= 1 && at[0] >= 0x80;
+    const std::uint8_t status = own ? at[0] : state.runningStatus;
+    const std::uint8_t* data = own ? at + 1 : at;
+    const int dataLeft = own ? left - 1 : left;
+    const bool noteOff = (status & 0xF0) == midiNoteOff || ((status & 0xF0) == midiNoteOn && dataLeft >= 2 && data[1] == 0);
+    return noteOff ? EndTick(state.nextTick) : state.nextTick;
+}
+
 void CMidiFileReader::PlaceEvent(std::int64_t tick, int index, CMidiTrackEvent* event)
 {
-    CMidiMeasure* measure = LocateMeasure(tick, index);
+    // An end of track at a barline closes the measure before it.
+    const bool end = event->GetStatusValue() == midiMeta && event->GetSubType() == midiMetaEndOfTrack;
+    CMidiMeasure* measure = LocateMeasure(end ? EndTick(tick) : tick, index);
     CMidiSystem* column = measure->GetSystem();
     // A time signature past the middle of its measure starts the next one.
     const bool meter = event->GetStatusValue() == midiMeta && event->GetSubType() == midiMetaTimeSignature;
@@ -544,8 +563,9 @@ void CMidiFileReader::EndNote(const PendingNote& pending, std::int64_t tick)
     CMidiMeasure* measure = pending.note->GetMeasure();
     CMidiTrack* track = measure ? measure->GetTrack() : nullptr;
     // The columns up to the end must exist (and stay within the limit)
-    // before the track splits the note across them.
-    if (!track || !LocateMeasure(tick, pending.track))
+    // before the track splits the note across them; a note that ends at a
+    // barline makes no measure after it.
+    if (!track || !LocateMeasure(EndTick(tick), pending.track))
         return;
     const int length = static_cast<int>(tick - pending.tick);
     // A note that ends in its own measure needs no tie chain.

@@ -241,16 +241,16 @@ TEST_F(MidiFileToScore, WrittenScoreReadsBackIntoTheSameNotes)
 {
     EXPECT_EQ(ConvertFile("score-two-staves.mid"),
               "staff0: |clef1 t=0 v0:n4,64 t=43008 v0:n4,65 t=86016 v0:n4,67 t=129024 v0:n4,69 "
-              "|t=0 v0:n4,64 t=43008 v0:n4,65 t=86016 v0:n4,67 t=129024 v0:n4,69 |[hidden]t=0 v0:r2\n"
+              "|t=0 v0:n4,64 t=43008 v0:n4,65 t=86016 v0:n4,67 t=129024 v0:n4,69\n"
               "staff1: |clef1 t=0 v0:n4,67 t=43008 v0:n4,69 t=86016 v0:n4,71 t=129024 v0:n4,72 "
-              "|t=0 v0:n4,67 t=43008 v0:n4,69 t=86016 v0:n4,71 t=129024 v0:n4,72 |[hidden]t=0 v0:r2\n")
-        << "the end of track opens a column of its own";
+              "|t=0 v0:n4,67 t=43008 v0:n4,69 t=86016 v0:n4,71 t=129024 v0:n4,72\n")
+        << "notes and the end of track at the last barline open no measure after it";
 }
 
 TEST_F(MidiFileToScore, TieAcrossTheBarlineReadsBackAsATie)
 {
     EXPECT_EQ(ConvertFile("score-ties.mid"),
-              "staff0: |clef1 t=0 v0:n3,64 t=86016 v0:n3,71~ |t=0 v0:n3,71 t=86016 v0:n3,67 |[hidden]t=0 v0:r2\n");
+              "staff0: |clef1 t=0 v0:n3,64 t=86016 v0:n3,71~ |t=0 v0:n3,71 t=86016 v0:n3,67\n");
 }
 
 } // namespace

@@ -31,7 +31,8 @@ SmfData WriteFile(CMidi& midi)
 }
 
 // What a listener hears of a file: the notes (onset, key, channel, length),
-// the tempo at each change, the time signatures, each channel's program.
+// the tempo at each change, the time signatures, where it ends, each
+// channel's program.
 std::string Hearing(const SmfData& bytes)
 {
     const SmfFile file = ParseSmf(bytes);
@@ -40,7 +41,10 @@ std::string Hearing(const SmfData& bytes)
     std::map<std::int64_t, std::uint32_t> tempi;
     std::set<std::tuple<std::int64_t, int, int>> meters;
     std::map<int, int> programs;
+    std::int64_t end = 0;
     for (const auto& chunk : file.chunks) {
+        if (!chunk.empty())
+            end = std::max(end, chunk.back().tick);
         std::map<std::pair<int, int>, std::int64_t> sounding;
         for (const SmfEvent& event : chunk) {
             const SmfData& b = event.bytes;
@@ -78,7 +82,7 @@ std::string Hearing(const SmfData& bytes)
     out << "\nmeters";
     for (const auto& [tick, numerator, denominator] : meters)
         out << " " << numerator << "/" << denominator << "@" << tick;
-    out << "\nprograms";
+    out << "\nend " << end << "\nprograms";
     for (const auto& [channel, program] : programs)
         out << " " << channel << ":" << program;
     return out.str();
