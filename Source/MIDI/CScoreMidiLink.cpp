@@ -12,6 +12,11 @@
 #include "Items/CDurationChunk.h"
 #include "Items/CMeasureChunk.h"
 #include "Items/CNoteBaseChunk.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CStemChunk.h"
+#include "Items/CTabulatureNoteChunk.h"
+#include "Items/CTabulatureStemChunk.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Items/IControlChange.h"
 #include "MidiScoreRender.h"
 #include "MidiScoreStructure.h"
@@ -24,6 +29,7 @@
 #include "Skeleton/CSystem.h"
 #include "Tables/CMidiInstrumentList.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace jx {
@@ -60,6 +66,32 @@ void DeleteRenderedEvent(CMidiTrackEvent& event)
         measure->RemoveEvent(&event, true);
     else
         delete &event;
+}
+
+// Whether every note of the measure has its MIDI note, sounding the key the
+// note sounds now.
+bool SoundsAsRendered(const CMeasure& measure)
+{
+    const auto rendered = [](const CNoteBaseChunk& note) {
+        const auto* midiNote = dynamic_cast<const CMidiNote*>(note.GetMidiPartner());
+        return midiNote && midiNote->GetPitch() == std::clamp(note.GetMidiKey(true), 0, 127);
+    };
+    for (std::size_t k = 0; k < measure.GetChunkCount(); ++k) {
+        const auto* event = dynamic_cast<const CVerticalEventChunk*>(measure.GetChunk(k));
+        for (int slot = 0; event && slot < kEventVoiceSlots; ++slot) {
+            const CDurationChunk* chord = event->GetDurationVoice(slot);
+            if (const auto* stem = dynamic_cast<const CStemChunk*>(chord)) {
+                for (const auto& note : stem->GetNotes())
+                    if (!rendered(*note))
+                        return false;
+            } else if (const auto* tab = dynamic_cast<const CTabulatureStemChunk*>(chord)) {
+                for (const auto& note : tab->GetNotes())
+                    if (!rendered(*note))
+                        return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -126,6 +158,15 @@ void CScoreMidiLink::FlushPart(CMidiMeasure& measure)
 void CScoreMidiLink::InvalidateMeasure(CScoreObject& measure)
 {
     if (auto* scoreMeasure = dynamic_cast<CMeasure*>(&measure))
+        RenderMeasure(*scoreMeasure);
+}
+
+void CScoreMidiLink::RespellMeasure(CScoreObject& measure)
+{
+    auto* scoreMeasure = dynamic_cast<CMeasure*>(&measure);
+    if (!scoreMeasure)
+        return;
+    if (!MidiScoreSyncEnabled || !LinkPartner<CMidiMeasure>(measure) || !SoundsAsRendered(*scoreMeasure))
         RenderMeasure(*scoreMeasure);
 }
 

@@ -22,6 +22,9 @@ public:
     CMidi& GetMidi() const { return m_midi; }
 
     void InvalidateMeasure(CScoreObject& measure) override;
+    // A whole-staff respell (a clef or key handed on) leaves most measures
+    // sounding as they did: only those where a key changed render again.
+    void RespellMeasure(CScoreObject& measure) override;
     void RemovePartner(CScoreObject& object) override;
     void ApplyFermata(CScoreObject& chunk, int hold) override;
     void RemoveFermata(CScoreObject& chunk) override;

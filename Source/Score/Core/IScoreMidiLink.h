@@ -33,6 +33,9 @@ public:
 
     // The object's MIDI measure is to be rendered again.
     virtual void InvalidateMeasure(CScoreObject& measure) = 0;
+    // The measure's notes were spelled anew and nothing else changed: its
+    // MIDI measure renders again unless every note sounds the key it has.
+    virtual void RespellMeasure(CScoreObject& measure) { InvalidateMeasure(measure); }
     // The object leaves the score: its MIDI partner leaves the rendition.
     virtual void RemovePartner(CScoreObject& object) = 0;
     // The duration chunk's fermata plays with this hold value: its fermata
