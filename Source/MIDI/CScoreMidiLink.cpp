@@ -10,6 +10,7 @@
 #include "CMidiSystem.h"
 #include "CMidiTrack.h"
 #include "Items/CDurationChunk.h"
+#include "Items/CKeySignatureChunk.h"
 #include "Items/CMeasureChunk.h"
 #include "Items/CNoteBaseChunk.h"
 #include "Items/CNoteChunk.h"
@@ -30,6 +31,7 @@
 #include "Tables/CMidiInstrumentList.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace jx {
@@ -66,6 +68,16 @@ void DeleteRenderedEvent(CMidiTrackEvent& event)
         measure->RemoveEvent(&event, true);
     else
         delete &event;
+}
+
+// Whether the measure still stands in its staff, in a part of a score: a
+// held respell of one that left is dropped.
+bool StandsInStaff(const CMeasure& measure)
+{
+    const CStaff* staff = measure.GetStaff();
+    const int index = staff ? measure.GetSystemIndex() : -1;
+    const CPart* part = staff ? staff->GetPart() : nullptr;
+    return index >= 0 && staff->GetMeasure(static_cast<std::size_t>(index)) == &measure && part && part->GetScore();
 }
 
 // Whether every note of the measure has its MIDI note, sounding the key the
@@ -166,12 +178,54 @@ void CScoreMidiLink::RespellMeasure(CScoreObject& measure)
     auto* scoreMeasure = dynamic_cast<CMeasure*>(&measure);
     if (!scoreMeasure)
         return;
+    if (m_nRespellHolds > 0) {
+        if (m_heldSet.insert(scoreMeasure).second)
+            m_heldRespells.push_back(scoreMeasure);
+        return;
+    }
     if (!MidiScoreSyncEnabled || !LinkPartner<CMidiMeasure>(measure) || !SoundsAsRendered(*scoreMeasure))
         RenderMeasure(*scoreMeasure);
 }
 
+void CScoreMidiLink::ReleaseRespells()
+{
+    if (m_nRespellHolds == 0 || --m_nRespellHolds > 0)
+        return;
+    const std::vector<CMeasure*> held = std::move(m_heldRespells);
+    m_heldRespells.clear();
+    for (CMeasure* measure : held) {
+        // Respelled again while rendering: it renders with the list.
+        if (m_heldSet.erase(measure) == 0)
+            continue;
+        if (StandsInStaff(*measure))
+            RespellMeasure(*measure);
+    }
+    m_heldSet.clear();
+}
+
+void CScoreMidiLink::ForgetHeldRespells(const CScoreObject& object)
+{
+    if (m_heldSet.empty())
+        return;
+    if (const auto* measure = dynamic_cast<const CMeasure*>(&object)) {
+        m_heldSet.erase(measure);
+        return;
+    }
+    // A staff, system or part that leaves takes its measures with it.
+    if (!dynamic_cast<const CStaff*>(&object) && !dynamic_cast<const CSystem*>(&object) &&
+        !dynamic_cast<const CPart*>(&object))
+        return;
+    for (auto at = m_heldSet.begin(); at != m_heldSet.end();) {
+        const CMeasure* measure = *at;
+        const bool inside = measure->GetStaff() == &object || measure->GetSystem() == &object ||
+                            (measure->GetStaff() && measure->GetStaff()->GetPart() == &object);
+        at = inside ? m_heldSet.erase(at) : std::next(at);
+    }
+}
+
 void CScoreMidiLink::RemovePartner(CScoreObject& object)
 {
+    ForgetHeldRespells(object);
     if (auto* changes = dynamic_cast<IControlChange*>(&object)) {
         std::vector<CMidiScoreControlEvent*> events;
         for (IControlEventLink* link : changes->GetControlEvents())
@@ -235,8 +289,15 @@ void CScoreMidiLink::SyncMeter(CScoreObject& system, int numerator, int denomina
 void CScoreMidiLink::SetMeasureKey(CScoreObject& measure, int key, int mode)
 {
     auto* scoreMeasure = dynamic_cast<CMeasure*>(&measure);
-    if (CMidiMeasure* midiMeasure =
-            scoreMeasure && MidiScoreSyncEnabled ? EnsureMeasurePartner(*scoreMeasure) : nullptr)
+    CMidiMeasure* midiMeasure = scoreMeasure && MidiScoreSyncEnabled ? EnsureMeasurePartner(*scoreMeasure) : nullptr;
+    if (!midiMeasure)
+        return;
+    // The measure's own key renders as a render does: a key carried on from
+    // an earlier measure needs no event, and a mode the rendition has stays.
+    const CKeySignatureChunk* own = scoreMeasure->GetKeySignature();
+    if (own && own->GetKey() == key)
+        RenderMeasureKey(*scoreMeasure, *midiMeasure);
+    else
         SetMidiMeasureKey(*midiMeasure, key, mode);
 }
 
