@@ -59,7 +59,11 @@ const char* ClefMidiKeyName(std::int32_t key)
 
 void EraseClefMeasure(std::vector<CMeasure*>& list, const CMeasure& measure)
 {
-    list.erase(std::remove(list.begin(), list.end(), &measure), list.end());
+    // Staves go from their last measure back: that one is at the end.
+    if (!list.empty() && list.back() == &measure)
+        list.pop_back();
+    else
+        list.erase(std::remove(list.begin(), list.end(), &measure), list.end());
 }
 
 } // namespace
@@ -233,10 +237,11 @@ void CClefChunk::SetStringPitch(CEditTransaction& transaction, int index, std::i
 void CClefChunk::AddMeasure(CMeasure& measure, int which)
 {
     std::vector<CMeasure*>& list = which == kStartMeasures ? m_startMeasures : m_endMeasures;
-    if (std::find(list.begin(), list.end(), &measure) != list.end())
-        return;
-    // The chain adds measures in system order: then the list stays ordered as it is.
+    // The chain adds measures in system order: then the list stays ordered as
+    // it is, and a measure after its last one cannot be in it yet.
     const bool inOrder = list.empty() || list.back()->GetSystemIndex() < measure.GetSystemIndex();
+    if (!inOrder && std::find(list.begin(), list.end(), &measure) != list.end())
+        return;
     list.push_back(&measure);
     if (!inOrder)
         std::stable_sort(list.begin(), list.end(),

@@ -85,7 +85,8 @@ CSystem* CSystemManager::InsertSystem(ScoreId systemId, ScoreId barlineId, std::
         if (next)
             barline->AttachColumn(*next, true);
     }
-    Renumber();
+    // The system before the new one may have a new end barline.
+    Renumber(p > 0 ? p - 1 : 0);
     JoinPreviousTimeSignature(*system);
     return system;
 }
