@@ -34,7 +34,6 @@ namespace {
 
 constexpr UINT kTextMidiOpenError = 313;
 constexpr UINT kTextMidiCaption = 314;
-constexpr UINT kTextMidiAtPosition = 315;
 // Program options of MIDI writing: keep articulations (0 remove, 1 keep)
 // and whether to ask.
 constexpr UINT kOptionKeepArticulations = 1442;
@@ -227,12 +226,13 @@ BOOL CMelvane4Doc::OpenMidiFile(const CString& path)
         CString text = reader.GetError();
         if (text.IsEmpty())
             text = GetTextTableEntry(kTextMidiOpenError);
+        // The place the reader stopped, as a byte count a person can check.
         CString position;
-        position.Format(GetTextTableEntry(kTextMidiAtPosition), static_cast<unsigned>(reader.GetPosition()));
+        position.Format(" (at byte %u)", static_cast<unsigned>(reader.GetPosition()));
         DropMidi();
         m_pTransaction.reset();
         if (const CaptionedMessageBox& box = Melvane4DocCaptionedBox())
-            box(text + position, GetTextTableEntry(kTextMidiCaption), MB_ICONERROR);
+            box(Melvane4DocOpenFailure(path, text + position), GetTextTableEntry(kTextMidiCaption), MB_ICONERROR);
         return FALSE;
     }
     SetMelvane4DocProgramText(optionLastMidiFolder, Melvane4DocFolderOf(path));
