@@ -11,6 +11,7 @@
 #include "Operations/COpClef.h"
 #include "Operations/COpMeasureChunk.h"
 #include "Operations/CPasteAssociationsMap.h"
+#include "Operations/PasteOptions.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
@@ -59,11 +60,7 @@ const char* ClefMidiKeyName(std::int32_t key)
 
 void EraseClefMeasure(std::vector<CMeasure*>& list, const CMeasure& measure)
 {
-    // Staves go from their last measure back: that one is at the end.
-    if (!list.empty() && list.back() == &measure)
-        list.pop_back();
-    else
-        list.erase(std::remove(list.begin(), list.end(), &measure), list.end());
+    list.erase(std::remove(list.begin(), list.end(), &measure), list.end());
 }
 
 } // namespace
@@ -237,11 +234,10 @@ void CClefChunk::SetStringPitch(CEditTransaction& transaction, int index, std::i
 void CClefChunk::AddMeasure(CMeasure& measure, int which)
 {
     std::vector<CMeasure*>& list = which == kStartMeasures ? m_startMeasures : m_endMeasures;
-    // The chain adds measures in system order: then the list stays ordered as
-    // it is, and a measure after its last one cannot be in it yet.
-    const bool inOrder = list.empty() || list.back()->GetSystemIndex() < measure.GetSystemIndex();
-    if (!inOrder && std::find(list.begin(), list.end(), &measure) != list.end())
+    if (std::find(list.begin(), list.end(), &measure) != list.end())
         return;
+    // The chain adds measures in system order: then the list stays ordered as it is.
+    const bool inOrder = list.empty() || list.back()->GetSystemIndex() < measure.GetSystemIndex();
     list.push_back(&measure);
     if (!inOrder)
         std::stable_sort(list.begin(), list.end(),
@@ -429,8 +425,12 @@ bool CClefChunk::Delete(CEditTransaction& transaction, CChunkBox*)
 }
 
 void CClefChunk::PasteInto(CMeasure& target, CEditTransaction& transaction, CPasteAssociationsMap& associations,
-                           const PasteOptions*, std::int32_t offset)
+                           const PasteOptions* options, std::int32_t offset)
 {
+    // Into existing bars the copied clef would stand in mid-measure: the
+    // target keeps the clefs it has.
+    if (!PasteOptions::PastesMeasureAttributes(options))
+        return;
     const ScoreId id = transaction.NextId();
     CMeasure* measure = &target;
     std::int64_t position = static_cast<std::int64_t>(offset) + GetPosition();

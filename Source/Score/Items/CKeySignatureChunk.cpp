@@ -182,10 +182,8 @@ void CKeySignatureChunk::SortMeasures()
 void CKeySignatureChunk::AddMeasure(CMeasure& measure)
 {
     measure.SetKeySignatureLink(this);
-    // A run grows at its end, mostly: a measure after its last one cannot be
-    // in it yet, and it stays in order as it is.
-    const bool inOrder = m_measures.empty() || m_measures.back()->GetSystemIndex() < measure.GetSystemIndex();
-    if (inOrder || std::find(m_measures.begin(), m_measures.end(), &measure) == m_measures.end()) {
+    if (std::find(m_measures.begin(), m_measures.end(), &measure) == m_measures.end()) {
+        const bool inOrder = m_measures.empty() || m_measures.back()->GetSystemIndex() < measure.GetSystemIndex();
         m_measures.push_back(&measure);
         if (!inOrder)
             SortMeasures();
@@ -211,11 +209,7 @@ void CKeySignatureChunk::ForgetMeasure(CMeasure& measure)
 {
     if (measure.GetKeySignature() == this)
         measure.SetKeySignatureLink(nullptr);
-    // Staves go from their last measure back: that one is at the end.
-    if (!m_measures.empty() && m_measures.back() == &measure)
-        m_measures.pop_back();
-    else
-        m_measures.erase(std::remove(m_measures.begin(), m_measures.end(), &measure), m_measures.end());
+    m_measures.erase(std::remove(m_measures.begin(), m_measures.end(), &measure), m_measures.end());
     if (m_measures.empty())
         delete this;
 }

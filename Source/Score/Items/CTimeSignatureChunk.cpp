@@ -182,12 +182,10 @@ void CTimeSignatureChunk::AddSystem(CSystem& system, bool sort)
     const bool joins = system.GetTimeSignature() != this;
     if (joins)
         system.SetTimeSignature(this);
-    // A run grows at its end, mostly: then it stays in order as it is, and a
-    // system after its last one cannot be in it yet.
-    const bool inOrder = m_systems.empty() || !sort || m_systems.back()->GetIndex() < system.GetIndex();
-    const bool after = sort && inOrder;
-    const bool listed = !after && std::find(m_systems.begin(), m_systems.end(), &system) != m_systems.end();
+    const bool listed = std::find(m_systems.begin(), m_systems.end(), &system) != m_systems.end();
     if (!listed) {
+        // A run grows at its end, mostly: then it stays in order as it is.
+        const bool inOrder = m_systems.empty() || !sort || m_systems.back()->GetIndex() < system.GetIndex();
         m_systems.push_back(&system);
         if (!inOrder)
             SortSystems();
@@ -210,11 +208,7 @@ void CTimeSignatureChunk::RemoveSystem(CSystem& system, bool deleteWhenEmpty)
 
 void CTimeSignatureChunk::ForgetSystem(CSystem& system)
 {
-    // A part goes from its last system back, so the run ends with this one.
-    if (!m_systems.empty() && m_systems.back() == &system)
-        m_systems.pop_back();
-    else
-        m_systems.erase(std::remove(m_systems.begin(), m_systems.end(), &system), m_systems.end());
+    m_systems.erase(std::remove(m_systems.begin(), m_systems.end(), &system), m_systems.end());
     if (m_systems.empty())
         delete this;
 }

@@ -21,9 +21,8 @@ CSystemManager::~CSystemManager()
     for (auto& staff : m_staves)
         staff.reset();
     m_staves.clear();
-    // Last first: each system leaves the end of its time signature's run.
-    for (auto system = m_systems.rbegin(); system != m_systems.rend(); ++system)
-        system->reset();
+    for (auto& system : m_systems)
+        system.reset();
     m_systems.clear();
 }
 
@@ -123,17 +122,8 @@ int CSystemManager::GetStaffIndex(const CStaff* staff) const
 
 int CSystemManager::GetSystemIndex(const CSystem* system) const
 {
-    if (!system)
-        return kNotFound;
-    // The index the last renumbering stored answers at once while no system
-    // was put in or taken out since; one put in or taken out before it
-    // moves it by one.
-    const int stored = system->GetStoredIndex();
-    for (const int k : {stored, stored + 1, stored - 1})
-        if (k >= 0 && static_cast<std::size_t>(k) < m_systems.size() && m_systems[static_cast<std::size_t>(k)].get() == system)
-            return k;
     for (std::size_t i = 0; i < m_systems.size(); ++i)
-        if (m_systems[i].get() == system)
+        if (system && m_systems[i].get() == system)
             return static_cast<int>(i);
     return kNotFound;
 }
@@ -229,23 +219,16 @@ CSystem* CSystemManager::FindSystemByMeasureNumber(std::int32_t number) const
     return number < end ? last : nullptr;
 }
 
-void CSystemManager::Renumber(std::size_t from)
+void CSystemManager::Renumber()
 {
     if (m_systems.empty())
         return;
-    // The systems before `from` keep their numbers: counting goes on from
-    // the end barline of the one before it.
-    const CSystem* before = from > 0 && from <= m_systems.size() ? m_systems[from - 1].get() : nullptr;
-    const CBarlineChunk* beforeEnd = before ? before->GetEndBarline() : nullptr;
-    if (!beforeEnd)
-        from = 0;
     const CScoreDocumentCore* document = GetDocument();
     // Counted wide and held at the top: rest counts come from files.
-    std::int64_t number = beforeEnd ? beforeEnd->GetMeasureNumber()
-                                    : document ? document->GetNumberedOption(optionFirstMeasureNumber) : 0;
-    if (CBarlineChunk* start = from == 0 && m_systems.front() ? m_systems.front()->GetStartBarline() : nullptr)
+    std::int64_t number = document ? document->GetNumberedOption(optionFirstMeasureNumber) : 0;
+    if (CBarlineChunk* start = m_systems.front() ? m_systems.front()->GetStartBarline() : nullptr)
         start->SetMeasureNumber(static_cast<std::int32_t>(number));
-    for (std::size_t k = from; k < m_systems.size(); ++k) {
+    for (std::size_t k = 0; k < m_systems.size(); ++k) {
         CSystem* system = m_systems[k].get();
         if (!system)
             continue;

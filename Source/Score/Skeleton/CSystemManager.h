@@ -94,9 +94,8 @@ public:
 
     // Numbers the barlines from the document's first measure number, each
     // system counting one measure or its multi-measure rest count, and sets
-    // every system's index. With `from`, the systems before it are taken as
-    // numbered already (a system put in there changed nothing before it).
-    void Renumber(std::size_t from = 0);
+    // every system's index.
+    void Renumber();
 
     // ---- Systems --------------------------------------------------------------------
     // Inserts a system of the given id with empty measure slots at the index

@@ -85,8 +85,7 @@ CSystem* CSystemManager::InsertSystem(ScoreId systemId, ScoreId barlineId, std::
         if (next)
             barline->AttachColumn(*next, true);
     }
-    // The system before the new one may have a new end barline.
-    Renumber(p > 0 ? p - 1 : 0);
+    Renumber();
     JoinPreviousTimeSignature(*system);
     return system;
 }
