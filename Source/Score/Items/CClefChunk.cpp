@@ -11,7 +11,6 @@
 #include "Operations/COpClef.h"
 #include "Operations/COpMeasureChunk.h"
 #include "Operations/CPasteAssociationsMap.h"
-#include "Operations/PasteOptions.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
@@ -425,12 +424,8 @@ bool CClefChunk::Delete(CEditTransaction& transaction, CChunkBox*)
 }
 
 void CClefChunk::PasteInto(CMeasure& target, CEditTransaction& transaction, CPasteAssociationsMap& associations,
-                           const PasteOptions* options, std::int32_t offset)
+                           const PasteOptions*, std::int32_t offset)
 {
-    // Into existing bars the copied clef would stand in mid-measure: the
-    // target keeps the clefs it has.
-    if (!PasteOptions::PastesMeasureAttributes(options))
-        return;
     const ScoreId id = transaction.NextId();
     CMeasure* measure = &target;
     std::int64_t position = static_cast<std::int64_t>(offset) + GetPosition();
