@@ -87,10 +87,11 @@ BOOL CPdfToTiffFileExistDlg::OnInitDialog()
     const BOOL result = CDialog::OnInitDialog();
     // The choice that deletes says which file goes.
     const QString name = QFileInfo(QString::fromUtf8(static_cast<const char*>(path))).fileName();
-    if (!name.isEmpty()) {
-        const QString text = QCoreApplication::translate("CPdfToTiffFileExistDlg", "Delete \"%1\" and convert PDF again.");
-        SetDlgItemText(kDeleteId, text.arg(name).toUtf8().constData());
-    }
+    QWidget* form = HandleWidget();
+    auto* convert = form != nullptr ? form->findChild<QRadioButton*>(QStringLiteral("radio1")) : nullptr;
+    if (convert != nullptr && !name.isEmpty())
+        convert->setText(
+            QCoreApplication::translate("CPdfToTiffFileExistDlg", "Delete \"%1\" and convert PDF again.").arg(name));
     return result;
 }
 
