@@ -235,6 +235,14 @@ BOOL CMelvane4Doc::OpenMidiFile(const CString& path)
             box(Melvane4DocOpenFailure(path, text + position), GetTextTableEntry(kTextMidiCaption), MB_ICONERROR);
         return FALSE;
     }
+    if (reader.GetCutNotes() > 0 && !HasApplicationRequest(requestQuietFiles)) {
+        CString text;
+        text.Format("The file \"%s\" holds notes that are held on for thousands of measures: %d of them end with "
+                    "their first measure.",
+                    static_cast<const char*>(path.Mid(path.ReverseFind('/') + 1)), reader.GetCutNotes());
+        if (const CaptionedMessageBox& box = Melvane4DocCaptionedBox())
+            box(text, GetTextTableEntry(kTextMidiCaption), MB_ICONINFORMATION);
+    }
     SetMelvane4DocProgramText(optionLastMidiFolder, Melvane4DocFolderOf(path));
     SetModifiedFlag(FALSE);
     return TRUE;

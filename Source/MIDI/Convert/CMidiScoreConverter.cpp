@@ -315,6 +315,8 @@ bool CMidiScoreConverter::ConvertParts(CScore& score, CProgressInterface* progre
 CPart* CMidiScoreConverter::BuildScorePart(CMidiPart& midiPart, CPart& part, CEditTransaction& transaction,
                                            CProgressInterface* progress)
 {
+    // Every note written and tied would lay out all spans of the part again.
+    const CPart::SpanGeometryHold hold(part);
     CSystemManager& manager = *part.GetSystemManager();
     if (progress)
         progress->BeginRange(std::max(1, midiPart.GetTrackCount(false)));

@@ -59,8 +59,8 @@ public:
     // real music, with notes in its measures, is never cut below that. The
     // rest of the MIDI data stays in the MIDI document.
     static constexpr int kMaxMeasures = 2000;
-    static constexpr int kBaseMeasures = 200;
-    static constexpr int kMeasuresPerNote = 4;
+    static constexpr int kBaseMeasures = 100;
+    static constexpr int kMeasuresPerNote = 2;
 
     explicit CMidiScoreConverter(CMidi& midi);
     ~CMidiScoreConverter();
