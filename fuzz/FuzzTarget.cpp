@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 
-
 namespace jx::fuzz {
 
 namespace {
@@ -28,6 +27,18 @@ char** ApplicationArguments(int*& argc)
     return arguments;
 }
 
+// Made once and never destroyed: at exit Qt's own statics may already be gone.
+template <class Application>
+void StartApplication()
+{
+    if (QCoreApplication::instance() != nullptr)
+        return;
+    SetUpFuzzEnvironment();
+    int* argc = nullptr;
+    char** argv = ApplicationArguments(argc);
+    new Application(*argc, argv);
+}
+
 } // namespace
 
 void SetUpFuzzEnvironment()
@@ -37,25 +48,9 @@ void SetUpFuzzEnvironment()
     setenv("XDG_CONFIG_HOME", ProcessFolder().toUtf8().constData(), 1);
 }
 
-void StartCoreApplication()
-{
-    if (QCoreApplication::instance() != nullptr)
-        return;
-    SetUpFuzzEnvironment();
-    int* argc = nullptr;
-    char** argv = ApplicationArguments(argc);
-    new QCoreApplication(*argc, argv);
-}
+void StartCoreApplication() { StartApplication<QCoreApplication>(); }
 
-void StartGuiApplication()
-{
-    if (QCoreApplication::instance() != nullptr)
-        return;
-    SetUpFuzzEnvironment();
-    int* argc = nullptr;
-    char** argv = ApplicationArguments(argc);
-    new QGuiApplication(*argc, argv);
-}
+void StartGuiApplication() { StartApplication<QGuiApplication>(); }
 
 bool RegisterTarget(const Target& target)
 {
