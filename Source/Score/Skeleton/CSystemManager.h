@@ -312,6 +312,11 @@ public:
     // A column without a time signature of its own comes under the one in
     // force at the column before it.
     void PropagateTimeSignatures();
+    // A time signature whose measures agree on another length, none of
+    // them filling its own, takes the values of that length: its digits
+    // were misread (a 9 for a 3, a 7 for a 1) or it was missed and 4/4
+    // assumed. Measure rests and multi-measure rests do not count.
+    void ConfirmTimeSignaturesByRhythm(CEditTransaction& transaction);
     // A crescendo line or hairpin starting at the marker gets a visible copy
     // on the neighbouring staff of its grand-staff group (the staff above,
     // else the one below), at the same places; the copy or null.
