@@ -317,6 +317,14 @@ public:
     // were misread (a 9 for a 3, a 7 for a 1) or it was missed and 4/4
     // assumed. Measure rests and multi-measure rests do not count.
     void ConfirmTimeSignaturesByRhythm(CEditTransaction& transaction);
+    // Each measure under a time signature whose voices do not fill it (a
+    // pickup aside) takes the one change of its weakest readings that fills
+    // them: a tuplet over a beamed group added or a tuplet dropped, a
+    // tuplet over unbeamed notes added, a dot, then a flag added or
+    // dropped. Two changes of one kind that both fill it change nothing.
+    void ReconsiderMeasureRhythms(CEditTransaction& transaction);
+    // The same for one measure; true when it changed.
+    bool ReconsiderMeasureRhythm(CEditTransaction& transaction, CMeasure& measure);
     // A crescendo line or hairpin starting at the marker gets a visible copy
     // on the neighbouring staff of its grand-staff group (the staff above,
     // else the one below), at the same places; the copy or null.

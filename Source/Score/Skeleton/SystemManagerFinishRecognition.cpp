@@ -153,6 +153,7 @@ void CSystemManager::FinishRecognition(CEditTransaction& transaction, CProgressI
         staff->RemoveRepeatedKeySignatures(transaction, !staff->ChainsClefs());
     PropagateTimeSignatures();
     ConfirmTimeSignaturesByRhythm(transaction);
+    ReconsiderMeasureRhythms(transaction);
     for (const auto& staff : m_staves)
         staff->UpdateClefChain();
     if (progress)

@@ -69,7 +69,7 @@ std::vector<TRhythmColumn> RhythmColumns(const std::vector<CSystem*>& systems, s
 {
     std::vector<TRhythmColumn> columns;
     for (CSystem* system : systems) {
-        TRhythmColumn& column = columns.emplace_back(TRhythmColumn{system});
+        TRhythmColumn& column = columns.emplace_back(TRhythmColumn{system, 0, 0, {}});
         if (system->GetMultiRestCount() != 0)
             continue;
         for (std::size_t s = 0; s < staves; ++s) {

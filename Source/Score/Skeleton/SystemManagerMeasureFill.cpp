@@ -1,0 +1,354 @@
+// Recognized measures whose voices do not add up to their time: one
+// misread value (a tuplet number missed or read where there is none, a dot
+// or a flag lost or added) moves every later onset of its voice, so the
+// weakest readings are reconsidered before the measure is kept. A reading
+// changes only where one change, and no other of its kind, fills the voice.
+#include "Skeleton/CSystemManager.h"
+
+#include "Items/BeamGroupRuns.h"
+#include "Items/CDurationChunk.h"
+#include "Items/CRestChunk.h"
+#include "Items/CTupletChunkData.h"
+#include "Items/CVerticalEventChunk.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CStaff.h"
+#include "Skeleton/CSystem.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <vector>
+
+namespace jx {
+
+namespace {
+
+// As far as a voice may miss its measure and still fill it: a whole note
+// does not divide by five, so quintuplets come out a few units short.
+constexpr std::int64_t kFillTolerance = 50;
+
+// The counts engravers print, each with the count of plain notes it stands
+// for.
+constexpr struct {
+    int actual, normal;
+} kTupletCounts[] = {{3, 2}, {6, 4}, {5, 4}, {7, 4}};
+
+struct TVoice {
+    std::vector<CDurationChunk*> chunks;
+    std::int64_t start = 0, end = 0;
+};
+
+// The measure's voices, each chunk in time order; grace chords take no time.
+std::vector<TVoice> MeasureVoices(const CMeasure& measure)
+{
+    std::vector<CVerticalEventChunk*> events;
+    measure.CollectEvents(events);
+    std::stable_sort(events.begin(), events.end(),
+                     [](const CVerticalEventChunk* a, const CVerticalEventChunk* b) { return a->GetTime() < b->GetTime(); });
+    std::vector<TVoice> voices(kEventVoiceSlots);
+    for (int v = 0; v < kEventVoiceSlots; ++v) {
+        TVoice& voice = voices[static_cast<std::size_t>(v)];
+        for (CVerticalEventChunk* event : events)
+            if (CDurationChunk* chunk = event->GetDurationVoice(v); chunk && event->GetGrace() == graceNone) {
+                if (voice.chunks.empty())
+                    voice.start = voice.end = event->GetTime();
+                voice.chunks.push_back(chunk);
+                voice.end += chunk->GetDuration(true);
+            }
+    }
+    return voices;
+}
+
+bool IsMeasureRestVoice(const TVoice& voice)
+{
+    return voice.chunks.size() == 1 && voice.chunks.front()->GetTag() == CRestChunk::kTag
+        && voice.chunks.front()->GetCode() <= 2;
+}
+
+bool Fits(std::int64_t change, std::int64_t wanted)
+{
+    return std::abs(change - wanted) <= kFillTolerance;
+}
+
+// One way of changing a voice: a new tuplet over chunks [first, end), a
+// tuplet dropped, or a chunk's dots or code changed.
+struct TChange {
+    enum { kNewTuplet, kDropTuplet, kDots, kCode } kind;
+    std::size_t first = 0, end = 0;
+    int actual = 0, normal = 0;
+    CTupletChunkData* tuplet = nullptr;
+    int value = 0;
+};
+
+// Whether every span of the range (the beams of its chords, the tuplets
+// they already play in) begins and ends inside it.
+bool SpansWithin(const std::vector<CDurationChunk*>& chunks, std::size_t first, std::size_t end)
+{
+    const auto inside = [&](const CChunk* member) {
+        return std::find(chunks.begin() + static_cast<std::ptrdiff_t>(first),
+                         chunks.begin() + static_cast<std::ptrdiff_t>(end), member)
+            != chunks.begin() + static_cast<std::ptrdiff_t>(end);
+    };
+    for (std::size_t i = first; i < end; ++i) {
+        if (const IMemberSpanData* beam = BeamOfChunk(chunks[i]);
+            beam && (!inside(beam->GetFirstMember()) || !inside(beam->GetLastMember())))
+            return false;
+        for (std::size_t t = 0; t < chunks[i]->GetTupletCount(); ++t)
+            if (const CTupletChunkData* tuplet = chunks[i]->GetTuplet(t);
+                !inside(tuplet->GetFirstDuration()) || !inside(tuplet->GetLastDuration()))
+                return false;
+    }
+    return true;
+}
+
+// A beam from the range's first chunk to its last with rests under it.
+bool BeamedWithRests(const std::vector<CDurationChunk*>& chunks, std::size_t first, std::size_t end)
+{
+    const IMemberSpanData* beam = BeamOfChunk(chunks[first]);
+    if (!beam || beam->GetFirstMember() != chunks[first] || beam->GetLastMember() != chunks[end - 1])
+        return false;
+    for (std::size_t i = first; i < end; ++i)
+        if (chunks[i]->GetTag() != CRestChunk::kTag && BeamOfChunk(chunks[i]) != beam)
+            return false;
+    return true;
+}
+
+// The range's chunks are all of one written value, undotted.
+bool OneValue(const std::vector<CDurationChunk*>& chunks, std::size_t first, std::size_t end)
+{
+    for (std::size_t i = first; i < end; ++i)
+        if (chunks[i]->GetCode() != chunks[first]->GetCode() || chunks[i]->GetDots() != 0
+            || chunks[i]->GetTupletCount() != 0)
+            return false;
+    return true;
+}
+
+// A triplet's places in the range, each a plain chord or rest of the unit
+// or a tuplet lasting one unit in all, one such tuplet at least: a triplet
+// of quarters with a triplet of eighths in one of its places.
+bool NestsTuplets(const std::vector<CDurationChunk*>& chunks, std::size_t first, std::size_t end, std::int64_t unit,
+                  int code)
+{
+    bool nested = false;
+    for (std::size_t i = first; i < end;) {
+        if (chunks[i]->GetTupletCount() == 0) {
+            if (chunks[i]->GetCode() != code || chunks[i]->GetDots() != 0)
+                return false;
+            ++i;
+            continue;
+        }
+        const CTupletChunkData* inner = chunks[i]->GetTuplet(0);
+        std::int64_t sum = 0;
+        while (i < end && chunks[i]->GetTupletCount() != 0 && chunks[i]->GetTuplet(0) == inner)
+            sum += chunks[i++]->GetDuration(true);
+        if (!Fits(sum, unit))
+            return false;
+        nested = true;
+    }
+    return nested;
+}
+
+// New tuplets: runs of chunks, one note at least, that last as many plain
+// notes of one value (half to 32nd) as a count, each shorter than the run,
+// and whose beams and tuplets lie within them; each shortens the voice by
+// the notes its count stands in for. A run of one value that is one whole
+// beam is the engraver's usual group; a run over a tuplet (a triplet of
+// quarters with a triplet of eighths in one of its places) is a weaker
+// reading, and a run of one value under no beam the weakest.
+void NewTupletChanges(const TVoice& voice, std::int64_t wanted, std::vector<TChange>& beamed,
+                      std::vector<TChange>& mixed, std::vector<TChange>& unbeamed)
+{
+    const std::vector<CDurationChunk*>& chunks = voice.chunks;
+    for (int code = 3; code <= 7; ++code) {
+        const std::int64_t unit = kWholeNoteTime >> (code - 2);
+        for (const auto& count : kTupletCounts) {
+            if (!Fits(-static_cast<std::int64_t>(count.actual - count.normal) * unit, wanted))
+                continue;
+            const std::int64_t span = count.actual * unit;
+            for (std::size_t first = 0; first < chunks.size(); ++first) {
+                std::int64_t sum = 0;
+                bool note = false, shorter = true;
+                std::size_t end = first;
+                while (end < chunks.size() && sum + kFillTolerance < span) {
+                    const std::int64_t played = chunks[end]->GetDuration(true);
+                    shorter = shorter && played + kFillTolerance < span;
+                    note = note || chunks[end]->GetTag() != CRestChunk::kTag;
+                    sum += played;
+                    ++end;
+                }
+                if (!Fits(sum, span) || !note || !shorter || end - first < 2 || !SpansWithin(chunks, first, end))
+                    continue;
+                // One run read at two units (three eighths, six sixteenths)
+                // is one change.
+                const auto same = [first, end](const TChange& other) { return other.first == first && other.end == end; };
+                if (std::any_of(beamed.begin(), beamed.end(), same) || std::any_of(mixed.begin(), mixed.end(), same)
+                    || std::any_of(unbeamed.begin(), unbeamed.end(), same))
+                    continue;
+                const TChange made{TChange::kNewTuplet, first, end, count.actual, count.normal};
+                const bool oneValue = OneValue(chunks, first, end);
+                const bool wholeBeam = IsWholeBeam(chunks, first, end) || BeamedWithRests(chunks, first, end);
+                if (wholeBeam && oneValue)
+                    beamed.push_back(made);
+                else if (count.actual == 3 && NestsTuplets(chunks, first, end, unit, code))
+                    mixed.push_back(made);
+                else if (oneValue)
+                    unbeamed.push_back(made);
+            }
+        }
+    }
+}
+
+// Tuplets of the voice that lie wholly in it, dropped: their members take
+// their written values again.
+void DropTupletChanges(const TVoice& voice, std::int64_t wanted, std::vector<TChange>& changes)
+{
+    std::vector<CTupletChunkData*> seen;
+    for (const CDurationChunk* chunk : voice.chunks)
+        for (std::size_t t = 0; t < chunk->GetTupletCount(); ++t)
+            if (CTupletChunkData* tuplet = chunk->GetTuplet(t);
+                std::find(seen.begin(), seen.end(), tuplet) == seen.end())
+                seen.push_back(tuplet);
+    for (CTupletChunkData* tuplet : seen) {
+        std::int64_t played = 0, members = 0;
+        for (const CDurationChunk* chunk : voice.chunks)
+            for (std::size_t t = 0; t < chunk->GetTupletCount(); ++t)
+                if (chunk->GetTuplet(t) == tuplet) {
+                    played += chunk->GetDuration(true);
+                    ++members;
+                }
+        const auto inVoice = [&voice](const CChunk* member) {
+            return std::find(voice.chunks.begin(), voice.chunks.end(), member) != voice.chunks.end();
+        };
+        if (members == 0 || tuplet->GetNormal() <= 0 || !inVoice(tuplet->GetFirstDuration())
+            || !inVoice(tuplet->GetLastDuration()))
+            continue;
+        const std::int64_t change = played * tuplet->GetActual() / tuplet->GetNormal() - played;
+        if (Fits(change, wanted))
+            changes.push_back(TChange{TChange::kDropTuplet, 0, 0, 0, 0, tuplet});
+    }
+}
+
+// A dot added or dropped, a flag or beam line added or dropped.
+void ValueChanges(const TVoice& voice, std::int64_t wanted, std::vector<TChange>& dots, std::vector<TChange>& codes)
+{
+    for (std::size_t i = 0; i < voice.chunks.size(); ++i) {
+        const CDurationChunk& chunk = *voice.chunks[i];
+        const std::int64_t played = chunk.GetDuration(true);
+        if (chunk.GetDots() == 0 && Fits(played / 2, wanted))
+            dots.push_back(TChange{TChange::kDots, i, i + 1, 0, 0, nullptr, 1});
+        if (chunk.GetDots() == 1 && Fits(-played / 3, wanted))
+            dots.push_back(TChange{TChange::kDots, i, i + 1, 0, 0, nullptr, 0});
+        // Whole notes and rests are read from their shape, not their flags.
+        if (chunk.GetCode() >= 4 && Fits(played, wanted))
+            codes.push_back(TChange{TChange::kCode, i, i + 1, 0, 0, nullptr, chunk.GetCode() - 1});
+        if (chunk.GetCode() >= 3 && chunk.GetCode() < 8 && Fits(-played / 2, wanted))
+            codes.push_back(TChange{TChange::kCode, i, i + 1, 0, 0, nullptr, chunk.GetCode() + 1});
+    }
+}
+
+// The one change that fills the voice, the likeliest misreading first: a
+// tuplet number is missed or imagined more often than a dot, a dot more
+// often than a flag. Two changes of one kind that both fill it leave the
+// voice as read.
+const TChange* ChosenChange(const std::vector<std::vector<TChange>>& kinds)
+{
+    for (const std::vector<TChange>& changes : kinds) {
+        if (changes.size() == 1)
+            return &changes.front();
+        if (changes.size() > 1)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+void ApplyChange(CEditTransaction& transaction, const TVoice& voice, const TChange& change, int slot)
+{
+    CDurationChunk* first = voice.chunks[change.first];
+    switch (change.kind) {
+    case TChange::kNewTuplet: {
+        CDurationChunk* last = voice.chunks[change.end - 1];
+        CMeasure* begin = first->GetMeasure();
+        CMeasure* end = last->GetMeasure();
+        if (!begin || !end)
+            return;
+        if (CTupletChunkData* tuplet =
+                CTupletChunkData::Create(&transaction, *begin, first->GetVerticalEvent()->GetPosition() - 1, *end,
+                                         last->GetVerticalEvent()->GetPosition() + 1)) {
+            tuplet->SetVoiceEx(transaction, slot);
+            tuplet->SetRatioEx(transaction, change.actual, change.normal,
+                               CTupletChunkData::DefaultNumberText(change.normal, change.actual));
+        }
+        break;
+    }
+    case TChange::kDropTuplet:
+        change.tuplet->Remove(transaction);
+        break;
+    case TChange::kDots:
+        first->SetDots(transaction, change.value, false);
+        break;
+    case TChange::kCode:
+        first->SetDurationCode(transaction, change.value);
+        break;
+    }
+}
+
+// Whether the measure is one whose voices are to fill it: not an ossia, not
+// a repeat of the last measure, under a time signature, and not a pickup
+// (a short first or last measure).
+bool IsCheckedMeasure(const CMeasure& measure, bool outer)
+{
+    return !measure.IsOssia() && !measure.IsRepeatLast() && measure.GetSystemTimeSignature() != nullptr
+        && !(outer && measure.GetContentLength() < measure.GetMeasureLength());
+}
+
+} // namespace
+
+bool CSystemManager::ReconsiderMeasureRhythm(CEditTransaction& transaction, CMeasure& measure)
+{
+    const std::int64_t length = measure.GetMeasureLength();
+    const std::vector<TVoice> voices = MeasureVoices(measure);
+    std::int64_t longest = 0;
+    for (const TVoice& voice : voices)
+        if (!voice.chunks.empty() && !IsMeasureRestVoice(voice))
+            longest = std::max(longest, voice.end);
+    if (longest == 0 || Fits(longest, length))
+        return false;
+    bool changed = false;
+    for (std::size_t v = 0; v < voices.size(); ++v) {
+        const TVoice& voice = voices[v];
+        // A voice past the measure's end is too long; in a measure that
+        // falls short, the voices that end last are.
+        if (voice.chunks.empty() || IsMeasureRestVoice(voice) || voice.end < longest)
+            continue;
+        const std::int64_t wanted = length - voice.end;
+        std::vector<std::vector<TChange>> kinds(6);
+        NewTupletChanges(voice, wanted, kinds[0], kinds[2], kinds[3]);
+        DropTupletChanges(voice, wanted, kinds[1]);
+        ValueChanges(voice, wanted, kinds[4], kinds[5]);
+        if (const TChange* change = ChosenChange(kinds)) {
+            ApplyChange(transaction, voice, *change, static_cast<int>(v));
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void CSystemManager::ReconsiderMeasureRhythms(CEditTransaction& transaction)
+{
+    for (std::size_t k = 0; k < m_systems.size(); ++k) {
+        CSystem& system = *m_systems[k];
+        if (system.GetMultiRestCount() != 0)
+            continue;
+        const bool outer = k == 0 || k + 1 == m_systems.size();
+        for (std::size_t s = 0; s < m_staves.size(); ++s) {
+            CMeasure* measure = system.GetMeasure(s);
+            if (!measure || !IsCheckedMeasure(*measure, outer) || !ReconsiderMeasureRhythm(transaction, *measure))
+                continue;
+            if (CStaff* staff = measure->GetStaff())
+                staff->UpdateLongChunks();
+            measure->RecalcTimes(false);
+        }
+    }
+}
+
+} // namespace jx

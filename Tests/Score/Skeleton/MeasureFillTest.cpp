@@ -1,0 +1,120 @@
+// Recognized measures whose voice does not fill the time: the one change of
+// a weak reading that fills it is made, and nothing where none or several
+// would.
+#include "Items/CStemChunk.h"
+#include "Items/CTupletChunkData.h"
+#include "Support/TimingFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace jx {
+namespace {
+
+constexpr std::int32_t kWhole = kWholeNoteTime;
+
+class MeasureFillScore : public test::TimingFixture {
+public:
+    void TestBody() override {}
+    using ScoreEditSetup::Manager;
+    using TimingFixture::Measure;
+    using TimingFixture::Meter;
+
+    // The middle one of three measures (the outer ones may be pickups)
+    // holds the voice: per chunk its code, dots, and 'r' for a rest; a
+    // chunk marked 't' plays in a triplet with its marked neighbours.
+    struct TChunk {
+        int code, dots = 0;
+        char kind = 'n';
+    };
+    void Fill(std::size_t column, const std::vector<TChunk>& voice)
+    {
+        GrowTo(3);
+        std::vector<CDurationChunk*> triplet;
+        for (std::size_t i = 0; i < voice.size(); ++i) {
+            CVerticalEventChunk& event = Event(static_cast<std::int32_t>(i + 1) * 0x0C00, column);
+            CDurationChunk* chunk = voice[i].kind == 'r'
+                ? static_cast<CDurationChunk*>(&Rest(event, voice[i].code))
+                : CStemChunk::Insert(transaction, event, 0, voice[i].code);
+            if (voice[i].dots != 0)
+                chunk->SetParamRaw(durationParamDots, voice[i].dots);
+            if (voice[i].kind == 't')
+                triplet.push_back(chunk);
+        }
+        if (!triplet.empty()) {
+            CTupletChunkData* tuplet = CTupletChunkData::Create(
+                nullptr, Measure(column), triplet.front()->GetVerticalEvent()->GetPosition() - 1, Measure(column),
+                triplet.back()->GetVerticalEvent()->GetPosition() + 1);
+            tuplet->SetVoice(0);
+            tuplet->SetRatio(3, 2, "3");
+        }
+        Manager().GetStaff(0)->UpdateLongChunks();
+        Measure(column).RecalcTimes(false);
+    }
+    void Reconsider()
+    {
+        CEditTransaction direct(&document, nullptr, document.GetIdCounter());
+        Manager().ReconsiderMeasureRhythms(direct);
+    }
+    // The voice as code, dots and tuplet count per chunk, then its length
+    // in eighths (nested tuplets do not divide a whole note exactly).
+    std::string Voice(std::size_t column)
+    {
+        std::vector<CVerticalEventChunk*> events;
+        Measure(column).CollectEvents(events);
+        std::string text;
+        for (const CVerticalEventChunk* event : events)
+            if (const CDurationChunk* chunk = event->GetDurationVoice(0))
+                text += std::to_string(chunk->GetCode()) + std::string(chunk->GetDots(), '.')
+                    + std::string(chunk->GetTupletCount(), 't') + " ";
+        return text + std::to_string((Measure(column).GetContentLength() * 8 + kWhole / 2) / kWhole) + "/8";
+    }
+};
+
+TEST(MeasureFill, TheOneChangeThatFillsTheVoiceIsMade)
+{
+    // Codes: 3 half, 4 quarter, 5 eighth.
+    const struct {
+        const char* name;
+        int numerator, denominator;
+        std::vector<MeasureFillScore::TChunk> voice;
+        std::string expected;
+    } cases[] = {
+        {"a triplet's number missed over unbeamed notes", 2, 4, {{5}, {5}, {5}, {4}}, "5t 5t 5t 4 4/8"},
+        {"a triplet of quarters missed around a triplet of eighths", 2, 4,
+         {{4}, {5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {4}}, "4t 5tt 5tt 5tt 4t 4/8"},
+        {"a triplet read over plain notes", 2, 4, {{5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {5}}, "5 5 5 5 4/8"},
+        {"a dot missed", 3, 4, {{3}}, "3. 6/8"},
+        {"a flag read where there is none", 3, 4, {{3}, {5}}, "3 4 6/8"},
+        {"a dot read on a rest", 2, 4, {{4, 1, 'r'}, {4}}, "4 4 4/8"},
+        // What stays: a measure that fits, a voice that two dots would fill
+        // alike, and a whole-measure rest.
+        {"a full measure", 3, 4, {{4}, {4}, {4}}, "4 4 4 6/8"},
+        {"a dot on either quarter", 3, 4, {{4}, {4}, {5}}, "4 4 5 5/8"},
+        {"a measure rest", 3, 4, {{2, 0, 'r'}}, "2 6/8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeasureFillScore score;
+        score.Fill(1, c.voice);
+        score.Meter(0, c.numerator, c.denominator);
+        score.Manager().PropagateTimeSignatures();
+        score.Measure(1).RecalcTimes(false);
+        score.Reconsider();
+        EXPECT_EQ(score.Voice(1), c.expected);
+    }
+}
+
+TEST(MeasureFill, APickupIsLeftShort)
+{
+    MeasureFillScore score;
+    score.Fill(0, {{4}});
+    score.Meter(0, 3, 4);
+    score.Manager().PropagateTimeSignatures();
+    score.Measure(0).RecalcTimes(false);
+    score.Reconsider();
+    EXPECT_EQ(score.Voice(0), "4 2/8");
+}
+
+} // namespace
+} // namespace jx
