@@ -154,7 +154,8 @@ bool NestsTuplets(const std::vector<CDurationChunk*>& chunks, std::size_t first,
 // the notes its count stands in for. A run of one value that is one whole
 // beam is the engraver's usual group; a run over a tuplet (a triplet of
 // quarters with a triplet of eighths in one of its places) is a weaker
-// reading, and a run of one value under no beam the weakest.
+// reading, and a run of one value under no beam, or under beams of its
+// own that are not one (a sextuplet beamed in threes), the weakest.
 void NewTupletChanges(const TVoice& voice, std::int64_t wanted, std::vector<TChange>& beamed,
                       std::vector<TChange>& mixed, std::vector<TChange>& unbeamed)
 {
@@ -196,6 +197,34 @@ void NewTupletChanges(const TVoice& voice, std::int64_t wanted, std::vector<TCha
             }
         }
     }
+}
+
+// Every beamed group of three or six chords of one value in no tuplet,
+// each made a triplet or a sextuplet, when together, and two of them at
+// least, they fill the voice: a measure of triplets whose numbers were all
+// missed. Empty otherwise.
+std::vector<TChange> AllBeamedGroupChanges(const TVoice& voice, std::int64_t wanted)
+{
+    const std::vector<CDurationChunk*>& chunks = voice.chunks;
+    std::vector<TChange> groups;
+    std::int64_t change = 0;
+    for (std::size_t first = 0; first < chunks.size();) {
+        const IMemberSpanData* beam = BeamOfChunk(chunks[first]);
+        std::size_t end = first + 1;
+        if (beam && beam->GetFirstMember() == chunks[first])
+            while (end < chunks.size() && beam->GetLastMember() != chunks[end - 1])
+                ++end;
+        const std::size_t n = end - first;
+        if ((n == 3 || n == 6) && IsWholeBeam(chunks, first, end) && OneValue(chunks, first, end)) {
+            const int normal = n == 3 ? 2 : 4;
+            groups.push_back(TChange{TChange::kNewTuplet, first, end, static_cast<int>(n), normal});
+            change -= static_cast<std::int64_t>(n - static_cast<std::size_t>(normal)) * chunks[first]->GetDuration(true);
+        }
+        first = end;
+    }
+    if (groups.size() < 2 || !Fits(change, wanted))
+        groups.clear();
+    return groups;
 }
 
 // Tuplets of the voice that lie wholly in it, dropped: their members take
@@ -244,6 +273,20 @@ void ValueChanges(const TVoice& voice, std::int64_t wanted, std::vector<TChange>
         if (chunk.GetCode() >= 3 && chunk.GetCode() < 8 && Fits(-played / 2, wanted))
             codes.push_back(TChange{TChange::kCode, i, i + 1, 0, 0, nullptr, chunk.GetCode() + 1});
     }
+    // Of several notes a dot would fill the voice with, the one followed
+    // by a note of half its value in its beam is the dotted rhythm's first
+    // (a dotted eighth and its sixteenth).
+    std::vector<TChange> dotted;
+    for (const TChange& change : dots) {
+        const std::size_t next = change.first + 1;
+        const CDurationChunk& chunk = *voice.chunks[change.first];
+        if (change.value == 1 && next < voice.chunks.size() && voice.chunks[next]->GetCode() == chunk.GetCode() + 1
+            && voice.chunks[next]->GetDots() == 0 && BeamOfChunk(&chunk) != nullptr
+            && BeamOfChunk(&chunk) == BeamOfChunk(voice.chunks[next]))
+            dotted.push_back(change);
+    }
+    if (dots.size() > 1 && dotted.size() == 1)
+        dots = dotted;
 }
 
 // The one change that fills the voice, the likeliest misreading first: a
@@ -325,10 +368,15 @@ bool CSystemManager::ReconsiderMeasureRhythm(CEditTransaction& transaction, CMea
         NewTupletChanges(voice, wanted, kinds[0], kinds[2], kinds[3]);
         DropTupletChanges(voice, wanted, kinds[1]);
         ValueChanges(voice, wanted, kinds[4], kinds[5]);
-        if (const TChange* change = ChosenChange(kinds)) {
+        // Several beamed groups missing their numbers come before the
+        // weaker readings of a single run.
+        const std::vector<TChange> groups = kinds[0].empty() ? AllBeamedGroupChanges(voice, wanted) : std::vector<TChange>{};
+        const TChange* change = groups.empty() ? ChosenChange(kinds) : nullptr;
+        for (const TChange& group : groups)
+            ApplyChange(transaction, voice, group, static_cast<int>(v));
+        if (change)
             ApplyChange(transaction, voice, *change, static_cast<int>(v));
-            changed = true;
-        }
+        changed = changed || !groups.empty() || change != nullptr;
     }
     return changed;
 }

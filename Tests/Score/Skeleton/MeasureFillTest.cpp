@@ -1,6 +1,7 @@
 // Recognized measures whose voice does not fill the time: the one change of
 // a weak reading that fills it is made, and nothing where none or several
 // would.
+#include "Items/CBeamChunkData.h"
 #include "Items/CStemChunk.h"
 #include "Items/CTupletChunkData.h"
 #include "Support/TimingFixture.h"
@@ -22,7 +23,8 @@ public:
 
     // The middle one of three measures (the outer ones may be pickups)
     // holds the voice: per chunk its code, dots, and 'r' for a rest; a
-    // chunk marked 't' plays in a triplet with its marked neighbours.
+    // chunk marked 't' plays in a triplet with its marked neighbours, one
+    // marked 'b' (or 'c') under a beam with them.
     struct TChunk {
         int code, dots = 0;
         char kind = 'n';
@@ -30,7 +32,7 @@ public:
     void Fill(std::size_t column, const std::vector<TChunk>& voice)
     {
         GrowTo(3);
-        std::vector<CDurationChunk*> triplet;
+        std::vector<CDurationChunk*> triplet, beamed, second;
         for (std::size_t i = 0; i < voice.size(); ++i) {
             CVerticalEventChunk& event = Event(static_cast<std::int32_t>(i + 1) * 0x0C00, column);
             CDurationChunk* chunk = voice[i].kind == 'r'
@@ -40,7 +42,17 @@ public:
                 chunk->SetParamRaw(durationParamDots, voice[i].dots);
             if (voice[i].kind == 't')
                 triplet.push_back(chunk);
+            if (voice[i].kind == 'b')
+                beamed.push_back(chunk);
+            if (voice[i].kind == 'c')
+                second.push_back(chunk);
         }
+        for (const auto* group : {&beamed, &second})
+            if (!group->empty()) {
+                CBeamChunkData* beam = CBeamChunkData::Create(nullptr, *Manager().GetStaff(0));
+                for (CDurationChunk* chunk : *group)
+                    beam->AddMember(nullptr, *chunk);
+            }
         if (!triplet.empty()) {
             CTupletChunkData* tuplet = CTupletChunkData::Create(
                 nullptr, Measure(column), triplet.front()->GetVerticalEvent()->GetPosition() - 1, Measure(column),
@@ -56,7 +68,7 @@ public:
         CEditTransaction direct(&document, nullptr, document.GetIdCounter());
         Manager().ReconsiderMeasureRhythms(direct);
     }
-    // The voice as code, dots and tuplet count per chunk, then its length
+    // The voice as code, dots and tuplets' counts per chunk, then its length
     // in eighths (nested tuplets do not divide a whole note exactly).
     std::string Voice(std::size_t column)
     {
@@ -65,8 +77,12 @@ public:
         std::string text;
         for (const CVerticalEventChunk* event : events)
             if (const CDurationChunk* chunk = event->GetDurationVoice(0))
-                text += std::to_string(chunk->GetCode()) + std::string(chunk->GetDots(), '.')
-                    + std::string(chunk->GetTupletCount(), 't') + " ";
+            {
+                text += std::to_string(chunk->GetCode()) + std::string(chunk->GetDots(), '.');
+                for (std::size_t t = 0; t < chunk->GetTupletCount(); ++t)
+                    text += "t" + std::to_string(chunk->GetTuplet(t)->GetActual());
+                text += " ";
+            }
         return text + std::to_string((Measure(column).GetContentLength() * 8 + kWhole / 2) / kWhole) + "/8";
     }
 };
@@ -80,13 +96,16 @@ TEST(MeasureFill, TheOneChangeThatFillsTheVoiceIsMade)
         std::vector<MeasureFillScore::TChunk> voice;
         std::string expected;
     } cases[] = {
-        {"a triplet's number missed over unbeamed notes", 2, 4, {{5}, {5}, {5}, {4}}, "5t 5t 5t 4 4/8"},
+        {"a triplet's number missed over unbeamed notes", 2, 4, {{5}, {5}, {5}, {4}}, "5t3 5t3 5t3 4 4/8"},
         {"a triplet of quarters missed around a triplet of eighths", 2, 4,
-         {{4}, {5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {4}}, "4t 5tt 5tt 5tt 4t 4/8"},
+         {{4}, {5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {4}}, "4t3 5t3t3 5t3t3 5t3t3 4t3 4/8"},
         {"a triplet read over plain notes", 2, 4, {{5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {5}}, "5 5 5 5 4/8"},
         {"a dot missed", 3, 4, {{3}}, "3. 6/8"},
         {"a flag read where there is none", 3, 4, {{3}, {5}}, "3 4 6/8"},
         {"a dot read on a rest", 2, 4, {{4, 1, 'r'}, {4}}, "4 4 4/8"},
+        {"two triplets' numbers missed", 2, 4, {{5, 0, 'b'}, {5, 0, 'b'}, {5, 0, 'b'}, {5, 0, 'c'}, {5, 0, 'c'}, {5, 0, 'c'}},
+         "5t3 5t3 5t3 5t3 5t3 5t3 4/8"},
+        {"a dot missed before its sixteenth", 3, 8, {{5}, {5, 0, 'b'}, {6, 0, 'b'}}, "5 5. 6 3/8"},
         // What stays: a measure that fits, a voice that two dots would fill
         // alike, and a whole-measure rest.
         {"a full measure", 3, 4, {{4}, {4}, {4}}, "4 4 4 6/8"},
