@@ -336,11 +336,13 @@ void ApplyChange(CEditTransaction& transaction, const TVoice& voice, const TChan
 }
 
 // Whether the measure is one whose voices are to fill it: not an ossia, not
-// a repeat of the last measure, under a time signature, and not a pickup
-// (a short first or last measure).
-bool IsCheckedMeasure(const CMeasure& measure, bool outer)
+// a repeat of the last measure, under a time signature its column plays by
+// (a column marked to play as written is irregular), and not a pickup (a
+// short first or last measure).
+bool IsCheckedMeasure(const CSystem& column, const CMeasure& measure, bool outer)
 {
     return !measure.IsOssia() && !measure.IsRepeatLast() && measure.GetSystemTimeSignature() != nullptr
+        && column.UsesMeterForPlayback()
         && !(outer && measure.GetContentLength() < measure.GetMeasureLength());
 }
 
@@ -390,7 +392,7 @@ void CSystemManager::ReconsiderMeasureRhythms(CEditTransaction& transaction)
         const bool outer = k == 0 || k + 1 == m_systems.size();
         for (std::size_t s = 0; s < m_staves.size(); ++s) {
             CMeasure* measure = system.GetMeasure(s);
-            if (!measure || !IsCheckedMeasure(*measure, outer) || !ReconsiderMeasureRhythm(transaction, *measure))
+            if (!measure || !IsCheckedMeasure(system, *measure, outer) || !ReconsiderMeasureRhythm(transaction, *measure))
                 continue;
             if (CStaff* staff = measure->GetStaff())
                 staff->UpdateLongChunks();

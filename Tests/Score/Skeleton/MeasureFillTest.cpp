@@ -19,6 +19,7 @@ public:
     void TestBody() override {}
     using ScoreEditSetup::Manager;
     using TimingFixture::Measure;
+    using ScoreEditSetup::System;
     using TimingFixture::Meter;
 
     // The middle one of three measures (the outer ones may be pickups)
@@ -124,15 +125,25 @@ TEST(MeasureFill, TheOneChangeThatFillsTheVoiceIsMade)
     }
 }
 
-TEST(MeasureFill, APickupIsLeftShort)
+TEST(MeasureFill, APickupAndAnIrregularMeasureAreLeftShort)
 {
-    MeasureFillScore score;
-    score.Fill(0, {{4}});
-    score.Meter(0, 3, 4);
-    score.Manager().PropagateTimeSignatures();
-    score.Measure(0).RecalcTimes(false);
-    score.Reconsider();
-    EXPECT_EQ(score.Voice(0), "4 2/8");
+    MeasureFillScore pickup;
+    pickup.Fill(0, {{4}});
+    pickup.Meter(0, 3, 4);
+    pickup.Manager().PropagateTimeSignatures();
+    pickup.Measure(0).RecalcTimes(false);
+    pickup.Reconsider();
+    EXPECT_EQ(pickup.Voice(0), "4 2/8");
+
+    // A column marked to play as written, not by its meter.
+    MeasureFillScore irregular;
+    irregular.Fill(1, {{3}});
+    irregular.Meter(0, 3, 4);
+    irregular.Manager().PropagateTimeSignatures();
+    irregular.System(1).SetParam(systemParamMeterPlayback, 0);
+    irregular.Measure(1).RecalcTimes(false);
+    irregular.Reconsider();
+    EXPECT_EQ(irregular.Voice(1), "3 4/8");
 }
 
 } // namespace
