@@ -71,9 +71,10 @@ bool Fits(std::int64_t change, std::int64_t wanted)
 }
 
 // One way of changing a voice: a new tuplet over chunks [first, end), a
-// tuplet dropped, or a chunk's dots or code changed.
+// tuplet dropped or moved to [first, end) of its members, or a chunk's dots
+// or code changed.
 struct TChange {
-    enum { kNewTuplet, kDropTuplet, kDots, kCode } kind;
+    enum { kNewTuplet, kDropTuplet, kShrinkTuplet, kDots, kCode } kind;
     std::size_t first = 0, end = 0;
     int actual = 0, normal = 0;
     CTupletChunkData* tuplet = nullptr;
@@ -227,10 +228,55 @@ std::vector<TChange> AllBeamedGroupChanges(const TVoice& voice, std::int64_t wan
     return groups;
 }
 
+// The places of a tuplet: its members, a tuplet nested in it counting as
+// one place.
+int TupletPlaces(const CTupletChunkData& tuplet)
+{
+    int places = 0;
+    const CTupletChunkData* inner = nullptr;
+    for (const CDurationChunk* member : tuplet.GetDurations()) {
+        // Tuplets are listed outermost first: the last is the one nested deepest.
+        const CTupletChunkData* own =
+            member->GetTupletCount() != 0 ? member->GetTuplet(member->GetTupletCount() - 1) : nullptr;
+        if (own == &tuplet)
+            own = nullptr;
+        if (own == nullptr || own != inner)
+            ++places;
+        inner = own;
+    }
+    return places;
+}
+
+// A tuplet over more places than its number, none of them nested, kept
+// over as many of its members as its number only: the members left out
+// take their written values again.
+void ShrinkTupletChanges(const TVoice& voice, CTupletChunkData& tuplet, std::int64_t wanted,
+                         std::vector<TChange>& changes)
+{
+    const std::vector<CDurationChunk*>& members = tuplet.GetDurations();
+    const auto first = std::find(voice.chunks.begin(), voice.chunks.end(), members.front());
+    if (first == voice.chunks.end() || voice.chunks.end() - first < static_cast<std::ptrdiff_t>(members.size())
+        || !std::equal(members.begin(), members.end(), first))
+        return;
+    const auto n = static_cast<std::size_t>(tuplet.GetActual());
+    const std::size_t start = static_cast<std::size_t>(first - voice.chunks.begin());
+    for (std::size_t k = 0; k + n <= members.size(); ++k) {
+        std::int64_t freed = 0;
+        for (std::size_t i = 0; i < members.size(); ++i)
+            if (i < k || i >= k + n)
+                freed += members[i]->GetDuration(true);
+        const std::int64_t change = freed * tuplet.GetActual() / tuplet.GetNormal() - freed;
+        if (Fits(change, wanted))
+            changes.push_back(TChange{TChange::kShrinkTuplet, start + k, start + k + n, tuplet.GetActual(),
+                                      tuplet.GetNormal(), &tuplet});
+    }
+}
+
 // Tuplets of the voice that lie wholly in it, dropped: their members take
 // their written values again.
 void DropTupletChanges(const TVoice& voice, std::int64_t wanted, std::vector<TChange>& changes)
 {
+    std::vector<TChange> misplaced;
     std::vector<CTupletChunkData*> seen;
     for (const CDurationChunk* chunk : voice.chunks)
         for (std::size_t t = 0; t < chunk->GetTupletCount(); ++t)
@@ -252,9 +298,21 @@ void DropTupletChanges(const TVoice& voice, std::int64_t wanted, std::vector<TCh
             || !inVoice(tuplet->GetLastDuration()))
             continue;
         const std::int64_t change = played * tuplet->GetActual() / tuplet->GetNormal() - played;
-        if (Fits(change, wanted))
-            changes.push_back(TChange{TChange::kDropTuplet, 0, 0, 0, 0, tuplet});
+        const int places = TupletPlaces(*tuplet);
+        if (places > tuplet->GetActual() && static_cast<std::int64_t>(places) == members)
+            ShrinkTupletChanges(voice, *tuplet, wanted, misplaced);
+        if (!Fits(change, wanted))
+            continue;
+        changes.push_back(TChange{TChange::kDropTuplet, 0, 0, 0, 0, tuplet});
+        if (places != tuplet->GetActual())
+            misplaced.push_back(changes.back());
     }
+    // Of several tuplets whose dropping fills the voice, the one with more
+    // or fewer places than its number (a three over four chords) is the
+    // number given to the wrong group; so is a tuplet whose number fits
+    // the voice over part of its members.
+    if (changes.size() != 1 && misplaced.size() == 1)
+        changes = misplaced;
 }
 
 // A dot added or dropped, a flag or beam line added or dropped.
@@ -325,6 +383,11 @@ void ApplyChange(CEditTransaction& transaction, const TVoice& voice, const TChan
     }
     case TChange::kDropTuplet:
         change.tuplet->Remove(transaction);
+        break;
+    case TChange::kShrinkTuplet:
+        change.tuplet->Remove(transaction);
+        ApplyChange(transaction, voice, TChange{TChange::kNewTuplet, change.first, change.end, change.actual, change.normal},
+                    slot);
         break;
     case TChange::kDots:
         first->SetDots(transaction, change.value, false);

@@ -24,8 +24,8 @@ public:
 
     // The middle one of three measures (the outer ones may be pickups)
     // holds the voice: per chunk its code, dots, and 'r' for a rest; a
-    // chunk marked 't' plays in a triplet with its marked neighbours, one
-    // marked 'b' (or 'c') under a beam with them.
+    // chunk marked 't' (or 'u') plays in a triplet with its marked
+    // neighbours, one marked 'b' (or 'c') under a beam with them.
     struct TChunk {
         int code, dots = 0;
         char kind = 'n';
@@ -33,7 +33,7 @@ public:
     void Fill(std::size_t column, const std::vector<TChunk>& voice)
     {
         GrowTo(3);
-        std::vector<CDurationChunk*> triplet, beamed, second;
+        std::vector<CDurationChunk*> triplet, other, beamed, second;
         for (std::size_t i = 0; i < voice.size(); ++i) {
             CVerticalEventChunk& event = Event(static_cast<std::int32_t>(i + 1) * 0x0C00, column);
             CDurationChunk* chunk = voice[i].kind == 'r'
@@ -43,6 +43,8 @@ public:
                 chunk->SetParamRaw(durationParamDots, voice[i].dots);
             if (voice[i].kind == 't')
                 triplet.push_back(chunk);
+            if (voice[i].kind == 'u')
+                other.push_back(chunk);
             if (voice[i].kind == 'b')
                 beamed.push_back(chunk);
             if (voice[i].kind == 'c')
@@ -54,13 +56,14 @@ public:
                 for (CDurationChunk* chunk : *group)
                     beam->AddMember(nullptr, *chunk);
             }
-        if (!triplet.empty()) {
-            CTupletChunkData* tuplet = CTupletChunkData::Create(
-                nullptr, Measure(column), triplet.front()->GetVerticalEvent()->GetPosition() - 1, Measure(column),
-                triplet.back()->GetVerticalEvent()->GetPosition() + 1);
-            tuplet->SetVoice(0);
-            tuplet->SetRatio(3, 2, "3");
-        }
+        for (const auto* group : {&triplet, &other})
+            if (!group->empty()) {
+                CTupletChunkData* tuplet = CTupletChunkData::Create(
+                    nullptr, Measure(column), group->front()->GetVerticalEvent()->GetPosition() - 1, Measure(column),
+                    group->back()->GetVerticalEvent()->GetPosition() + 1);
+                tuplet->SetVoice(0);
+                tuplet->SetRatio(3, 2, "3");
+            }
         Manager().GetStaff(0)->UpdateLongChunks();
         Measure(column).RecalcTimes(false);
     }
@@ -101,6 +104,13 @@ TEST(MeasureFill, TheOneChangeThatFillsTheVoiceIsMade)
         {"a triplet of quarters missed around a triplet of eighths", 2, 4,
          {{4}, {5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {4}}, "4t3 5t3t3 5t3t3 5t3t3 4t3 4/8"},
         {"a triplet read over plain notes", 2, 4, {{5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {5}}, "5 5 5 5 4/8"},
+        // Either triplet dropped fills the measure; the three over four
+        // chords is the number given to the wrong group.
+        {"a triplet's number over a chord too many", 2, 4, {{4, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}},
+         "4 5t3 5t3 5t3 4/8"},
+        {"a triplet's number over the wrong group", 5, 4,
+         {{4, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {4, 0, 't'}, {4, 0, 'u'}, {4, 0, 'u'}, {4, 0, 'u'}},
+         "4 5 5 4 4t3 4t3 4t3 10/8"},
         {"a dot missed", 3, 4, {{3}}, "3. 6/8"},
         {"a flag read where there is none", 3, 4, {{3}, {5}}, "3 4 6/8"},
         {"a dot read on a rest", 2, 4, {{4, 1, 'r'}, {4}}, "4 4 4/8"},
