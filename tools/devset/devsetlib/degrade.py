@@ -37,8 +37,16 @@ def _noise_and_specks(img, rng, noise, specks, radius):
     return np.clip(a, 0, 255)
 
 
-def degrade_page(grey, rng, dpi):
-    """Returns (grey, bilevel, parameters)."""
+# The thinnest stave lines a wide set's skewed scan keeps, mean rows
+# across a line: a thinner cut that would leave less lifts its threshold.
+KEPT_LINES = 1.0
+
+
+def degrade_page(grey, rng, dpi, truth=None):
+    """Returns (grey, bilevel, parameters). With the page's truth, a thinner
+    cut is lifted where it would leave the stave lines thinner than
+    KEPT_LINES (measured on the page blurred but not turned or noisy):
+    below that the lines are gone, not scanned thin."""
     scale = dpi / 300.0
     p = {
         "skew": round(rng.uniform(-1.0, 1.0), 3),
@@ -61,6 +69,12 @@ def degrade_page(grey, rng, dpi):
     ramp = np.linspace(-1.0, 1.0, w, dtype=np.float32)[None, :] * p["threshold_tilt"]
     ramp = ramp + np.linspace(-0.5, 0.5, h, dtype=np.float32)[:, None] * p["threshold_tilt"] / 2
     cut = {"thicker": 190.0, "thinner": 90.0, "same": 140.0}[p["stroke"]]
+    if truth is not None and p["stroke"] == "thinner":
+        flat = np.asarray(grey.filter(ImageFilter.GaussianBlur(p["blur"])) if p["blur"] > 0 else grey,
+                          dtype=np.float32)
+        while cut < 140.0 and _line_thickness(flat < cut, truth) < KEPT_LINES:
+            cut += 10.0
+        p["cut"] = cut
     bw = a >= cut + ramp
     grey_out = Image.fromarray(a.astype(np.uint8), "L")
     bw_out = Image.fromarray(bw).convert("1")
@@ -220,7 +234,7 @@ def move_truth(truth, angle):
 
 def _degrade_one(task):
     """Degrades one page of a set; False when the set lacks it at dpi."""
-    src, out, seed, dpi, i, entry, thin, uneven, broken, keep_grey = task
+    src, out, seed, dpi, i, entry, thin, uneven, broken, keep_grey, keep_lines = task
     base = "%s-p%d-%d" % (entry["score"], entry["page"], dpi)
     grey_path = os.path.join(src, base + "-grey.tif")
     if not os.path.exists(grey_path):
@@ -236,7 +250,7 @@ def _degrade_one(task):
     elif thin or broken:
         grey, bw, params = thin_page(Image.open(grey_path).convert("L"), rng, dpi, truth, broken)
     else:
-        grey, bw, params = degrade_page(Image.open(grey_path).convert("L"), rng, dpi)
+        grey, bw, params = degrade_page(Image.open(grey_path).convert("L"), rng, dpi, truth if keep_lines else None)
         truth = move_truth(truth, params["skew"])
     truth["degradation"] = params
     with open(os.path.join(out, base + ".json"), "w") as f:
@@ -248,13 +262,15 @@ def _degrade_one(task):
     return True
 
 
-def degrade_set(src, out, seed, dpi, thin=False, uneven=False, broken=False, jobs=1, keep_grey=True):
+def degrade_set(src, out, seed, dpi, thin=False, uneven=False, broken=False, jobs=1, keep_grey=True,
+                keep_lines=False):
     """Degrades every page of a set at dpi; keep_grey=False leaves out the
-    grey copies of scans that are read as 1-bit pages."""
+    grey copies of scans that are read as 1-bit pages; keep_lines keeps a
+    thinner cut from wiping out the stave lines (degrade_page)."""
     with open(os.path.join(src, "manifest.json")) as f:
         manifest = json.load(f)
     os.makedirs(out, exist_ok=True)
-    tasks = [(src, out, seed, dpi, i, entry, thin, uneven, broken, keep_grey)
+    tasks = [(src, out, seed, dpi, i, entry, thin, uneven, broken, keep_grey, keep_lines)
              for i, entry in enumerate(manifest["pages"])]
     if jobs > 1:
         with ProcessPoolExecutor(max_workers=jobs) as pool:

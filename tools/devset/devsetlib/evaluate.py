@@ -24,6 +24,8 @@ SUBSET = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))
 SUBSET_VARIANTS = ((300, False, []), (150, False, ["--dpi", "150"]), (600, False, ["--dpi", "600"]),
                    (300, True, ["--degrade", "1"]))
 CATEGORIES = tuple(scorer.CATEGORIES)
+# The longest a run of the tool may take per page before it counts as hung.
+RUN_SECONDS = 300
 # The located kinds whose precision is given: the symbols, the stems, the
 # heads and the flags.
 PRECISION_KINDS = tuple(scorer.LOCATED_SYMBOLS) + ("stem", "head", "flag")
@@ -114,7 +116,12 @@ def _run_tool(tool, variant, pages, work, index, options=()):
     for option in options:
         command += ["--option", option]
     start = time.monotonic()
-    result = subprocess.run(command, capture_output=True, text=True)
+    try:
+        result = subprocess.run(command, capture_output=True, text=True, timeout=RUN_SECONDS * len(pages))
+    except subprocess.TimeoutExpired:
+        # A run that hangs reads nothing, and says so.
+        result = subprocess.CompletedProcess(command, -1, "", "no answer after %d s on %s"
+                                             % (RUN_SECONDS * len(pages), ", ".join(p.name for p in pages)))
     seconds = (time.monotonic() - start) / len(pages)
     read = {}
     if result.returncode == 0:
@@ -180,6 +187,8 @@ def _figures(truth_pages, read_pages):
     figures["staves"] = v["staves_in_place"] / v["staves_truth"] if v["staves_truth"] else 1.0
     if v["staves_found"]:
         figures["stave_precision"] = v["staves_in_place"] / v["staves_found"]
+    if v["staves_left_checked"]:
+        figures["stave_left"] = v["staves_left_right"] / v["staves_left_checked"]
     if "first_signatures" in v:
         figures["first_signatures"] = v["first_signatures"]
     figures["stave_count"] = (sum(1 for p in truth_pages if len(read_pages.get(p, {}).get("staves", []))

@@ -467,7 +467,8 @@ def score(truth_pages, recognized_pages):
     if signatures:
         rep.values["first_signatures"] = sum(signatures) / len(signatures)
         rep.lines.append("first system's clef, key and time right on %d of %d pages" % (sum(signatures), len(signatures)))
-    for key in ("staves_truth", "staves_found", "staves_in_place", "barlines_truth", "barlines_right"):
+    for key in ("staves_truth", "staves_found", "staves_in_place", "barlines_truth", "barlines_right",
+                "staves_left_checked", "staves_left_right"):
         rep.values[key] = 0
     located = Counter(), Counter(), Counter(), Counter()
     for page in sorted(truth_pages):
@@ -888,6 +889,14 @@ def _stave_checks(rep, page, truth, rec):
             if len(rs.get("lines", [])) == len(ts["lines"]) and all(
                     abs(a - b) <= tol for a, b in zip(ts["lines"], rs["lines"])):
                 ok += 1
+                # Its left end where its lines start, within a staff space.
+                if "left" in rs and "left" in ts:
+                    rep.values["staves_left_checked"] += 1
+                    if abs(rs["left"] - ts["left"]) <= ts.get("spacing", 0):
+                        rep.values["staves_left_right"] += 1
+                    else:
+                        rep.errors.append("stave left end: page %s stave %d at %s read at %s"
+                                          % (page, i + 1, ts["left"], rs["left"]))
             else:
                 rep.errors.append("stave lines off: page %s stave %d %s read as %s"
                                   % (page, i + 1, ts["lines"], rs.get("lines")))

@@ -11,8 +11,7 @@ of one resolution (skewed: turned, blurred, noisy, thresholded; broken:
 import json
 import os
 
-from .degrade import degrade_set
-from .generate import HERE, generate
+HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 DPIS = (150, 200, 300, 400)
 SCANS = ("skewed", "broken", "uneven")
@@ -27,6 +26,9 @@ def wide_plan(path=None):
 def build(out, jobs, pages=None):
     """Generates and scans both splits; pages overrides the page counts of
     split.json (for a quick look)."""
+    # The image packages only here: evaluating needs the standard library alone.
+    from .degrade import degrade_set
+    from .generate import generate
     plan = wide_plan()
     made = {}
     for part in ("train", "eval"):
@@ -37,7 +39,8 @@ def build(out, jobs, pages=None):
             for scan in SCANS:
                 # Each scan kind and resolution draws from a seed of its own.
                 degrade_set(clean, os.path.join(out, part, "%s-%d" % (scan, dpi)), seed * 100 + k * 10 + SCANS.index(scan),
-                            dpi, uneven=scan == "uneven", broken=scan == "broken", jobs=jobs, keep_grey=False)
+                            dpi, uneven=scan == "uneven", broken=scan == "broken", jobs=jobs, keep_grey=False,
+                            keep_lines=True)
         made[part] = count
     return made
 
@@ -66,7 +69,7 @@ def row_keys(part, dpi, state):
 
 
 # The side-by-side table: heading and figure.
-COMPARED = (("F1", "f1"), ("F1-", "f1_no_onset"), ("stvR", "staves"), ("stvP", "stave_precision"),
+COMPARED = (("F1", "f1"), ("F1-", "f1_no_onset"), ("stvR", "staves"), ("stvP", "stave_precision"), ("stvL", "stave_left"),
             ("barR", "located_barline"), ("barP", "located_precision_barline"), ("bars", "barlines"),
             ("sig1", "first_signatures"), ("B-knd", "barline_kinds"), ("clef", "recall_clef"),
             ("key", "recall_key"), ("time", "recall_time"), ("s/pg", "seconds"))
