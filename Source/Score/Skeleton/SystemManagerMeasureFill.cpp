@@ -1,8 +1,11 @@
 // Recognized measures whose voices do not add up to their time: one
-// misread value (a tuplet number missed or read where there is none, a dot
-// or a flag lost or added) moves every later onset of its voice, so the
-// weakest readings are reconsidered before the measure is kept. A reading
-// changes only where one change, and no other of its kind, fills the voice.
+// misread tuplet (a number missed, read where there is none or over the
+// wrong notes) moves every later onset of its voice, so the tuplets are
+// reconsidered before the measure is kept. A reading changes only where
+// one change, and no other of its kind, fills the voice. Dots and flags
+// are left as read: a measure short or long by a dot's or a flag's value
+// has the value wrong in another note as often, and changing the one that
+// fits moved more notes than it mended on coarse pages.
 #include "Skeleton/CSystemManager.h"
 
 #include "Items/BeamGroupRuns.h"
@@ -10,6 +13,7 @@
 #include "Items/CRestChunk.h"
 #include "Items/CTupletChunkData.h"
 #include "Items/CVerticalEventChunk.h"
+#include "Options/IPropertiesOwner.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
@@ -70,15 +74,13 @@ bool Fits(std::int64_t change, std::int64_t wanted)
     return std::abs(change - wanted) <= kFillTolerance;
 }
 
-// One way of changing a voice: a new tuplet over chunks [first, end), a
-// tuplet dropped or moved to [first, end) of its members, or a chunk's dots
-// or code changed.
+// One way of changing a voice: a new tuplet over chunks [first, end), or a
+// tuplet dropped or moved to [first, end) of its members.
 struct TChange {
-    enum { kNewTuplet, kDropTuplet, kShrinkTuplet, kDots, kCode } kind;
+    enum { kNewTuplet, kDropTuplet, kShrinkTuplet } kind;
     std::size_t first = 0, end = 0;
     int actual = 0, normal = 0;
     CTupletChunkData* tuplet = nullptr;
-    int value = 0;
 };
 
 // Whether every span of the range (the beams of its chords, the tuplets
@@ -315,42 +317,8 @@ void DropTupletChanges(const TVoice& voice, std::int64_t wanted, std::vector<TCh
         changes = misplaced;
 }
 
-// A dot added or dropped, a flag or beam line added or dropped.
-void ValueChanges(const TVoice& voice, std::int64_t wanted, std::vector<TChange>& dots, std::vector<TChange>& codes)
-{
-    for (std::size_t i = 0; i < voice.chunks.size(); ++i) {
-        const CDurationChunk& chunk = *voice.chunks[i];
-        const std::int64_t played = chunk.GetDuration(true);
-        if (chunk.GetDots() == 0 && Fits(played / 2, wanted))
-            dots.push_back(TChange{TChange::kDots, i, i + 1, 0, 0, nullptr, 1});
-        if (chunk.GetDots() == 1 && Fits(-played / 3, wanted))
-            dots.push_back(TChange{TChange::kDots, i, i + 1, 0, 0, nullptr, 0});
-        // Whole notes and rests are read from their shape, not their flags.
-        if (chunk.GetCode() >= 4 && Fits(played, wanted))
-            codes.push_back(TChange{TChange::kCode, i, i + 1, 0, 0, nullptr, chunk.GetCode() - 1});
-        if (chunk.GetCode() >= 3 && chunk.GetCode() < 8 && Fits(-played / 2, wanted))
-            codes.push_back(TChange{TChange::kCode, i, i + 1, 0, 0, nullptr, chunk.GetCode() + 1});
-    }
-    // Of several notes a dot would fill the voice with, the one followed
-    // by a note of half its value in its beam is the dotted rhythm's first
-    // (a dotted eighth and its sixteenth).
-    std::vector<TChange> dotted;
-    for (const TChange& change : dots) {
-        const std::size_t next = change.first + 1;
-        const CDurationChunk& chunk = *voice.chunks[change.first];
-        if (change.value == 1 && next < voice.chunks.size() && voice.chunks[next]->GetCode() == chunk.GetCode() + 1
-            && voice.chunks[next]->GetDots() == 0 && BeamOfChunk(&chunk) != nullptr
-            && BeamOfChunk(&chunk) == BeamOfChunk(voice.chunks[next]))
-            dotted.push_back(change);
-    }
-    if (dots.size() > 1 && dotted.size() == 1)
-        dots = dotted;
-}
-
-// The one change that fills the voice, the likeliest misreading first: a
-// tuplet number is missed or imagined more often than a dot, a dot more
-// often than a flag. Two changes of one kind that both fill it leave the
-// voice as read.
+// The one change that fills the voice, the likeliest misreading first. Two
+// changes of one kind that both fill it leave the voice as read.
 const TChange* ChosenChange(const std::vector<std::vector<TChange>>& kinds)
 {
     for (const std::vector<TChange>& changes : kinds) {
@@ -389,12 +357,6 @@ void ApplyChange(CEditTransaction& transaction, const TVoice& voice, const TChan
         ApplyChange(transaction, voice, TChange{TChange::kNewTuplet, change.first, change.end, change.actual, change.normal},
                     slot);
         break;
-    case TChange::kDots:
-        first->SetDots(transaction, change.value, false);
-        break;
-    case TChange::kCode:
-        first->SetDurationCode(transaction, change.value);
-        break;
     }
 }
 
@@ -411,7 +373,7 @@ bool IsCheckedMeasure(const CSystem& column, const CMeasure& measure, bool outer
 
 } // namespace
 
-bool CSystemManager::ReconsiderMeasureRhythm(CEditTransaction& transaction, CMeasure& measure)
+bool CSystemManager::ReconsiderMeasureRhythm(CEditTransaction& transaction, CMeasure& measure, int largestTuplet)
 {
     const std::int64_t length = measure.GetMeasureLength();
     const std::vector<TVoice> voices = MeasureVoices(measure);
@@ -429,14 +391,20 @@ bool CSystemManager::ReconsiderMeasureRhythm(CEditTransaction& transaction, CMea
         if (voice.chunks.empty() || IsMeasureRestVoice(voice) || voice.end < longest)
             continue;
         const std::int64_t wanted = length - voice.end;
-        std::vector<std::vector<TChange>> kinds(6);
+        std::vector<std::vector<TChange>> kinds(4);
         NewTupletChanges(voice, wanted, kinds[0], kinds[2], kinds[3]);
         DropTupletChanges(voice, wanted, kinds[1]);
-        ValueChanges(voice, wanted, kinds[4], kinds[5]);
         // Several beamed groups missing their numbers come before the
         // weaker readings of a single run.
         const std::vector<TChange> groups = kinds[0].empty() ? AllBeamedGroupChanges(voice, wanted) : std::vector<TChange>{};
         const TChange* change = groups.empty() ? ChosenChange(kinds) : nullptr;
+        // A tuplet the options refuse leaves the voice as read: the
+        // weaker readings would not fill it rightly.
+        const auto refused = [largestTuplet](const TChange& made) {
+            return made.kind == TChange::kNewTuplet && made.actual > largestTuplet;
+        };
+        if (std::any_of(groups.begin(), groups.end(), refused) || (change && refused(*change)))
+            continue;
         for (const TChange& group : groups)
             ApplyChange(transaction, voice, group, static_cast<int>(v));
         if (change)
@@ -448,6 +416,11 @@ bool CSystemManager::ReconsiderMeasureRhythm(CEditTransaction& transaction, CMea
 
 void CSystemManager::ReconsiderMeasureRhythms(CEditTransaction& transaction)
 {
+    // The recognizer's tuplet options hold here too: no tuplet where it
+    // reads none, only triplets where it reads no other.
+    const int largestTuplet = !GetProgramBool(kOptionRecognizeTuplets, true) ? 0
+        : GetProgramBool(kOptionLimitToTriplets, false)                     ? 3
+                                                                             : 7;
     for (std::size_t k = 0; k < m_systems.size(); ++k) {
         CSystem& system = *m_systems[k];
         if (system.GetMultiRestCount() != 0)
@@ -455,7 +428,7 @@ void CSystemManager::ReconsiderMeasureRhythms(CEditTransaction& transaction)
         const bool outer = k == 0 || k + 1 == m_systems.size();
         for (std::size_t s = 0; s < m_staves.size(); ++s) {
             CMeasure* measure = system.GetMeasure(s);
-            if (!measure || !IsCheckedMeasure(system, *measure, outer) || !ReconsiderMeasureRhythm(transaction, *measure))
+            if (!measure || !IsCheckedMeasure(system, *measure, outer) || !ReconsiderMeasureRhythm(transaction, *measure, largestTuplet))
                 continue;
             if (CStaff* staff = measure->GetStaff())
                 staff->UpdateLongChunks();

@@ -4,6 +4,7 @@
 #include "Items/CBeamChunkData.h"
 #include "Items/CStemChunk.h"
 #include "Items/CTupletChunkData.h"
+#include "Options/IPropertiesOwner.h"
 #include "Support/TimingFixture.h"
 
 #include <string>
@@ -111,16 +112,15 @@ TEST(MeasureFill, TheOneChangeThatFillsTheVoiceIsMade)
         {"a triplet's number over the wrong group", 5, 4,
          {{4, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {4, 0, 't'}, {4, 0, 'u'}, {4, 0, 'u'}, {4, 0, 'u'}},
          "4 5 5 4 4t3 4t3 4t3 10/8"},
-        {"a dot missed", 3, 4, {{3}}, "3. 6/8"},
-        {"a flag read where there is none", 3, 4, {{3}, {5}}, "3 4 6/8"},
-        {"a dot read on a rest", 2, 4, {{4, 1, 'r'}, {4}}, "4 4 4/8"},
         {"two triplets' numbers missed", 2, 4, {{5, 0, 'b'}, {5, 0, 'b'}, {5, 0, 'b'}, {5, 0, 'c'}, {5, 0, 'c'}, {5, 0, 'c'}},
          "5t3 5t3 5t3 5t3 5t3 5t3 4/8"},
-        {"a dot missed before its sixteenth", 3, 8, {{5}, {5, 0, 'b'}, {6, 0, 'b'}}, "5 5. 6 3/8"},
-        // What stays: a measure that fits, a voice that two dots would fill
-        // alike, and a whole-measure rest.
+        // What stays: a measure that fits, a voice that two triplets would
+        // fill alike, one that only a dot or a flag would, and a
+        // whole-measure rest.
         {"a full measure", 3, 4, {{4}, {4}, {4}}, "4 4 4 6/8"},
-        {"a dot on either quarter", 3, 4, {{4}, {4}, {5}}, "4 4 5 5/8"},
+        {"a triplet over any three", 2, 4, {{5}, {5}, {5}, {5}, {5}}, "5 5 5 5 5 5/8"},
+        {"a dot missed", 3, 4, {{3}}, "3 4/8"},
+        {"a flag read where there is none", 3, 4, {{3}, {5}}, "3 5 5/8"},
         {"a measure rest", 3, 4, {{2, 0, 'r'}}, "2 6/8"},
     };
     for (const auto& c : cases) {
@@ -138,22 +138,64 @@ TEST(MeasureFill, TheOneChangeThatFillsTheVoiceIsMade)
 TEST(MeasureFill, APickupAndAnIrregularMeasureAreLeftShort)
 {
     MeasureFillScore pickup;
-    pickup.Fill(0, {{4}});
-    pickup.Meter(0, 3, 4);
+    // Short of 5/8 by what dropping its triplet would give.
+    pickup.Fill(0, {{5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {4}});
+    pickup.Meter(0, 5, 8);
     pickup.Manager().PropagateTimeSignatures();
     pickup.Measure(0).RecalcTimes(false);
     pickup.Reconsider();
-    EXPECT_EQ(pickup.Voice(0), "4 2/8");
+    EXPECT_EQ(pickup.Voice(0), "5t3 5t3 5t3 4 4/8");
 
     // A column marked to play as written, not by its meter.
     MeasureFillScore irregular;
-    irregular.Fill(1, {{3}});
-    irregular.Meter(0, 3, 4);
+    irregular.Fill(1, {{5}, {5}, {5}, {4}});
+    irregular.Meter(0, 2, 4);
     irregular.Manager().PropagateTimeSignatures();
     irregular.System(1).SetParam(systemParamMeterPlayback, 0);
     irregular.Measure(1).RecalcTimes(false);
     irregular.Reconsider();
-    EXPECT_EQ(irregular.Voice(1), "3 4/8");
+    EXPECT_EQ(irregular.Voice(1), "5 5 5 4 5/8");
+}
+
+// The recognizer's tuplet options while the object lives.
+class ScopedTupletOptions {
+public:
+    ScopedTupletOptions(bool tuplets, bool onlyTriplets) : m_pPrevious(*GetSettingsApp())
+    {
+        m_options.CreateMainSet(false);
+        m_options.AddBool(CSystemManager::kOptionRecognizeTuplets, true, tuplets);
+        m_options.AddBool(CSystemManager::kOptionLimitToTriplets, false, onlyTriplets);
+        *GetSettingsApp() = &m_options;
+    }
+    ~ScopedTupletOptions() { *GetSettingsApp() = m_pPrevious; }
+
+private:
+    IPropertiesOwner* m_pPrevious;
+    IPropertiesOwner m_options;
+};
+
+TEST(MeasureFill, NoTupletIsMadeThatTheOptionsRefuse)
+{
+    // A quarter and five beamed eighths in 3/4: a quintuplet fills it.
+    const struct {
+        bool tuplets, onlyTriplets;
+        std::string expected;
+    } cases[] = {
+        {true, false, "4 5t5 5t5 5t5 5t5 5t5 6/8"},
+        {true, true, "4 5 5 5 5 5 7/8"},
+        {false, false, "4 5 5 5 5 5 7/8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        const ScopedTupletOptions options(c.tuplets, c.onlyTriplets);
+        MeasureFillScore score;
+        score.Fill(1, {{4}, {5, 0, 'b'}, {5, 0, 'b'}, {5, 0, 'b'}, {5, 0, 'b'}, {5, 0, 'b'}});
+        score.Meter(0, 3, 4);
+        score.Manager().PropagateTimeSignatures();
+        score.Measure(1).RecalcTimes(false);
+        score.Reconsider();
+        EXPECT_EQ(score.Voice(1), c.expected);
+    }
 }
 
 } // namespace
