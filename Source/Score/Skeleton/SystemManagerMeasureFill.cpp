@@ -37,9 +37,10 @@ constexpr struct {
     int actual, normal;
 } kTupletCounts[] = {{3, 2}, {6, 4}, {5, 4}, {7, 4}};
 
+// A voice's chunks and the time its last one ends.
 struct TVoice {
     std::vector<CDurationChunk*> chunks;
-    std::int64_t start = 0, end = 0;
+    std::int64_t end = 0;
 };
 
 // The measure's voices, each chunk in time order; grace chords take no time.
@@ -47,15 +48,16 @@ std::vector<TVoice> MeasureVoices(const CMeasure& measure)
 {
     std::vector<CVerticalEventChunk*> events;
     measure.CollectEvents(events);
-    std::stable_sort(events.begin(), events.end(),
-                     [](const CVerticalEventChunk* a, const CVerticalEventChunk* b) { return a->GetTime() < b->GetTime(); });
+    std::stable_sort(events.begin(), events.end(), [](const CVerticalEventChunk* a, const CVerticalEventChunk* b) {
+        return a->GetTime() < b->GetTime();
+    });
     std::vector<TVoice> voices(kEventVoiceSlots);
     for (int v = 0; v < kEventVoiceSlots; ++v) {
         TVoice& voice = voices[static_cast<std::size_t>(v)];
         for (CVerticalEventChunk* event : events)
             if (CDurationChunk* chunk = event->GetDurationVoice(v); chunk && event->GetGrace() == graceNone) {
                 if (voice.chunks.empty())
-                    voice.start = voice.end = event->GetTime();
+                    voice.end = event->GetTime();
                 voice.chunks.push_back(chunk);
                 voice.end += chunk->GetDuration(true);
             }
@@ -184,7 +186,9 @@ void NewTupletChanges(const TVoice& voice, std::int64_t wanted, std::vector<TCha
                     continue;
                 // One run read at two units (three eighths, six sixteenths)
                 // is one change.
-                const auto same = [first, end](const TChange& other) { return other.first == first && other.end == end; };
+                const auto same = [first, end](const TChange& other) {
+                    return other.first == first && other.end == end;
+                };
                 if (std::any_of(beamed.begin(), beamed.end(), same) || std::any_of(mixed.begin(), mixed.end(), same)
                     || std::any_of(unbeamed.begin(), unbeamed.end(), same))
                     continue;
@@ -221,7 +225,8 @@ std::vector<TChange> AllBeamedGroupChanges(const TVoice& voice, std::int64_t wan
         if ((n == 3 || n == 6) && IsWholeBeam(chunks, first, end) && OneValue(chunks, first, end)) {
             const int normal = n == 3 ? 2 : 4;
             groups.push_back(TChange{TChange::kNewTuplet, first, end, static_cast<int>(n), normal});
-            change -= static_cast<std::int64_t>(n - static_cast<std::size_t>(normal)) * chunks[first]->GetDuration(true);
+            const auto plain = static_cast<std::int64_t>(n) - normal;
+            change -= plain * chunks[first]->GetDuration(true);
         }
         first = end;
     }
@@ -354,8 +359,8 @@ void ApplyChange(CEditTransaction& transaction, const TVoice& voice, const TChan
         break;
     case TChange::kShrinkTuplet:
         change.tuplet->Remove(transaction);
-        ApplyChange(transaction, voice, TChange{TChange::kNewTuplet, change.first, change.end, change.actual, change.normal},
-                    slot);
+        ApplyChange(transaction, voice,
+                    TChange{TChange::kNewTuplet, change.first, change.end, change.actual, change.normal}, slot);
         break;
     }
 }
@@ -396,7 +401,8 @@ bool CSystemManager::ReconsiderMeasureRhythm(CEditTransaction& transaction, CMea
         DropTupletChanges(voice, wanted, kinds[1]);
         // Several beamed groups missing their numbers come before the
         // weaker readings of a single run.
-        const std::vector<TChange> groups = kinds[0].empty() ? AllBeamedGroupChanges(voice, wanted) : std::vector<TChange>{};
+        const std::vector<TChange> groups =
+            kinds[0].empty() ? AllBeamedGroupChanges(voice, wanted) : std::vector<TChange>{};
         const TChange* change = groups.empty() ? ChosenChange(kinds) : nullptr;
         // A tuplet the options refuse leaves the voice as read: the
         // weaker readings would not fill it rightly.
@@ -421,6 +427,10 @@ void CSystemManager::ReconsiderMeasureRhythms(CEditTransaction& transaction)
     const int largestTuplet = !GetProgramBool(kOptionRecognizeTuplets, true) ? 0
         : GetProgramBool(kOptionLimitToTriplets, false)                     ? 3
                                                                              : 7;
+    // The staves' spans take in the new tuplets once, after every measure
+    // is decided; each measure is decided on its own.
+    std::vector<CMeasure*> changed;
+    std::vector<CStaff*> staves;
     for (std::size_t k = 0; k < m_systems.size(); ++k) {
         CSystem& system = *m_systems[k];
         if (system.GetMultiRestCount() != 0)
@@ -428,13 +438,19 @@ void CSystemManager::ReconsiderMeasureRhythms(CEditTransaction& transaction)
         const bool outer = k == 0 || k + 1 == m_systems.size();
         for (std::size_t s = 0; s < m_staves.size(); ++s) {
             CMeasure* measure = system.GetMeasure(s);
-            if (!measure || !IsCheckedMeasure(system, *measure, outer) || !ReconsiderMeasureRhythm(transaction, *measure, largestTuplet))
+            if (!measure || !IsCheckedMeasure(system, *measure, outer)
+                || !ReconsiderMeasureRhythm(transaction, *measure, largestTuplet))
                 continue;
-            if (CStaff* staff = measure->GetStaff())
-                staff->UpdateLongChunks();
-            measure->RecalcTimes(false);
+            changed.push_back(measure);
+            CStaff* staff = measure->GetStaff();
+            if (staff && std::find(staves.begin(), staves.end(), staff) == staves.end())
+                staves.push_back(staff);
         }
     }
+    for (CStaff* staff : staves)
+        staff->UpdateLongChunks();
+    for (CMeasure* measure : changed)
+        measure->RecalcTimes(false);
 }
 
 } // namespace jx

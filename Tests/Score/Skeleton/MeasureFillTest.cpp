@@ -112,7 +112,8 @@ TEST(MeasureFill, TheOneChangeThatFillsTheVoiceIsMade)
         {"a triplet's number over the wrong group", 5, 4,
          {{4, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {4, 0, 't'}, {4, 0, 'u'}, {4, 0, 'u'}, {4, 0, 'u'}},
          "4 5 5 4 4t3 4t3 4t3 10/8"},
-        {"two triplets' numbers missed", 2, 4, {{5, 0, 'b'}, {5, 0, 'b'}, {5, 0, 'b'}, {5, 0, 'c'}, {5, 0, 'c'}, {5, 0, 'c'}},
+        {"two triplets' numbers missed", 2, 4,
+         {{5, 0, 'b'}, {5, 0, 'b'}, {5, 0, 'b'}, {5, 0, 'c'}, {5, 0, 'c'}, {5, 0, 'c'}},
          "5t3 5t3 5t3 5t3 5t3 5t3 4/8"},
         // What stays: a measure that fits, a voice that two triplets would
         // fill alike, one that only a dot or a flag would, and a
