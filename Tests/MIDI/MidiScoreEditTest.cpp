@@ -12,6 +12,7 @@
 #include "Items/CHairpinChunkData.h"
 #include "Items/CKeySignatureChunk.h"
 #include "Items/CMidiChunk.h"
+#include "Items/CRestChunk.h"
 #include "Items/CSlurChunkData.h"
 #include "Items/CTempoMarkChunk.h"
 #include "MidiParamTexts.h"
@@ -275,6 +276,46 @@ TEST_F(MidiScorePartnerEdits, TextChangesOfScoreItemsEventsGoThroughTheirItems)
     EXPECT_EQ(marker->GetData(), (std::vector<std::uint8_t>{'v', 'e', 'r', 's', 'e'})) << "the item holds the text";
     ASSERT_NE(markerEvent(), nullptr);
     EXPECT_STREQ(markerEvent()->GetText(), "verse");
+}
+
+TEST_F(MidiScorePartnerEdits, ALyricInsertedIntoAScoreMeasureIsSungByItsVerticalEvent)
+{
+    BuildPart(1, 2);
+    AddChord(Measure(0), kQuarterNote);
+    AddChord(Measure(0), kHalfNote);
+    midi.AttachScore(&score);
+    CMidiTrack& track = *midi.GetPart(0)->GetTrack(1);
+
+    // Tick 150 lies nearest the second chord, which starts at 120.
+    CMidiLyricText* lyric = CMidiLyricText::Insert(transaction, *track.GetMeasure(0), 150, "la ");
+    ASSERT_NE(lyric, nullptr);
+    CVerticalEventChunk* second = Measure(0).FindNextMainEvent(Measure(0).FindNextMainEvent(nullptr));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetMidiPartner(), lyric) << "the syllable's event is the vertical event's";
+    EXPECT_STREQ(second->GetLyric(0).m_strText, "la");
+    EXPECT_EQ(second->GetLyric(0).m_nSeparator, kLyricWordEnds);
+    EXPECT_EQ(lyric->GetOffset(), 120) << "sung at the vertical event's time";
+    const MidiLyricEntry entry = lyric->GetLyric();
+    EXPECT_STREQ(entry.lyric.m_strText, "la");
+    EXPECT_EQ(entry.tick, 120);
+    EXPECT_EQ(entry.length, 240) << "as long as the half note";
+
+    // An empty measure gets a vertical event on a whole rest to sing it.
+    lyric = CMidiLyricText::Insert(transaction, *track.GetMeasure(1), 0, "lo-");
+    ASSERT_NE(lyric, nullptr);
+    CVerticalEventChunk* sung = Measure(1).FindNextMainEvent(nullptr);
+    ASSERT_NE(sung, nullptr);
+    EXPECT_NE(dynamic_cast<CRestChunk*>(sung->GetVoice(0)), nullptr);
+    EXPECT_STREQ(sung->GetLyric(0).m_strText, "lo");
+    EXPECT_EQ(sung->GetLyric(0).m_nSeparator, kLyricWordGoesOn);
+
+    // The score holds both, so a rendition made afresh sings them too.
+    midi.FlushAllParts(true);
+    const std::string edited = DumpRendition(midi);
+    CMidi fresh;
+    fresh.AttachScore(&score);
+    EXPECT_EQ(edited, DumpRendition(fresh));
+    EXPECT_NE(edited.find("m1 255 @0/0 text 'lo'"), std::string::npos);
 }
 
 TEST_F(MidiScorePartnerEdits, ValueChangesOfScoreMetaAndSysExEventsGoThroughTheirItems)
