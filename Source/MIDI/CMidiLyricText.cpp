@@ -10,6 +10,7 @@
 #include "Operations/CEditTransaction.h"
 #include "Skeleton/CMeasure.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <vector>

@@ -318,6 +318,40 @@ TEST_F(MidiScorePartnerEdits, ALyricInsertedIntoAScoreMeasureIsSungByItsVertical
     EXPECT_NE(edited.find("m1 255 @0/0 text 'lo'"), std::string::npos);
 }
 
+TEST_F(MidiScorePartnerEdits, ScoreEventsShowAndAreSelectedByTheirVoice)
+{
+    BuildPart(1, 1);
+    CNoteChunk& upper = AddChord(Measure(0), kHalfNote);
+    CVerticalEventChunk& event = *upper.GetChord()->GetVerticalEvent();
+    auto* lowerChord = dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, event, 1, kHalfNote));
+    ASSERT_NE(lowerChord, nullptr);
+    CNoteChunk& lower = *CNoteChunk::Insert(transaction, *lowerChord, kLowPitch);
+    CControlEvChunk::Insert(transaction, Measure(0), transaction.NextId(), 0, 2, 64, 100);
+    midi.AttachScore(&score);
+    ASSERT_NE(NoteOf(upper), nullptr);
+    ASSERT_NE(NoteOf(lower), nullptr);
+    EXPECT_EQ(NoteOf(upper)->GetChannel(), 0);
+    EXPECT_EQ(NoteOf(lower)->GetChannel(), 1);
+
+    // Voice 2 (bit 1) alone: the lower note, not the upper one; the pedal
+    // of voice 3 only with its own bit.
+    CMidiMeasure& measure = *midi.GetPart(0)->GetTrack(1)->GetMeasure(0);
+    const struct {
+        unsigned mask;
+        bool upper, lower, pedal;
+    } cases[] = {{0x2, false, true, false}, {0x1, true, false, false}, {0x4, false, false, true}};
+    for (const auto& c : cases) {
+        measure.DeselectAll(true);
+        measure.SelectRange(-1, -1, c.mask);
+        EXPECT_EQ(NoteOf(upper)->IsSelected(), c.upper) << c.mask;
+        EXPECT_EQ(NoteOf(lower)->IsSelected(), c.lower) << c.mask;
+        bool pedal = false;
+        for (CMidiTrackEvent* e : measure.GetEvents())
+            pedal = pedal || (dynamic_cast<CMidiControlEvent*>(e) && e->IsSelected());
+        EXPECT_EQ(pedal, c.pedal) << c.mask;
+    }
+}
+
 TEST_F(MidiScorePartnerEdits, ValueChangesOfScoreMetaAndSysExEventsGoThroughTheirItems)
 {
     BuildPart(1, 1);
