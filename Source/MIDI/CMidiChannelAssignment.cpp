@@ -20,7 +20,7 @@ using InstrumentMap = std::multimap<std::pair<int, int>, TListedInstrument*>;
 
 bool IsUsed(const TListedInstrument& i) { return i.eventUses != 0; }
 bool HasNotes(const TListedInstrument& i) { return i.noteUses != 0; }
-bool IsFixed(const TListedInstrument& i) { return i.vst; }
+bool IsFixed(const TListedInstrument& i) { return i.IsFixed(); }
 
 // The channels of one kind on the enabled devices, in device and channel
 // order, without those the fixed instruments hold.
