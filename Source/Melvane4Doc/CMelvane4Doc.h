@@ -175,6 +175,10 @@ public:
     // The swing and random performance styles of the rendition follow the
     // document options 8322 to 8326; nothing without MIDI data.
     void ApplyPlaybackStyles();
+    // After Playback Setup changed the devices: the instruments are placed
+    // on the devices that play now, and they keep their places exactly
+    // when the plug-in device exists (or the console's lock is on).
+    void RefreshMidiOutputs();
     // The question whether a score's MIDI file keeps its articulations:
     // answers true to keep them and sets dontAskAgain when the user ticked
     // it. Installed by the program; without it the stored choice is used.

@@ -23,6 +23,7 @@
 #include "Operations/CEditTransaction.h"
 #include "Options/ProgramOptions.h"
 #include "Skeleton/CScore.h"
+#include "Tables/CMidiInstrumentList.h"
 #include "TextTable.h"
 #include "WinApi/WinApiWindows.h"
 
@@ -173,6 +174,16 @@ void CMelvane4Doc::ApplyPlaybackStyles()
     } else if (random == nullptr) {
         midi.AddStyle(new CMidiRandomStyle(time, velocity));
     }
+}
+
+void CMelvane4Doc::RefreshMidiOutputs()
+{
+    if (m_pMidi == nullptr)
+        return;
+    if (CMidiInstrumentList* list = m_pMidi->GetInstrumentList())
+        list->MarkAllForAllocation();
+    m_pMidi->ApplyVstDeviceFlag(m_midiServices.HasVstDevice() || m_pMidi->IsLocked());
+    m_pMidi->AllocateChannels();
 }
 
 void CMelvane4Doc::DropMidi()

@@ -768,6 +768,38 @@ TEST_F(MidiConsoleTest, APickedPortAndChannelStayAtTheNextPlayUnlessTheDeviceFai
     EXPECT_EQ(row->checkBoxLock.GetCheck(), 0);
 }
 
+// Playback Setup's new devices reach the open document at once: its
+// instruments move to the devices that play, and keep their places only
+// with the plug-in device (none here) or the console's lock.
+TEST_F(MidiConsoleTest, NewDevicesPlaceTheDocumentsInstrumentsOnThoseThatPlay)
+{
+    UseRecordingPorts(2, 0x2);
+    CMidi& midi = *document->GetMidi();
+    CMidiInstrumentList& list = *midi.GetInstrumentList();
+    list.MarkAllForAllocation();
+    ASSERT_TRUE(midi.AllocateChannels());
+    std::vector<TListedInstrument*> used;
+    for (std::size_t i = 0; i < list.GetCount(); ++i)
+        if (list.GetAt(i).eventUses > 0) {
+            used.push_back(&list.GetAt(i));
+            used.back()->SetVstFlag(true);
+            ASSERT_EQ(used.back()->GetPort(), 1);
+        }
+    ASSERT_FALSE(used.empty());
+
+    UseRecordingPorts(2, 0x4);
+    document->RefreshMidiOutputs();
+    for (const TListedInstrument* instrument : used) {
+        EXPECT_EQ(instrument->GetPort(), 2) << instrument->name;
+        EXPECT_FALSE(instrument->vst) << instrument->name;
+    }
+    midi.SetLock(true);
+    document->RefreshMidiOutputs();
+    for (const TListedInstrument* instrument : used)
+        EXPECT_TRUE(instrument->vst) << "a locked document keeps its places";
+    midi.SetLock(false);
+}
+
 // The voice button chooses the colour of the staff's part only in the
 // part-colour mode; otherwise it says why not. The colour dialog is
 // answered as it opens.
