@@ -91,10 +91,12 @@ TEST(MidiScoreEdits, TheFlushedRenditionEqualsAFreshAttach)
          [](MidiScoreEdit& f) { f.Measure(1, 0).SetKeySignature(f.transaction, 2, keySharps, false); }},
         {"time signature", true,
          [](MidiScoreEdit& f) { f.Manager().GetSystem(1)->SetTimeSignatureValues(f.transaction, 3, 4); }},
-        {"slur", false,
+        // Its ends just outside the chords, as the slur tool and the
+        // MusicXML import place them.
+        {"slur", true,
          [](MidiScoreEdit& f) {
-             const std::int32_t from = f.Note(0, 0, 0).GetStem()->GetVerticalEvent()->GetPosition();
-             const std::int32_t to = f.Note(0, 0, 2).GetStem()->GetVerticalEvent()->GetPosition();
+             const std::int32_t from = f.Note(0, 0, 0).GetStem()->GetVerticalEvent()->GetPosition() - 1;
+             const std::int32_t to = f.Note(0, 0, 2).GetStem()->GetVerticalEvent()->GetPosition() + 1;
              CSlurChunkData::Create(f.transaction, f.Measure(0, 0), from, f.Measure(0, 0), to);
          }},
         {"hairpin", true,
