@@ -172,6 +172,9 @@ public:
     // The MIDI views of the document learn the change: all views get the
     // hint; none is skipped but the sender.
     void UpdateMidiViews(CView* sender, int code, CObject* hint);
+    // The view's frame shows " : " and the text after the document's title
+    // (and its window number); an empty text shows the title alone.
+    void SetMidiViewTitleSuffix(CView& view, const CString& text);
     // The swing and random performance styles of the rendition follow the
     // document options 8322 to 8326; nothing without MIDI data.
     void ApplyPlaybackStyles();

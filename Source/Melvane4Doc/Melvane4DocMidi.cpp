@@ -7,6 +7,8 @@
 #include "IMidiConsoleNotifier.h"
 
 #include "AfxMessageBox.h"
+#include "CChildFrame.h"
+#include "Document/CView.h"
 #include "CMidi.h"
 #include "CMidiPart.h"
 #include "CMidiPlaybackStyles.h"
@@ -205,6 +207,22 @@ void CMelvane4Doc::DropMidi()
 void CMelvane4Doc::UpdateMidiViews(CView* sender, int code, CObject* hint)
 {
     UpdateAllViews(sender, code, hint);
+}
+
+void CMelvane4Doc::SetMidiViewTitleSuffix(CView& view, const CString& text)
+{
+    CFrameWnd* frame = view.GetParentFrame();
+    if (frame == nullptr)
+        return;
+    const CString suffix = text.IsEmpty() ? CString() : CString(" : ") + text;
+    // A child frame keeps the suffix through the renumbering of its
+    // document's windows; any other frame just shows it.
+    if (auto* child = dynamic_cast<CChildFrame*>(frame)) {
+        child->m_strCaptionSuffix = suffix;
+        child->OnUpdateFrameTitle(TRUE);
+    } else {
+        frame->SetWindowText(GetTitle() + suffix);
+    }
 }
 
 void CMelvane4Doc::MidiServices::UpdateMidiViews(CMidiView* /*sender*/, int code, CObject* hint)
