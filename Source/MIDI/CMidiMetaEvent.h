@@ -132,17 +132,19 @@ public:
     // (its measure's links may be gone by the time the event is deleted).
     CMidi* GetDefaultOf() const { return m_pDefaultOf; }
     void SetDefaultOf(CMidi* midi) { m_pDefaultOf = midi; }
+    // The default tempo event when another tempo stands at its tick: that
+    // one holds, and a file needs only it.
+    bool IsOverriddenDefault() const;
     std::int32_t GetTempo() const { return m_nTempo; }
     void SetTempo(std::int32_t microsecondsPerQuarter) { m_nTempo = microsecondsPerQuarter; }
-    // Quarter beats per minute, the nearest whole number; 0 for no tempo.
+    // Quarter beats per minute, to the nearest (a file's 92 is 652174
+    // microseconds); 0 for no tempo.
     int GetBPM() const { return TempoToBpm(m_nTempo); }
     void SetBPM(int bpm) { m_nTempo = bpm > 0 ? 60000000 / bpm : 0; }
-    // Rounded, not cut: a file's microseconds are themselves rounded, and
-    // cutting would show 92 a minute as 91.
     static int TempoToBpm(std::int32_t microsecondsPerQuarter)
     {
         return microsecondsPerQuarter > 0
-                   ? static_cast<int>((60000000 + microsecondsPerQuarter / 2) / microsecondsPerQuarter)
+                   ? static_cast<int>((std::int64_t{60000000} + microsecondsPerQuarter / 2) / microsecondsPerQuarter)
                    : 0;
     }
 

@@ -13,11 +13,14 @@ def main(argv):
     g.add_argument("--out", required=True)
     g.add_argument("--seed", type=int, default=1)
     g.add_argument("--pages", type=int, default=100)
-    g.add_argument("--level", choices=["basic", "full", "mixed", "simile", "staves"], default="mixed")
+    g.add_argument("--level", choices=["basic", "full", "mixed", "simile", "staves", "wide"], default="mixed")
     g.add_argument("--dpi", default="150,300,600", help="comma-separated resolutions")
     g.add_argument("--modes", default="bw,grey", help="bw and/or grey")
     g.add_argument("--jobs", type=int, default=4)
     g.add_argument("--keep-svg", action="store_true")
+    g.add_argument("--split", choices=["train", "eval"], help="deal the scores to that split's pairs alone")
+    g.add_argument("--space-mm", type=float, help="wide level: every score at this staff space")
+    g.add_argument("--names", action="store_true", help="wide level: every part named")
     d = sub.add_parser("degrade", help="make scanned-looking copies of generated pages")
     d.add_argument("--in", dest="src", required=True)
     d.add_argument("--out", required=True)
@@ -25,6 +28,14 @@ def main(argv):
     d.add_argument("--dpi", type=int, default=300)
     d.add_argument("--thin", action="store_true",
                    help="1-bit scans whose stave lines come out 1.2 to 1.6 px thick, not turned")
+    d.add_argument("--broken", action="store_true",
+                   help="thin scans whose lines come out 1.2 to 1.8 px thick and broken every few pixels")
+    d.add_argument("--uneven", action="store_true", help="grey scans on uneven paper, not turned")
+    d.add_argument("--jobs", type=int, default=1)
+    w = sub.add_parser("wide", help="make the wide set: tuned and held-out pages, clean and scanned, at four resolutions")
+    w.add_argument("--out", required=True)
+    w.add_argument("--jobs", type=int, default=4)
+    w.add_argument("--pages", type=int, help="pages per split instead of split.json's counts")
     s = sub.add_parser("score", help="compare recognized tokens with the truth")
     s.add_argument("truth")
     s.add_argument("recognized")
@@ -33,6 +44,7 @@ def main(argv):
     where = e.add_mutually_exclusive_group(required=True)
     where.add_argument("--pages", help="a folder of generated or degraded pages")
     where.add_argument("--subset", action="store_true", help="the committed subset, also at 150 and 600 dpi and degraded")
+    where.add_argument("--wide", help="a wide set's folder (devset.py wide): tuned and held-out figures side by side")
     e.add_argument("--jobs", type=int, default=4, help="tool runs at once")
     e.add_argument("--pages-per-run", type=int, default=1, help="pages recognized by one run of the tool")
     e.add_argument("--split", choices=["train", "eval"], help="only the pages of that split")
@@ -51,12 +63,18 @@ def main(argv):
         from devsetlib.generate import generate
         manifest = generate(args.out, args.seed, args.pages, args.level,
                             tuple(int(x) for x in args.dpi.split(",")), tuple(args.modes.split(",")),
-                            args.jobs, keep_sources=args.keep_svg)
+                            args.jobs, keep_sources=args.keep_svg, only=args.split,
+                            force={"space_mm": args.space_mm, "names": args.names})
         print("%d pages written to %s" % (len(manifest), args.out))
+        return 0
+    if args.command == "wide":
+        from devsetlib.wide import build
+        made = build(args.out, args.jobs, args.pages)
+        print("%d tuned and %d held-out pages written to %s" % (made["train"], made["eval"], args.out))
         return 0
     if args.command == "degrade":
         from devsetlib.degrade import degrade_set
-        count = degrade_set(args.src, args.out, args.seed, args.dpi, args.thin)
+        count = degrade_set(args.src, args.out, args.seed, args.dpi, args.thin, args.uneven, args.broken, args.jobs)
         print("%d pages degraded into %s" % (count, args.out))
         return 0
     return scorer.main_files(args.truth, args.recognized, sys.stdout)

@@ -192,16 +192,17 @@ if read:
                 and e["box"][3] >= 270]
     if on_grace:
         failures.append("grace note read as an ordinary stem: %s" % on_grace)
-    # A yes-or-no option given to the tool is read: "Limit to Triplets"
-    # keeps the page's 5 out of the tuplets it reads.
-    numbers = sorted(t["value"] for t in read[1]["tokens"] if t["kind"] == "tuplet")
-    limited = check("limit to triplets", recognize(os.path.join(subset, GRACE + "-bw.tif"), path("triplets.lnf"),
-                                                   "--tokens", path("triplets.json"), "--option", "533=1"),
-                    0, 1, path("triplets.json"))
-    if limited is not None:
-        kept = sorted(t["value"] for t in limited[0]["tokens"] if t["kind"] == "tuplet")
+    # The run starts from the program's own options: "Limit to Triplets"
+    # is on, and keeps the page's 5 out of the tuplets it reads. A
+    # yes-or-no option given to the tool is read: turned off, the 5 is read.
+    kept = sorted(t["value"] for t in read[1]["tokens"] if t["kind"] == "tuplet")
+    unlimited = check("all tuplets", recognize(os.path.join(subset, GRACE + "-bw.tif"), path("tuplets.lnf"),
+                                               "--tokens", path("tuplets.json"), "--option", "533=0"),
+                      0, 1, path("tuplets.json"))
+    if unlimited is not None:
+        numbers = sorted(t["value"] for t in unlimited[0]["tokens"] if t["kind"] == "tuplet")
         if "5" not in numbers or kept != [n for n in numbers if n == "3"]:
-            failures.append("limit to triplets: tuplets %s, with the option %s" % (numbers, kept))
+            failures.append("limit to triplets: tuplets %s, without the option %s" % (kept, numbers))
     # The heads' dots are located where the notes' dots are drawn.
     with open(os.path.join(subset, GRACE + ".json")) as f:
         dots = [box for t in json.load(f)["tokens"] if t["kind"] == "note" for box in t.get("dots", [])]

@@ -6,7 +6,7 @@
 // --tokens also the development set scorer's token file. --dpi and
 // --degrade prepare each page as the recognition tests do; positions written
 // stay in the input page's pixels. --option sets a program option (number =
-// value) for the run; the others keep their defaults. --crop-dump writes
+// value) for the run; the others keep the program's own defaults. --crop-dump writes
 // every crop the symbol nets were asked about, labelled with its input
 // file's name and placed in the input page's pixels (pages the job had to
 // turn are left out), for retraining the nets.
@@ -22,6 +22,8 @@
 #include "Job/RecogOptions.h"
 #include "Locator/PageRecognizer.h"
 #include "Options/IPropertiesOwner.h"
+#include "Options/OptionTables.h"
+#include "Options/ProgramOptions.h"
 #include "PageResult/PageResult.h"
 #include "Job/OnThreads.h"
 #include "PageCropDumps.h"
@@ -48,6 +50,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -131,18 +134,23 @@ int Parse(int argc, char** argv, Arguments& out)
     return 0;
 }
 
-// The program options the run reads: those given, the rest at their
-// defaults. The switches are yes-or-no options, the others numbers.
+// The program options the run reads: the program's own, at the defaults
+// the window starts recognition with (no profile is read: the run has no
+// application object), then those given. A given option the program does
+// not register is added to its main options, a switch as yes or no.
 void SetOptions(jx::IPropertiesOwner& owner, const std::map<jx::UINT, int>& options)
 {
-    owner.CreateMainSet(false);
+    jx::RegisterProgramOptions(owner);
+    *jx::GetSettingsApp() = &owner;
+    constexpr int kAbsent = std::numeric_limits<int>::min();
     for (const auto& [id, value] : options) {
-        if (jx::IsRecogSwitch(id))
+        if (jx::GetProgramOption(id, kAbsent) != kAbsent)
+            jx::SetProgramOption(id, value);
+        else if (jx::IsRecogSwitch(id))
             owner.AddBool(id, false, value != 0);
         else
             owner.AddInt(id, false, value);
     }
-    *jx::GetSettingsApp() = &owner;
 }
 
 // Reads every page that can be recognized into an item of its own, on as

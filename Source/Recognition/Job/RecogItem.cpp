@@ -71,19 +71,18 @@ bool RecogItemBilevelOf(CGear& bilevel, const ImageBuffer& grey)
 void RecogItemLoadPage(CGear& gear, const char* path, int page)
 {
     gear.FreeDIB();
-    ImageList* pages = ImageListReadFile(path, nullptr);
-    if (pages == nullptr)
+    // Only the page asked for is decoded: a job reads a many-page file
+    // one page at a time, as its workers take them.
+    ImageBuffer* taken = ImageAlloc();
+    if (taken == nullptr)
         return;
-    if (page >= 1 && page <= ImageListGetCount(pages)) {
-        ImageBuffer* taken = ImageAlloc();
-        if (taken != nullptr) {
-            std::swap(*taken, *pages->GetAt(page - 1));
-            *gear.GetImageSlot() = taken;
-            NormalizeBilevelPolarity(gear.GetImageSlot());
-            gear.UpdateRects();
-        }
+    if (!ImageReadFilePage(path, page, taken)) {
+        ImageFree(taken);
+        return;
     }
-    ImageListFree(pages);
+    *gear.GetImageSlot() = taken;
+    NormalizeBilevelPolarity(gear.GetImageSlot());
+    gear.UpdateRects();
 }
 
 } // namespace

@@ -13,6 +13,49 @@ struct LongRunPair {
     int start, end;
 };
 
+// The black run of the row at x with white gaps of at most gap columns
+// bridged, as long as the bridged stretch stays at least three quarters black:
+// a thin line that a scan's threshold broke every few pixels reads as the
+// line it is. 1 when x is white (from and to untouched), else 0 with from
+// and to the bridged run's ends.
+int BridgedRowRun(const CRleImage& image, int& from, int& to, int row, int gap)
+{
+    int start = from, end = 0;
+    if (image.GetRowRun(start, end, row) != 0)
+        return 1;
+    const int width = image.GetWidth();
+    int black = end - start, first = start, last = end;
+    // Rightwards: a gap, then the black run after it.
+    for (int x = last; x < width;) {
+        int gapStart = x, gapEnd = 0;
+        if (image.GetRowRun(gapStart, gapEnd, row) == 0 || gapEnd - gapStart > gap || gapEnd >= width)
+            break;
+        int runStart = gapEnd, runEnd = 0;
+        if (image.GetRowRun(runStart, runEnd, row) != 0 || runEnd <= runStart)
+            break;
+        if (4 * (black + runEnd - runStart) < 3 * (runEnd - first))
+            break;
+        black += runEnd - runStart;
+        last = x = runEnd;
+    }
+    // Leftwards likewise.
+    while (first > 0) {
+        int gapStart = first - 1, gapEnd = 0;
+        if (image.GetRowRun(gapStart, gapEnd, row) == 0 || gapEnd - gapStart > gap || gapStart <= 0)
+            break;
+        int runStart = gapStart - 1, runEnd = 0;
+        if (image.GetRowRun(runStart, runEnd, row) != 0 || runEnd <= runStart)
+            break;
+        if (4 * (black + runEnd - runStart) < 3 * (last - runStart))
+            break;
+        black += runEnd - runStart;
+        first = runStart;
+    }
+    from = first;
+    to = last;
+    return 0;
+}
+
 } // namespace
 
 void TLongRunList::RecomputeMeanLength()
@@ -284,6 +327,8 @@ int CPageRecognizer::ExtendLongRunEnd(TLongRun& entry, int side) const
     const CRleImage& image = m_image;
     const int t = m_tolerance, sixth = m_sixth;
     const bool left = side == 0;
+    // The breaks a thin line's threshold leaves: a pixel or two at 300 dpi.
+    const int gap = std::max(2, m_resolution / 100);
     TLongRun passes[2] = {entry, entry};
     bool moved[2] = {false, false};
     for (int pass = 0; pass < 2; ++pass) {
@@ -296,7 +341,11 @@ int CPageRecognizer::ExtendLongRunEnd(TLongRun& entry, int side) const
             bool extended = false;
             for (const auto& probe : {std::pair{x, sixth / 2}, std::pair{left ? x - sixth / 2 : x + sixth / 2, sixth}}) {
                 int from = probe.first, to = 0;
-                if (image.GetRowRun(from, to, row) != 0 || to - from <= probe.second)
+                // The line's own end is followed over its breaks; the probe
+                // a step beyond it must find the line whole.
+                const bool own = probe.first == x;
+                if ((own ? BridgedRowRun(image, from, to, row, gap) : image.GetRowRun(from, to, row)) != 0
+                    || to - from <= probe.second)
                     continue;
                 if (left ? from < copy.leftX : to > copy.rightX) {
                     if (left) {

@@ -122,6 +122,11 @@ bool CMeasureRepeatDetector::FitBox()
 int CMeasureRepeatDetector::FindRun(int& x, int& end, int row) const
 {
     const int width = m_pRle->GetWidth();
+    // A row past the page's edge (a turned page's sign) has no runs: the
+    // image answers an empty one there, which the bridging below would
+    // take again and again.
+    if (row < 0 || row >= m_pRle->GetHeight())
+        return -1;
     int colour = m_pRle->GetRowRun(x, end, row);
     while (end - x < m_gapTolerance && end < width) {
         x = end;

@@ -16,6 +16,7 @@
 #include "Items/CBarlineChunk.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace jx {
@@ -94,8 +95,9 @@ public:
 
     // Numbers the barlines from the document's first measure number, each
     // system counting one measure or its multi-measure rest count, and sets
-    // every system's index.
-    void Renumber();
+    // every system's index; from a system on, the systems before it keep
+    // their numbers and that system's start barline gives the first one.
+    void Renumber(std::size_t from = 0);
 
     // ---- Systems --------------------------------------------------------------------
     // Inserts a system of the given id with empty measure slots at the index
@@ -312,6 +314,25 @@ public:
     // A column without a time signature of its own comes under the one in
     // force at the column before it.
     void PropagateTimeSignatures();
+    // A time signature whose measures agree on another length, none of
+    // them filling its own, takes the values of that length: its digits
+    // were misread (a 9 for a 3, a 7 for a 1) or it was missed and 4/4
+    // assumed. Measure rests and multi-measure rests do not count.
+    void ConfirmTimeSignaturesByRhythm(CEditTransaction& transaction);
+    // Each measure under a time signature whose voices do not fill it (a
+    // pickup or a column played as written aside) takes the one change of
+    // its weakest readings that fills them: a tuplet over a beamed group
+    // added (or over every such group), a tuplet dropped or kept over the
+    // members its number counts, then a tuplet over unbeamed notes added.
+    // Two changes of one kind that both fill it change nothing.
+    void ReconsiderMeasureRhythms(CEditTransaction& transaction);
+    // The same for one measure; a voice whose one change would be a tuplet
+    // of a count above largestTuplet (0: none wanted) stays as read. True
+    // when it changed.
+    bool ReconsiderMeasureRhythm(CEditTransaction& transaction, CMeasure& measure, int largestTuplet);
+    // The recognizer's options: tuplets read at all, and triplets only.
+    static constexpr UINT kOptionRecognizeTuplets = 517;
+    static constexpr UINT kOptionLimitToTriplets = 533;
     // A crescendo line or hairpin starting at the marker gets a visible copy
     // on the neighbouring staff of its grand-staff group (the staff above,
     // else the one below), at the same places; the copy or null.
@@ -379,9 +400,15 @@ private:
     CPart* m_pPart = nullptr;
     std::vector<std::unique_ptr<CSystem>> m_systems;
     std::vector<std::unique_ptr<CStaff>> m_staves;
-    // Where the last system looked up by id stood: recorded steps mostly
-    // go from one system to the next.
-    mutable std::size_t m_nLastFoundSystem = 0;
+    // The systems by id: every recorded step finds its system by id, and a
+    // new system's step first makes sure that its id is not taken. Kept up
+    // as systems are inserted and removed one by one, made again after any
+    // other change of the list or of an object's id.
+    mutable std::unordered_map<ScoreId, CSystem*> m_systemsById;
+    mutable bool m_bSystemIdsValid = false;
+    mutable std::uint64_t m_nSystemIdsEpoch = 0;
+    void ForgetSystemIds() { m_bSystemIdsValid = false; }
+    void IndexSystemId(CSystem& system);
     ScoreId* m_pIdCounter;
     ScoreId m_nOwnCounter = kNoScoreId;
     bool m_bClefChaining = true;

@@ -1,7 +1,6 @@
 #include "Tables/CPageImage.h"
 
 #include "GDI/ImageBuffer.h"
-#include "GDI/ImageList.h"
 #include "GDI/ImageOperations.h"
 #include "GDI/TiffImageLists.h"
 
@@ -23,8 +22,8 @@ constexpr double kPageImageFitBelowDpi = 200.0;
 constexpr double kPageImageInchesPerMetre = 0.0254;
 constexpr int kPageImageBilevelThreshold = 128;
 
-struct PageImageListDeleter {
-    void operator()(ImageList* list) const { ImageListFree(list); }
+struct PageImageDeleter {
+    void operator()(ImageBuffer* image) const { ImageFree(image); }
 };
 
 bool PageImageOpens(const QString& path)
@@ -95,14 +94,18 @@ BOOL CPageImage::Load(const CString& folder, const CString& scorePath)
 
 bool CPageImage::ReadPage(const CString& path)
 {
-    std::unique_ptr<ImageList, PageImageListDeleter> list(ImageListReadFileBilevel(path, nullptr));
-    if (!list)
+    // Only the page shown is decoded: every page of a recognized score
+    // reads its own page of a many-page file.
+    const int count = ImageFilePageCount(path);
+    if (count < 1)
         return false;
-    m_nPageCount = ImageListGetCount(list.get());
+    m_nPageCount = count;
     if (m_nPage < 0 || m_nPage >= m_nPageCount)
         return false;
-
-    ImageBuffer* image = list->GetAt(m_nPage);
+    std::unique_ptr<ImageBuffer, PageImageDeleter> read(ImageAlloc());
+    if (!read || !ImageReadFilePageBilevel(path, m_nPage + 1, read.get()))
+        return false;
+    ImageBuffer* image = read.get();
     const BITMAPINFOHEADER* info = ImageGetInfo(image);
     if (info == nullptr || ImageToBilevel(image, kPageImageBilevelThreshold) != kImageOk)
         return false;

@@ -446,7 +446,9 @@ void CMelvane4View::OnTimer(UINT_PTR id)
             if (m_pContext->GetRubberBand() != nullptr)
                 Invalidate(FALSE);
         }
-        if (CMelvane4Doc* document = GetDocument())
+        // Every pane and window of the document ticks its minute: one of
+        // them counts it, so that the autosave keeps the minutes it is set to.
+        if (CMelvane4Doc* document = GetDocument(); document && (id != kMinuteTimer || CountsDocumentMinutes()))
             document->OnViewTimer(static_cast<UINT>(id));
         return;
     }
@@ -457,6 +459,16 @@ void CMelvane4View::OnTimer(UINT_PTR id)
     Invalidate(FALSE);
     if (CMelvane4View* other = GetOtherPane(); other != this)
         other->Invalidate(FALSE);
+}
+
+bool CMelvane4View::CountsDocumentMinutes()
+{
+    CMelvane4Doc* document = GetDocument();
+    POSITION pos = document ? document->GetFirstViewPosition() : nullptr;
+    while (pos != nullptr)
+        if (auto* view = dynamic_cast<CMelvane4View*>(document->GetNextView(pos)); view && view->IsEditingPane())
+            return view == this;
+    return false;
 }
 
 void CMelvane4View::SetZoomFactor(double z)

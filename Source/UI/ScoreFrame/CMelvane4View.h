@@ -303,6 +303,7 @@ public:
     void OnUpdateRemoveCommand(CCmdUI* pCmdUI);
     // Paste and paste-replace: the clipboard gets ready and the paste mode is set.
     void OnPasteCommand(UINT id);
+    void OnSelectAll();
     // 33140 to 33147: velocity or tempo normalized by 20 % to 80 %.
     void OnNormalizeCommand(UINT id);
     // The dialogs of the view, disabled until the dialog factory has them.
@@ -351,6 +352,9 @@ public:
     // Counts the document's autosave minutes.
     static constexpr UINT kMinuteTimer = 1;
     static constexpr UINT kMinute = 60000;
+    // The first editing pane of the document's views: the one whose minute
+    // timer the autosave counts.
+    bool CountsDocumentMinutes();
     static constexpr UINT kVoiceColorMenu = 64754;
     // Commands 904, 905, 903 and 902: the score's view modes 0 to 3.
     void OnViewMode(UINT id);

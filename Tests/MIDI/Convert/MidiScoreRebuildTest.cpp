@@ -24,8 +24,10 @@ protected:
         for (std::size_t k = 0; k < 3; ++k)
             for (int beat = 0; beat < 4; ++beat)
                 AddChord(Measure(k), kQuarterNote, 0x88000 + beat);
-        const std::int32_t from = Chord(1, 0).GetVerticalEvent()->GetPosition();
-        const std::int32_t to = Chord(1, 2).GetVerticalEvent()->GetPosition();
+        // The ends just outside the first and last chord, as the slur tool
+        // places them.
+        const std::int32_t from = Chord(1, 0).GetVerticalEvent()->GetPosition() - 1;
+        const std::int32_t to = Chord(1, 2).GetVerticalEvent()->GetPosition() + 1;
         CSlurChunkData::Create(transaction, Measure(1), from, Measure(1), to);
         CDynaSymbolChunk::Insert(transaction, Measure(1), 3, 500);
         midi.AttachScore(&score);
@@ -110,23 +112,26 @@ TEST_F(MidiScoreRebuild, NoteLengthenedAcrossTheBarlineIsTiedAndOneUndoRestores)
     EXPECT_EQ(DescribeMeasure(Measure(1)).rfind("t=0 v0:n4,64,69 t=43008", 0), 0u) << DescribeMeasure(Measure(1));
 
     const std::string rebuilt = DumpRendition(midi);
-    EXPECT_NE(rebuilt.find("m1 144 @120/120 key 65 vel 40"), std::string::npos) << "the dynamic mark still plays";
+    // The rebuilt chords stand where the old ones stood: the dynamic mark
+    // still comes first and the slur still holds the first three.
+    EXPECT_NE(rebuilt.find("m1 144 @120/120 key 65 vel 40 len 150/120"), std::string::npos) << rebuilt;
 
     ASSERT_TRUE(history.Undo());
+    midi.FlushAllParts(true);
     EXPECT_EQ(DescribeMeasure(Measure(0)) + "|" + DescribeMeasure(Measure(1)), scoreBefore);
-    // Chords brought back by undo take the dynamics in force once the
-    // measure's marks are looked at again.
-    Measure(1).OnDynamicsChanged();
-    RenderMidiMeasure(Measure(1), *Track().GetMeasure(1));
-    // The slur's chords are not given back by the undo (the score keeps
-    // its span members apart from the chords), so the slur no longer
-    // plays; what plays is what the undone score gives.
-    const std::string undone = DumpRendition(midi);
-    EXPECT_EQ(undone.find("len 150/120"), std::string::npos);
+    // The chords the undo gave back are the slur's again and take the
+    // dynamic mark: the rendition is the one from before.
+    EXPECT_EQ(DumpRendition(midi), midiBefore);
+    EXPECT_NE(midiBefore.find("len 150/120"), std::string::npos) << "the slur plays";
+
+    ASSERT_TRUE(history.Redo());
+    midi.FlushAllParts(true);
+    EXPECT_EQ(DumpRendition(midi), rebuilt) << "done again, the rebuilt chords are the slur's";
+    ASSERT_TRUE(history.Undo());
+    midi.FlushAllParts(true);
     CMidi fresh;
     fresh.AttachScore(&score);
-    EXPECT_EQ(undone, DumpRendition(fresh));
-    EXPECT_NE(midiBefore.find("len 150/120"), std::string::npos) << "the slur played before";
+    EXPECT_EQ(midiBefore, DumpRendition(fresh));
 }
 
 } // namespace

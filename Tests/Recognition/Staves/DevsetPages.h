@@ -35,7 +35,8 @@ struct DevsetPage : CPreparedPage {
 
     static QDir Folder() { return QDir(QStringLiteral(MELVANE_SOURCE_DIR "/tools/devset/subset")); }
     // The set's own thin scans, 1-bit pages whose stave lines the threshold
-    // left 1.2 to 1.6 px thick; read only as they are.
+    // left 1.2 to 1.6 px thick, and a broken one (1.4 px, lines broken every
+    // few pixels); read only as they are.
     static QDir ScansFolder() { return QDir(Folder().filePath(QStringLiteral("scans"))); }
     static QStringList Names()
     {

@@ -49,6 +49,20 @@ TEST(MeasureRepeatDetectorTest, ASignAcrossTheMiddleLineIsFoundAndFittedBetweenL
     EXPECT_FALSE(page.Detector().Detect(0, CRect(220, 76, 221, 122)));
 }
 
+TEST(MeasureRepeatDetectorTest, RowsOutsideThePageHaveNoRun)
+{
+    // A turned page can put a sign's lines past the page's edge: the rows
+    // there hold nothing, and the search through them ends.
+    RepeatPage page;
+    page.Sign(120);
+    ASSERT_TRUE(page.Begin());
+    CMeasureRepeatDetector detector = page.Detector();
+    for (const int row : {-1, 200, 5000}) {
+        int x = 10, end = 0;
+        EXPECT_EQ(detector.FindRun(x, end, row), -1) << row;
+    }
+}
+
 TEST(MeasureRepeatDetectorTest, StavesOtherThanFiveLinesAndBoxesBeyondTheMiddleLinesAreRefusedBeforeFitting)
 {
     // 15 % of the 40 rows between lines 2 and 4 is 6 rows.

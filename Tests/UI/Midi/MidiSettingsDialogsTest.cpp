@@ -369,7 +369,7 @@ TEST_F(MidiSettingsDialogs, MeasurePropertiesOnTheSharedFile)
     CMidiSystemDialog dialog(shared.GetPart(0)->GetSystem(8));
     driver.Run(dialog, {[&] {
         // The file's 92 a minute is 652,174 microseconds a quarter, which
-        // reads back as 92 to the nearest beat.
+        // read back as 92 to the nearest whole beat.
         EXPECT_EQ(Tempo(dialog)->text(), "92") << "the tempo change at measure 9";
         EXPECT_EQ(Shown(dialog, CMidiColumnDialog::kKeyId), "No Key Signature");
         DialogDriver::SaveScreenshot(dialog, "midi-measure-properties.png");

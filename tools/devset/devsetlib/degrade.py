@@ -1,7 +1,10 @@
 """Makes generated pages look scanned: skew, blur, noise, specks, thicker or
 thinner strokes and an uneven threshold. Seeded; the truth's boxes and stave
 lines are moved with the skew. Thin scans are 1-bit pages whose stave lines
-the threshold leaves 1.2 to 1.6 px thick, broken where noise lifts them."""
+the threshold leaves 1.2 to 1.6 px thick (broken ones 1.2 to 1.8 px, and
+broken every few pixels); uneven
+scans are grey pages on paper whose brightness wanders over the page."""
+from concurrent.futures import ProcessPoolExecutor
 import json
 import math
 import os
@@ -34,8 +37,16 @@ def _noise_and_specks(img, rng, noise, specks, radius):
     return np.clip(a, 0, 255)
 
 
-def degrade_page(grey, rng, dpi):
-    """Returns (grey, bilevel, parameters)."""
+# The thinnest stave lines a wide set's skewed scan keeps, mean rows
+# across a line: a thinner cut that would leave less lifts its threshold.
+KEPT_LINES = 1.0
+
+
+def degrade_page(grey, rng, dpi, truth=None):
+    """Returns (grey, bilevel, parameters). With the page's truth, a thinner
+    cut is lifted where it would leave the stave lines thinner than
+    KEPT_LINES (measured on the page blurred but not turned or noisy):
+    below that the lines are gone, not scanned thin."""
     scale = dpi / 300.0
     p = {
         "skew": round(rng.uniform(-1.0, 1.0), 3),
@@ -58,6 +69,12 @@ def degrade_page(grey, rng, dpi):
     ramp = np.linspace(-1.0, 1.0, w, dtype=np.float32)[None, :] * p["threshold_tilt"]
     ramp = ramp + np.linspace(-0.5, 0.5, h, dtype=np.float32)[:, None] * p["threshold_tilt"] / 2
     cut = {"thicker": 190.0, "thinner": 90.0, "same": 140.0}[p["stroke"]]
+    if truth is not None and p["stroke"] == "thinner":
+        flat = np.asarray(grey.filter(ImageFilter.GaussianBlur(p["blur"])) if p["blur"] > 0 else grey,
+                          dtype=np.float32)
+        while cut < 140.0 and _line_thickness(flat < cut, truth) < KEPT_LINES:
+            cut += 10.0
+        p["cut"] = cut
     bw = a >= cut + ramp
     grey_out = Image.fromarray(a.astype(np.uint8), "L")
     bw_out = Image.fromarray(bw).convert("1")
@@ -67,6 +84,8 @@ def degrade_page(grey, rng, dpi):
 # What a thin scan's stave lines come to after thresholding: mean ink
 # rows across a line, the columns where it broke counting as nothing.
 THIN_LINES = (1.2, 1.6)
+# Broken scans: thin scans over a wider range, their lines broken as well.
+BROKEN_LINES = (1.2, 1.8)
 
 
 def _line_thickness(ink, truth):
@@ -96,7 +115,7 @@ def _line_thickness(ink, truth):
     return float(every.mean()) if every.size else 0.0
 
 
-def thin_page(grey, rng, dpi, truth):
+def thin_page(grey, rng, dpi, truth, broken=False):
     """A 1-bit scan whose stave lines come out 1.2 to 1.6 px thick: blurred
     and noisy, then cut at the threshold that brings the lines nearest a
     thickness drawn in that range. Not turned, so the truth stands as it
@@ -107,8 +126,9 @@ def thin_page(grey, rng, dpi, truth):
         "blur": round(rng.uniform(0.3, 0.6) * scale, 3),
         "noise": round(rng.uniform(8.0, 24.0), 2),
         "specks": rng.randint(0, 200),
-        "target": round(rng.uniform(THIN_LINES[0] + 0.05, THIN_LINES[1] - 0.05), 2),
     }
+    lines = BROKEN_LINES if broken else THIN_LINES
+    p["target"] = round(rng.uniform(lines[0] + 0.05, lines[1] - 0.05), 2)
     img = grey.filter(ImageFilter.GaussianBlur(p["blur"]))
     a = _noise_and_specks(img, rng, p["noise"], p["specks"], max(1, int(round(1.0 * scale))))
     best = None
@@ -117,9 +137,79 @@ def thin_page(grey, rng, dpi, truth):
         if best is None or abs(thickness - p["target"]) < abs(best[1] - p["target"]):
             best = (cut, thickness)
     p["threshold"], p["line_thickness"] = best[0], round(best[1], 3)
+    ink = a < best[0]
+    if broken:
+        p["breaks"] = _break_lines(ink, truth, rng)
     grey_out = Image.fromarray(a.astype(np.uint8), "L")
-    bw_out = Image.fromarray(a >= best[0]).convert("1")
+    bw_out = Image.fromarray(~ink).convert("1")
     return grey_out, bw_out, p
+
+
+def _break_lines(ink, truth, rng):
+    """Breaks the stave lines of a 1-bit page (ink true) every few pixels,
+    as a scanner's threshold does where a thin line runs along a row
+    boundary: gaps of one to three columns, from every 3 to every 12
+    columns, where nothing but the line is inked. Returns the columns
+    cleared per line, on average."""
+    nprng = np.random.default_rng(rng.getrandbits(32))
+    rows = ink.shape[0]
+    cleared = []
+    for st in truth["staves"]:
+        limit = int(math.ceil(st["thickness"])) + 2
+        left, right = int(st["left"]) + 1, int(st["right"])
+        for y in st["lines"]:
+            top, bottom = max(0, int(math.floor(y)) - limit), min(rows, int(math.ceil(y)) + limit + 1)
+            band = ink[top:bottom, left:right]
+            # Only columns whose ink in the band is the line alone.
+            thin = band.sum(axis=0) <= st["thickness"] + 1.5
+            gaps = np.zeros(band.shape[1], dtype=bool)
+            x = int(nprng.integers(0, 12))
+            while x < band.shape[1]:
+                gaps[x:x + int(nprng.integers(1, 4))] = True
+                x += int(nprng.integers(3, 13))
+            cut = gaps & thin
+            band[:, cut] = False
+            cleared.append(int(cut.sum()))
+    return round(float(np.mean(cleared)), 1) if cleared else 0.0
+
+
+def uneven_page(grey, rng, dpi):
+    """A grey scan of uneven paper: the background darkens and lightens over
+    the page (a tilted lamp, a shadow along one edge, blotches), the ink is
+    a dark grey rather than black, with blur, noise and specks. Not turned.
+    Returns (grey, parameters)."""
+    scale = dpi / 300.0
+    p = {
+        "grey": True,
+        "paper": round(rng.uniform(200.0, 240.0), 1),
+        "ink": round(rng.uniform(20.0, 70.0), 1),
+        "tilt": round(rng.uniform(-40.0, 40.0), 1),
+        "shadow": round(rng.uniform(0.0, 60.0), 1),
+        "blotches": rng.randint(0, 6),
+        "blur": round(rng.uniform(0.3, 1.0) * scale, 3),
+        "noise": round(rng.uniform(4.0, 14.0), 2),
+        "specks": rng.randint(0, 200),
+    }
+    nprng = np.random.default_rng(rng.getrandbits(32))
+    img = grey.filter(ImageFilter.GaussianBlur(p["blur"]))
+    a = np.asarray(img, dtype=np.float32) / 255.0
+    h, w = a.shape
+    xs = np.linspace(-1.0, 1.0, w, dtype=np.float32)[None, :]
+    ys = np.linspace(-1.0, 1.0, h, dtype=np.float32)[:, None]
+    background = p["paper"] + p["tilt"] * (xs * 0.7 + ys * 0.3)
+    # A shadow along the binding edge.
+    background = background - p["shadow"] * np.exp(-(xs + 1.0) * 8.0)
+    for _ in range(p["blotches"]):
+        cx, cy = nprng.uniform(-1, 1), nprng.uniform(-1, 1)
+        radius = nprng.uniform(0.1, 0.4)
+        background = background - nprng.uniform(10, 35) * np.exp(-((xs - cx) ** 2 + (ys - cy) ** 2) / radius ** 2)
+    page = p["ink"] + (background - p["ink"]) * a
+    page = page + nprng.normal(0.0, p["noise"], page.shape)
+    radius = max(1, int(round(1.5 * scale)))
+    for _ in range(p["specks"]):
+        x, y = int(nprng.integers(0, w)), int(nprng.integers(0, h))
+        page[max(0, y - radius):y + radius, max(0, x - radius):x + radius] = nprng.uniform(0, 90)
+    return Image.fromarray(np.clip(page, 0, 255).astype(np.uint8), "L"), p
 
 
 def move_truth(truth, angle):
@@ -142,32 +232,51 @@ def move_truth(truth, angle):
     return out
 
 
-def degrade_set(src, out, seed, dpi, thin=False):
+def _degrade_one(task):
+    """Degrades one page of a set; False when the set lacks it at dpi."""
+    src, out, seed, dpi, i, entry, thin, uneven, broken, keep_grey, keep_lines = task
+    base = "%s-p%d-%d" % (entry["score"], entry["page"], dpi)
+    grey_path = os.path.join(src, base + "-grey.tif")
+    if not os.path.exists(grey_path):
+        grey_path = os.path.join(src, base + "-bw.tif")
+    if not os.path.exists(grey_path):
+        return False
+    rng = random.Random(seed * 1000003 + i)
+    with open(os.path.join(src, base + ".json")) as f:
+        truth = json.load(f)
+    if uneven:
+        grey, params = uneven_page(Image.open(grey_path).convert("L"), rng, dpi)
+        bw = None
+    elif thin or broken:
+        grey, bw, params = thin_page(Image.open(grey_path).convert("L"), rng, dpi, truth, broken)
+    else:
+        grey, bw, params = degrade_page(Image.open(grey_path).convert("L"), rng, dpi, truth if keep_lines else None)
+        truth = move_truth(truth, params["skew"])
+    truth["degradation"] = params
+    with open(os.path.join(out, base + ".json"), "w") as f:
+        f.write(dump(truth))
+    if keep_grey or bw is None:
+        save_tiff(grey, os.path.join(out, base + "-grey.tif"), dpi)
+    if bw is not None:
+        save_tiff(bw, os.path.join(out, base + "-bw.tif"), dpi)
+    return True
+
+
+def degrade_set(src, out, seed, dpi, thin=False, uneven=False, broken=False, jobs=1, keep_grey=True,
+                keep_lines=False):
+    """Degrades every page of a set at dpi; keep_grey=False leaves out the
+    grey copies of scans that are read as 1-bit pages; keep_lines keeps a
+    thinner cut from wiping out the stave lines (degrade_page)."""
     with open(os.path.join(src, "manifest.json")) as f:
         manifest = json.load(f)
     os.makedirs(out, exist_ok=True)
-    count = 0
-    for i, entry in enumerate(manifest["pages"]):
-        base = "%s-p%d-%d" % (entry["score"], entry["page"], dpi)
-        grey_path = os.path.join(src, base + "-grey.tif")
-        if not os.path.exists(grey_path):
-            grey_path = os.path.join(src, base + "-bw.tif")
-        if not os.path.exists(grey_path):
-            continue
-        rng = random.Random(seed * 1000003 + i)
-        with open(os.path.join(src, base + ".json")) as f:
-            truth = json.load(f)
-        if thin:
-            grey, bw, params = thin_page(Image.open(grey_path).convert("L"), rng, dpi, truth)
-        else:
-            grey, bw, params = degrade_page(Image.open(grey_path).convert("L"), rng, dpi)
-            truth = move_truth(truth, params["skew"])
-        truth["degradation"] = params
-        with open(os.path.join(out, base + ".json"), "w") as f:
-            f.write(dump(truth))
-        save_tiff(grey, os.path.join(out, base + "-grey.tif"), dpi)
-        save_tiff(bw, os.path.join(out, base + "-bw.tif"), dpi)
-        count += 1
+    tasks = [(src, out, seed, dpi, i, entry, thin, uneven, broken, keep_grey, keep_lines)
+             for i, entry in enumerate(manifest["pages"])]
+    if jobs > 1:
+        with ProcessPoolExecutor(max_workers=jobs) as pool:
+            count = sum(pool.map(_degrade_one, tasks))
+    else:
+        count = sum(map(_degrade_one, tasks))
     with open(os.path.join(out, "manifest.json"), "w") as f:
         json.dump(dict(manifest, degraded_seed=seed), f, indent=1, sort_keys=True)
         f.write("\n")

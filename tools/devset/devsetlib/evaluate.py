@@ -17,13 +17,15 @@ import subprocess
 import tempfile
 import time
 
-from . import scorer
+from . import rhythm, scorer, wide
 
 SUBSET = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "subset")
 # The subset's variants: resolution, degraded, and what the tool is told.
 SUBSET_VARIANTS = ((300, False, []), (150, False, ["--dpi", "150"]), (600, False, ["--dpi", "600"]),
                    (300, True, ["--degrade", "1"]))
 CATEGORIES = tuple(scorer.CATEGORIES)
+# The longest a run of the tool may take per page before it counts as hung.
+RUN_SECONDS = 300
 # The located kinds whose precision is given: the symbols, the stems, the
 # heads and the flags.
 PRECISION_KINDS = tuple(scorer.LOCATED_SYMBOLS) + ("stem", "head", "flag")
@@ -35,8 +37,8 @@ LOCATED = tuple(scorer.LOCATED_BOXES) + tuple(scorer.LOCATED_SYMBOLS) + ("clef_s
 
 
 class Page:
-    def __init__(self, image, truth, level):
-        self.image, self.truth, self.level = image, truth, level
+    def __init__(self, image, truth, level, part=""):
+        self.image, self.truth, self.level, self.part = image, truth, level, part
         self.name = os.path.basename(image)
 
 
@@ -59,9 +61,11 @@ def folder_pages(folder, split=None):
     with a split, only the pages of that split."""
     entries = _entries(folder)
     pages = []
-    for name in sorted(os.listdir(folder)):
-        match = re.match(r"(.*-p\d+-\d+)-bw\.tif$", name)
-        if not match:
+    names = sorted(os.listdir(folder))
+    for name in names:
+        match = re.match(r"(.*-p\d+-\d+)-(bw|grey)\.tif$", name)
+        # A grey page is read only where it has no 1-bit page beside it (uneven scans).
+        if not match or (match.group(2) == "grey" and match.group(1) + "-bw.tif" in names):
             continue
         truth_path = os.path.join(folder, match.group(1) + ".json")
         entry = entries.get(name, entries.get(match.group(1) + ".json", {}))
@@ -69,13 +73,13 @@ def folder_pages(folder, split=None):
             continue
         with open(truth_path) as f:
             truth = json.load(f)
-        pages.append(Page(os.path.join(folder, name), truth, entry.get("level", "")))
+        pages.append(Page(os.path.join(folder, name), truth, entry.get("level", ""), entry.get("split", "")))
     return pages
 
 
 def _score(page):
     """The score a page belongs to: its name without the page number."""
-    return re.sub(r"-p\d+-\d+-bw\.tif$", "", page.name)
+    return re.sub(r"-p\d+-\d+-(bw|grey)\.tif$", "", page.name)
 
 
 def _runs(sets, per_run, sample):
@@ -112,7 +116,12 @@ def _run_tool(tool, variant, pages, work, index, options=()):
     for option in options:
         command += ["--option", option]
     start = time.monotonic()
-    result = subprocess.run(command, capture_output=True, text=True)
+    try:
+        result = subprocess.run(command, capture_output=True, text=True, timeout=RUN_SECONDS * len(pages))
+    except subprocess.TimeoutExpired:
+        # A run that hangs reads nothing, and says so.
+        result = subprocess.CompletedProcess(command, -1, "", "no answer after %d s on %s"
+                                             % (RUN_SECONDS * len(pages), ", ".join(p.name for p in pages)))
     seconds = (time.monotonic() - start) / len(pages)
     read = {}
     if result.returncode == 0:
@@ -128,19 +137,37 @@ def _row_names(variant, page):
     """The page's row by resolution, state and level and, for a page whose
     systems hold more than one staff (a grand staff or a duo), also the
     row of such pages, where stems and marks between two staves count."""
-    dpi = variant[0] if variant[0] is not None else page.truth.get("dpi")
-    degradation = page.truth.get("degradation")
-    state = "clean"
-    if degradation and degradation.get("thin"):
-        state = "thin"
-    elif variant[1] or degradation:
-        state = "degraded"
+    dpi, state = _state(variant, page)
     prefix = "%d dpi %s " % (dpi, state)
     names = [prefix + (page.level or "-")]
     systems = Counter(staff.get("system") for staff in page.truth.get("staves", []))
     if any(count > 1 for count in systems.values()):
         names.append(prefix + "2-staff")
     return names
+
+
+def _state(variant, page):
+    """The page's resolution as read and its state: clean, degraded (turned
+    and so on), thin, broken (thin and broken lines) or uneven (grey on
+    uneven paper)."""
+    dpi = variant[0] if variant[0] is not None else page.truth.get("dpi")
+    degradation = page.truth.get("degradation")
+    state = "clean"
+    if degradation and degradation.get("grey"):
+        state = "uneven"
+    elif degradation and degradation.get("breaks") is not None:
+        state = "broken"
+    elif degradation and degradation.get("thin"):
+        state = "thin"
+    elif variant[1] or degradation:
+        state = "degraded"
+    return dpi, state
+
+
+def _wide_row_names(variant, page):
+    """The wide set's rows: by split, resolution and state, the scans also together."""
+    dpi, state = _state(variant, page)
+    return wide.row_keys(page.part, dpi, state)
 
 
 def _figures(truth_pages, read_pages):
@@ -158,6 +185,12 @@ def _figures(truth_pages, read_pages):
         if "recall_" + cat in v:
             figures["recall_" + cat] = v["recall_" + cat]
     figures["staves"] = v["staves_in_place"] / v["staves_truth"] if v["staves_truth"] else 1.0
+    if v["staves_found"]:
+        figures["stave_precision"] = v["staves_in_place"] / v["staves_found"]
+    if v["staves_left_checked"]:
+        figures["stave_left"] = v["staves_left_right"] / v["staves_left_checked"]
+    if "first_signatures" in v:
+        figures["first_signatures"] = v["first_signatures"]
     figures["stave_count"] = (sum(1 for p in truth_pages if len(read_pages.get(p, {}).get("staves", []))
                                   == len(truth_pages[p].get("staves", []))) / len(truth_pages))
     figures["barlines"] = v["barlines_right"] / v["barlines_truth"] if v["barlines_truth"] else 1.0
@@ -183,13 +216,16 @@ def _figures(truth_pages, read_pages):
     for key in ("value_counts", "located_value_counts"):
         if key in v:
             figures[key] = v[key]
+    figures.update(rhythm.figures(truth_pages, read_pages))
     return figures
 
 
-def evaluate(tool, sets, jobs, per_run, sample, gates, out, options=()):
+def evaluate(tool, sets, jobs, per_run, sample, gates, out, options=(), compared=False):
     """Prints the table (and the gates' verdicts) of the (pages, variants)
     sets; 0 when every gate holds. options: program options (N=V) given to
-    every run of the tool."""
+    every run of the tool. compared: the pages of the wide set, whose rows
+    are by split and whose main figures are printed side by side first."""
+    row_names = _wide_row_names if compared else _row_names
     runs = _runs(sets, per_run, sample)
     rows = defaultdict(lambda: {"truth": {}, "read": {}, "seconds": [], "pages": []})
     messages = []
@@ -201,7 +237,7 @@ def evaluate(tool, sets, jobs, per_run, sample, gates, out, options=()):
             if stderr:
                 messages.append("%s: %s" % (variant[2] or "as read", stderr))
             for page in group:
-                for name in _row_names(variant, page):
+                for name in row_names(variant, page):
                     row = rows[name]
                     key = page.name
                     row["truth"][key] = dict(page.truth, page=key)
@@ -210,18 +246,27 @@ def evaluate(tool, sets, jobs, per_run, sample, gates, out, options=()):
                     row["seconds"].append(seconds)
                     row["pages"].append(key)
     table = {}
-    for name in sorted(rows, key=_row_order):
+    for name in sorted(rows, key=_wide_row_order if compared else _row_order):
         row = rows[name]
         figures = _figures(row["truth"], row["read"])
         figures["seconds"] = sum(row["seconds"]) / len(row["seconds"])
         figures["pages"] = len(row["pages"])
         table[name] = figures
+    if compared:
+        wide.print_compared(table, out)
+        print(file=out)
     _print_table(table, out)
     _print_values(table, out, "value_counts", "read")
     _print_values(table, out, "located_value_counts", "located")
+    rhythm.print_table(table, out)
     for line in messages:
         print(line, file=out)
     return _check_gates(table, rows, gates, out) if gates else 0
+
+
+def _wide_row_order(name):
+    split, row = name.split(" ", 1)
+    return (wide._order(row), split)
 
 
 def _row_order(name):
@@ -317,6 +362,8 @@ def reading_sets(args):
     scans as they are; a folder as it is or, with --variants, its 300 dpi
     pages read as the subset's are."""
     as_read = ((None, False, []),)
+    if getattr(args, "wide", None):
+        return [(folder_pages(folder, args.split), as_read) for _, folder in wide.folders(args.wide)]
     if args.subset:
         # The subset's own scans are read only as they are.
         return [(folder_pages(SUBSET, args.split), SUBSET_VARIANTS),
@@ -336,8 +383,12 @@ def main(args, out):
         print("no pages with truth found", file=out)
         return 2
     gates = None
+    compared = bool(getattr(args, "wide", None))
     if args.gates:
         with open(args.gates) as f:
             gates = json.load(f)
+        # The wide set has floors of its own, tuned and held-out rows alike.
+        if compared:
+            gates = {"rows": gates.get("wide_rows", {})}
     return evaluate(os.path.abspath(args.tool), sets, args.jobs, args.pages_per_run, args.sample, gates,
-                    out, getattr(args, "option", []))
+                    out, getattr(args, "option", []), compared)

@@ -14,13 +14,15 @@ from .verovio_pages import read_verovio_page
 
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MAX_PAGES = 4
+WIDE_CUT = 205
 
 
-def load_split(path=None):
+def load_split(path=None, only=None):
+    """(pair, split) of every engraver-font pair, or of one split's only."""
     with open(path or os.path.join(HERE, "split.json")) as f:
         split = json.load(f)
     pairs = [(tuple(p), "train") for p in split["train"]] + [(tuple(p), "eval") for p in split["eval"]]
-    return pairs
+    return [p for p in pairs if only in (None, p[1])]
 
 
 def score_level(level, index):
@@ -30,16 +32,16 @@ def score_level(level, index):
 
 
 def _page_job(task):
-    name, score_seed, level, engraver, svg_path, page, dpis, modes, out = task
-    score = ScoreGenerator(score_seed, level).generate()
+    name, score_seed, level, part, engraver, svg_path, page, dpis, modes, out, force = task
+    score = ScoreGenerator(score_seed, level, part, force).generate()
     ids = measure_event_ids(score) if engraver == "lilypond" else None
     builder = TruthBuilder(score)
     with open(svg_path) as f:
         svg = f.read()
     files = []
     for dpi in dpis:
-        size = page_pixels(dpi)
-        grey = rasterise(svg, dpi)
+        size = page_pixels(dpi, score.paper)
+        grey = rasterise(svg, dpi, score.paper)
         if engraver == "lilypond":
             geo = read_lily_page(svg, size, score.staves, ids, [m.index for m in score.measures if m.repeat_start],
                                  [m.index for m in score.measures if m.repeat_end])
@@ -54,14 +56,21 @@ def _page_job(task):
             save_tiff(grey, os.path.join(out, base + "-grey.tif"), dpi)
             files.append(base + "-grey.tif")
         if "bw" in modes:
-            save_tiff(to_bilevel(grey), os.path.join(out, base + "-bw.tif"), dpi)
+            # A wide page's 1-bit copy is cut where a fifth of a pixel is inked,
+            # as a scanner's clean setting keeps thin lines at low resolutions;
+            # the first levels' are cut at mid-grey.
+            cut = WIDE_CUT if level == "wide" else 128
+            save_tiff(to_bilevel(grey, cut), os.path.join(out, base + "-bw.tif"), dpi)
             files.append(base + "-bw.tif")
     return files
 
 
 def generate(out, seed, pages, level="mixed", dpis=(150, 300, 600), modes=("bw", "grey"), jobs=4,
-             split_path=None, keep_sources=False):
-    pairs = load_split(split_path)
+             split_path=None, keep_sources=False, only=None, force=None):
+    """only: "train" or "eval" deals the scores to that split's pairs alone;
+    force: page settings the wide level's scores take instead of drawn ones
+    (page_style.draw_style)."""
+    pairs = load_split(split_path, only)
     # Absolute from here on: the engravers run in other working folders.
     out = os.path.abspath(out)
     os.makedirs(out, exist_ok=True)
@@ -77,12 +86,12 @@ def generate(out, seed, pages, level="mixed", dpis=(150, 300, 600), modes=("bw",
             lvl = score_level(level, index)
             (engraver, font), part = pairs[index % len(pairs)]
             # The "staves" scores sort after the others in a folder that holds both.
-            name = "%s%05d-%s-%s" % ("t" if lvl == "staves" else "s", index, engraver, font.lower())
-            score = ScoreGenerator(score_seed, lvl).generate()
+            name = "%s%05d-%s-%s" % ({"staves": "t", "wide": "w"}.get(lvl, "s"), index, engraver, font.lower())
+            score = ScoreGenerator(score_seed, lvl, part, force).generate()
             source = os.path.join(work, name + (".ly" if engraver == "lilypond" else ".mei"))
             with open(source, "w") as f:
                 f.write(LilyWriter(score).write() if engraver == "lilypond" else MeiWriter(score).write())
-            batch.append((name, score_seed, lvl, engraver, font, part, source, score.layout))
+            batch.append((name, score_seed, lvl, engraver, font, part, source, score))
             index += 1
         # One engraver run per pair, LilyPond's split over the workers.
         groups = []
@@ -95,14 +104,18 @@ def generate(out, seed, pages, level="mixed", dpis=(150, 300, 600), modes=("bw",
             for r in pool.map(render_batch, [work] * len(groups), [g[0][0] for g in groups],
                               [g[0][1] for g in groups], [g[1] for g in groups]):
                 counts.update(r)
-        for name, score_seed, lvl, engraver, font, part, mei, layout in batch:
+        for name, score_seed, lvl, engraver, font, part, mei, score in batch:
             for page in range(1, min(MAX_PAGES, counts[os.path.join(work, name)]) + 1):
                 if len(manifest) < pages:
-                    manifest.append({"score": name, "seed": score_seed, "level": lvl, "engraver": engraver,
-                                     "font": font, "split": part, "page": page, "layout": layout,
-                                     "svg": os.path.join(work, "%s-%d.svg" % (name, page))})
-    tasks = [(p["score"], p["seed"], p["level"], p["engraver"], p["svg"], p["page"], dpis, modes, out)
-             for p in manifest]
+                    entry = {"score": name, "seed": score_seed, "level": lvl, "engraver": engraver,
+                             "font": font, "split": part, "page": page, "layout": score.layout,
+                             "svg": os.path.join(work, "%s-%d.svg" % (name, page))}
+                    if score.space_mm:
+                        entry.update(space_mm=score.space_mm, paper=score.paper, names=bool(score.names),
+                                     text=score.text, slurs=score.slurs)
+                    manifest.append(entry)
+    tasks = [(p["score"], p["seed"], p["level"], p["split"], p["engraver"], p["svg"], p["page"], dpis, modes, out,
+              force) for p in manifest]
     with ProcessPoolExecutor(max_workers=jobs) as pool:
         for entry, files in zip(manifest, pool.map(_page_job, tasks)):
             entry["files"] = files

@@ -126,6 +126,7 @@ def read_lily_page(svg_text, page_px, staves_per_system, measure_ids, repeat_sta
                     box = _union(boxes)
                     if box[3] < first_top - 0 and box[1] < page_px[1] * 0.12:
                         title.append(box)
+                        geo.head_texts.append((" ".join("".join(el.itertext()).split()), box))
     if title:
         geo.title_box = _union(title)
     _measures(geo, sorted(staves, key=lambda st: st[0][2]), staves_per_system, starts, measure_ids,

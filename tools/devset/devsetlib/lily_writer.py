@@ -3,7 +3,7 @@ gets the model's id as an SVG attribute (output-attributes); symbols the
 engraver repeats at each system start get only a class."""
 from fractions import Fraction
 
-from .model import METERS, ottava_shift
+from .model import METERS, ottava_shift, tuplet_chain
 
 CLEF_LILY = {"G2": "treble", "F4": "bass", "C3": "alto", "C4": "tenor", "perc": "percussion"}
 KEY_TONIC = {-7: "ces", -6: "ges", -5: "des", -4: "aes", -3: "ees", -2: "bes", -1: "f", 0: "c",
@@ -12,6 +12,7 @@ ALTER_LILY = {-2: "eses", -1: "es", 0: "", 1: "is", 2: "isis"}
 ARTIC_LILY = {"stacc": "\\staccato", "acc": "\\accent", "ten": "\\tenuto", "marc": "\\marcato",
               "stacciss": "\\staccatissimo"}
 DYNAMIC_LILY = {"pp": "\\pp", "p": "\\p", "mp": "\\mp", "mf": "\\mf", "f": "\\f", "ff": "\\ff", "sf": "\\sf", "fp": "\\fp"}
+POINT_MM = 25.4 / 72.27
 CLASSED = [("Clef", "clef"), ("KeySignature", "keySig"), ("KeyCancellation", "keySig"),
            ("TimeSignature", "meterSig"), ("StaffSymbol", "staff")]
 
@@ -64,27 +65,42 @@ class LilyWriter:
 
     def write(self):
         s = self.score
-        o = ['\\version "2.24.0"', '#(set-default-paper-size "a4")',
-             '\\header { title = "%s" tagline = ##f }' % (s.title if s.level == "full" else ""),
-             '\\paper { indent = 0%s }' % (" ragged-last = ##t" if s.system_measures else ""),
-             '\\layout { \\context { \\Staff']
+        o = ['\\version "2.24.0"', '#(set-default-paper-size "%s")' % s.paper]
+        if s.space_mm:
+            # The staff size is the height of the five lines in points.
+            o.append("#(set-global-staff-size %.3f)" % (4 * s.space_mm / POINT_MM))
+        composer = ' composer = "%s"' % s.composer if s.composer else ""
+        o += ['\\header { title = "%s"%s tagline = ##f }' % (s.title if s.level in ("full", "wide") else "", composer),
+              # Part names stand in the first system's indent.
+              '\\paper { indent = %s%s }' % ("22\\mm" if s.names else "0",
+                                              " ragged-last = ##t" if s.system_measures else ""),
+              '\\layout { \\context { \\Staff']
         for grob, cls in CLASSED:
             o.append("  \\override %s.output-attributes = #'((class . \"%s\"))" % (grob, cls))
         # A score with breaks of its own breaks nowhere else.
-        o.append('} \\context { \\Score \\override BarNumber.break-visibility = ##(#f #f #t)%s } }'
-                 % (" \\override NonMusicalPaperColumn.line-break-permission = ##f" if s.system_measures else ""))
+        o.append('} \\context { \\Score \\override BarNumber.break-visibility = ##(#f #f #t)%s%s } }'
+                 % (" \\override NonMusicalPaperColumn.line-break-permission = ##f" if s.system_measures else "",
+                    "" if s.text else " \\omit BarNumber"))
         voices = [self._staff(n) for n in range(1, s.staves + 1)]
         o.append("\\score { <<")
         if s.layout == "grand":
-            o.append("\\new PianoStaff <<")
+            o.append("\\new PianoStaff %s<<" % self._name(0))
         for n, (music, lyrics) in enumerate(voices, start=1):
-            o.append('\\new Staff = "s%d" { \\new Voice = "v%d" { %s } }' % (n, n, music))
+            o.append('\\new Staff = "s%d" %s{ \\new Voice = "v%d" { %s } }' % (n, self._name(n), n, music))
             if lyrics:
                 o.append('\\new Lyrics \\lyricsto "v%d" { %s }' % (n, lyrics))
         if s.layout == "grand":
             o.append(">>")
         o.append(">> }")
         return "\n".join(o) + "\n"
+
+    def _name(self, n):
+        """The instrument name of staff n (0: the grand staff), named pn0, pn1, ..."""
+        name = self.score.names.get(n)
+        if not name:
+            return ""
+        return ('\\with { instrumentName = "%s" \\override InstrumentName.output-attributes = %s } '
+                % (name, _attr("pn%d" % n)))
 
     def _staff(self, n):
         s = self.score
@@ -167,19 +183,26 @@ class LilyWriter:
             marks.setdefault(mk.event, []).append(mk)
         tuplets = {t.id: t for t in m.tuplets}
         out = []
-        open_tuplet = ""
+        open_tuplets = []    # outermost first
         for i, e in enumerate(events):
-            if open_tuplet and e.tuplet != open_tuplet:
+            chain = tuplet_chain(tuplets, e.tuplet)
+            while open_tuplets and open_tuplets != chain[:len(open_tuplets)]:
                 out.append("}")
-                open_tuplet = ""
+                open_tuplets.pop()
             if e.clef_before:
                 out.append("\\once \\override Staff.Clef.output-attributes = %s \\clef %s"
                            % (_attr(e.clef_id, "clef"), CLEF_LILY[e.clef_before]))
-            if e.tuplet and e.tuplet != open_tuplet:
-                t = tuplets[e.tuplet]
-                out.append("\\once \\override TupletNumber.output-attributes = %s \\tuplet %d/%d {"
-                           % (_attr(t.id), t.num, t.numbase))
-                open_tuplet = e.tuplet
+            for tid in chain[len(open_tuplets):]:
+                t = tuplets[tid]
+                if t.bracket is None:
+                    out.append("\\once \\override TupletNumber.output-attributes = %s \\tuplet %d/%d {"
+                               % (_attr(t.id), t.num, t.numbase))
+                else:
+                    # Tweaks, not overrides: nested tuplets start together.
+                    out.append("\\tweak TupletNumber.output-attributes %s \\tweak TupletBracket.output-attributes %s "
+                               "\\tweak TupletBracket.bracket-visibility %s \\tuplet %d/%d {"
+                               % (_attr(t.id), _attr(t.id + "br"), "##t" if t.bracket else "##f", t.num, t.numbase))
+                open_tuplets.append(tid)
             pre, post = [], []
             for sp in spans_to.get(e.id, []):
                 if sp.kind == "slur":
@@ -206,6 +229,8 @@ class LilyWriter:
                     post.append("-%s%s" % (tweak(mk.id), DYNAMIC_LILY[mk.value]))
                 elif mk.kind == "tempo":
                     pre.append("\\once \\override Score.MetronomeMark.output-attributes = %s \\tempo \"%s\"" % (_attr(mk.id), mk.value))
+                elif mk.kind == "words":
+                    post.append('-%s^\\markup { \\italic "%s" }' % (tweak(mk.id), mk.value))
                 elif mk.kind == "harm":
                     post.append("-%s^\\markup { \\sans \"%s\" }" % (tweak(mk.id), mk.value))
                 elif mk.kind in ("segno", "coda"):
@@ -235,8 +260,7 @@ class LilyWriter:
                     out.append("\\ottava #0")
             if e.kind in ("note", "chord"):
                 lyrics.append(('%s"%s"' % (tweak(e.lyric_id), e.lyric)) if e.lyric else "_")
-        if open_tuplet:
-            out.append("}")
+        out.extend("}" for _ in open_tuplets)
         return " ".join(out)
 
     def _event(self, e):

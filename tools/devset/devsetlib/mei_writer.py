@@ -2,7 +2,7 @@
 keeps the model's id, which Verovio carries into its SVG output."""
 from xml.sax.saxutils import escape
 
-from .model import METERS
+from .model import METERS, tuplet_chain
 
 CLEF_MEI = {"G2": ("G", 2), "F4": ("F", 4), "C3": ("C", 3), "C4": ("C", 4), "perc": ("perc", 3)}
 ACCID_MEI = {-2: "ff", -1: "f", 0: "n", 1: "s", 2: "x"}
@@ -23,6 +23,14 @@ def meter_attrs(meter):
     return text
 
 
+# Paper sizes in tenths of a millimetre, Verovio's page units at its default scale.
+PAPER_TENTHS = {"a4": (2100, 2970), "letter": (2159, 2794)}
+
+
+def label(name):
+    return "<label>%s</label>" % escape(name) if name else ""
+
+
 def clef_attrs(clef):
     shape, line = CLEF_MEI[clef]
     return 'clef.shape="%s" clef.line="%d"' % (shape, line)
@@ -38,14 +46,25 @@ class MeiWriter:
         o = self.out
         o.append('<?xml version="1.0" encoding="UTF-8"?>')
         o.append('<mei xmlns="http://www.music-encoding.org/ns/mei" meiversion="5.0">')
-        o.append('<meiHead><fileDesc><titleStmt><title>%s</title></titleStmt><pubStmt/></fileDesc></meiHead>'
-                 % escape(s.title if s.level == "full" else ""))
+        if s.space_mm:
+            # The page's setting, read by render_verovio.js: the MEI unit is
+            # half a staff space, in tenths of a millimetre.
+            width, height = PAPER_TENTHS[s.paper]
+            o.append('<!-- verovio-options {"unit": %.3f, "pageWidth": %d, "pageHeight": %d} -->'
+                     % (s.space_mm * 5, width, height))
+        composer = '<composer>%s</composer>' % escape(s.composer) if s.composer else ""
+        o.append('<meiHead><fileDesc><titleStmt><title>%s</title>%s</titleStmt><pubStmt/></fileDesc></meiHead>'
+                 % (escape(s.title if s.level in ("full", "wide") else ""), composer))
         o.append('<music><body><mdiv><score>')
-        o.append('<scoreDef %s key.sig="%s">' % (meter_attrs(s.meter), key_sig(s.key)))
+        o.append('<scoreDef %s key.sig="%s"%s>' % (meter_attrs(s.meter), key_sig(s.key),
+                                                   "" if s.text else ' mnum.visible="false"'))
         grp = ' symbol="brace" bar.thru="true"' if s.layout == "grand" else ' bar.thru="false"'
-        o.append('<staffGrp%s>' % grp)
+        o.append('<staffGrp%s>%s' % (grp, label(s.names.get(0))))
         for n in range(1, s.staves + 1):
-            o.append('<staffDef n="%d" lines="5" %s/>' % (n, clef_attrs(s.clefs[n])))
+            if s.names.get(n):
+                o.append('<staffDef n="%d" lines="5" %s>%s</staffDef>' % (n, clef_attrs(s.clefs[n]), label(s.names[n])))
+            else:
+                o.append('<staffDef n="%d" lines="5" %s/>' % (n, clef_attrs(s.clefs[n])))
         o.append('</staffGrp></scoreDef><section>')
         ending_open = False
         for m in s.measures:
@@ -118,6 +137,8 @@ class MeiWriter:
                 o.append('<dynam xml:id="%s" staff="%d" startid="#%s">%s</dynam>' % (mk.id, mk.staff, mk.event, mk.value))
             elif mk.kind == "tempo":
                 o.append('<tempo xml:id="%s" staff="%d" startid="#%s">%s</tempo>' % (mk.id, mk.staff, mk.event, mk.value))
+            elif mk.kind == "words":
+                o.append('<dir xml:id="%s" staff="%d" startid="#%s">%s</dir>' % (mk.id, mk.staff, mk.event, escape(mk.value)))
             elif mk.kind == "harm":
                 o.append('<harm xml:id="%s" staff="%d" startid="#%s">%s</harm>' % (mk.id, mk.staff, mk.event, mk.value))
             elif mk.kind in ("segno", "coda"):
@@ -133,28 +154,30 @@ class MeiWriter:
     def _events(self, m, events):
         o = self.out
         tuplet_of = {t.id: t for t in m.tuplets}
-        open_tuplet = open_beam = ""
+        open_tuplets = []    # outermost first
+        open_beam = ""
         for i, e in enumerate(events):
+            chain = tuplet_chain(tuplet_of, e.tuplet)
             if open_beam and e.beam != open_beam:
                 o.append('</beam>')
                 open_beam = ""
-            if open_tuplet and e.tuplet != open_tuplet:
+            while open_tuplets and open_tuplets != chain[:len(open_tuplets)]:
                 o.append('</tuplet>')
-                open_tuplet = ""
+                open_tuplets.pop()
             if e.clef_before:
                 o.append('<clef xml:id="%s" shape="%s" line="%d"/>' % ((e.clef_id,) + CLEF_MEI[e.clef_before]))
-            if e.tuplet and e.tuplet != open_tuplet:
-                t = tuplet_of[e.tuplet]
-                o.append('<tuplet xml:id="%s" num="%d" numbase="%d" bracket.visible="false" num.visible="true">' % (t.id, t.num, t.numbase))
-                open_tuplet = e.tuplet
+            for tid in chain[len(open_tuplets):]:
+                t = tuplet_of[tid]
+                o.append('<tuplet xml:id="%s" num="%d" numbase="%d" bracket.visible="%s" num.visible="true">'
+                         % (t.id, t.num, t.numbase, "true" if t.bracket else "false"))
+                open_tuplets.append(tid)
             if e.beam and e.beam != open_beam:
                 o.append('<beam xml:id="%s">' % e.beam)
                 open_beam = e.beam
             o.append(self._event(e))
         if open_beam:
             o.append('</beam>')
-        if open_tuplet:
-            o.append('</tuplet>')
+        o.extend('</tuplet>' for _ in open_tuplets)
 
     def _event(self, e):
         dots = ' dots="%d"' % e.dots if e.dots else ""

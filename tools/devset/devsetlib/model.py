@@ -9,19 +9,31 @@ from dataclasses import dataclass, field
 from fractions import Fraction
 import random
 
+from .page_style import draw_style
+
 STEPS = "CDEFGAB"
 # Diatonic number (octave * 7 + step) of each clef's middle line.
 CLEF_MIDDLE = {"G2": 4 * 7 + 6, "F4": 3 * 7 + 1, "C3": 4 * 7 + 0, "C4": 3 * 7 + 5, "perc": 4 * 7 + 6}
 SHARP_ORDER = "FCGDAEB"
 FLAT_ORDER = "BEADGCF"
 METERS = {"2/4": (2, 4, None), "3/4": (3, 4, None), "4/4": (4, 4, None), "6/8": (6, 8, None),
-          "12/8": (12, 8, None), "C": (4, 4, "common"), "C|": (2, 2, "cut")}
+          "12/8": (12, 8, None), "C": (4, 4, "common"), "C|": (2, 2, "cut"),
+          "9/8": (9, 8, None), "5/4": (5, 4, None), "3/2": (3, 2, None), "5/8": (5, 8, None), "7/8": (7, 8, None)}
+# The meters of the first levels; the wide level draws the uncommon and
+# compound ones as well.
+FIRST_METERS = ["2/4", "3/4", "4/4", "6/8", "12/8", "C", "C|"]
+WIDE_METERS = list(METERS)
+COMPOUND_METERS = ("6/8", "9/8", "12/8")
 DYNAMICS = ["pp", "p", "mp", "mf", "f", "ff", "sf", "fp"]
 ARTICULATIONS = ["stacc", "acc", "ten", "marc", "stacciss"]
 TEMPO_WORDS = ["Allegro", "Andante", "Moderato", "Adagio", "Presto", "Lento", "Allegretto"]
 CHORD_SYMBOLS = ["C", "Dm", "G7", "F", "Am", "Bb", "E7", "Cmaj7", "D", "Gm"]
 SYLLABLES = ["la", "mi", "do", "re", "so", "ti", "fa", "lu", "na", "ve"]
 TITLE_WORDS = ["Little", "Study", "Song", "Dance", "Air", "Piece", "Evening", "Morning", "March", "Theme"]
+# Expression words of the wide level, none of them a word a recognizer
+# reads as a tempo change or a crescendo line.
+EXPRESSION_WORDS = ["dolce", "espressivo", "cantabile", "legato", "leggiero", "sostenuto", "con moto",
+                    "tranquillo", "grazioso", "semplice"]
 
 
 @dataclass
@@ -84,6 +96,10 @@ class Tuplet:
     id: str
     num: int
     numbase: int
+    # Whether a bracket is drawn; None leaves it to the engraver (the first
+    # levels: Verovio told to hide it, LilyPond's own choice).
+    bracket: bool = None
+    parent: str = ""             # the tuplet it is nested in
 
 
 @dataclass
@@ -121,6 +137,16 @@ class Score:
     # Measures per system when the score sets its own line breaks (the
     # last system then holds what is left); 0 lets the engraver break.
     system_measures: int = 0
+    # How the page is set (page_style.py): staff space in millimetres
+    # (None: the engraver's own), paper, part names by staff (0 names a
+    # grand staff), composer line, whether any text (measure numbers too)
+    # is printed.
+    space_mm: float = None
+    paper: str = "a4"
+    names: dict = field(default_factory=dict)
+    composer: str = ""
+    text: bool = True
+    slurs: bool = True
 
 
 # Keys of the "staves" level: five to seven flats or sharps, whose flats
@@ -136,10 +162,13 @@ class ScoreGenerator:
     their own that leave one measure on the last system and, in grand
     staves, final barlines drawn through each stave apart."""
 
-    def __init__(self, seed, level="full"):
+    def __init__(self, seed, level="full", part="train", force=None):
         self.rng = random.Random(seed)
         self.seed = seed
         self.level = level
+        # The split the score is made for: it bounds the wide level's staff sizes.
+        self.part = part
+        self.force = force
         self.next_id = 0
 
     def new_id(self, prefix):
@@ -149,8 +178,10 @@ class ScoreGenerator:
     def generate(self, measure_count=None):
         r = self.rng
         # "simile" scores are full ones with measure-repeat signs as well.
-        full = self.level in ("full", "simile", "staves")
+        full = self.level in ("full", "simile", "staves", "wide")
         crowded = self.level == "staves"
+        wide = self.wide = self.level == "wide"
+        meters = WIDE_METERS if wide else FIRST_METERS
         layout = r.choice(["single", "grand", "grand", "duo"]) if full else "single"
         staves = 1 if layout == "single" else 2
         if layout == "grand":
@@ -159,11 +190,14 @@ class ScoreGenerator:
             clefs = {1: r.choice(["G2", "C3"]), 2: r.choice(["F4", "C4", "perc"])}
         else:
             clefs = {1: r.choice(["G2", "G2", "F4", "C3", "C4", "perc"])}
-        meter = r.choice(list(METERS))
+        meter = r.choice(meters)
         key = r.randint(-7, 7)
         count = measure_count or r.randint(8, 48)
         words = r.sample(TITLE_WORDS, 2)
         score = Score(self.seed, self.level, layout, staves, " ".join(words), meter, key, dict(clefs), [])
+        if wide:
+            draw_style(score, self.seed, self.part, self.force)
+        self.score = score
         if crowded:
             # Short measures keep the crowded systems within the page's
             # width; a page of systems and one measure more.
@@ -175,14 +209,17 @@ class ScoreGenerator:
         in_ending = 0
         for index in range(1, count + 1):
             m = Measure(index, self._length(current_meter))
+            self._meter = current_meter
             if index > 1 and r.random() < 0.08:
-                current_meter = r.choice([x for x in METERS if x != current_meter])
+                current_meter = r.choice([x for x in meters if x != current_meter])
                 m.meter = current_meter
                 m.length = self._length(current_meter)
+                self._meter = current_meter
             if index > 1 and r.random() < 0.06:
                 current_key = r.choice([k for k in (CROWDED_KEYS if crowded else range(-7, 8)) if k != current_key])
                 m.key = current_key
             self._current_key = current_key
+            self._clefs = current_clefs
             for s in range(1, staves + 1):
                 if index > 1 and current_clefs[s] != "perc" and r.random() < 0.05:
                     current_clefs[s] = r.choice([c for c in ("G2", "F4", "C3", "C4") if c != current_clefs[s]])
@@ -222,6 +259,8 @@ class ScoreGenerator:
         return Fraction(n, d)
 
     def _beat(self, m):
+        if self.level == "wide":
+            return Fraction(3, 8) if self._meter in COMPOUND_METERS else Fraction(1, 4)
         return Fraction(3, 8) if m.length.denominator == 8 else Fraction(1, 4)
 
     def _fill(self, m, staff, clefs, key, full):
@@ -233,6 +272,11 @@ class ScoreGenerator:
         clef_changed = False
         while onset < m.length:
             remaining = m.length - onset
+            if self.wide and r.random() < 0.07:
+                placed = self._wide_tuplet(m, onset, remaining, clef, key, events)
+                if placed:
+                    onset += placed
+                    continue
             if full and onset % Fraction(1, 4) == 0 and remaining >= Fraction(1, 4) and r.random() < 0.08:
                 num, base = r.choice([(3, 8), (5, 16), (6, 16)])
                 tup = Tuplet(self.new_id("tu"), num, {3: 2, 5: 4, 6: 4}[num])
@@ -291,6 +335,60 @@ class ScoreGenerator:
         self._beams(events, beat)
         self._accidentals(events, key)
         return events
+
+    # The wide level's tuplets: (number, written value, span in whole
+    # notes, beamed, bracket). Triplets of every value over a beamed group
+    # with and without a bracket and over unbeamed notes, quintuplets and
+    # sextuplets; "nested" is a quarter triplet with an eighth triplet
+    # in one of its places.
+    TUPLET_FORMS = [(3, 8, Fraction(1, 4), True, False), (3, 8, Fraction(1, 4), True, True),
+                    (3, 8, Fraction(1, 4), False, True), (3, 8, Fraction(1, 4), False, False),
+                    (3, 16, Fraction(1, 8), True, False), (3, 32, Fraction(1, 16), True, False),
+                    (3, 4, Fraction(1, 2), False, True), (3, 4, Fraction(1, 2), False, False),
+                    (3, 2, Fraction(1, 1), False, True), (6, 16, Fraction(1, 4), True, False),
+                    (6, 16, Fraction(1, 4), True, True), (5, 16, Fraction(1, 4), True, False),
+                    "nested"]
+
+    def _wide_tuplet(self, m, onset, remaining, clef, key, events):
+        """Places one tuplet of the wide level at onset, if one fits there;
+        returns the time it takes (0 when none fits)."""
+        r = self.rng
+        form = r.choice(self.TUPLET_FORMS)
+        span = Fraction(1, 2) if form == "nested" else form[2]
+        if span > remaining or onset % min(span, Fraction(1, 4)) != 0:
+            return 0
+        if form == "nested":
+            outer = Tuplet(self.new_id("tu"), 3, 2, r.random() < 0.7)
+            inner = Tuplet(self.new_id("tu"), 3, 2, False, outer.id)
+            m.tuplets += [outer, inner]
+            place = r.randrange(3)
+            at = onset
+            beam = self.new_id("bm")
+            for i in range(3):
+                if i != place:
+                    e = self._event(4, 0, at, Fraction(1, 6), clef, key, True, allow_rest=i > 0)
+                    e.tuplet = outer.id
+                    events.append(e)
+                    at += e.duration
+                    continue
+                for k in range(3):
+                    e = self._event(8, 0, at, Fraction(1, 18), clef, key, True, allow_rest=False)
+                    e.tuplet, e.beam = inner.id, beam
+                    events.append(e)
+                    at += e.duration
+            return span
+        num, base, span, beamed, bracket = form
+        tup = Tuplet(self.new_id("tu"), num, {3: 2, 5: 4, 6: 4}[num], bracket)
+        m.tuplets.append(tup)
+        beam = self.new_id("bm") if beamed else ""
+        for i in range(num):
+            # A beamed group keeps its notes under one beam; an unbeamed one may hold rests.
+            e = self._event(base, 0, onset + span * i / num, span / num, clef, key, True,
+                            allow_rest=i > 0 and not beamed)
+            e.tuplet = tup.id
+            e.beam = beam if e.kind != "rest" else ""
+            events.append(e)
+        return span
 
     def _event(self, base, dots, onset, duration, clef, key, full, allow_rest=True):
         r = self.rng
@@ -397,8 +495,21 @@ class ScoreGenerator:
         elif m.repeat_end and index < count - 1 and r.random() < 0.5:
             m.ending = 1
             m.ending_id = self.new_id("en")
+        if (self.wide and m.repeat_end and m.voices and r.random() < 0.5
+                and not any(e.clef_before for e in m.voices[1])):
+            self._long_notes(m)
+        text = not self.wide or self.score.text
         events = m.voices.get(1, [])
         playable = [e for e in events if e.kind in ("note", "chord")]
+        if self.wide and text and playable and (r.random() < 0.2 or (m.repeat_end and r.random() < 0.6)):
+            # Expression words, above or below: before a repeat over its long notes.
+            e = r.choice(playable)
+            m.marks.append(Mark(self.new_id("wd"), "words", 1, e.id, r.choice(EXPRESSION_WORDS)))
+        if not text:
+            # A page without any text: dynamics and the music's signs only.
+            if playable and r.random() < 0.3:
+                m.marks.append(Mark(self.new_id("dy"), "dynamics", 1, r.choice(playable).id, r.choice(DYNAMICS)))
+            return
         if index == 1 and playable:
             m.marks.append(Mark(self.new_id("tm"), "tempo", 1, events[0].id, r.choice(TEMPO_WORDS)))
         if playable and r.random() < 0.3:
@@ -418,6 +529,21 @@ class ScoreGenerator:
                 e.arpeggio_id = self.new_id("ap")
             if e.base <= 2 and not e.tuplet and r.random() < 0.1:
                 e.trill_id = self.new_id("tr")
+
+    def _long_notes(self, m):
+        """The measure before a repeat sign in long notes: the whole measure
+        in as few notes as its length takes."""
+        clef = self._clefs[1]
+        values = [(1, 1, Fraction(3, 2)), (1, 0, Fraction(1)), (2, 1, Fraction(3, 4)), (2, 0, Fraction(1, 2)),
+                  (4, 1, Fraction(3, 8)), (4, 0, Fraction(1, 4)), (8, 0, Fraction(1, 8))]
+        events, onset = [], Fraction(0)
+        while onset < m.length:
+            base, dots, d = next(v for v in values if v[2] <= m.length - onset)
+            events.append(self._event(base, dots, onset, d, clef, self._current_key, True, allow_rest=False))
+            onset += d
+        self._accidentals(events, self._current_key)
+        m.voices[1] = events
+        m.tuplets = [t for t in m.tuplets if any(e.tuplet == t.id for es in m.voices.values() for e in es)]
 
     @staticmethod
     def _adjacent(m, e, m2, e2, staff):
@@ -456,6 +582,9 @@ class ScoreGenerator:
                     m.spanners.append(Spanner(e.tie_to, "tie", s, e.id, e2.id))
                     self._accidentals(m2.voices[s], score_key_at(score, m2.index))
                 elif roll < 0.12 and free("slur") and far[0].index - m.index <= 1 and far[1] is not e:
+                    if self.wide and not score.slurs:
+                        i += 1
+                        continue
                     m.spanners.append(Spanner(self.new_id("sl"), "slur", s, e.id, far[1].id))
                 elif roll < 0.16 and free("hairpin") and far[0].index - m.index <= 1 and far[1] is not e:
                     m.spanners.append(Spanner(self.new_id("hp"), "hairpin", s, e.id, far[1].id, r.choice(["cres", "dim"])))
@@ -466,6 +595,15 @@ class ScoreGenerator:
                 if m.spanners and m.spanners[-1].start == e.id and m.spanners[-1].kind != "tie":
                     busy[m.spanners[-1].kind] = position[m.spanners[-1].end]
                 i += 1
+
+
+def tuplet_chain(tuplet_of, tid):
+    """Ids of the tuplet tid and those it is nested in, outermost first."""
+    chain = []
+    while tid:
+        chain.insert(0, tid)
+        tid = tuplet_of[tid].parent
+    return chain
 
 
 def score_key_at(score, index):

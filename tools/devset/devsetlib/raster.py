@@ -6,16 +6,17 @@ import subprocess
 
 from PIL import Image
 
-A4_MM = (210.0, 297.0)
+PAPER_MM = {"a4": (210.0, 297.0), "letter": (215.9, 279.4)}
 
 
-def page_pixels(dpi):
-    return (round(A4_MM[0] / 25.4 * dpi), round(A4_MM[1] / 25.4 * dpi))
+def page_pixels(dpi, paper="a4"):
+    mm = PAPER_MM[paper]
+    return (round(mm[0] / 25.4 * dpi), round(mm[1] / 25.4 * dpi))
 
 
-def rasterise(svg_text, dpi):
-    """An 8-bit grey page of A4 at dpi, white paper."""
-    width, height = page_pixels(dpi)
+def rasterise(svg_text, dpi, paper="a4"):
+    """An 8-bit grey page of the paper at dpi, white."""
+    width, height = page_pixels(dpi, paper)
     # The outer element sets the raster size; the engraver's view box is fitted into it.
     head_end = svg_text.index(">", svg_text.index("<svg"))
     head = re.sub(r'\swidth="[^"]*"', ' width="%dpx"' % width, svg_text[:head_end], count=1)

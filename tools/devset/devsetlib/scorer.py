@@ -15,7 +15,7 @@ import re
 CATEGORIES = {
     "clef": {"clef"}, "key": {"key"}, "time": {"time"}, "barline": {"barline"},
     "rest": {"rest", "mrest", "multirest"}, "dynamics": {"dynamics"},
-    "text": {"title", "tempo", "lyric", "harm"},
+    "text": {"title", "tempo", "lyric", "harm", "composer", "part", "words"},
     "spanner": {"slur", "tie", "hairpin", "pedal", "ottava", "trill", "ending", "tuplet", "beam"},
 }
 # Kinds whose recall is given one by one: spanners and dynamics, and the
@@ -34,7 +34,7 @@ TUPLET_GROUPS = ("beamed", "unbeamed")
 # The truth's kinds of text, whose recall is given one by one against the
 # words a recognizer read, wherever it placed them on the page; the
 # recognized kinds those words come from.
-TEXT_KINDS = ("title", "tempo", "lyric", "harm")
+TEXT_KINDS = ("title", "tempo", "lyric", "harm", "composer", "part", "words")
 # Kinds whose recall does not ask for their onset.
 ONSET_FREE_KINDS = ("articulation",)
 # Kinds read at their start note: a recognized one counts at the truth note
@@ -459,7 +459,16 @@ def score(truth_pages, recognized_pages):
         rep.values.update(("read_" + kind, read_only[kind]) for kind in READ_ONLY_KINDS)
         rep.lines.append("read without a truth kind: "
                          + ", ".join("%s %d" % (kind, read_only[kind]) for kind in READ_ONLY_KINDS))
-    for key in ("staves_truth", "staves_found", "staves_in_place", "barlines_truth", "barlines_right"):
+    signatures = [first_signatures_right(truth_pages[page]["tokens"],
+                                         aligned_tokens(truth_pages[page]["tokens"],
+                                                        recognized_pages.get(page, {}).get("tokens", [])))
+                  for page in sorted(truth_pages)]
+    signatures = [right for right in signatures if right is not None]
+    if signatures:
+        rep.values["first_signatures"] = sum(signatures) / len(signatures)
+        rep.lines.append("first system's clef, key and time right on %d of %d pages" % (sum(signatures), len(signatures)))
+    for key in ("staves_truth", "staves_found", "staves_in_place", "barlines_truth", "barlines_right",
+                "staves_left_checked", "staves_left_right"):
         rep.values[key] = 0
     located = Counter(), Counter(), Counter(), Counter()
     for page in sorted(truth_pages):
@@ -468,6 +477,30 @@ def score(truth_pages, recognized_pages):
             _located_checks(rep, page, truth_pages[page], recognized_pages[page]["located"], located)
     _located_summary(rep, located)
     return rep
+
+
+SIGNATURE_KINDS = ("clef", "key", "time")
+
+
+def first_signatures_right(truth, rec):
+    """Whether the page's first system opens with the truth's clefs, keys
+    and time signatures, and nothing else of theirs, on every staff (rec
+    aligned to the truth's measures); None for a page without one. No key
+    and a key of 0 are one; keys on a percussion staff are left out."""
+    measures = [t["measure"] for t in truth if t.get("measure", 0) >= 1]
+    if not measures:
+        return None
+    first = min(measures)
+
+    def signs(tokens):
+        unpitched = percussion_keys(tokens)
+        return Counter((t["kind"], t.get("staff", 0), t.get("value", "")) for t in tokens
+                       if t["kind"] in SIGNATURE_KINDS and t.get("measure") == first and _onset(t) == "0"
+                       and id(t) not in unpitched and not (t["kind"] == "key" and t.get("value") == "0"))
+    wanted = signs(truth)
+    if not wanted:
+        return None
+    return signs(rec) == wanted
 
 
 def _words(text):
@@ -856,6 +889,14 @@ def _stave_checks(rep, page, truth, rec):
             if len(rs.get("lines", [])) == len(ts["lines"]) and all(
                     abs(a - b) <= tol for a, b in zip(ts["lines"], rs["lines"])):
                 ok += 1
+                # Its left end where its lines start, within a staff space.
+                if "left" in rs and "left" in ts:
+                    rep.values["staves_left_checked"] += 1
+                    if abs(rs["left"] - ts["left"]) <= ts.get("spacing", 0):
+                        rep.values["staves_left_right"] += 1
+                    else:
+                        rep.errors.append("stave left end: page %s stave %d at %s read at %s"
+                                          % (page, i + 1, ts["left"], rs["left"]))
             else:
                 rep.errors.append("stave lines off: page %s stave %d %s read as %s"
                                   % (page, i + 1, ts["lines"], rs.get("lines")))

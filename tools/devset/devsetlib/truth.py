@@ -8,7 +8,7 @@ and duration, other symbols a value. Boxes are [x0, y0, x1, y1] in pixels.
 from fractions import Fraction
 import json
 
-from .model import ottava_shift
+from .model import ottava_shift, tuplet_chain
 
 ACCID_NAMES = {-2: "double-flat", -1: "flat", 0: "natural", 1: "sharp", 2: "double-sharp"}
 
@@ -67,6 +67,10 @@ class TruthBuilder:
         if geo.title_box and self.score.level == "full" and page_number == 1:
             tokens.append({"kind": "title", "measure": 0, "staff": 0, "voice": 0, "onset": "0",
                            "value": self.score.title, "boxes": [_box(geo.title_box)]})
+        if self.score.level == "wide" and page_number == 1:
+            tokens += self._head(geo)
+            if geo.measures:
+                tokens += self._names(geo, boxes, int(geo.measures[0]["id"][1:]))
         previous = None
         for mg in geo.measures:
             index = int(mg["id"][1:])
@@ -78,6 +82,29 @@ class TruthBuilder:
         tokens.sort(key=token_order)
         return {"page": page_number, "dpi": dpi, "width": page_px[0], "height": page_px[1],
                 "staves": staves, "barlines": barlines, "tokens": tokens}
+
+    def _head(self, geo):
+        """The title and composer lines, each from the head texts whose words are its own."""
+        tokens = []
+        for kind, value in (("title", self.score.title), ("composer", self.score.composer)):
+            words = set(value.split())
+            found = [box for text, box in geo.head_texts if value and set(text.split()) <= words]
+            if found:
+                tokens.append({"kind": kind, "measure": 0, "staff": 0, "voice": 0, "onset": "0", "value": value,
+                               "boxes": [_box(b) for b in found]})
+        return tokens
+
+    def _names(self, geo, boxes, measure):
+        """Part names left of the first system: Verovio's labels by their
+        words, LilyPond's by their ids; a grand staff's name is its first
+        staff's."""
+        tokens = []
+        for n, name in sorted(self.score.names.items()):
+            found = [box for text, box in geo.labels if text == name] or boxes.get("pn%d" % n, [])
+            if found:
+                tokens.append({"kind": "part", "measure": measure, "staff": max(n, 1), "voice": 0, "onset": "0",
+                               "value": name, "boxes": [_box(found[0])]})
+        return tokens
 
     def _starts(self, index, mg, add, boxes):
         """Clefs, keys and meters a measure draws before its notes. Those drawn
@@ -125,11 +152,11 @@ class TruthBuilder:
                 if e.beam and e.beam not in beams:
                     beams.add(e.beam)
                     add({"kind": "beam", "measure": m.index, "staff": n, "onset": frac(e.onset), "value": ""}, [e.beam])
-                if e.tuplet and e.tuplet not in tuplets:
-                    tuplets.add(e.tuplet)
-                    t = next(t for t in m.tuplets if t.id == e.tuplet)
-                    add({"kind": "tuplet", "measure": m.index, "staff": n, "onset": frac(e.onset),
-                         "value": str(t.num)}, [t.id])
+                for tid in tuplet_chain({t.id: t for t in m.tuplets}, e.tuplet):
+                    if tid in tuplets:
+                        continue
+                    tuplets.add(tid)
+                    self._tuplet(m, n, e, next(t for t in m.tuplets if t.id == tid), events, add, boxes)
         onset_of = {e.id: (n, e.onset) for n, events in m.voices.items() for e in events}
         for sp in m.spanners:
             staff, onset = onset_of[sp.start]
@@ -152,6 +179,26 @@ class TruthBuilder:
                 add({"kind": mk.kind, "measure": m.index, "staff": mk.staff, "onset": frac(onset), "value": mk.value}, [mk.id])
         if m.ending and m.ending_id in boxes:
             add({"kind": "ending", "measure": m.index, "staff": 1, "onset": "0", "value": str(m.ending)}, [m.ending_id])
+
+    @staticmethod
+    def _tuplet(m, n, first, t, events, add, boxes):
+        """A tuplet at its first event. Those whose bracket the score sets
+        tell whether a bracket is drawn, whether its notes are all under one
+        beam, the time it spans and how deep it is nested; LilyPond's
+        bracket is a box of its own, joined to the number's."""
+        token = {"kind": "tuplet", "measure": m.index, "staff": n, "onset": frac(first.onset), "value": str(t.num)}
+        if t.bracket is None:
+            add(token, [t.id])
+            return
+        of = {x.id: x for x in m.tuplets}
+        members = [e for e in events if t.id in tuplet_chain(of, e.tuplet)]
+        beams = {e.beam for e in members}
+        token.update(bracket=t.bracket, beamed=len(beams) == 1 and "" not in beams,
+                     span=frac(sum(e.duration for e in members)), nested=len(tuplet_chain(of, t.id)) - 1)
+        drawn = boxes.get(t.id, []) + boxes.get(t.id + "br", [])
+        if drawn:
+            add(token, [], [(min(b[0] for b in drawn), min(b[1] for b in drawn),
+                             max(b[2] for b in drawn), max(b[3] for b in drawn))])
 
     @staticmethod
     def _parts(token, owners, boxes):
@@ -253,9 +300,9 @@ class TruthBuilder:
         return staves, barlines
 
 
-KIND_ORDER = ["title", "clef", "key", "time", "barline", "ending", "tempo", "harm", "segno", "coda",
+KIND_ORDER = ["title", "composer", "part", "clef", "key", "time", "barline", "ending", "tempo", "harm", "segno", "coda",
               "mrest", "multirest", "mrpt", "rest", "note", "accidental", "articulation", "arpeggio", "trill",
-              "beam", "tuplet", "tie", "slur", "hairpin", "dynamics", "pedal", "ottava", "lyric"]
+              "beam", "tuplet", "tie", "slur", "hairpin", "dynamics", "words", "pedal", "ottava", "lyric"]
 
 
 def token_order(t):

@@ -17,6 +17,8 @@ class PageGeometry:
         self.systems = []       # list of systems: list of staves, staff = dict
         self.measures = []      # (measure id, system index, [staff entries], [barline boxes])
         self.title_box = None
+        self.head_texts = []    # (words, box) of each line of the page head
+        self.labels = []        # (words, box) of each part name
         self.curves = {}        # id of a tie or slur -> "above" or "below" per box
 
 
@@ -77,6 +79,12 @@ def _walk(el, t, geo, measure, owner=None):
         _collect_boxes(el, t, boxes)
         if boxes:
             geo.title_box = _union(boxes)
+        for text in el:
+            if local_name(text.tag) == "text":
+                _add_text(text, t, geo.head_texts)
+        return
+    if cls == ["label"]:
+        _add_text(el, t, geo.labels)
         return
     if "measure" in cls:
         measure = {"id": eid, "system": len(geo.systems) - 1, "staves": [], "barlines": []}
@@ -93,6 +101,10 @@ def _walk(el, t, geo, measure, owner=None):
             # The tuplet's own box is empty: its number and bracket are its marks.
             parts = [b for c in el if set(_classes(c)) & {"tupletNum", "tupletBracket"}
                      for b in geo.boxes.get(c.get("id"), [])]
+            if parts:
+                geo.boxes[eid] = [_union(parts)]
+        elif "dir" in cls:
+            parts = [b for x in el.iter() if "text" in _classes(x) for b in geo.boxes.get(x.get("id"), [])]
             if parts:
                 geo.boxes[eid] = [_union(parts)]
         elif set(cls) & {"syl", "tempo", "harm"}:
@@ -157,6 +169,17 @@ def _staff(el, t, eid):
     starts = [(c.get("class"), c.get("id")) for c in el
               if local_name(c.tag) == "g" and c.get("class") in ("clef", "keySig", "meterSig")]
     return {"id": eid, "lines": lines, "starts": starts}
+
+
+def _add_text(el, t, out):
+    """(words, box) of a text element whose text spans carry boxes."""
+    boxes = []
+    _collect_boxes(el, t, boxes)
+    # The spans' text, without the <title> tooltips Verovio puts in them.
+    words = " ".join(w for x in el.iter() if local_name(x.tag) == "tspan"
+                     for w in (x.text or "").split())
+    if boxes and words:
+        out.append((words, _union(boxes)))
 
 
 def _collect_boxes(el, t, out):

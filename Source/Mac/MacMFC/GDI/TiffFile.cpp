@@ -275,6 +275,16 @@ int NextTIFFImage(TiffHandle* handle)
     return TIFFReadDirectory(handle->file) ? 1 : 0;
 }
 
+int TiffSetPage(TiffHandle* handle, int index)
+{
+    TiffInstallHandlers();
+    if (handle->writing) {
+        ImageMessage("TiffSetPage", kImageMessageError, "fichier TIFF pas en lecture");
+        return kImageBadKind;
+    }
+    return index >= 0 && index <= 0xFFFF && TIFFSetDirectory(handle->file, static_cast<tdir_t>(index)) ? 1 : 0;
+}
+
 void ImageSetSoftwareName(const char* name)
 {
     std::strncpy(g_softwareName, name, kSoftwareNameMax);

@@ -42,6 +42,10 @@ int LoadTiff(TiffHandle* handle, ImageBuffer* image);
 // On a reading handle moves to the next page: 1, or 0 when there is none.
 // -4 on a writing handle.
 int NextTIFFImage(TiffHandle* handle);
+// On a reading handle moves to the page of that index (0 for the first)
+// without decoding the pages before it: 1, or 0 when the file has no such
+// page. -4 on a writing handle.
+int TiffSetPage(TiffHandle* handle, int index);
 
 // Sets the tags of one page of a bilevel or grey image and writes its rows;
 // the caller writes the directory. -4, with no tag set, for another kind or a

@@ -7,6 +7,7 @@
 #include "GDI/TiffFile.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace jx {
 
@@ -113,6 +114,55 @@ ImageList* ImageListReadFileBilevel(const char* path, int* status)
     if (ImageList* list = BmpLoadListBilevel(path, status))
         return list;
     return ReadTiffFile(path, status, true);
+}
+
+bool ImageReadFilePageBilevel(const char* path, int page, ImageBuffer* image)
+{
+    if (!ImageReadFilePage(path, page, image))
+        return false;
+    if (MakePageBilevel(image, false))
+        return true;
+    ImageRelease(image);
+    return false;
+}
+
+int ImageFilePageCount(const char* path)
+{
+    if (ImageList* bmp = BmpLoadList(path, nullptr)) {
+        const int count = ImageListGetCount(bmp);
+        ImageListFree(bmp);
+        return count;
+    }
+    TiffHandle* handle = TiffOpenRead(path);
+    if (!handle)
+        return 0;
+    int count = 1;
+    while (NextTIFFImage(handle) == 1)
+        ++count;
+    TiffClose(handle);
+    return count;
+}
+
+bool ImageReadFilePage(const char* path, int page, ImageBuffer* image)
+{
+    if (page < 1)
+        return false;
+    if (ImageList* bmp = BmpLoadList(path, nullptr)) {
+        // A BMP file holds one page.
+        const bool found = page == 1 && ImageListGetCount(bmp) == 1;
+        if (found)
+            std::swap(*image, *bmp->GetAt(0));
+        ImageListFree(bmp);
+        return found;
+    }
+    TiffHandle* handle = TiffOpenRead(path);
+    if (!handle)
+        return false;
+    const bool read = TiffSetPage(handle, page - 1) == 1 && LoadTiff(handle, image) == kImageOk;
+    TiffClose(handle);
+    if (!read)
+        ImageRelease(image);
+    return read;
 }
 
 } // namespace jx

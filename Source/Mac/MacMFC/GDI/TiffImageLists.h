@@ -4,6 +4,7 @@
 
 namespace jx {
 
+struct ImageBuffer;
 struct ImageList;
 struct TiffHandle;
 
@@ -31,5 +32,17 @@ ImageList* ImageListReadTiffFile(const char* path);
 // file, or the compression of the TIFF file's first page; it may be null.
 ImageList* ImageListReadFile(const char* path, int* status);
 ImageList* ImageListReadFileBilevel(const char* path, int* status);
+
+// One page of a BMP or TIFF file (1 for the first) as it is, into an empty
+// record: only that page of a TIFF file is decoded, so reading every page
+// of a file one by one costs what reading them all at once does. False,
+// the record left empty, when the file has no such page or it cannot be
+// read.
+bool ImageReadFilePage(const char* path, int page, ImageBuffer* image);
+// The same page made bilevel as ImageListReadFileBilevel makes its pages.
+bool ImageReadFilePageBilevel(const char* path, int page, ImageBuffer* image);
+// The pages of a BMP (1) or TIFF file, by its directories; 0 when it is
+// neither or cannot be read.
+int ImageFilePageCount(const char* path);
 
 } // namespace jx

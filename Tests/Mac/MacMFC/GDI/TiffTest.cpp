@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -180,6 +181,46 @@ TEST_F(TiffTest, MultiPageFilesRoundTripPixelExact)
         EXPECT_EQ(ImageGetXDpi(list->GetAt(1)), 200);
         ImageListFree(list);
     }
+    for (ImageBuffer* page : pages)
+        ImageFree(page);
+}
+
+TEST_F(TiffTest, OnePageOfAManyPageFileIsReadAlone)
+{
+    ImageBuffer* pages[] = {PatternImage(kImageBilevel, 33, 7), PatternImage(kImageGrey, 5, 3),
+                            PatternImage(kImageBilevel, 70, 12)};
+    const std::string path = Path("pages.tif");
+    ASSERT_EQ(ImageArraySave(path.c_str(), pages, 3, kTiffLzw), 0);
+    // Read out of order, as the workers of a job take them.
+    for (const int page : {3, 1, 2}) {
+        SCOPED_TRACE(page);
+        ImageBuffer image{};
+        ASSERT_TRUE(ImageReadFilePage(path.c_str(), page, &image));
+        EXPECT_EQ(ImageTypeOf(&image), ImageTypeOf(pages[page - 1]));
+        EXPECT_EQ(Pixels(&image), Pixels(pages[page - 1]));
+        ImageRelease(&image);
+    }
+    for (const int missing : {0, 4, -1}) {
+        ImageBuffer image{};
+        EXPECT_FALSE(ImageReadFilePage(path.c_str(), missing, &image)) << missing;
+        EXPECT_EQ(image.info, nullptr);
+    }
+    ImageBuffer image{};
+    EXPECT_FALSE(ImageReadFilePage(Path("missing.tif").c_str(), 1, &image));
+    // A BMP file is one page.
+    const std::string bmp = Path("page.bmp");
+    ImageList* list = ImageListNew();
+    ImageBuffer grey{};
+    ASSERT_EQ(ImageCreate(&grey, 3, 5, kImageGrey), 0);
+    for (int y = 0; y < 3; ++y)
+        std::copy_n(ImageGetRow(pages[1], y), grey.stride, ImageGetRow(&grey, y));
+    ASSERT_EQ(ImageListAdd(list, &grey), kImageOk);
+    ASSERT_EQ(BmpSave(bmp.c_str(), list), 0);
+    ImageListFree(list);
+    ASSERT_TRUE(ImageReadFilePage(bmp.c_str(), 1, &image));
+    EXPECT_EQ(Pixels(&image), Pixels(pages[1]));
+    ImageRelease(&image);
+    EXPECT_FALSE(ImageReadFilePage(bmp.c_str(), 2, &image));
     for (ImageBuffer* page : pages)
         ImageFree(page);
 }
