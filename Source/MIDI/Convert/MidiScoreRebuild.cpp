@@ -14,6 +14,7 @@
 #include "Operations/CEditTransaction.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CStaff.h"
+#include "Skeleton/CSystem.h"
 #include "Tables/TListedInstrument.h"
 
 #include <algorithm>
@@ -101,6 +102,10 @@ void RebuildScoreMeasures(const std::vector<CMidiMeasure*>& measures, CEditTrans
             pair.midi->CollectVoices();
             BuildMeasure(*pair.midi, *pair.score, transaction, 0, TrackTransposition(*pair.midi));
         }
+        // The new chords take the marks in force before their velocities
+        // are written against them, so that they sound as the MIDI plays.
+        for (const RebuildPair& pair : pairs)
+            pair.score->OnDynamicsChanged();
         for (auto& [note, stem] : kept)
             CopyStemProperties(*note, stem, transaction);
         MidiTiePairs ties;
@@ -125,6 +130,17 @@ void RebuildScoreMeasures(const std::vector<CMidiMeasure*>& measures, CEditTrans
         track->UpdateEndOfTrack(transaction, true);
     if (CStaff* staff = pairs.back().score->GetStaff())
         staff->UpdateLongChunks();
+    // The notes stand at the bare fractions of their times, the first one on
+    // the barline and over the signatures before it: each column they are in
+    // is spaced as an edit in the score spaces it. The notes have taken their
+    // velocities and the MIDI its events; spacing moves only their places.
+    std::vector<CSystem*> columns;
+    for (const RebuildPair& pair : pairs)
+        if (CSystem* column = pair.score->GetSystem();
+            column && std::find(columns.begin(), columns.end(), column) == columns.end())
+            columns.push_back(column);
+    for (CSystem* column : columns)
+        column->RetimeAndLayout(&transaction);
     transaction.End();
 }
 
