@@ -18,6 +18,7 @@
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
+#include "Skeleton/CSystem.h"
 #include "Tables/TListedInstrument.h"
 
 #include <algorithm>
@@ -61,11 +62,11 @@ void CopyStemProperties(CMidiNote& note, const KeptStem& kept, CEditTransaction&
 
 // A rebuild taken back, or done again, puts chords in place that the
 // staff's spans (its slurs among them) do not list: the spans gather their
-// members anew. Chords an undo gives back also take the dynamics in force
-// again; rebuilt chords carry the played velocities already. Recorded first
-// and last in the step, the first acting only when undone and the last only
-// when done, so that undo and redo both end with it and the edit's own MIDI
-// changes are not rendered over before the rebuild.
+// members anew, and the chords take the dynamics in force again, against
+// which their velocities were written. Recorded first and last in the
+// step, the first acting only when undone and the last only when done, so
+// that undo and redo both end with it and the edit's own MIDI changes are
+// not rendered over before the rebuild.
 enum class RebuiltChords { untouched, rebuilt, restored };
 
 class COpRebuiltChords : public COpScoreValue<COpRebuiltChords, CStaff, RebuiltChords, valueAtStaff> {
@@ -76,7 +77,7 @@ public:
     }
     static bool Set(CStaff& staff, const RebuiltChords& chords, std::int32_t)
     {
-        if (chords == RebuiltChords::restored)
+        if (chords != RebuiltChords::untouched)
             staff.UpdateDynamicsChain();
         if (chords != RebuiltChords::untouched)
             staff.UpdateLongChunks();
@@ -112,7 +113,8 @@ std::map<std::int32_t, std::int32_t> EventPlacesByTime(const CMeasure& measure)
 
 // A rebuilt event of a time the measure had takes that event's place; one
 // of a new time goes between its neighbours when it does not stand there.
-void RestoreEventPlaces(CMeasure& measure, const std::map<std::int32_t, std::int32_t>& places,
+// True when every event found a place of its own time.
+bool RestoreEventPlaces(CMeasure& measure, const std::map<std::int32_t, std::int32_t>& places,
                         CEditTransaction& transaction)
 {
     std::vector<CVerticalEventChunk*> events;
@@ -121,6 +123,7 @@ void RestoreEventPlaces(CMeasure& measure, const std::map<std::int32_t, std::int
     for (std::size_t k = 0; k < events.size(); ++k)
         if (const auto found = places.find(events[k]->GetTime()); found != places.end())
             wanted[k] = found->second;
+    const bool allKnown = std::find(wanted.begin(), wanted.end(), -1) == wanted.end();
     std::int32_t previous = -1;
     for (std::size_t k = 0; k < events.size(); ++k) {
         if (wanted[k] < 0) {
@@ -137,6 +140,7 @@ void RestoreEventPlaces(CMeasure& measure, const std::map<std::int32_t, std::int
         if (wanted[k] != events[k]->GetPosition())
             events[k]->SetPosition(&transaction, wanted[k]);
     }
+    return allKnown;
 }
 
 int TrackTransposition(const CMidiMeasure& measure)
@@ -151,6 +155,8 @@ int TrackTransposition(const CMidiMeasure& measure)
 void RebuildScoreMeasures(const std::vector<CMidiMeasure*>& measures, CEditTransaction& transaction)
 {
     std::vector<RebuildPair> pairs;
+    // The columns whose rebuilt measures hold a time they did not have.
+    std::vector<CSystem*> columns;
     for (CMidiMeasure* measure : measures)
         if (auto* score = dynamic_cast<CMeasure*>(measure->GetScorePartner()))
             pairs.push_back({measure, score});
@@ -186,8 +192,15 @@ void RebuildScoreMeasures(const std::vector<CMidiMeasure*>& measures, CEditTrans
             pair.score->DeleteChunksByTag(transaction, CTupletChunkData::kBeginTag, true);
             pair.midi->CollectVoices();
             BuildMeasure(*pair.midi, *pair.score, transaction, 0, TrackTransposition(*pair.midi));
-            RestoreEventPlaces(*pair.score, places, transaction);
+            CSystem* column = pair.score->GetSystem();
+            if (!RestoreEventPlaces(*pair.score, places, transaction) && column
+                && std::find(columns.begin(), columns.end(), column) == columns.end())
+                columns.push_back(column);
         }
+        // The new chords take the marks in force before their velocities
+        // are written against them, so that they sound as the MIDI plays.
+        for (const RebuildPair& pair : pairs)
+            pair.score->OnDynamicsChanged();
         for (auto& [note, stem] : kept)
             CopyStemProperties(*note, stem, transaction);
         MidiTiePairs ties;
@@ -210,6 +223,14 @@ void RebuildScoreMeasures(const std::vector<CMidiMeasure*>& measures, CEditTrans
         RenderMidiMeasure(*pair.score, *pair.midi);
     if (CMidiTrack* track = pairs.back().midi->GetTrack())
         track->UpdateEndOfTrack(transaction, true);
+    // A note at a new time stands at the bare fraction of its time, the
+    // first one on the barline and over the signatures before it: its
+    // column is spaced as an edit in the score spaces it. The notes have
+    // taken their velocities and the MIDI its events; spacing moves only
+    // their places. Columns whose times are all known keep their places,
+    // and with them the spans that gather their chords by place.
+    for (CSystem* column : columns)
+        column->RetimeAndLayout(&transaction);
     RecordRebuiltChords(pairs.back(), transaction, RebuiltChords::untouched, RebuiltChords::rebuilt);
     transaction.End();
 }

@@ -9,6 +9,7 @@
 #include "MidiScoreRender.h"
 #include "MidiScoreSync.h"
 #include "Operations/COperationHistory.h"
+#include "Skeleton/CSystem.h"
 
 namespace jx::test {
 namespace {
@@ -77,6 +78,33 @@ TEST_F(MidiScoreRebuild, MovedNoteRebuildsItsChainOnly)
     EXPECT_EQ(Count(Measure(1), CDynaSymbolChunk::kTag), 1) << "the dynamic mark stays";
 }
 
+// The rebuilt notes stand where spacing the column puts them, the first
+// with room before it, not at the bare fractions of their times, where the
+// first one touched the barline and the signatures in front of it.
+TEST_F(MidiScoreRebuild, RebuiltMeasureIsSpacedLikeAnEditedOne)
+{
+    CMidiNote* note = NoteOf(*Chord(1, 1).GetFirstNote());
+    ASSERT_NE(note, nullptr);
+    std::vector<CMidiMeasure*> measures;
+    transaction.Begin(0);
+    Track().MoveNote(note, note->GetTime() - 60, 60);
+    CollectChainMeasures(*note, measures);
+    RebuildScoreMeasures(measures, transaction);
+    transaction.End();
+    const auto positions = [this] {
+        std::vector<std::int32_t> found;
+        for (CVerticalEventChunk* event = Measure(1).FindNextMainEvent(nullptr); event;
+             event = Measure(1).FindNextMainEvent(event))
+            found.push_back(event->GetPosition());
+        return found;
+    };
+    const std::vector<std::int32_t> rebuilt = positions();
+    ASSERT_FALSE(rebuilt.empty());
+    EXPECT_GT(rebuilt.front(), 0) << "room before the first note";
+    Measure(1).GetSystem()->RetimeAndLayout(nullptr);
+    EXPECT_EQ(positions(), rebuilt) << "already spaced";
+}
+
 TEST_F(MidiScoreRebuild, KeptNoteKeepsItsStemAndArticulations)
 {
     CStemChunk& chord = Chord(1, 1);
@@ -115,6 +143,11 @@ TEST_F(MidiScoreRebuild, NoteLengthenedAcrossTheBarlineIsTiedAndOneUndoRestores)
     // The rebuilt chords stand where the old ones stood: the dynamic mark
     // still comes first and the slur still holds the first three.
     EXPECT_NE(rebuilt.find("m1 144 @120/120 key 65 vel 40 len 150/120"), std::string::npos) << rebuilt;
+    // The rebuilt chords were written against the mark in force: looked at
+    // again, the marks leave them as loud as the MIDI played them.
+    Measure(1).OnDynamicsChanged();
+    RenderMidiMeasure(Measure(1), *Track().GetMeasure(1));
+    EXPECT_EQ(DumpRendition(midi), rebuilt);
 
     ASSERT_TRUE(history.Undo());
     midi.FlushAllParts(true);
