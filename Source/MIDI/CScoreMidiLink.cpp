@@ -293,7 +293,8 @@ void CScoreMidiLink::SyncMeter(CScoreObject& system, int numerator, int denomina
     CMidiSystem* column = LinkPartner<CMidiSystem>(system);
     if (!scoreSystem || !column || !MidiScoreSyncEnabled)
         return;
-    column->SetMeter(numerator, denominator > 0 ? denominator : numerator, 120, 8);
+    const int below = denominator > 0 ? denominator : numerator;
+    column->SetMeter(numerator, below, MidiClocksPerClick(numerator, below), 8);
     UpdateMidiMeter(*scoreSystem, *column);
     for (std::size_t k = 0;; ++k) {
         CMeasure* measure = scoreSystem->GetMeasure(k);
