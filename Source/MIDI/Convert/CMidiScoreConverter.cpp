@@ -37,6 +37,7 @@
 #include <array>
 #include <cassert>
 #include <cstdlib>
+#include <vector>
 
 namespace jx {
 
@@ -103,6 +104,49 @@ std::array<bool, 256> DrumKeysUsed(const CMidiTrack& track)
             if (const auto* note = dynamic_cast<const CMidiNote*>(event))
                 used[static_cast<std::size_t>(note->GetPitch() & 0xFF)] = true;
     return used;
+}
+
+// Whether the track plays notes: a file's first track is the part's master
+// track, and a file may put its first voice there with the tempo map.
+bool HoldsNotes(const CMidiTrack& track)
+{
+    for (const CMidiMeasure* measure = track.GetFirstMeasure(); measure; measure = measure->GetNext())
+        for (const CMidiTrackEvent* event : measure->GetEvents())
+            if (dynamic_cast<const CMidiNote*>(event))
+                return true;
+    return false;
+}
+
+// A drum hit sounds for a moment, whatever length the file gives it: each is
+// written to the next hit of its track, within its beat, so that a run of
+// hits reads as notes of the value their grid gives, not as short notes
+// parted by rests.
+void HoldDrumHits(CMidiTrack& track)
+{
+    std::vector<CMidiNote*> hits;
+    std::vector<int> onsets;
+    for (CMidiMeasure* measure = track.GetFirstMeasure(); measure; measure = measure->GetNext()) {
+        const std::int64_t length = measure->GetLength();
+        const std::int64_t beat = measure->GetBeatLength();
+        if (length <= 0 || beat <= 0)
+            continue;
+        hits.clear();
+        onsets.clear();
+        for (CMidiTrackEvent* event : measure->GetEvents())
+            if (auto* note = dynamic_cast<CMidiNote*>(event); note && !note->GetTiedFrom()) {
+                hits.push_back(note);
+                onsets.push_back(note->GetOffset());
+            }
+        std::sort(onsets.begin(), onsets.end());
+        for (CMidiNote* hit : hits) {
+            const std::int64_t at = hit->GetOffset();
+            const auto next = std::upper_bound(onsets.begin(), onsets.end(), hit->GetOffset());
+            const std::int64_t until =
+                std::min({next == onsets.end() ? length : std::int64_t{*next}, (at / beat + 1) * beat, length});
+            if (until > at && hit->GetTiedLength(0) != until - at)
+                track.SetNoteLength(hit, static_cast<int>(until - at));
+        }
+    }
 }
 
 // The key signature in force for the track in its column: the track's own,
@@ -296,7 +340,7 @@ CPart* CMidiScoreConverter::BuildScorePart(CMidiPart& midiPart, CPart& part, CEd
     bool firstStaff = true;
     for (int t = 0; t < midiPart.GetTrackCount(false); ++t) {
         CMidiTrack& track = *midiPart.GetTrack(t);
-        if (!track.IsMaster()) {
+        if (!track.IsMaster() || HoldsNotes(track)) {
             CStaff* staff = firstStaff ? manager.GetStaff(0)
                                        : manager.CreateStaff(transaction, ossiaNone, manager.GetStaffCount());
             firstStaff = false;
@@ -422,6 +466,8 @@ CStaff* CMidiScoreConverter::BuildStaff(CMidiTrack& track, CStaff& staff, CEditT
         }
     }
 
+    if (drums)
+        HoldDrumHits(track);
     AssignVoices(track);
     MidiTiePairs pairs;
     index = 0;
