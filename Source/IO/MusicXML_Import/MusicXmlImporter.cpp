@@ -437,6 +437,8 @@ void CMusicXmlImporter::ReadMeasure(const CJXXmlElement& element, int m)
             ReadForward(*child, m_nCurrentPart, m, sum);
         } else if (name == "direction") {
             ReadDirection(*child, m_nCurrentPart, m, sum);
+        } else if (name == "sound") {
+            ReadSound(*child, m, sum);
         } else if (name == "barline") {
             ReadBarline(*child, m);
         } else if (name == "print") {

@@ -300,16 +300,25 @@ private:
 
     // ---- Directions ----
     void ReadDirection(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum);
+    // soundTempo: the quarters a minute the direction's "sound" asks for (0
+    // none); the metronome mark or tempo word that plays it sets it to 0.
     bool ReadDirectionType(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex,
-                           int voice, bool below);
+                           int voice, bool below, double& soundTempo);
     bool ReadDynamics(const CJXXmlElement& element, CMeasure& measure, std::int32_t position, bool below);
     bool ReadWedge(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex, int voice,
                    bool below);
     // Marks the file left without a placement go to the heads' side, away
     // from the stem, once every stem has its direction.
     void PlaceUnplacedArticulations();
-    bool ReadMetronome(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex);
-    bool ReadWords(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex);
+    bool ReadMetronome(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex,
+                       double& soundTempo);
+    bool ReadWords(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex,
+                   double& soundTempo);
+    // A "sound" tempo that no mark or word of the file carries plays from a
+    // metronome mark that is not shown.
+    void InsertSoundTempo(int partIndex, int staffIndex, int m, std::int64_t sum, double quarterTempo);
+    // A "sound" of the measure itself, outside a direction.
+    void ReadSound(const CJXXmlElement& element, int m, std::int64_t sum);
     void ReadPedal(const CJXXmlElement& element, CMeasure& measure, std::int64_t sum);
     // The measure of a direction's staff slot in system m, the slot made
     // when missing.
