@@ -46,6 +46,9 @@ class CVerticalEventChunk;
 struct TXmlInstrument {
     CString name;
     int channel = -1;  // 0-based; -1 while the file names none
+    // The file named the channel (a drum key names the drum channel): the
+    // part asks for it.
+    bool channelNamed = false;
     int program = 0;   // 0-based
     int volume = 100;
     int pan = 64;
@@ -187,6 +190,10 @@ private:
     // ---- Document, parts and measures ----
     bool ReadDocument(const CJXXmlElement& root);
     bool ReadScorePart(const CJXXmlElement& element);
+    // Once the part list is read: a channel the file names is its part's
+    // while no earlier part holds it (the drum channel is every drum
+    // part's); every other instrument takes the lowest channel no part holds.
+    void DealPartChannels();
     void ReadScoreInstrument(const CJXXmlElement& element, TXmlPart& part);
     void ReadMidiInstrument(const CJXXmlElement& element, TXmlPart& part);
     void ReadPart(const CJXXmlElement& element);

@@ -417,11 +417,13 @@ CStaff* CMidiScoreConverter::BuildStaff(CMidiTrack& track, CStaff& staff, CEditT
         initialProgram = program;
         CScore* score = staff.GetPart() ? staff.GetPart()->GetScore() : nullptr;
         const int entry = score ? score->GetVoiceTable().Find(track.GetName(), program) : -1;
-        // The staff plays on the channel the track came on: parts that came
+        // The staff asks for the channel the track came on: parts that came
         // on channels of their own keep them, the drums theirs.
         const int channel = std::clamp(instrument->GetChannel(), 0, 15);
-        for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
+        for (int voice = 0; voice < CStaff::kVoiceCount; ++voice) {
             staff.VoiceInstrument(voice).m_nChannel = static_cast<std::uint8_t>(channel);
+            staff.VoiceInstrument(voice).m_nAskedChannel = static_cast<std::int8_t>(channel);
+        }
         drums = channel == kDrumChannel;
         if (entry < 0) {
             staff.SetNames(transaction, track.GetName(), CString());
