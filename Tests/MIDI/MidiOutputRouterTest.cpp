@@ -198,6 +198,7 @@ TEST(MidiOutputRouterParts, EachPartSoundsOnTheChannelItsFileAsksForOrOneOfItsOw
         return dealt;
     };
 
+    EXPECT_EQ(channels(), (std::vector<int>{2, 0, 9, 1})) << "as imported, which a MIDI file writes";
     CMidiOutputRouter router(MapperAndPorts(1), 0x2);
     EXPECT_TRUE(router.AssignChannels(midi));
     EXPECT_EQ(channels(), (std::vector<int>{2, 0, 9, 1}));
