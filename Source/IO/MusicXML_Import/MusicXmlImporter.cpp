@@ -440,6 +440,17 @@ void CMusicXmlImporter::ReadPart(const CJXXmlElement& element)
             if (!slot->voiceAssigned[static_cast<std::size_t>(voice)] ||
                 (document && !document->GetMidiInstruments().FindByStaffVoice(*slot->staff, voice)))
                 AssignMidiInstrument(*slot->staff, voice, first);
+        // A staff under a percussion clef plays drums even where the file
+        // names no channel for it: it asks for the drum channel, so that its
+        // file and its playback do not sound its kit as a piano.
+        if (slot->staff->IsPercussion())
+            for (int voice = 0; voice < 4; ++voice) {
+                CMidiInstrument& sound = slot->staff->VoiceInstrument(voice);
+                if (sound.m_nAskedChannel < 0) {
+                    sound.m_nChannel = kPercussionChannel;
+                    sound.m_nAskedChannel = kPercussionChannel;
+                }
+            }
     }
 }
 
