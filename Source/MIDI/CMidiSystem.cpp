@@ -24,7 +24,7 @@ CMidiSystem::CMidiSystem(MidiId id, CMidiPart* part)
     : CMidiObject(id), m_pPart(part),
       m_measures(static_cast<std::size_t>(part ? part->GetTrackCount(false) : 0), nullptr)
 {
-    SetMeter(4, 4, 120, 8);
+    SetMeter(4, 4, MidiClocksPerClick(4, 4), 8);
 }
 
 CMidiSystem::~CMidiSystem() = default;
@@ -231,8 +231,12 @@ bool CMidiSystem::SetMeter(CEditTransaction& transaction, int numerator, int den
     if (numerator == m_timeSignature.numerator && denominator == m_timeSignature.denominator && first &&
         first->HasTimeSignatureEvent())
         return true;
-    return SetTimeSignature(transaction, {numerator, denominator, m_timeSignature.clocksPerClick,
-                                          m_timeSignature.thirtySecondsPerQuarter});
+    // A click on the old meter's beat moves to the new one's; a file's own
+    // click stays.
+    const bool standard = m_timeSignature.clocksPerClick ==
+                          MidiClocksPerClick(m_timeSignature.numerator, m_timeSignature.denominator);
+    const int clocks = standard ? MidiClocksPerClick(numerator, denominator) : m_timeSignature.clocksPerClick;
+    return SetTimeSignature(transaction, {numerator, denominator, clocks, m_timeSignature.thirtySecondsPerQuarter});
 }
 
 bool CMidiSystem::SetTimeSignature(CEditTransaction& transaction, const MidiTimeSignature& signature)
