@@ -3,7 +3,17 @@
 // chord above, quarter chords below, a lyric line), which the imported
 // score's spacing lays out on about 50 Letter pages: the whole import with
 // its final spacing, as the loader runs it.
+//
+// How opening grows with the file: the same music at 1,000 and 8,000
+// measures, its eighths beamed in fours, opened as the document opens it,
+// the MusicXML import or the LNF read followed by the building of the MIDI
+// rendition. Each time should grow no faster than the measures. (Beamed in
+// pairs, 8,000 measures would hold more spans than a staff's record can
+// list.)
+#include "CMidi.h"
 #include "CScorePageList.h"
+#include "Core/CLnfReader.h"
+#include "Core/CLnfWriter.h"
 #include "Core/CScoreDocumentCore.h"
 #include "MusicXmlImporter.h"
 #include "Operations/CEditTransaction.h"
@@ -14,6 +24,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -40,15 +51,16 @@ std::string ImportBenchNote(int index, int duration, const char* type, int staff
            type + "</type><staff>" + std::to_string(staff) + "</staff>" + extra + "</note>";
 }
 
-// The piano part as a partwise file, divisions 2.
-std::string ImportBenchPianoFile()
+// The piano part as a partwise file, divisions 2; the eighths beamed in
+// pairs or in fours.
+std::string ImportBenchPianoFile(int measures, bool beamsOfFour)
 {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"4.0\"><part-list>"
                        "<score-part id=\"P1\"><part-name>Piano</part-name><score-instrument id=\"P1-I1\">"
                        "<instrument-name>Piano</instrument-name></score-instrument><midi-instrument id=\"P1-I1\">"
                        "<midi-channel>1</midi-channel><midi-program>1</midi-program></midi-instrument></score-part>"
                        "</part-list><part id=\"P1\">";
-    for (int k = 0; k < kImportPianoMeasures; ++k) {
+    for (int k = 0; k < measures; ++k) {
         text += "<measure number=\"" + std::to_string(k + 1) + "\">";
         if (k == 0)
             text += "<attributes><divisions>2</divisions><key><fifths>0</fifths></key><time><beats>4</beats>"
@@ -56,10 +68,11 @@ std::string ImportBenchPianoFile()
                     "</clef><clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>";
         else if (k % 4 == 0)
             text += "<print new-system=\"yes\"/>";
-        const char* beams[] = {"begin", "end", "begin", "end"};
+        const char* pairs[] = {"begin", "end", "begin", "end"};
+        const char* fours[] = {"begin", "continue", "continue", "end"};
         for (int i = 0; i < 4; ++i)
             text += ImportBenchNote(k + i, 1, "eighth", 1,
-                                    std::string("<beam number=\"1\">") + beams[i] +
+                                    std::string("<beam number=\"1\">") + (beamsOfFour ? fours : pairs)[i] +
                                         "</beam><lyric number=\"1\"><syllabic>single</syllabic><text>la</text></lyric>");
         text += ImportBenchNote(k, 4, "half", 1, "") + ImportBenchNote(k + 5, 4, "half", 1, "", true);
         text += "<backup><duration>8</duration></backup>";
@@ -71,27 +84,65 @@ std::string ImportBenchPianoFile()
     return text + "</part></score-partwise>\n";
 }
 
+// Writes the generated file into the folder; an empty path when it cannot.
+QString ImportBenchWriteFile(const QTemporaryDir& folder, int measures, bool beamsOfFour)
+{
+    const QString path = QDir(folder.path()).filePath("piano.musicxml");
+    QFile file(path);
+    const std::string text = ImportBenchPianoFile(measures, beamsOfFour);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0)
+        return QString();
+    return path;
+}
+
+bool ImportBenchImport(jx::CScoreDocumentCore& document, jx::CScore& score, const jx::CString& file)
+{
+    score.SetDocument(&document);
+    jx::CEditTransaction transaction(&document, nullptr, document.GetIdCounter());
+    jx::CMusicXmlImporter importer(score, nullptr);
+    return importer.Import(transaction, file);
+}
+
+// The rendition the document attaches to a score it opens.
+std::unique_ptr<jx::CMidi> ImportBenchAttachMidi(jx::CScore& score)
+{
+    auto midi = std::make_unique<jx::CMidi>();
+    midi->AttachScore(&score);
+    midi->FlushAllParts(true);
+    benchmark::DoNotOptimize(midi->GetPartCount());
+    return midi;
+}
+
+// A document opened by a benchmark; freeing it is no part of opening it.
+struct ImportBenchOpened {
+    std::unique_ptr<jx::CScoreDocumentCore> document = std::make_unique<jx::CScoreDocumentCore>();
+    std::unique_ptr<jx::CScore> score = std::make_unique<jx::CScore>();
+    std::unique_ptr<jx::CMidi> midi;
+
+    void Free(benchmark::State& state)
+    {
+        state.PauseTiming();
+        midi.reset();
+        score.reset();
+        document.reset();
+        state.ResumeTiming();
+    }
+};
+
 void BM_ImportThePianoScoreFromMusicXml(benchmark::State& state)
 {
     QTemporaryDir folder;
-    const QString path = QDir(folder.path()).filePath("piano.musicxml");
-    {
-        QFile file(path);
-        const std::string text = ImportBenchPianoFile();
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0) {
-            state.SkipWithError("the file could not be written");
-            return;
-        }
+    const QString path = ImportBenchWriteFile(folder, kImportPianoMeasures, false);
+    if (path.isEmpty()) {
+        state.SkipWithError("the file could not be written");
+        return;
     }
     const jx::CString file(path.toUtf8().constData());
     std::size_t pages = 0;
     for (auto _ : state) {
         jx::CScoreDocumentCore document;
         jx::CScore score;
-        score.SetDocument(&document);
-        jx::CEditTransaction transaction(&document, nullptr, document.GetIdCounter());
-        jx::CMusicXmlImporter importer(score, nullptr);
-        if (!importer.Import(transaction, file)) {
+        if (!ImportBenchImport(document, score, file)) {
             state.SkipWithError("the file could not be imported");
             return;
         }
@@ -107,5 +158,58 @@ void BM_ImportThePianoScoreFromMusicXml(benchmark::State& state)
     state.counters["pages"] = static_cast<double>(pages);
 }
 BENCHMARK(BM_ImportThePianoScoreFromMusicXml)->Unit(benchmark::kMillisecond);
+
+// Opening the MusicXML file: the import and the MIDI rendition.
+void BM_OpenPianoMusicXml(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = ImportBenchWriteFile(folder, static_cast<int>(state.range(0)), true);
+    if (path.isEmpty()) {
+        state.SkipWithError("the file could not be written");
+        return;
+    }
+    const jx::CString file(path.toUtf8().constData());
+    for (auto _ : state) {
+        ImportBenchOpened opened;
+        if (!ImportBenchImport(*opened.document, *opened.score, file)) {
+            state.SkipWithError("the file could not be imported");
+            return;
+        }
+        opened.midi = ImportBenchAttachMidi(*opened.score);
+        opened.Free(state);
+    }
+}
+BENCHMARK(BM_OpenPianoMusicXml)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+// Opening the same score saved as LNF: the read and the MIDI rendition.
+void BM_OpenPianoLnf(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = ImportBenchWriteFile(folder, static_cast<int>(state.range(0)), true);
+    jx::CLnfWriter writer;
+    {
+        jx::CScoreDocumentCore document;
+        jx::CScore score;
+        if (path.isEmpty() || !ImportBenchImport(document, score, jx::CString(path.toUtf8().constData()))) {
+            state.SkipWithError("the score could not be made");
+            return;
+        }
+        score.Write(writer, false);
+    }
+    for (auto _ : state) {
+        ImportBenchOpened opened;
+        {
+            jx::CLnfReader reader(writer, opened.document.get());
+            jx::CString message;
+            if (!opened.score->LoadFile(*opened.document, reader, &message)) {
+                state.SkipWithError("the score did not load");
+                return;
+            }
+        }
+        opened.midi = ImportBenchAttachMidi(*opened.score);
+        opened.Free(state);
+    }
+}
+BENCHMARK(BM_OpenPianoLnf)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -30,7 +30,7 @@ protected:
         widget->setWindowTitle(tr("Rotate"));
         auto* layout = new QVBoxLayout(widget);
 
-        auto* caption = new QLabel(tr("Angle in degress"), widget);
+        auto* caption = new QLabel(tr("Angle in degrees"), widget);
         caption->setObjectName(QStringLiteral("label"));
         layout->addWidget(caption);
         auto* angle = new QLineEdit(widget);

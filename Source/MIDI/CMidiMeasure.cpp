@@ -72,6 +72,19 @@ CMidiMeasure::EventList::const_iterator CMidiMeasure::Find(const CMidiTrackEvent
     return m_events.end();
 }
 
+void CMidiMeasure::CountIndexed(const CMidiTrackEvent& event, int change)
+{
+    const int kind = CMidiTrack::IndexedKind(event.GetStatusValue(), event.GetSubType());
+    if (kind < 0)
+        return;
+    int& count = m_indexedCounts[static_cast<std::size_t>(kind)];
+    count += change;
+    // Only the first event of the kind and the last one change what the
+    // track's lookups find.
+    if (m_pTrack && (change > 0 ? count == 1 : count == 0))
+        m_pTrack->OnIndexedHoldersChanged(kind);
+}
+
 namespace {
 
 // The anchor's place, looked for outwards from where a moved event stood:
@@ -113,6 +126,7 @@ bool CMidiMeasure::AddEvent(CMidiTrackEvent* event)
         --at;
     m_events.insert(at, event);
     CountUse(event, true);
+    CountIndexed(*event, 1);
     return true;
 }
 
@@ -126,6 +140,7 @@ bool CMidiMeasure::RemoveEvent(CMidiTrackEvent* event, bool deleteIt)
     if (found != m_events.end()) {
         m_events.erase(found);
         CountUse(event, false);
+        CountIndexed(*event, -1);
     }
     if (deleteIt)
         delete event;

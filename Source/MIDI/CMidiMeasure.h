@@ -29,6 +29,9 @@ class CMidiTrackEvent;
 class IMidiDrumPattern;
 struct MidiLyricPosition;
 
+// The kinds of event that the track finds by index (CMidiTrack::IndexedKind).
+constexpr std::size_t kMidiIndexedKinds = 4;
+
 class CMidiMeasure : public CMidiRangeSelectionObject {
 public:
     using EventList = std::list<CMidiTrackEvent*>;
@@ -99,6 +102,19 @@ public:
     CMidiTrackEvent* GetFirstEventFrom(int offset, int mode) const;
     CMidiTrackEvent* FindEventById(MidiId id) const;
     CMidiNote* FindNote(int offset, int pitch) const;
+
+    // ---- Events the track finds by index ------------------------------------------------------------
+    // How many events of an indexed kind (CMidiTrack::IndexedKind) the
+    // measure holds.
+    int GetIndexedCount(int kind) const { return m_indexedCounts[static_cast<std::size_t>(kind)]; }
+    // The nearest measure at or before this one that holds the kind, as the
+    // track's lookup last found it; valid while the track's generation for
+    // the kind is the one remembered.
+    struct THolderMemo {
+        std::uint64_t generation = 0;
+        CMidiMeasure* holder = nullptr;
+    };
+    THolderMemo& HolderMemo(int kind) const { return m_holderMemos[static_cast<std::size_t>(kind)]; }
 
     // ---- Performance ---------------------------------------------------------------------------
     // Queues the measure in its part; with renderNow its note groups queue
@@ -188,6 +204,8 @@ private:
     EventList::const_iterator Find(const CMidiTrackEvent* event) const;
     // The event's use of its instrument on the track.
     void CountUse(CMidiTrackEvent* event, bool gained);
+    // The event of an indexed kind came (+1) or went (-1).
+    void CountIndexed(const CMidiTrackEvent& event, int change);
     void SortNoteGroups();
     void SetRange(int start, int end);
     // Protected from Delete: end events (they go with their start), and on
@@ -209,6 +227,8 @@ private:
     std::array<bool, 4> m_voicesInUse{};
     MidiId m_nTimeSignatureId = kNoMidiId;
     std::optional<MidiTimeSignature> m_timeSignature;
+    std::array<int, kMidiIndexedKinds> m_indexedCounts{};
+    mutable std::array<THolderMemo, kMidiIndexedKinds> m_holderMemos{};
 };
 
 } // namespace jx

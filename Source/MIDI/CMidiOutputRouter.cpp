@@ -8,6 +8,7 @@
 
 #include "Options/IPropertiesOwner.h"
 #include "Tables/CMidiInstrumentList.h"
+#include "base/Logging.h"
 
 #include <memory>
 
@@ -26,6 +27,24 @@ std::uint32_t ReaddressCommand(int fromDevice, int fromChannel, int toDevice, in
 {
     return MakeCommand12(0x9C, MakeSlotChannel(static_cast<std::uint32_t>(fromDevice), static_cast<std::uint32_t>(fromChannel)),
                          MakeSlotChannel(static_cast<std::uint32_t>(toDevice), static_cast<std::uint32_t>(toChannel)));
+}
+
+CMidiOutputRouter::FailureHandler& ProcessFailureHandler()
+{
+    static CMidiOutputRouter::FailureHandler handler;
+    return handler;
+}
+
+// "A", "B" and "C" as “A”, “B” and “C”.
+CString QuotedNames(const std::vector<CString>& names)
+{
+    CString text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == names.size() ? " and " : ", ";
+        text += "\u201c" + names[i] + "\u201d";
+    }
+    return text;
 }
 
 } // namespace
@@ -66,9 +85,58 @@ CMidiOutputRouter::~CMidiOutputRouter()
         SetMidiOutputRouter(nullptr);
 }
 
+std::uint32_t CMidiOutputRouter::GetFailedMask() const { return m_nEnabledMask & GetFailedOutputSlots(); }
+
+std::uint32_t CMidiOutputRouter::GetPlayingMask() const
+{
+    const std::uint32_t playing = m_nEnabledMask & ~GetFailedMask();
+    return playing != 0 ? playing : m_nEnabledMask;
+}
+
+void CMidiOutputRouter::CloseDevices(std::uint32_t mask) { EnableSound(m_nEnabledMask & ~mask); }
+
+void CMidiOutputRouter::SetFailureHandler(FailureHandler handler) { ProcessFailureHandler() = std::move(handler); }
+
+CString CMidiOutputRouter::FailureMessage(std::uint32_t failed, std::uint32_t playing) const
+{
+    std::vector<CString> failedNames, playingNames;
+    for (std::size_t i = 0; i < m_devices.size() && i < 32; ++i) {
+        if ((failed >> i) & 1)
+            failedNames.push_back(m_devices[i].GetName().c_str());
+        else if ((playing >> i) & 1)
+            playingNames.push_back(m_devices[i].GetName().c_str());
+    }
+    const bool one = failedNames.size() == 1;
+    const CString what = CString(one ? "To hear it, choose another audio driver for it"
+                                     : "To hear them, choose another audio driver for them") +
+                         ", or another device, in Playback > Playback Setup.";
+    if (playingNames.empty())
+        return CString(one ? "The sound device " : "The sound devices ") + QuotedNames(failedNames) +
+               " could not be opened, so playback is silent.\n\n" + what;
+    return CString(one ? "The sound device " : "The sound devices ") + QuotedNames(failedNames) +
+           " could not be opened. " + (one ? "Its" : "Their") + " tracks play on " +
+           QuotedNames(playingNames) + " instead.\n\n" + what;
+}
+
+void CMidiOutputRouter::ReportFailedDevices()
+{
+    const std::uint32_t failed = GetFailedMask();
+    const std::uint32_t unreported = failed & ~m_nReportedFailures;
+    // A device that opened again may fail again later and is told of again.
+    m_nReportedFailures = failed;
+    if (unreported == 0)
+        return;
+    const std::uint32_t playing = m_nEnabledMask & ~failed;
+    const CString message = FailureMessage(failed, playing);
+    if (const FailureHandler& handler = ProcessFailureHandler())
+        handler(message);
+    else
+        LOG(WARNING) << static_cast<const char*>(message);
+}
+
 bool CMidiOutputRouter::IsEnabled(int device) const
 {
-    return device >= 0 && device < 32 && ((m_nEnabledMask >> device) & 1) != 0;
+    return device >= 0 && device < 32 && ((GetPlayingMask() >> device) & 1) != 0;
 }
 
 int CMidiOutputRouter::GetFirstEnabledDevice() const
@@ -195,9 +263,14 @@ bool CMidiOutputRouter::SetDevices(const std::vector<CMidiPortInfo>& devices, st
         m_devices[i].Layouts() = devices[i].Layouts();
     const bool maskChanged = m_nEnabledMask != enabledMask;
     m_nEnabledMask = enabledMask;
+    m_nReportedFailures = 0;
+    // Devices that failed are tried again: the user may have changed what
+    // stood in their way.
+    EnableSound(enabledMask & ~GetFailedOutputSlots());
     EnableSound(enabledMask);
     if (!StartEcho16(0, enabledMask))
         return false;
+    ReportFailedDevices();
     // Rows built for the old devices would offer ports that are gone.
     if (IMidiConsole* console = GetMidiConsole(); maskChanged && console != nullptr)
         console->ReopenConsole();
@@ -249,8 +322,21 @@ bool CMidiOutputRouter::AcquireInstrument(TListedInstrument& instrument)
 
 bool CMidiOutputRouter::RegisterInstruments(CMidi& midi)
 {
-    bool result = midi.AllocateChannels();
     CMidiInstrumentList* list = midi.GetInstrumentList();
+    // An instrument left on a device that does not play (it failed to open,
+    // or is no longer enabled) would be silent: the document's instruments
+    // are placed again, on the devices that play.
+    const std::uint32_t playing = GetPlayingMask();
+    bool stranded = false;
+    for (std::size_t i = 0; list && i < list->GetCount() && !stranded; ++i) {
+        const TListedInstrument& instrument = list->GetAt(i);
+        const int port = instrument.GetPort();
+        stranded = instrument.eventUses != 0 && !IsRegistered(instrument) &&
+                   (port < 0 || port >= 32 || ((playing >> port) & 1) == 0);
+    }
+    for (std::size_t i = 0; stranded && i < list->GetCount(); ++i)
+        list->GetAt(i).allocationPending = true;
+    bool result = midi.AllocateChannels();
     for (std::size_t i = 0; list && i < list->GetCount(); ++i) {
         TListedInstrument& instrument = list->GetAt(i);
         if (instrument.eventUses != 0 && !IsRegistered(instrument))

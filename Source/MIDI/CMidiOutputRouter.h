@@ -6,9 +6,11 @@
 #pragma once
 
 #include "CMidiPortInfo.h"
+#include "CString.h"
 #include "IMidiOutputRouter.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -44,6 +46,21 @@ public:
 
     const std::vector<CMidiPortInfo>& GetDevices() const { return m_devices; }
     std::uint32_t GetEnabledMask() const { return m_nEnabledMask; }
+    // The enabled devices that opened, where instruments are placed; all
+    // enabled ones while none opened, so that nothing moves while nothing
+    // can sound.
+    std::uint32_t GetPlayingMask() const;
+    // The enabled devices that failed to open.
+    std::uint32_t GetFailedMask() const;
+
+    // Tells the user, through the failure handler, of enabled devices that
+    // failed to open: each failure once, until the devices are set again.
+    void ReportFailedDevices();
+    // Who shows the report; without one it goes to the log.
+    using FailureHandler = std::function<void(const CString& message)>;
+    static void SetFailureHandler(FailureHandler handler);
+    // The report's text for the failed and the playing devices.
+    CString FailureMessage(std::uint32_t failed, std::uint32_t playing) const;
 
     int GetFirstEnabledDevice() const override;
     bool IsPercussionChannel(int port, int channel) const override;
@@ -58,7 +75,11 @@ public:
     // The console's device and channel choice: the instrument becomes a
     // percussion instrument exactly when the channel is one.
     bool AssignInstrument(TListedInstrument* instrument, int device, int channel);
-    // The device dialog's result: echo restarts on the new devices.
+    // Closes these devices so that the next SetDevices opens them with their
+    // changed settings.
+    void CloseDevices(std::uint32_t mask);
+    // The device dialog's result: echo restarts on the new devices, and
+    // devices that failed to open are tried again.
     bool SetDevices(const std::vector<CMidiPortInfo>& devices, std::uint32_t enabledMask);
 
     bool AcquireInstrument(TListedInstrument& instrument);
@@ -87,6 +108,7 @@ private:
 
     std::vector<CMidiPortInfo> m_devices;
     std::uint32_t m_nEnabledMask = 0;
+    std::uint32_t m_nReportedFailures = 0;
     std::map<const TListedInstrument*, std::int32_t> m_registered;
     std::multimap<ChannelKey, TListedInstrument*> m_channelUsers;
 };

@@ -36,6 +36,7 @@ void CMidiPart::DeleteAllSystems()
     CMidiSystem* system = m_pFirstSystem;
     m_pFirstSystem = m_pLastSystem = nullptr;
     m_nSystemCount = 0;
+    m_systemsInOrder.clear();
     m_systemsById.clear();
     m_pFoundSystem = nullptr;
     while (system) {

@@ -149,6 +149,9 @@ private:
     CMidiSystem* m_pFirstSystem = nullptr;
     CMidiSystem* m_pLastSystem = nullptr;
     int m_nSystemCount = 0;
+    // The columns in chain order, so that a column is had by its index
+    // without a walk of the chain.
+    std::vector<CMidiSystem*> m_systemsInOrder;
     // The columns by id: undo steps and edits find theirs by id, one lookup
     // per event, and a walk of thousands of columns each time is too slow.
     std::unordered_map<MidiId, CMidiSystem*> m_systemsById;

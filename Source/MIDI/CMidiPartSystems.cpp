@@ -26,17 +26,7 @@ CMidiSystem* CMidiPart::GetSystem(int index) const
 {
     if (index < 0 || index >= m_nSystemCount)
         return nullptr;
-    // From the nearer end, as a track's measures.
-    if (index > m_nSystemCount / 2) {
-        CMidiSystem* system = m_pLastSystem;
-        for (int i = m_nSystemCount - 1; system && i > index; --i)
-            system = system->GetPrev();
-        return system;
-    }
-    CMidiSystem* system = m_pFirstSystem;
-    for (int i = 0; system && i < index; ++i)
-        system = system->GetNext();
-    return system;
+    return m_systemsInOrder[static_cast<std::size_t>(index)];
 }
 
 CMidiSystem* CMidiPart::FindSystemById(MidiId id) const
@@ -129,6 +119,7 @@ CMidiSystem* CMidiPart::InsertSystem(MidiId id, int index, bool createMeasures)
     // Appending needs no walk of the chain.
     CMidiSystem* const before = index >= 0 && index < m_nSystemCount ? GetSystem(index) : nullptr;
     CMidiSystem* const after = before ? before->GetPrev() : m_pLastSystem;
+    m_systemsInOrder.insert(m_systemsInOrder.begin() + (before ? before->GetIndex() : m_nSystemCount), system);
     system->SetLinks(after, before);
     if (after)
         after->SetLinks(after->GetPrev(), system);
@@ -179,6 +170,7 @@ void CMidiPart::RemoveSystem(CMidiSystem* system, bool removeAll)
     else
         m_pLastSystem = prev;
     system->SetLinks(nullptr, nullptr);
+    m_systemsInOrder.erase(m_systemsInOrder.begin() + system->GetIndex());
     if (m_pFoundSystem == system)
         m_pFoundSystem = nullptr;
     if (const auto indexed = m_systemsById.find(system->GetId());

@@ -95,9 +95,11 @@ void CMidi::StopPlayback()
 
 void CMidi::Stop()
 {
-    if (m_pPlayer && m_pPlayer->IsRunning()) {
+    // Paused, the position waits for Play to resume there: Stop (and with
+    // it Rewind) sends it back to the start as it does while playing.
+    if (m_pPlayer && (m_pPlayer->IsRunning() || m_pPlayer->WasStarted())) {
         IMidiPlaybackService& service = GetMidiPlaybackService();
-        if (service.GetCurrentPlayer() == m_pPlayer.get())
+        if (m_pPlayer->IsRunning() && service.GetCurrentPlayer() == m_pPlayer.get())
             service.Stop();
         m_pPlayer->ResetRange();
     }

@@ -166,6 +166,7 @@ void CMidiTrack::LinkMeasure(CMidiMeasure* measure, CMidiMeasure* next, CMidiSys
     else
         m_pLastMeasure = measure;
     ++m_nMeasureCount;
+    ForgetHolders();
     measure->SetSystem(system);
     measure->SetTrack(this);
     if (system && m_nIndex >= 0 && m_nIndex < system->GetTrackSlotCount())
@@ -229,6 +230,7 @@ bool CMidiTrack::RemoveMeasure(CMidiMeasure* measure, bool deleteIt)
         m_pLastMeasure = prev;
     measure->SetLinks(nullptr, nullptr);
     --m_nMeasureCount;
+    ForgetHolders();
     measure->SetTrack(nullptr);
     if (m_pPart)
         m_pPart->GetUpdateQueue().Remove(measure);

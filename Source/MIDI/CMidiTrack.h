@@ -7,12 +7,14 @@
 // becomes a tie chain.
 #pragma once
 
+#include "CMidiMeasure.h"
 #include "CMidiRangeSelectionObject.h"
 #include "CMidiStylesGroup.h"
 #include "CString.h"
 #include "MidiInstrumentCounts.h"
 #include "MidiInstrumentUse.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -93,6 +95,14 @@ public:
     CMidiTrackEvent* FindEventAt(std::int64_t tick, int status, int subType) const;
     CMidiNote* GetFirstNote() const;
     CMidiNote* GetLastNote() const;
+    // Tempo, time-signature and key-signature events and program changes:
+    // few measures hold one and the rendition asks for the one in force at
+    // every measure, so the searches backwards find the measures that hold
+    // them without walking the measures between. The index of the kind of
+    // (status, subType), -1 for the other kinds.
+    static int IndexedKind(int status, int subType);
+    // A measure of the track got its first event of the kind or lost its last.
+    void OnIndexedHoldersChanged(int kind) { ++m_indexGenerations[static_cast<std::size_t>(kind)]; }
 
     // ---- Placement at absolute played ticks ------------------------------------------------------------
     // endAllowed: the event may stand at the very end of its column (end of
@@ -175,6 +185,13 @@ protected:
 private:
     // Links the measure into the chain before next (at the end for null).
     void LinkMeasure(CMidiMeasure* measure, CMidiMeasure* next, CMidiSystem* system);
+    // The nearest measure at or before the given one that holds an event of
+    // the kind (null when none does); for a kind without an index the
+    // measure itself. Remembered on the measures walked, so that asking
+    // again from any of them, or from the next one, takes no walk.
+    CMidiMeasure* HolderAtOrBefore(CMidiMeasure* measure, int status, int subType) const;
+    // Every remembered holder is forgotten: the chain changed.
+    void ForgetHolders();
     CMidiProgramChange* FindFollowingProgramChange(const MidiInstrument* instrument) const;
     bool HasAutomaticProgramChanges() const;
     // The views learn that the instruments the track plays notes with changed.
@@ -200,6 +217,9 @@ private:
     bool m_bEditable = true;
     int m_nIndex = -1;
     CMidiStylesGroup m_styles;
+    // Bumped whenever the holders of an indexed kind change; a measure's
+    // remembered holder counts only for the generation it was found in.
+    std::array<std::uint64_t, kMidiIndexedKinds> m_indexGenerations{1, 1, 1, 1};
 };
 
 } // namespace jx

@@ -5,6 +5,7 @@
 #include "CMidi.h"
 #include "MidiHints.h"
 #include "CMidiMeasure.h"
+#include "CMidiMetaEvent.h"
 #include "CMidiNote.h"
 #include "CMidiPart.h"
 #include "CMidiProgramChange.h"
@@ -54,10 +55,10 @@ CMidiTrackEvent* CMidiTrack::FindNextEvent(const CMidiTrackEvent* after, int sta
 
 CMidiTrackEvent* CMidiTrack::FindPrevEvent(const CMidiTrackEvent* before, int status, int subType) const
 {
-    CMidiMeasure* measure = before ? before->GetMeasure() : m_pLastMeasure;
+    CMidiMeasure* measure = before ? before->GetMeasure() : HolderAtOrBefore(m_pLastMeasure, status, subType);
     if (before && (!measure || measure->GetTrack() != this))
         return nullptr;
-    for (; measure; measure = measure->GetPrev(), before = nullptr)
+    for (; measure; measure = HolderAtOrBefore(measure->GetPrev(), status, subType), before = nullptr)
         if (CMidiTrackEvent* found = measure->FindPrevEvent(before, status, subType))
             return found;
     return nullptr;
@@ -72,7 +73,8 @@ CMidiTrackEvent* CMidiTrack::FindLastEventBefore(std::int64_t tick, int status, 
         system = m_pPart->FindSystemFrom(m_pPart->GetFirstSystem(), tick, 0);
     if (!system)
         return nullptr;
-    for (CMidiMeasure* measure = system->GetTrackMeasure(*this); measure; measure = measure->GetPrev()) {
+    for (CMidiMeasure* measure = HolderAtOrBefore(system->GetTrackMeasure(*this), status, subType); measure;
+         measure = HolderAtOrBefore(measure->GetPrev(), status, subType)) {
         const CMidiSystem* column = measure->GetSystem();
         const std::int64_t offset = tick - (column ? column->GetStart() : 0);
         const int clamped = offset > INT32_MAX ? INT32_MAX : offset < INT32_MIN ? INT32_MIN : static_cast<int>(offset);
@@ -80,6 +82,50 @@ CMidiTrackEvent* CMidiTrack::FindLastEventBefore(std::int64_t tick, int status, 
             return found;
     }
     return nullptr;
+}
+
+int CMidiTrack::IndexedKind(int status, int subType)
+{
+    if (status == midiProgramChange)
+        return subType == 0 ? 0 : -1;
+    if (status != midiMeta)
+        return -1;
+    switch (subType) {
+    case midiMetaTempo: return 1;
+    case midiMetaTimeSignature: return 2;
+    case midiMetaKeySignature: return 3;
+    default: return -1;
+    }
+}
+
+CMidiMeasure* CMidiTrack::HolderAtOrBefore(CMidiMeasure* measure, int status, int subType) const
+{
+    const int kind = IndexedKind(status, subType);
+    if (kind < 0 || !measure)
+        return measure;
+    const std::uint64_t generation = m_indexGenerations[static_cast<std::size_t>(kind)];
+    // Back to a measure that holds the kind or remembers its holder.
+    CMidiMeasure* stop = measure;
+    CMidiMeasure* holder = nullptr;
+    for (; stop; stop = stop->GetPrev()) {
+        if (stop->GetIndexedCount(kind) > 0) {
+            holder = stop;
+            break;
+        }
+        if (const CMidiMeasure::THolderMemo& memo = stop->HolderMemo(kind); memo.generation == generation) {
+            holder = memo.holder;
+            break;
+        }
+    }
+    for (CMidiMeasure* walked = measure; walked != stop; walked = walked->GetPrev())
+        walked->HolderMemo(kind) = {generation, holder};
+    return holder;
+}
+
+void CMidiTrack::ForgetHolders()
+{
+    for (std::uint64_t& generation : m_indexGenerations)
+        ++generation;
 }
 
 CMidiTrackEvent* CMidiTrack::FindEventAt(std::int64_t tick, int status, int subType) const

@@ -97,6 +97,9 @@ public:
     // can take on the view's document, below the command's button on the
     // current page. 0 when it does not open.
     int ShowUndoRedoList(UINT command, CMelvane4View* view);
+    // The drop-down of the document's steps under the ribbon's Undo or Redo
+    // button; 0 when it could not be shown.
+    int ShowUndoRedoList(UINT command, CDocument* document);
 
     // ---- Tool windows ----------------------------------------------------------------------
     // The mini console: its floating window and the copies on four pages.

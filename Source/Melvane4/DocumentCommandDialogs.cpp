@@ -10,7 +10,10 @@
 #include "CMidi2ScoreDialog.h"
 #include "CMidiConsole.h"
 #include "CTempoDlg.h"
+#include "AfxMessageBox.h"
 #include "AfxState.h"
+#include "CMidiOutputRouter.h"
+#include "JXQtTaskEvent.h"
 #include "MidiToScoreOptions.h"
 
 namespace jx {
@@ -63,6 +66,11 @@ void InstallDocumentCommandDialogs()
             app->UpdateAllDocuments(0, nullptr);
     });
     CMelvane4Doc::SetMidiConsoleOpener(&CMidiConsole::ShowFor);
+    // A sound device that failed is told after playback started, so that the
+    // devices that opened are already heard while the box shows.
+    CMidiOutputRouter::SetFailureHandler([](const CString& message) {
+        PostTask([message] { AfxMessageBox(message, MB_OK | MB_ICONWARNING); });
+    });
 }
 
 } // namespace jx

@@ -3,6 +3,7 @@
 // icons follow the editing state, and the undo and redo drop-down under the
 // Undo and Redo buttons.
 #include "CMainFrame.h"
+#include "CMidiViewBase.h"
 
 #include "CBlueTabBar.h"
 #include "CDialogUndoRedo.h"
@@ -222,7 +223,11 @@ CRect CMainFrame::GetVoiceButtonRect() const
 
 int CMainFrame::ShowUndoRedoList(UINT command, CMelvane4View* view)
 {
-    CDocument* document = view != nullptr ? view->GetDocument() : nullptr;
+    return ShowUndoRedoList(command, view != nullptr ? view->GetDocument() : nullptr);
+}
+
+int CMainFrame::ShowUndoRedoList(UINT command, CDocument* document)
+{
     if (document == nullptr || m_pUndoRedoList == nullptr || m_pRibbon == nullptr ||
         (command != static_cast<UINT>(kToolboxUndo) && command != static_cast<UINT>(kToolboxRedo)))
         return 0;
@@ -240,12 +245,16 @@ void CMainFrame::InstallViewToolboxHooks(bool install)
         CMelvane4View::SetVoiceButtonRectSource({});
         CMelvane4View::SetVoiceButtonsHook({});
         CMelvane4View::SetUndoListShower({});
+        CMidiViewBase::SetUndoListShower({});
         return;
     }
     CMelvane4View::SetVoiceButtonRectSource([this] { return GetVoiceButtonRect(); });
     CMelvane4View::SetVoiceButtonsHook([this](int voice, bool visible) { UpdateVoiceButtons(voice, visible); });
     CMelvane4View::SetUndoListShower(
         [this](UINT command, CMelvane4View* view) { return ShowUndoRedoList(command, view); });
+    // The MIDI views undo in the same history, under the same ribbon buttons.
+    CMidiViewBase::SetUndoListShower(
+        [this](UINT command, CDocument* document) { return ShowUndoRedoList(command, document); });
 }
 
 } // namespace jx

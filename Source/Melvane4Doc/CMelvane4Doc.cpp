@@ -108,7 +108,8 @@ CMelvane4Doc::LastScoreClosedHook CMelvane4Doc::SetLastScoreClosedHook(LastScore
 
 void CMelvane4Doc::OnCloseDocument()
 {
-    OnStopAndRewind();
+    // A window closing while the jukebox plays leaves the jukebox alone.
+    StopAndRewind();
     // The base may delete this document: only the template is kept.
     CDocTemplate* docTemplate = m_pDocTemplate;
     const CDocument* self = this;
@@ -181,6 +182,13 @@ BOOL CMelvane4Doc::OnNewDocument()
     palette.SetModeFlags(kDocModeMaskNew, 0);
     palette.SetModeFlags(kDocModeMaskExclusive, kDocModeAutoSpacing);
     return TRUE;
+}
+
+bool CMelvane4Doc::OpensFileType(const CString& path)
+{
+    const CString extension = Melvane4DocExtension(path);
+    return extension == "lnf" || extension == "xml" || extension == "musicxml" || extension == "mid" ||
+           extension == "midi" || extension == "rmi";
 }
 
 BOOL CMelvane4Doc::OnOpenDocument(LPCTSTR lpszPathName)

@@ -188,6 +188,15 @@ public:
     using JukeboxPlayingQuery = std::function<bool()>;
     static JukeboxPlayingQuery SetJukeboxPlayingQuery(JukeboxPlayingQuery query);
     static bool IsJukeboxPlaying();
+    // The transport's Stop while the jukebox plays a document other than
+    // the one given: the jukebox stops, and the answer is true.
+    using JukeboxStop = std::function<bool(const CMelvane4Doc&)>;
+    static void SetJukeboxStop(JukeboxStop stop);
+    bool StopJukebox();
+    // Stop and Rewind of this document's own playback.
+    void StopAndRewind();
+    // Whether the path's kind (by its extension) is one a document opens.
+    static bool OpensFileType(const CString& path);
 
     // ---- Playback and MIDI commands ------------------------------------------------------
     void OnPlay();

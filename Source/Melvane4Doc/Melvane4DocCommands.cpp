@@ -134,11 +134,20 @@ void CMelvane4Doc::OnPause()
 
 void CMelvane4Doc::OnStop()
 {
+    if (StopJukebox())
+        return;
     if (m_pMidi != nullptr)
         m_pMidi->Stop();
 }
 
+
 void CMelvane4Doc::OnStopAndRewind()
+{
+    if (!StopJukebox())
+        StopAndRewind();
+}
+
+void CMelvane4Doc::StopAndRewind()
 {
     if (m_pMidi == nullptr || IsJukeboxPlaying())
         return;

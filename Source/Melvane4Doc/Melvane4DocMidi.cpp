@@ -63,6 +63,12 @@ CMelvane4Doc::JukeboxPlayingQuery& Melvane4DocJukeboxQuery()
     return query;
 }
 
+CMelvane4Doc::JukeboxStop& Melvane4DocJukeboxStop()
+{
+    static CMelvane4Doc::JukeboxStop stop;
+    return stop;
+}
+
 void Melvane4DocReportMidiSaveFailure(const CString& path)
 {
     CString text;
@@ -85,6 +91,14 @@ CMelvane4Doc::CaptionedMessageBox CMelvane4Doc::SetCaptionedMessageBox(Captioned
     CaptionedMessageBox previous = std::move(Melvane4DocCaptionedBox());
     Melvane4DocCaptionedBox() = std::move(box);
     return previous;
+}
+
+void CMelvane4Doc::SetJukeboxStop(JukeboxStop stop) { Melvane4DocJukeboxStop() = std::move(stop); }
+
+bool CMelvane4Doc::StopJukebox()
+{
+    const JukeboxStop& stop = Melvane4DocJukeboxStop();
+    return stop && stop(*this);
 }
 
 CMelvane4Doc::JukeboxPlayingQuery CMelvane4Doc::SetJukeboxPlayingQuery(JukeboxPlayingQuery query)

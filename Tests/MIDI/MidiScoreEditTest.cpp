@@ -4,6 +4,7 @@
 // items.
 #include "CMidiChannelPressure.h"
 #include "CMidiLyricText.h"
+#include "CMidiMetaEvent.h"
 #include "CMidiMetaNumber.h"
 #include "CMidiSysExEvent.h"
 #include "CMidiControlEvent.h"
@@ -316,6 +317,36 @@ TEST_F(MidiScorePartnerEdits, ValueChangesOfScoreMetaAndSysExEventsGoThroughThei
 
 namespace jx::test {
 namespace {
+
+// The default tempo edited in a MIDI view is the score's: it keeps its
+// beat unit, survives the next render and undoes as one step.
+TEST_F(MidiScorePartnerEdits, TheDefaultTempoEditedOnTheMidiSideIsTheScores)
+{
+    COperationHistory history;
+    history.SetDocument(&document);
+    BuildPart(1, 1);
+    AddChord(Measure(0), kQuarterNote);
+    score.SetDefaultTempo(transaction, 5, 0, 120);   // eighth = 120, quarter = 60
+    midi.AttachScore(&score);
+    transaction.SetHistory(&history);
+    CMidiTempo* tempo = midi.GetDefaultTempoEvent();
+    ASSERT_NE(tempo, nullptr);
+    ASSERT_EQ(tempo->GetBPM(), 60);
+
+    tempo->ChangeTempo(transaction, 60000000 / 90);
+    std::int32_t unit = 0, dots = 0, rate = 0;
+    score.GetDefaultTempo(unit, dots, rate);
+    EXPECT_EQ(unit, 5);
+    EXPECT_EQ(rate, 180);
+    midi.AttachScore(nullptr);
+    midi.AttachScore(&score);
+    ASSERT_NE(midi.GetDefaultTempoEvent(), nullptr);
+    EXPECT_EQ(midi.GetDefaultTempoEvent()->GetBPM(), 90) << "a new render keeps the edit";
+
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(score.GetDefaultQuarterTempo(), 60);
+    EXPECT_EQ(midi.GetDefaultTempoEvent()->GetBPM(), 60);
+}
 
 // Deleting a program change from the score goes through its MIDI event to
 // the item; the step must undo and redo with the item and its event.

@@ -85,6 +85,31 @@ TEST_F(MidiTrack, FindEventAtNeedsTheExactTick)
     EXPECT_EQ(track.FindLastEventBefore(700, midiProgramChange, 0), nullptr);
 }
 
+TEST_F(MidiTrack, TheEventInForceIsFoundFromAnyMeasureAsEventsComeAndGo)
+{
+    const auto program = [this](std::int64_t tick) {
+        auto* event = new CMidiProgramChange(midi.NewObjectId());
+        EXPECT_TRUE(track.PlaceEvent(event, tick, false));
+        return event;
+    };
+    const auto inForce = [this](std::int64_t tick) { return track.FindLastEventBefore(tick, midiProgramChange, 0); };
+    CMidiProgramChange* first = program(100);
+    EXPECT_EQ(inForce(1900), first);
+    EXPECT_EQ(inForce(1400), first) << "asked again from a measure the last search crossed";
+    CMidiProgramChange* third = program(1000);
+    EXPECT_EQ(inForce(1900), third);
+    EXPECT_EQ(inForce(900), first);
+    CMidiProgramChange* later = program(1850);
+    EXPECT_EQ(inForce(1800), third) << "the one after the tick in its own measure is not in force";
+    EXPECT_EQ(track.FindPrevEvent(later, midiProgramChange, 0), third);
+    Measure(2).RemoveEvent(third, true);
+    EXPECT_EQ(inForce(1800), first);
+    EXPECT_EQ(track.FindPrevEvent(later, midiProgramChange, 0), first);
+    EXPECT_EQ(track.FindPrevEvent(nullptr, midiProgramChange, 0), later);
+    part.AppendSystem(true);
+    EXPECT_EQ(inForce(2300), later) << "a new column finds it too";
+}
+
 TEST_F(MidiTrack, MovingANoteReplacesItThenItsEnd)
 {
     CMidiNote* a = AddNote(Measure(0), 0, 100, 60);

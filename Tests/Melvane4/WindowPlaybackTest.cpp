@@ -224,6 +224,8 @@ TEST_F(WindowPlaybackTest, PlayRangeWindowFollowsEditsAndTheActiveScore)
     auto* other = dynamic_cast<CMelvane4Doc*>(TestApp().OpenDocumentFile(CString(otherPath)));
     ASSERT_NE(other, nullptr);
     auto* otherFrame = dynamic_cast<CEMFFrame*>(StartupScorePane(other)->GetParentFrame());
+    StartupSettleFor(100);
+    EXPECT_EQ(range->GetMidi(), other->GetMidi()) << "the window that opened is the active score";
     // The user goes back to the first score's window, then to the other's.
     Main()->ActivateChildFrame(first);
     StartupSettleFor(100);

@@ -6,6 +6,7 @@ import struct
 import zlib
 
 from outlines import polygons, svg_path
+import pictograms
 import symbols
 
 ICON = 32
@@ -33,7 +34,8 @@ DARK = {
     "plain": (None, None, "#e6e6e6"),
 }
 
-# Toolbar, console and window buttons: a pictogram key or a short label.
+# Toolbar, console and window buttons: a pictogram key, or a short label where
+# the label is the symbol (a chord name, a voice number, a file type).
 BUTTONS = {
     "play": "shape:play", "playDM": "shape:play", "rewind": "shape:rewind", "rewindDM": "shape:rewind",
     "stop": "shape:stop", "stopDM": "shape:stop", "faderKnob": "shape:knob", "faderKnobDM": "shape:knob",
@@ -50,38 +52,38 @@ BUTTONS = {
     "empty_small": "shape:empty", "empty_large": "shape:empty",
     "guch_dot": "shape:dot", "guch_x": "label:x", "guch_arc": "shape:arc", "guch_fret": "symbol:fret:",
     "guch_copy": "shape:copy", "guch_paste": "shape:paste",
-    "Copy": "shape:copy", "Cut": "label:Cut", "Paste": "shape:paste", "Undo": "shape:undo",
+    "Copy": "shape:copy", "Cut": "shape:scissors", "Paste": "shape:paste", "Undo": "shape:undo",
     "Redo": "shape:redo", "Next Page": "shape:next", "Back Page": "shape:back", "Zoom": "symbol:zoom:",
-    "Print": "label:Print", "Print Preview": "symbol:zoom:P", "pp_printer": "label:Print",
+    "Print": "shape:printer", "Print Preview": "symbol:zoom:P", "pp_printer": "shape:printer",
     "pp_zoom": "symbol:zoom:", "pp_hand": "symbol:hand:", "pp_pagesetup": "shape:page",
-    "New": "shape:page", "Open": "shape:folder", "Save": "shape:save", "Scan": "label:Scan",
-    "Recognize": "label:OMR", "Burn to CD": "label:CD", "Send to Finale": "label:Send",
-    "Export to MP3": "label:MP3", "Send to Notation App": "label:App", "XML_Save": "label:XML",
-    "Console": "shape:fader", "Tempo": "symbol:metronome:", "Velocity": "label:Vel",
-    "RecordDrumTrack": "label:Drum", "RecordNewLNF": "label:New", "RecordNewTrack": "label:Trk",
-    "ShuttleToggle": "shape:play", "Nav_Karaoke": "shape:ball", "Nav_MIDI": "label:MIDI",
-    "Nav_Open": "shape:folder", "Nav_Recognize": "label:OMR", "Nav_Record": "shape:record",
-    "Nav_Scan": "label:Scan", "Nav_Score": "symbol:note:8", "Nav_Tile": "shape:tile",
-    "MIDIView": "label:MIDI", "Adjust Gray": "label:Gray", "Delete Page": "label:Del",
-    "Deskew": "label:Skew", "Line Width": "shape:lines", "Erase": "label:Erase",
-    "Free Draw": "label:Draw", "Invert Color": "shape:invert", "Line Draw": "shape:line",
+    "New": "shape:page", "Open": "shape:folder", "Save": "shape:save", "Scan": "shape:scanner",
+    "Recognize": "shape:recognize", "Burn to CD": "shape:disc", "Send to Finale": "shape:send",
+    "Export to MP3": "shape:speaker", "Send to Notation App": "shape:send", "XML_Save": "shape:markup",
+    "Console": "shape:fader", "Tempo": "symbol:metronome:", "Velocity": "shape:velocity",
+    "RecordDrumTrack": "shape:record_drum", "RecordNewLNF": "shape:record_score", "RecordNewTrack": "shape:record_track",
+    "ShuttleToggle": "shape:play", "Nav_Karaoke": "shape:ball", "Nav_MIDI": "shape:midi",
+    "Nav_Open": "shape:folder", "Nav_Recognize": "shape:recognize", "Nav_Record": "shape:record",
+    "Nav_Scan": "shape:scanner", "Nav_Score": "symbol:note:8", "Nav_Tile": "shape:tile",
+    "MIDIView": "shape:midi", "Adjust Gray": "shape:contrast", "Delete Page": "shape:delete_page",
+    "Deskew": "shape:deskew", "Line Width": "shape:lines", "Erase": "shape:eraser",
+    "Free Draw": "shape:pencil", "Invert Color": "shape:invert", "Line Draw": "shape:line",
     "Select Region": "shape:select", "Rotate Left": "shape:back", "Rotate Right": "shape:next",
-    "Crop Region": "label:Crop", "Chord Symbols": "label:C7", "Lyric Edit": "label:la",
+    "Crop Region": "shape:crop", "Chord Symbols": "label:C7", "Lyric Edit": "label:la",
     "Text Edit": "label:Abc", "Delete": "shape:close", "Reposition": "shape:move",
-    "Insert": "label:Ins", "Properties": "label:Prop", "Selector": "symbol:pointer:",
-    "Transpose": "label:Tr", "DeleteTrack": "label:-Trk", "Drum Pattern": "label:Drum",
+    "Insert": "shape:insert_note", "Properties": "shape:properties", "Selector": "symbol:pointer:",
+    "Transpose": "shape:transpose", "DeleteTrack": "shape:delete_track", "Drum Pattern": "shape:drum",
     "Playback Console": "shape:fader", "Karaoke": "shape:ball", "Event_List": "shape:lines",
-    "View MIDI": "label:MIDI", "Piano_Roll": "shape:roll", "VST Sounds": "label:VST",
-    "Instrument Change": "label:Instr", "ClosePrintPreview": "shape:close",
-    "Reset Workspace": "shape:undo", "Tile Windows": "shape:tile", "Hidden Objects": "label:Hid",
-    "Hidden Objects_hidden": "label:Hid", "Auto Beam": "symbol:beamed:", "Auto Space": "label:Spc",
+    "View MIDI": "shape:midi", "Piano_Roll": "shape:roll", "VST Sounds": "shape:plug",
+    "Instrument Change": "shape:keyboard", "ClosePrintPreview": "shape:close",
+    "Reset Workspace": "shape:undo", "Tile Windows": "shape:tile", "Hidden Objects": "shape:eye",
+    "Hidden Objects_hidden": "shape:eye_crossed", "Auto Beam": "symbol:beamed:", "Auto Space": "shape:spacing",
     "Voice 1 Overide": "label:V1", "Voice 2 Overide": "label:V2", "Voice 3 Overide": "label:V3",
-    "Voice 4 Overide": "label:V4", "Show Voices": "label:V", "All Voices Black": "label:V=",
+    "Voice 4 Overide": "label:V4", "Show Voices": "symbol:voices:", "All Voices Black": "symbol:voices:black",
     "NarrowButton": "shape:down", "NarrowButtonLeft": "shape:back", "NarrowButtonRight": "shape:next",
-    "Page Setup": "shape:page", "Unify Key Time": "label:Key", "Score Structure": "label:Str",
-    "System Manager": "label:Sys", "Task_BrowseFiles": "shape:folder", "Task_ImageEdit": "label:Img",
-    "Task_ImportMidiFile": "label:MIDI", "Task_MidiScore": "symbol:note:8", "Task_New": "shape:page",
-    "Task_OpenRecent": "shape:folder", "Task_Recog": "label:OMR", "Task_Scan": "label:Scan",
+    "Page Setup": "shape:page", "Unify Key Time": "symbol:unify:", "Score Structure": "shape:structure",
+    "System Manager": "shape:systems", "Task_BrowseFiles": "shape:folder", "Task_ImageEdit": "shape:image",
+    "Task_ImportMidiFile": "shape:midi", "Task_MidiScore": "symbol:note:8", "Task_New": "shape:page",
+    "Task_OpenRecent": "shape:folder", "Task_Recog": "shape:recognize", "Task_Scan": "shape:scanner",
     "Task_Help": "label:?", "NewPage": "shape:page", "Horizontal": "shape:horizontal",
     "Vertical": "shape:vertical", "FacingDouble": "shape:facing", "Long": "shape:long",
     "PBComBtU": "shape:up", "PBComBtM": "shape:empty", "PBComBtD": "shape:down", "MOUSE": "label:M",
@@ -220,7 +222,7 @@ def shape(p, name):
             p.line(500 + dx * 280, 500 + dy * 280, 500 + dx * 420, 500 + dy * 420, 60)
     elif name == "moon":
         p.ellipse(500, 500, 330, 330)
-    else:
+    elif not pictograms.draw(p, name):
         raise ValueError("unknown pictogram " + name)
 
 

@@ -2,6 +2,7 @@
 becomes a Picture; the tables below give the key of every palette tool,
 toolbar button and cursor by the stem of its file name."""
 
+import math
 import re
 
 from outlines import LINE, SPACE, STEM, Picture
@@ -191,6 +192,32 @@ def tie(p, multi):
         p.polygon(arc)
 
 
+def slur(p):
+    """Three notes of different pitch under one arc."""
+    for i, step in enumerate((0, 2, 1)):
+        note(p, 4, i * 450, step * SPACE / 2)
+    top = 3.5 * SPACE + SPACE
+    arc = [(100 + 1000 * i / 12, top + 260 * math.sin(math.pi * i / 12)) for i in range(13)]
+    arc += [(100 + 1000 * i / 12, top + 170 * math.sin(math.pi * i / 12)) for i in range(12, -1, -1)]
+    p.polygon(arc)
+
+
+def unify_signatures(p):
+    """A key signature and a time signature on one staff."""
+    p.staff(-80, 1000)
+    p.glyph("accidentals.sharp", 0, SHARP_STEPS[0] * SPACE / 2)
+    centred_digits(p, "4", 640, 0)
+    centred_digits(p, "4", 640, -500)
+
+
+def voices(p, black_bar):
+    """Two voices: one stem up, one stem down."""
+    note(p, 4, 0, SPACE / 2)
+    note(p, 4, 420, -SPACE / 2, stem_down=True)
+    if black_bar:
+        p.rect(-80, -1150, 830, -1000)
+
+
 def pointer(p):
     """An arrow pointer whose tip is the anchor."""
     p.polygon([(0, 0), (0, -1000), (230, -780), (400, -1120), (520, -1060), (360, -730), (680, -700)])
@@ -357,6 +384,12 @@ def build(fonts, key, staffless=False):
         tremolo(p, int(arg), True)
     elif kind == "tie":
         tie(p, arg == "multi")
+    elif kind == "slur":
+        slur(p)
+    elif kind == "unify":
+        unify_signatures(p)
+    elif kind == "voices":
+        voices(p, arg == "black")
     elif kind == "pointer":
         pointer(p)
         if arg:
@@ -461,7 +494,7 @@ CURSOR_SYMBOL = {
     "NTIE": "tie:", "NTIEMU": "tie:multi", "NACCS": "acc:sharp", "NACCSD": "acc:doublesharp",
     "NACCF": "acc:flat", "NACCFD": "acc:flatflat", "NACCN": "acc:natural", "RCUSTM": "mmrest:",
     "AStacc": "glyph:scripts.staccato", "APortat": "glyph:scripts.uportato",
-    "ALegato": "glyph:scripts.tenuto", "AAccent": "glyph:scripts.sforzato",
+    "ALegato": "slur:", "AAccent": "glyph:scripts.sforzato",
     "AAccInv": "glyph:scripts.umarcato", "AFermat": "glyph:scripts.ufermata",
     "ATrill": "glyph:scripts.trill", "AMorden": "glyph:scripts.mordent",
     "AMorInv": "glyph:scripts.prall", "EGRUPP": "glyph:scripts.turn",

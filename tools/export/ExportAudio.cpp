@@ -1,6 +1,7 @@
 #include "ExportAudio.h"
 
 #include "CFluidSynthFileWriter.h"
+#include "CFluidSynthRenderer.h"
 #include "CFluidSynthSoundfontsManager.h"
 #include "CMidi.h"
 #include "CNativeSoundsDeviceList.h"
@@ -124,8 +125,8 @@ bool WriteWavFile(const std::string& raw, const std::string& wav)
     return std::fclose(out) == 0 && written;
 }
 
-// The SoundFont the rendering will load, which must be there to read: a
-// missing one would render silence.
+// The SoundFont the rendering will load, which must be there to read and
+// be a SoundFont: anything else would render silence.
 bool CheckSoundfont(const std::string& replacement)
 {
     const jx::NativeSoundsSlotOptions slot = jx::GetNativeSoundsSlotOptions(0);
@@ -136,10 +137,15 @@ bool CheckSoundfont(const std::string& replacement)
     const std::string path = soundfonts.GetCount() > 0
                                  ? soundfonts.GetPath(0)
                                  : std::string(static_cast<const char*>(jx::GetResourcePath("FluidR3_GM.sf2")));
-    if (QFileInfo(QString::fromStdString(path)).isReadable() && QFileInfo(QString::fromStdString(path)).isFile())
-        return true;
-    std::fprintf(stderr, "The SoundFont %s cannot be read\n", path.c_str());
-    return false;
+    if (!QFileInfo(QString::fromStdString(path)).isReadable() || !QFileInfo(QString::fromStdString(path)).isFile()) {
+        std::fprintf(stderr, "The SoundFont %s cannot be read\n", path.c_str());
+        return false;
+    }
+    if (!jx::CFluidSynthRenderer::IsSoundfontFile(path)) {
+        std::fprintf(stderr, "%s is not a SoundFont file: nothing was rendered\n", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 // Renders into the raw file; false, with the reason told, when it failed.

@@ -168,8 +168,7 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
         add("rest", rest->stave, rest->rect.left, rest->rect.top, rest->rect.right, rest->rect.bottom, rest->kind);
     }
     // The dynamics and pedal marks the page exports, valued with their
-    // letters and "down" or "up", the sf and sfz it locates but does not
-    // export (so that their check's reach can be measured), and every trill.
+    // letters and "down" or "up", and every trill.
     static const std::pair<EDynamicKind, const char*> marks[]
         = {{EDynamicKind::PedalDown, "down"}, {EDynamicKind::PedalUp, "up"}, {EDynamicKind::PP, "pp"},
            {EDynamicKind::P, "p"},           {EDynamicKind::MP, "mp"},       {EDynamicKind::FP, "fp"},

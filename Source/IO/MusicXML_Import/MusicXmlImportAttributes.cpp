@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <numeric>
 
 namespace jx {
 
@@ -160,6 +161,15 @@ void CMusicXmlImporter::ReadKey(const CJXXmlElement& element, int partIndex, int
     const int count = static_cast<int>(std::min<std::int64_t>(std::abs(std::int64_t(fifths)),
                                                               CKeySignatureChunk::kMaxCount));
     const int kind = fifths >= 1 ? keySharps : keyFlats;
+    // A key of one staff ("number") leaves the part's other staves alone.
+    CString numberText;
+    if (element.GetAttribute("number", numberText)) {
+        const int number = ReadNumber(numberText);
+        if (number >= 1 && GetStaffSlot(*m_parts[static_cast<std::size_t>(partIndex)], number - 1))
+            if (CMeasure* measure = GetStaffMeasure(partIndex, number - 1, m))
+                InsertKey(*measure, count, kind);
+        return;
+    }
     const auto& staffSlots = m_parts[static_cast<std::size_t>(partIndex)]->staffSlots;
     for (std::size_t s = 0; s < staffSlots.size(); ++s)
         if (CMeasure* measure = GetStaffMeasure(partIndex, static_cast<int>(s), m))
@@ -168,35 +178,60 @@ void CMusicXmlImporter::ReadKey(const CJXXmlElement& element, int partIndex, int
 
 bool CMusicXmlImporter::ReadTime(const CJXXmlElement& element, int partIndex, int m)
 {
-    const CJXXmlElement* beatsElement = AttributesChild(element, "beats");
-    const CJXXmlElement* typeElement = AttributesChild(element, "beat-type");
     // A measure of no beats would have no length. Beats joined by "+"
-    // ("3+2") fill the measure together.
-    int beats = 4;
-    if (beatsElement) {
-        std::int64_t total = 0;
-        const CString text = beatsElement->GetText();
+    // ("3+2") fill the measure together, and so do several signatures in
+    // one ("3+2/8 3/4" is 11/8), on the denominator they share.
+    std::int64_t beats = 0;
+    std::int64_t beatType = 0;
+    bool any = false;
+    for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (child->GetName() != "beats")
+            continue;
+        std::int64_t count = 0;
+        const CString text = child->GetText();
         for (int from = 0; from <= text.GetLength();) {
             int plus = text.Find('+', from);
             if (plus < 0)
                 plus = text.GetLength();
-            total = std::min<std::int64_t>(total + std::max(ReadNumber(text.Mid(from, plus - from)), 0), INT_MAX);
+            count = std::min<std::int64_t>(count + std::max(ReadNumber(text.Mid(from, plus - from)), 0), INT_MAX);
             from = plus + 1;
         }
-        beats = static_cast<int>(total);
+        const CJXXmlElement* typeElement = child->GetNextSibling();
+        while (typeElement && typeElement->GetName() != "beat-type" && typeElement->GetName() != "beats")
+            typeElement = typeElement->GetNextSibling();
+        const std::int64_t type = typeElement && typeElement->GetName() == "beat-type" ? ReadNumber(typeElement->GetText()) : 4;
+        if (!any) {
+            beats = count;
+            beatType = type;
+            any = true;
+            continue;
+        }
+        if (type <= 0 || beatType <= 0)
+            continue;
+        const std::int64_t shared = std::lcm(beatType, type);
+        if (shared > INT_MAX)
+            break;
+        beats = std::min<std::int64_t>(beats * (shared / beatType) + count * (shared / type), INT_MAX);
+        beatType = shared;
     }
-    beats = std::max(beats, 1);
-    const int beatType = typeElement ? ReadNumber(typeElement->GetText()) : 4;
+    if (!any) {
+        beats = 4;
+        const CJXXmlElement* typeElement = AttributesChild(element, "beat-type");
+        beatType = typeElement ? ReadNumber(typeElement->GetText()) : 4;
+    }
+    beats = std::max<std::int64_t>(beats, 1);
 
     // The first part that states a time in a measure sets it for the system.
     CMeasure* measure = GetStaffMeasure(partIndex, 0, m);
     CSystem* system = measure ? measure->GetSystem() : nullptr;
-    if (system && !system->TimeSignatureStartsHere() && CTimeSignatureChunk::AreValidValues(beats, beatType))
+    const int numerator = static_cast<int>(beats);
+    const int denominator = static_cast<int>(std::clamp<std::int64_t>(beatType, INT_MIN, INT_MAX));
+    if (system && !system->TimeSignatureStartsHere() && CTimeSignatureChunk::AreValidValues(numerator, denominator))
         if (CTimeSignatureChunk* time = CTimeSignatureChunk::Insert(*m_pTransaction, *system, m_pTransaction->NextId()))
-            time->SetValues(beats, beatType, true);
+            time->SetValues(numerator, denominator, true);
 
-    m_nBeats = beats;
-    m_nBeatType = std::max(beatType, 0);
+    m_nBeats = numerator;
+    m_nBeatType = std::max(denominator, 0);
     ComputeUnits();
     return true;
 }
@@ -208,14 +243,15 @@ bool CMusicXmlImporter::ReadStaves(const CJXXmlElement& element, int partIndex, 
     if (!EnsureStaffSlot(part, count - 1))
         return false;
     // "staves" follows "key": the staves it has just made take the key that
-    // starts in the first staff.
+    // starts in the first staff, unless a key of their own starts there.
     CMeasure* first = GetStaffMeasure(partIndex, 0, m);
     if (!first || !first->OwnsKeySignature())
         return true;
-    const CKeySignatureChunk& key = *first->GetKeySignature();
+    const int keyCount = first->GetKeySignature()->GetCount();
+    const int kind = first->GetKeySignature()->GetAccidentalKind();
     for (std::size_t s = 1; s < part.staffSlots.size(); ++s)
-        if (CMeasure* measure = GetStaffMeasure(partIndex, static_cast<int>(s), m))
-            InsertKey(*measure, key.GetCount(), key.GetAccidentalKind());
+        if (CMeasure* measure = GetStaffMeasure(partIndex, static_cast<int>(s), m); measure && !measure->OwnsKeySignature())
+            InsertKey(*measure, keyCount, kind);
     return true;
 }
 
@@ -321,7 +357,8 @@ bool CMusicXmlImporter::ReadBarline(const CJXXmlElement& element, int m)
     element.GetAttribute("location", location);
     if (location != "right" && location != "left")
         return false;
-    CSystem* system = m_pPart->GetSystemManager()->GetSystem(static_cast<std::size_t>(m));
+    CSystemManager& manager = *m_pPart->GetSystemManager();
+    CSystem* system = manager.GetSystem(static_cast<std::size_t>(m));
     CBarlineChunk* barline = system ? (location == "left" ? system->GetStartBarline() : system->GetEndBarline())
                                     : nullptr;
     if (!barline)
@@ -330,6 +367,7 @@ bool CMusicXmlImporter::ReadBarline(const CJXXmlElement& element, int m)
     int style = 0;
     int repeat = barRepeatNone;
     int times = 2;
+    bool timesGiven = false;
     for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
         if (child->GetName() == "bar-style") {
             style = BarStyleCode(child->GetText());
@@ -337,14 +375,70 @@ bool CMusicXmlImporter::ReadBarline(const CJXXmlElement& element, int m)
             CString value;
             if (child->GetAttribute("direction", value))
                 repeat = value == "backward" ? barRepeatBackward : value == "forward" ? barRepeatForward : barRepeatNone;
-            if (child->GetAttribute("times", value) && ReadNumber(value) >= 1)
+            if (child->GetAttribute("times", value) && ReadNumber(value) >= 1) {
                 times = ReadNumber(value);
+                timesGiven = true;
+            }
+        } else if (child->GetName() == "ending") {
+            ReadEnding(*child, *barline);
         }
     }
     barline->SetParamRaw(barlineParamKind, BarlineKindAfter(style, repeat, barline->GetKind()));
     if (style == barStyleHeavyLight && repeat == barRepeatForward)
         barline->SetParam(*m_pTransaction, barlineParamRepeatCount, times);
+    // A count on the closing sign belongs to the section it closes: the
+    // score keeps it on the barline that opens the section.
+    if (repeat == barRepeatBackward && timesGiven)
+        if (CBarlineChunk* opening = RepeatOpening(manager, m))
+            opening->SetParam(*m_pTransaction, barlineParamRepeatCount, times);
     return true;
+}
+
+void CMusicXmlImporter::ReadEnding(const CJXXmlElement& element, CBarlineChunk& barline)
+{
+    CString type;
+    if (!element.GetAttribute("type", type))
+        return;
+    if (type == "stop" || type == "discontinue") {
+        barline.SetEndsEnding(true);
+        return;
+    }
+    CString numbers;
+    if (type != "start" || !element.GetAttribute("number", numbers))
+        return;
+    // "1, 2" plays on the first and second passes.
+    std::uint32_t passes = 0;
+    for (const char* at = numbers; *at;) {
+        if (*at < '0' || *at > '9') {
+            ++at;
+            continue;
+        }
+        int number = 0;
+        for (; *at >= '0' && *at <= '9'; ++at)
+            number = std::min(number * 10 + (*at - '0'), 100);
+        if (number >= 1 && number <= 32)
+            passes |= 1u << (number - 1);
+    }
+    if (passes != 0)
+        barline.SetEndingNumbers(passes);
+}
+
+CBarlineChunk* CMusicXmlImporter::RepeatOpening(CSystemManager& manager, int m)
+{
+    // Back from the closing sign to the sign that opens its section; with
+    // none, the section runs from the start of the piece, unless an earlier
+    // section closes first.
+    for (int j = m; j >= 0; --j) {
+        CSystem* system = manager.GetSystem(static_cast<std::size_t>(j));
+        CBarlineChunk* start = system ? system->GetStartBarline() : nullptr;
+        if (!start)
+            return nullptr;
+        if (BarlineOpensRepeat(start->GetKind()) || j == 0)
+            return start;
+        if (j < m && BarlineClosesRepeat(start->GetKind()))
+            return nullptr;
+    }
+    return nullptr;
 }
 
 } // namespace jx

@@ -1,7 +1,7 @@
 // What a note's "notations" carry into the score: tuplets, slurs 1 to 6
-// across notes, measures and staves, articulations, and the tablature string
-// and fret. Ties come from the note's "tie" elements, fermatas, ornaments and
-// arpeggios are not imported.
+// across notes, measures and staves, articulations, ties drawn as "tied", and
+// the tablature string and fret. Fermatas, ornaments other than two-chord
+// tremolos, and arpeggios are not imported.
 #include "MusicXmlImporter.h"
 
 #include "Items/CDurationChunk.h"
@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <numeric>
 
 namespace jx {
 
@@ -43,8 +45,22 @@ void CMusicXmlImporter::ReadNotations(const CJXXmlElement& element, TXmlNotation
             notations.tuplet = true;
             notations.tupletNumber = child->GetAttribute("number", text) ? ReadNumber(text) : 0;
             notations.tupletStop = child->GetAttribute("type", text) && text == "stop";
+            // The ratio the bracket shows, when it shows one of its own.
+            for (const CJXXmlElement* part = child->GetFirstChild(); part; part = part->GetNextSibling())
+                for (const CJXXmlElement* item = part->GetFirstChild(); item; item = item->GetNextSibling())
+                    if (item->GetName() == "tuplet-number") {
+                        if (part->GetName() == "tuplet-actual")
+                            notations.tupletActual = ReadNumber(item->GetText());
+                        else if (part->GetName() == "tuplet-normal")
+                            notations.tupletNormal = ReadNumber(item->GetText());
+                    }
         } else if (name == "slur") {
             ReadSlur(*child, notations);
+        } else if (name == "tied") {
+            CString type;
+            child->GetAttribute("type", type);
+            notations.tiedStart = notations.tiedStart || type == "start" || type == "continue";
+            notations.tiedStop = notations.tiedStop || type == "stop" || type == "continue";
         } else if (name == "ornaments") {
             for (const CJXXmlElement* item = child->GetFirstChild(); item; item = item->GetNextSibling()) {
                 CString type;
@@ -141,35 +157,111 @@ void CMusicXmlImporter::PlaceUnplacedArticulations()
     m_unplacedMarks.clear();
 }
 
-void CMusicXmlImporter::ApplyTuplet(const TXmlNotations& notations, int actual, int normal,
-                                    CVerticalEventChunk& event)
+CTupletChunkData* CMusicXmlImporter::OpenTuplet(CVerticalEventChunk& event, int actual, int normal)
+{
+    CMeasure& measure = *event.GetMeasure();
+    const std::int32_t position = event.GetPosition();
+    CTupletChunkData* tuplet =
+        CTupletChunkData::Create(m_pTransaction, measure, std::max(position - 1, 0), measure, position + 1);
+    if (tuplet) {
+        tuplet->SetRatioEx(*m_pTransaction, actual, normal, CTupletChunkData::DefaultNumberText(normal, actual));
+        m_tupletList.push_back(tuplet);
+    }
+    return tuplet;
+}
+
+void CMusicXmlImporter::ExtendTuplet(CTupletChunkData& tuplet, CVerticalEventChunk& event)
+{
+    // The notes between start and stop lie inside the span.
+    if (CLongChunkEnd* end = tuplet.GetEndMarker()) {
+        end->MoveTo(m_pTransaction, *event.GetMeasure(), event.GetPosition() + 1);
+        tuplet.RebuildChunks();
+    }
+}
+
+void CMusicXmlImporter::ApplyTuplet(const TXmlNotations& notations, const TXmlTimeModification& modification,
+                                    CVerticalEventChunk& event, int voice, int duration, int type, int dots,
+                                    bool grace)
 {
     CMeasure* measure = event.GetMeasure();
-    if (!notations.tuplet || (actual == normal) || actual < 1 || normal < 1 || !measure)
+    if (!measure || (!notations.tuplet && modification.actual == modification.normal))
         return;
-    const std::int32_t position = event.GetPosition();
     // Markers far past the measure's end have no place on the page: only a
     // damaged file's durations put a tuplet there.
-    if (position > kMaxTupletPosition) {
+    if (event.GetPosition() > kMaxTupletPosition) {
         Fail("a tuplet starts far past the end of its measure");
         return;
     }
-    const std::int32_t after = position + 1;
-    const auto open = m_openTuplets.find(notations.tupletNumber);
-    if (open != m_openTuplets.end()) {
-        // The notes between start and stop lie inside the span.
-        if (CLongChunkEnd* end = open->second->GetEndMarker()) {
-            end->MoveTo(m_pTransaction, *measure, after);
-            open->second->RebuildChunks();
-        }
-    } else if (CTupletChunkData* tuplet = CTupletChunkData::Create(m_pTransaction, *measure, std::max(position - 1, 0),
-                                                                  *measure, after)) {
-        tuplet->SetRatioEx(*m_pTransaction, actual, normal, CTupletChunkData::DefaultNumberText(normal, actual));
-        m_openTuplets[notations.tupletNumber] = tuplet;
-        m_tupletList.push_back(tuplet);
+    // The time modification is the product of the ratios of every tuplet
+    // the note is in: what the open ones of its voice do not account for
+    // belongs to a tuplet of its own.
+    std::int64_t actual = std::max(modification.actual, 1);
+    std::int64_t normal = std::max(modification.normal, 1);
+    // The two chords of a tremolo play in the time of one by themselves.
+    if (notations.tremolo != 0) {
+        normal *= 2;
+        const std::int64_t common = std::gcd(actual, normal);
+        actual /= common;
+        normal /= common;
     }
-    if (notations.tupletStop)
-        m_openTuplets.erase(notations.tupletNumber);
+    for (const auto& [number, open] : m_openTuplets) {
+        if (open.voice != voice || (notations.tuplet && number == notations.tupletNumber))
+            continue;
+        // Divided by the open tuplet's ratio, in lowest terms.
+        actual *= std::max<std::int64_t>(open.tuplet->GetNormal(), 1);
+        normal *= std::max<std::int64_t>(open.tuplet->GetActual(), 1);
+        const std::int64_t common = std::gcd(actual, normal);
+        actual /= common;
+        normal /= common;
+    }
+    if (notations.tuplet) {
+        const auto open = m_openTuplets.find(notations.tupletNumber);
+        if (open != m_openTuplets.end()) {
+            ExtendTuplet(*open->second.tuplet, event);
+        } else {
+            // What the tuplets around it leave of the time modification, in
+            // the numbers the bracket shows when they are that ratio (6:4).
+            int shownActual = static_cast<int>(std::min<std::int64_t>(actual, INT_MAX));
+            int shownNormal = static_cast<int>(std::min<std::int64_t>(normal, INT_MAX));
+            if (notations.tupletActual >= 1 && notations.tupletNormal >= 1 &&
+                std::int64_t{notations.tupletActual} * normal == std::int64_t{notations.tupletNormal} * actual) {
+                shownActual = notations.tupletActual;
+                shownNormal = notations.tupletNormal;
+            }
+            if (shownActual != shownNormal)
+                if (CTupletChunkData* tuplet = OpenTuplet(event, shownActual, shownNormal))
+                    m_openTuplets[notations.tupletNumber] = {tuplet, voice};
+        }
+        if (notations.tupletStop)
+            m_openTuplets.erase(notations.tupletNumber);
+        return;
+    }
+    // A grace note takes no time of the tuplet around it.
+    if (grace || actual == normal || actual > INT_MAX || normal > INT_MAX)
+        return;
+    // A tuplet given by time modification alone.
+    auto implied = m_impliedTuplets.find(voice);
+    if (implied != m_impliedTuplets.end() &&
+        (implied->second.tuplet->GetActual() != actual || implied->second.tuplet->GetNormal() != normal))
+        m_impliedTuplets.erase(implied), implied = m_impliedTuplets.end();
+    if (implied == m_impliedTuplets.end()) {
+        CTupletChunkData* tuplet = OpenTuplet(event, static_cast<int>(actual), static_cast<int>(normal));
+        if (!tuplet)
+            return;
+        // Its normal notes, of the normal type or else of the note's own
+        // value, in divisions, scaled as the note is by the tuplets around it.
+        const int unitType = modification.normalType != 0 ? modification.normalType : type;
+        const int unitDots = modification.normalType != 0 ? modification.normalDots : dots;
+        const double unit = m_nDivisions * std::ldexp(2.0 - std::ldexp(1.0, -unitDots), 4 - unitType);
+        const double scale = static_cast<double>(std::max(modification.normal, 1)) /
+                             std::max(modification.actual, 1) * static_cast<double>(actual) / normal;
+        implied = m_impliedTuplets.emplace(voice, TImpliedTuplet{tuplet, 0, normal * unit * scale}).first;
+    } else {
+        ExtendTuplet(*implied->second.tuplet, event);
+    }
+    implied->second.filled += duration;
+    if (implied->second.filled >= implied->second.length - 1e-9)
+        m_impliedTuplets.erase(implied);
 }
 
 void CMusicXmlImporter::RefitTuplets()

@@ -26,9 +26,12 @@
 #include "base/Logging.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <tuple>
 
 namespace jx {
 
@@ -70,27 +73,56 @@ std::uint8_t NotesAccidentalCode(const CString& text)
     return 0;
 }
 
-// Step and octave of a "pitch" or "unpitched" element; the octave is 4
-// unless the element names one.
-// The alteration counts only where no staff position says it: a tablature
-// note without a string.
+// The semitones of an "alter" text, at the nearest one the score has (a
+// quarter tone goes to the semitone away from the natural); microtone is
+// set when the file asked for a finer step.
+int NotesReadAlter(const CString& text, bool& microtone)
+{
+    const char* begin = text;
+    while (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r')
+        ++begin;
+    if (*begin == '+')
+        ++begin;
+    double value = 0;
+    const auto [end, error] = std::from_chars(begin, begin + std::strlen(begin), value);
+    if (error != std::errc() || !std::isfinite(value))
+        return 0;
+    const double rounded = std::clamp(std::round(value), -2.0, 2.0);
+    microtone = microtone || rounded != value;
+    return static_cast<int>(rounded);
+}
+
+// Step, octave and alteration of a "pitch" or "unpitched" element; the
+// octave is 4 unless the element names one. An octave outside the format's
+// 0 to 9 is taken at the nearest end, so that the score never holds what it
+// cannot write; unclamped then takes the octave the file gave.
 void NotesReadPitch(const CJXXmlElement& element, const char* stepName, const char* octaveName, int& step,
-                    int& octave, int& alter)
+                    int& octave, int& alter, bool& microtone, int& unclamped)
 {
     octave = 4;
     for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
-        if (child->GetName() == stepName)
+        if (child->GetName() == stepName) {
             step = NotesStepFromText(child->GetText());
-        else if (child->GetName() == octaveName) {
-            // The format's octaves are 0 to 9; one outside is taken at the
-            // nearest end, so that the score never holds what it cannot write.
+        } else if (child->GetName() == octaveName) {
             const int read = CMusicXmlImporter::ReadNumber(child->GetText());
             octave = std::clamp(read, 0, 9);
             if (octave != read)
-                LOG(WARNING) << "MusicXML octave " << read << " taken as " << octave;
+                unclamped = read;
+        } else if (child->GetName() == "alter") {
+            alter = NotesReadAlter(child->GetText(), microtone);
         }
-        else if (child->GetName() == "alter")
-            alter = std::clamp(CMusicXmlImporter::ReadNumber(child->GetText()), -2, 2);
+    }
+}
+
+// The accidental that gives the alteration.
+std::uint8_t NotesAccidentalOf(int alter)
+{
+    switch (alter) {
+    case -2: return kAccidentalDoubleFlat;
+    case -1: return kAccidentalFlat;
+    case 1: return kAccidentalSharp;
+    case 2: return kAccidentalDoubleSharp;
+    default: return kAccidentalNatural;
     }
 }
 
@@ -269,6 +301,37 @@ void CMusicXmlImporter::ApplyTies(CNoteChunk& note, bool tieStop, bool tieStart)
         m_pendingTies.push_back(&note);
 }
 
+void CMusicXmlImporter::SpellWrittenAlters()
+{
+    // Staff by staff, measure by measure, in time order: an accidental given
+    // to one note changes what the notes after it in the measure read.
+    struct TPlace {
+        int staff;
+        int system;
+        std::int32_t position;
+        std::size_t order;
+    };
+    const CSystemManager& manager = *m_pPart->GetSystemManager();
+    std::vector<TPlace> places;
+    places.reserve(m_writtenAlters.size());
+    for (std::size_t i = 0; i < m_writtenAlters.size(); ++i) {
+        const CStemChunk* chord = m_writtenAlters[i].note->GetChord();
+        const CMeasure* measure = chord ? chord->GetMeasure() : nullptr;
+        const CVerticalEventChunk* event = chord ? chord->GetVerticalEvent() : nullptr;
+        if (measure && event)
+            places.push_back({manager.GetStaffIndex(measure->GetStaff()), measure->GetSystemIndex(), event->GetPosition(), i});
+    }
+    std::sort(places.begin(), places.end(), [](const TPlace& a, const TPlace& b) {
+        return std::tie(a.staff, a.system, a.position, a.order) < std::tie(b.staff, b.system, b.position, b.order);
+    });
+    for (const TPlace& place : places) {
+        const TWrittenAlter& written = m_writtenAlters[place.order];
+        if (written.note->GetAlteration() != written.alter)
+            written.note->SetAccidental(*m_pTransaction, NotesAccidentalOf(written.alter));
+    }
+    m_writtenAlters.clear();
+}
+
 void CMusicXmlImporter::StartChord(CDurationChunk& made, const TXmlNotations& notations, int stemDirection,
                                    bool grace, int dots, int hook, CBeamChunkData* beam)
 {
@@ -312,15 +375,17 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
     int step = 0;
     int octave = 3;
     int alter = 0;
+    bool microtone = false;
+    int unclampedOctave = INT_MIN;
     int stemDirection = 0;
     std::uint8_t accidental = 0;
+    bool accidentalWritten = false;
     CBeamChunkData* beam = nullptr;
     int hook = 0;
     bool tieStart = false;
     bool tieStop = false;
     CString instrumentId;
-    int actual = 1;
-    int normal = 1;
+    TXmlTimeModification modification;
     TXmlNotations notations;
     CString printObject;
     const bool hidden = element.GetAttribute("print-object", printObject) && printObject == "no";
@@ -348,9 +413,9 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
             if (!slot)
                 return false;
         } else if (name == "pitch") {
-            NotesReadPitch(*child, "step", "octave", step, octave, alter);
+            NotesReadPitch(*child, "step", "octave", step, octave, alter, microtone, unclampedOctave);
         } else if (name == "unpitched") {
-            NotesReadPitch(*child, "display-step", "display-octave", step, octave, alter);
+            NotesReadPitch(*child, "display-step", "display-octave", step, octave, alter, microtone, unclampedOctave);
         } else if (name == "grace") {
             grace = true;
             CString slash;
@@ -360,6 +425,7 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
             stemDirection = child->GetText() == "up" ? -1 : child->GetText() == "down" ? 1 : 0;
         } else if (name == "accidental") {
             accidental = NotesAccidentalCode(child->GetText());
+            accidentalWritten = true;
         } else if (name == "beam") {
             const int key = voice + (grace ? 100 : 0);
             if (CBeamChunkData* read = ReadBeam(*child, key, *slot->staff, hook))
@@ -376,28 +442,45 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
         } else if (name == "time-modification") {
             for (const CJXXmlElement* item = child->GetFirstChild(); item; item = item->GetNextSibling()) {
                 if (item->GetName() == "actual-notes")
-                    actual = ReadNumber(item->GetText());
+                    modification.actual = ReadNumber(item->GetText());
                 else if (item->GetName() == "normal-notes")
-                    normal = ReadNumber(item->GetText());
+                    modification.normal = ReadNumber(item->GetText());
+                else if (item->GetName() == "normal-type")
+                    modification.normalType = NoteTypeFromText(item->GetText());
+                else if (item->GetName() == "normal-dot")
+                    ++modification.normalDots;
             }
         }
     }
 
+    if (unclampedOctave != INT_MIN)
+        LOG(WARNING) << "MusicXML import of " << static_cast<const char*>(m_strPath) << ": measure " << m + 1
+                     << ": octave " << unclampedOctave << " taken as " << octave;
+    if (microtone)
+        ++m_nMicrotones;
+    // A tie the notations draw ties the notes as a sounding tie does.
+    tieStart = tieStart || notations.tiedStart;
+    tieStop = tieStop || notations.tiedStop;
     if (type == 0)
         DurationToType(duration, type, dots);
     dots = std::clamp(dots, 0, kMaxDots);
     CStaff* targetStaff = slot->staff;
     std::int32_t anchor = kNotesAnchorOwn;
 
+    // A head can stand on the staff above or below its chord's only: a chord
+    // note further away makes a chord of its own there, at the chord's moment.
+    CSystemManager& manager = *m_pPart->GetSystemManager();
+    const CMeasure* chordMeasure = chord && currentStem ? currentStem->GetMeasure() : nullptr;
+    const bool ownChord = chordMeasure && !rest &&
+                          std::abs(manager.GetStaffIndex(targetStaff) - manager.GetStaffIndex(chordMeasure->GetStaff())) > 1;
     // A chord note goes with its chord's beam.
-    if (chord && currentStem) {
+    if (chord && currentStem && !ownChord) {
         if (const auto* stem = dynamic_cast<const CStemChunk*>(currentStem))
             beam = dynamic_cast<CBeamChunkData*>(stem->GetBeamData());
         else if (const auto* tab = dynamic_cast<const CTabulatureStemChunk*>(currentStem))
             beam = dynamic_cast<CBeamChunkData*>(tab->GetBeamData());
     }
     // A beam drawn across staves keeps its notes in the beam's staff.
-    CSystemManager& manager = *m_pPart->GetSystemManager();
     if (!rest && beam && beam->GetOwner() && beam->GetOwner() != targetStaff) {
         anchor = manager.GetStaffIndex(targetStaff) < manager.GetStaffIndex(beam->GetOwner()) ? kNotesAnchorAbove
                                                                                              : kNotesAnchorBelow;
@@ -417,7 +500,9 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
     // moment before theirs, every other note at its moment. A grace rest is
     // not written.
     CVerticalEventChunk* event = nullptr;
-    if (chord && currentStem && !rest) {
+    if (ownChord) {
+        event = grace ? nullptr : EventAt(*measure, m_nChordSum);
+    } else if (chord && currentStem && !rest) {
         event = currentStem->GetVerticalEvent();
     } else if (grace) {
         if (!rest) {
@@ -442,17 +527,22 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
     } else if (event) {
         // A new chord, unless the note belongs to the current one; a note
         // that finds no free voice joins the current chord.
-        if ((!chord || !currentStem) && voiceSlot >= 0 && type != 0) {
+        CDurationChunk* noteStem = ownChord ? nullptr : currentStem;
+        if ((!chord || !currentStem || ownChord) && voiceSlot >= 0 && type != 0) {
             const CClefChunk* clef = NotesClefAt(*measure, event->GetPosition());
             CDurationChunk* made = clef && clef->GetKind() == clefTablature
                                        ? CTabulatureStemChunk::Insert(*m_pTransaction, *event, voiceSlot, type)
                                        : CStemChunk::Insert(*m_pTransaction, *event, voiceSlot, type);
             if (made) {
                 StartChord(*made, notations, stemDirection, grace, dots, hook, beam);
-                currentStem = made;
+                noteStem = made;
+                if (!ownChord) {
+                    currentStem = made;
+                    m_nChordSum = sum;
+                }
             }
         }
-        if (auto* tab = dynamic_cast<CTabulatureStemChunk*>(currentStem)) {
+        if (auto* tab = dynamic_cast<CTabulatureStemChunk*>(noteStem)) {
             // A tablature note: the string's line and the fret.
             const CMeasure* tabMeasure = tab->GetMeasure();
             const int lines = tabMeasure ? tabMeasure->GetVisibleLineCount() : 6;
@@ -466,7 +556,7 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
                 // string plays leaves it open on the lowest string.
                 note->SetMidiKey(NotesMidiKey(step, alter, octave), *m_pTransaction);
             }
-        } else if (auto* stem = dynamic_cast<CStemChunk*>(currentStem)) {
+        } else if (auto* stem = dynamic_cast<CStemChunk*>(noteStem)) {
             // A head on another staff than its chord's reads that staff's clef.
             CMeasure* home = stem->GetMeasure() ? stem->GetMeasure() : measure;
             if (home != measure)
@@ -484,12 +574,18 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
                     anchor = kNotesAnchorOwn;
                 }
             }
-            const std::int32_t word = NotePitchWord(*clefMeasure, stem->GetVerticalEvent()->GetPosition(), anchor,
-                                                    step, octave, instrumentId, part, *slot, stem->GetVoice());
+            const std::int32_t position = stem->GetVerticalEvent()->GetPosition();
+            const CClefChunk* clef = NotesClefAt(*clefMeasure, position);
+            const std::int32_t word =
+                NotePitchWord(*clefMeasure, position, anchor, step, octave, instrumentId, part, *slot, stem->GetVoice());
             if (CNoteChunk* note = CNoteChunk::Insert(*m_pTransaction, *stem, word)) {
                 if (accidental != 0)
                     note->SetAccidental(*m_pTransaction, accidental);
                 ApplyTies(*note, tieStop, tieStart);
+                // A sign the file writes stands; a note without one sounds
+                // as its alteration says.
+                if (accidental == 0 && !accidentalWritten && (!clef || clef->GetKind() != clefPercussion))
+                    m_writtenAlters.push_back({note, alter});
             }
             ApplySlurs(notations, *stem);
             // A two-chord tremolo is one item of the two chords, which
@@ -511,7 +607,7 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
     }
 
     if (event)
-        ApplyTuplet(notations, actual, normal, *event);
+        ApplyTuplet(notations, modification, *event, voice, chord || grace ? 0 : duration, type, dots, grace);
 
     // Dynamics written at the note stand one unit before it.
     if (event)

@@ -21,6 +21,7 @@
 
 namespace jx {
 
+class CBarlineChunk;
 class CBeamChunkData;
 class CDurationChunk;
 class CEditTransaction;
@@ -35,6 +36,8 @@ class CProgressInterface;
 class CScore;
 class CSlurChunkData;
 class CStaff;
+class CSystem;
+class CSystemManager;
 class CStemChunk;
 class CTupletChunkData;
 class CVerticalEventChunk;
@@ -42,7 +45,7 @@ class CVerticalEventChunk;
 // The MIDI settings a part list gives a score instrument.
 struct TXmlInstrument {
     CString name;
-    int channel = 0;   // 0-based
+    int channel = -1;  // 0-based; -1 while the file names none
     int program = 0;   // 0-based
     int volume = 100;
     int pan = 64;
@@ -72,6 +75,10 @@ struct TXmlNotations {
     bool tuplet = false;
     int tupletNumber = 0;
     bool tupletStop = false;
+    // The numbers the tuplet's own ratio shows ("tuplet-actual" and
+    // "tuplet-normal"), 0 when it shows none.
+    int tupletActual = 0;
+    int tupletNormal = 0;
     // One note may stop a slur of a number and start the next of it.
     struct TSlurMark {
         bool start = false;
@@ -80,6 +87,9 @@ struct TXmlNotations {
         int placement = 0;   // of the start: 0 none, 1 above, 2 below
     };
     std::array<TSlurMark, 6> slurs{};
+    // Ties the notations draw ("tied").
+    bool tiedStart = false;
+    bool tiedStop = false;
     // A two-chord tremolo: 1 starts on this chord, 2 stops; its strokes.
     int tremolo = 0;
     int tremoloStrokes = 0;
@@ -92,6 +102,15 @@ struct TXmlNotations {
     int staccato = 0;
     int tenuto = 0;
     std::vector<const CJXXmlElement*> dynamics;
+};
+
+// A note's "time-modification": actual notes in the time of normal ones,
+// each normal one of the type and dots given (type 0: the note's own).
+struct TXmlTimeModification {
+    int actual = 1;
+    int normal = 1;
+    int normalType = 0;
+    int normalDots = 0;
 };
 
 // An open slur of one number: where it starts and in which voice.
@@ -140,6 +159,9 @@ public:
     CPart* GetPart() const { return m_pPart; }
     int GetDivisions() const { return m_nDivisions; }
     int GetUnitsPerDivision() const { return m_nUnits; }
+    // Notes whose "alter" asked for a step finer than a semitone, taken at
+    // the nearest semitone.
+    int GetMicrotoneCount() const { return m_nMicrotones; }
 
     // Duration type codes (1 breve to 9 128th; 0 for anything else).
     static int NoteTypeFromText(const CString& text);
@@ -157,6 +179,9 @@ protected:
     // and spaced, which moves the events from the places the reading gave
     // them.
     virtual void LayOutSystems();
+    // A pickup, or a measure that the file leaves short, plays (and is
+    // spaced) for the length its notes have rather than the meter's.
+    static void TimeShortMeasure(CSystem& system);
 
 private:
     // ---- Document, parts and measures ----
@@ -196,6 +221,12 @@ private:
     void ReadStaffDetails(const CJXXmlElement& element, int partIndex, int m);
     void ReadTranspose(const CJXXmlElement& element, int partIndex);
     bool ReadBarline(const CJXXmlElement& element, int m);
+    // A volta bracket: the passes it plays on where it starts, its end
+    // where it stops.
+    void ReadEnding(const CJXXmlElement& element, CBarlineChunk& barline);
+    // The barline that opens the repeated section a backward repeat at the
+    // end of system m closes; null when no section is open.
+    static CBarlineChunk* RepeatOpening(CSystemManager& manager, int m);
     void InsertKey(CMeasure& measure, int count, int kind);
 
     // ---- Notes, rests and forward ----
@@ -228,9 +259,24 @@ private:
                                const CString& instrumentId, TXmlPart& part, TXmlStaffSlot& slot, int voice);
     // A tie stop ends at the note; a tie start waits for it.
     void ApplyTies(CNoteChunk& note, bool tieStop, bool tieStart);
+    // Every note whose written alteration, as staff position, key and the
+    // accidentals before it give it, is not the file's "alter" gets the
+    // accidental that makes it so; once all keys are in place, measure by
+    // measure in time order.
+    void SpellWrittenAlters();
     // A note that starts a tuplet opens one over its event, the note that
-    // ends it stretches the open one over its own.
-    void ApplyTuplet(const TXmlNotations& notations, int actual, int normal, CVerticalEventChunk& event);
+    // ends it stretches the open one over its own. A note whose time
+    // modification no open tuplet of its voice accounts for, and that starts
+    // none, opens or extends a tuplet of the rest of its ratio, which closes
+    // once its notes fill their normal notes' time. duration is the time
+    // the note adds (0 for a chord note), type and dots its written value,
+    // voice its number in the file; a grace note only starts or stops.
+    void ApplyTuplet(const TXmlNotations& notations, const TXmlTimeModification& modification,
+                     CVerticalEventChunk& event, int voice, int duration, int type, int dots, bool grace);
+    // A new tuplet over the event with the ratio, kept in the tuplet list.
+    CTupletChunkData* OpenTuplet(CVerticalEventChunk& event, int actual, int normal);
+    // Stretches an open tuplet over the event.
+    void ExtendTuplet(CTupletChunkData& tuplet, CVerticalEventChunk& event);
     // Spacing moves the events but not the tuplets' ends: each tuplet is
     // fitted around its notes again.
     void RefitTuplets();
@@ -270,6 +316,7 @@ private:
     CMeasure* DirectionMeasure(int partIndex, int staffIndex, int m);
 
     CScore& m_score;
+    CString m_strPath;
     CPart* m_pPart = nullptr;
     CEditTransaction* m_pTransaction = nullptr;
     CProgressInterface* m_pProgress;
@@ -297,6 +344,15 @@ private:
     std::vector<std::pair<CStemChunk*, int>> m_unplacedMarks;
     // Grace notes read since the last ordinary note.
     int m_nGraceCount = 0;
+    // The moment of the current chord, in divisions.
+    std::int64_t m_nChordSum = 0;
+    // The pitched notes made, each with the alteration its file gives it.
+    struct TWrittenAlter {
+        CNoteChunk* note;
+        int alter;
+    };
+    std::vector<TWrittenAlter> m_writtenAlters;
+    int m_nMicrotones = 0;
     std::array<TXmlSlur, 6> m_slurs{};
     // The first chord of a two-chord tremolo, by voice number, until the
     // chord that stops it.
@@ -304,8 +360,22 @@ private:
     // Where each voice (by its number in the file) of a measure has got to,
     // in divisions.
     std::map<std::pair<const CMeasure*, int>, std::int64_t> m_voiceEnds;
-    // Tuplets open in this measure, by number, and every tuplet made.
-    std::map<int, CTupletChunkData*> m_openTuplets;
+    // Tuplets open in this measure, by number, with the voice (its number
+    // in the file) they were opened in, and every tuplet made.
+    struct TOpenTuplet {
+        CTupletChunkData* tuplet;
+        int voice;
+    };
+    std::map<int, TOpenTuplet> m_openTuplets;
+    // Tuplets given by time modification alone, open in this measure, by
+    // voice: the time their notes have filled and the time they take, in
+    // divisions.
+    struct TImpliedTuplet {
+        CTupletChunkData* tuplet;
+        double filled;
+        double length;
+    };
+    std::map<int, TImpliedTuplet> m_impliedTuplets;
     std::vector<CTupletChunkData*> m_tupletList;
     std::array<TXmlWedge, 6> m_wedges{};
     // Every slur the import made with the events of its first and last
@@ -324,8 +394,10 @@ private:
         const CVerticalEventChunk* stop = nullptr;
     };
     std::vector<TMadeHairpin> m_hairpinList;
-    // The tempo of the last metronome mark.
+    // The tempo of the last metronome mark, and the same in quarters per
+    // minute (0 before the first mark).
     int m_nTempo = 120;
+    double m_dQuarterTempo = 0;
     // The systems the part will have once the MusicXML part being read has
     // all its measures.
     std::int64_t m_nPlannedSystems = 1;

@@ -1,11 +1,15 @@
 #include "CMidiScoreConverter.h"
 
+#include "CMidiProgramChange.h"
+#include "Items/CMidiChunk.h"
+
 #include "CMidi.h"
 #include "CMidiMeasure.h"
 #include "CMidiMetaEvent.h"
 #include "CMidiMetaKeySignature.h"
 #include "CMidiNote.h"
 #include "CMidiPart.h"
+#include "CMidiProgramChange.h"
 #include "CMidiSystem.h"
 #include "CMidiTempoInForce.h"
 #include "CMidiTrack.h"
@@ -15,6 +19,7 @@
 #include "Items/CBarlineChunk.h"
 #include "Items/CClefChunk.h"
 #include "Items/CKeySignatureChunk.h"
+#include "Items/CMidiChunk.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CTempoMarkChunk.h"
 #include "Operations/CEditTransaction.h"
@@ -333,6 +338,23 @@ void CMidiScoreConverter::AddTempoMarks(const CMidiPart& midiPart, CPart& part, 
     }
 }
 
+void CMidiScoreConverter::AddProgramChanges(const CMidiMeasure& measure, CMeasure& scoreMeasure,
+                                            CEditTransaction& transaction, int staffProgram)
+{
+    const CMidiSystem* column = measure.GetSystem();
+    if (!column)
+        return;
+    for (const CMidiTrackEvent* event : measure.GetEvents()) {
+        const auto* change = dynamic_cast<const CMidiProgramChange*>(event);
+        // The staff's own sound at the start needs no item.
+        if (!change || (event->GetOffset() == 0 && change->GetProgram() == staffProgram))
+            continue;
+        const std::int64_t time = column->TicksToScoreUnits(event->GetOffset());
+        CProgramChangeChunk::Insert(transaction, scoreMeasure, transaction.NextId(), static_cast<std::int32_t>(time), 0,
+                                    change->GetProgram());
+    }
+}
+
 CStaff* CMidiScoreConverter::BuildStaff(CMidiTrack& track, CStaff& staff, CEditTransaction& transaction,
                                         CProgressInterface* progress)
 {
@@ -345,15 +367,18 @@ CStaff* CMidiScoreConverter::BuildStaff(CMidiTrack& track, CStaff& staff, CEditT
     };
     int transposition = 0;
     bool drums = false;
+    int initialProgram = -1;
     if (const MidiInstrument* instrument = track.GetInstrument()) {
         const int program = instrument->GetProgram();
+        initialProgram = program;
         CScore* score = staff.GetPart() ? staff.GetPart()->GetScore() : nullptr;
         const int entry = score ? score->GetVoiceTable().Find(track.GetName(), program) : -1;
-        if (instrument->GetChannel() == kDrumChannel) {
-            for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
-                staff.VoiceInstrument(voice).m_nChannel = kDrumChannel;
-            drums = true;
-        }
+        // The staff plays on the channel the track came on: parts that came
+        // on channels of their own keep them, the drums theirs.
+        const int channel = std::clamp(instrument->GetChannel(), 0, 15);
+        for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
+            staff.VoiceInstrument(voice).m_nChannel = static_cast<std::uint8_t>(channel);
+        drums = channel == kDrumChannel;
         if (entry < 0) {
             staff.SetNames(transaction, track.GetName(), CString());
             for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
@@ -407,6 +432,7 @@ CStaff* CMidiScoreConverter::BuildStaff(CMidiTrack& track, CStaff& staff, CEditT
         if (drums)
             scoreMeasure->SetStaffLineCount(drumLines);
         BuildMeasure(*measure, *scoreMeasure, transaction, buildAllPasses, transposition);
+        AddProgramChanges(*measure, *scoreMeasure, transaction, index == 0 ? initialProgram : -1);
         Step(progress);
         if (Cancelled(progress))
             return finish(nullptr);

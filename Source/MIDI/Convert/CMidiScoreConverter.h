@@ -72,6 +72,11 @@ public:
     // Null when cancelled.
     CPart* BuildScorePart(CMidiPart& midiPart, CPart& part, CEditTransaction& transaction,
                           CProgressInterface* progress);
+    // Every program change of the MIDI measure but the staff's own program
+    // at the start (-1: none) becomes a program change item of the score
+    // measure, so that the sound changes where the file changed it.
+    static void AddProgramChanges(const CMidiMeasure& measure, CMeasure& scoreMeasure, CEditTransaction& transaction,
+                                  int staffProgram);
     CStaff* BuildStaff(CMidiTrack& track, CStaff& staff, CEditTransaction& transaction, CProgressInterface* progress);
     void AssignVoices(CMidiTrack& track) const;
 

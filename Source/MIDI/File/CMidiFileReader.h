@@ -85,6 +85,11 @@ private:
     bool CreateTracks(int format, int count);
     bool ReadTrackHeaders();
     bool ReadTracks();
+    // The tick whose measure the track's next event goes to: a note-off or
+    // an end of track at a barline belongs to the measure it ends.
+    std::int64_t PlacementTick(const TrackState& state) const;
+    // Where something that ends at the tick lies: the tick before it.
+    static std::int64_t EndTick(std::int64_t tick) { return tick > 0 ? tick - 1 : 0; }
     // The file ends before the chunk's declared end.
     bool IsCut(const TrackState& state) const;
     // One event of the track at its next tick; false ends the reading.

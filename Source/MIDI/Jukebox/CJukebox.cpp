@@ -1,5 +1,6 @@
 #include "CJukebox.h"
 
+#include "AfxMessageBox.h"
 #include "CMelvane4Doc.h"
 #include "DocumentRequests.h"
 #include "JXQtTaskEvent.h"
@@ -40,6 +41,15 @@ private:
     bool m_bInline;
 };
 
+// A file of a kind no document opens is no failure of its own opening,
+// which would say why: the jukebox tells which file it passes over.
+void TellSkippedFile(const CString& name)
+{
+    const CString text = "\u201c" + name + "\u201d is skipped: the jukebox plays score files (.lnf), MIDI files "
+                         "(.mid, .midi, .rmi) and MusicXML files (.xml, .musicxml).";
+    PostTask([text] { AfxMessageBox(text, MB_OK | MB_ICONWARNING); });
+}
+
 } // namespace
 
 CJukebox* GetJukebox(bool create)
@@ -48,6 +58,15 @@ CJukebox* GetJukebox(bool create)
     if (!jukebox && create) {
         jukebox = std::make_unique<CJukebox>();
         CMelvane4Doc::SetJukeboxPlayingQuery([] { return IsJukeboxPlaying(); });
+        CMelvane4Doc::SetJukeboxStop([](const CMelvane4Doc& asked) {
+            CJukebox* playing = GetJukebox(false);
+            // Its own documents' Stop is the jukebox's doing.
+            if (!IsJukeboxPlaying() || playing == nullptr || playing->GetCurrentDocument() == &asked ||
+                playing->GetNextDocument() == &asked)
+                return false;
+            playing->StopFromTransport();
+            return true;
+        });
     }
     return jukebox.get();
 }
@@ -108,6 +127,11 @@ CMelvane4Doc* CJukebox::LoadNext()
     m_bLoading = true;
     CMelvane4Doc* loaded = nullptr;
     while (m_nNextIndex < m_playlist.size()) {
+        if (!CMelvane4Doc::OpensFileType(m_playlist[m_nNextIndex])) {
+            TellSkippedFile(GetFileName(m_nNextIndex));
+            ++m_nNextIndex;
+            continue;
+        }
         auto* document = new CMelvane4Doc;
         document->m_bAutoDelete = FALSE;
         bool opened = false;
@@ -187,7 +211,7 @@ void CJukebox::PlayNext()
     // A file being opened plays when its opening ends.
     if (m_pCurrentDoc != nullptr || m_bLoading)
         return;
-    if (m_nPauseBetweenFiles != 0) {
+    if (m_nPauseBetweenFiles != 0 && !m_bSkipping) {
         if (m_pWait == nullptr) {
             m_pWait = std::make_unique<bool>(true);
             SetTimer(kPauseTimerId, static_cast<UINT>(m_nPauseBetweenFiles) * 1000);
@@ -197,6 +221,7 @@ void CJukebox::PlayNext()
             return;
     }
     m_pWait.reset();
+    m_bSkipping = false;
     m_pCurrentDoc = m_pNextDoc;
     m_nCurrentIndex = m_nNextIndex;
     m_pNextDoc = nullptr;
@@ -245,6 +270,7 @@ bool CJukebox::RequestTogglePause()
 void CJukebox::Stop()
 {
     m_pWait.reset();
+    m_bSkipping = false;
     KillTimer(kPauseTimerId);
     CMidiPlayback* playback = CMidiPlayback::Find();
     if (playback != nullptr)
@@ -257,6 +283,33 @@ void CJukebox::Stop()
         CloseDocument(m_pCurrentDoc);
         m_pCurrentDoc = nullptr;
     }
+}
+
+void CJukebox::StopFromTransport()
+{
+    Stop();
+    m_nCurrentIndex = m_nNextIndex = static_cast<std::uint32_t>(m_playlist.size());
+    NotifyListeners(CJukeboxListener::kNowPlayingChanged, true);
+}
+
+void CJukebox::PlayNextNow()
+{
+    KillTimer(kPauseTimerId);
+    m_bSkipping = true;
+    if (m_pCurrentDoc == nullptr) {
+        // Between two files: the pause ends now.
+        m_pWait.reset();
+        PlayNext();
+        return;
+    }
+    m_pWait.reset();
+    const CMidiPlayback* playback = CMidiPlayback::Find();
+    // The stop's notification closes the file and starts the next one; a
+    // paused file has no playback to stop.
+    if (playback != nullptr && playback->IsRunning())
+        m_pCurrentDoc->OnStop();
+    else
+        OnPlaybackStopped();
 }
 
 void CJukebox::AddListenerAndPlay(CJukeboxListener* listener)

@@ -35,6 +35,12 @@ public:
 
     void Play();
     void Stop();
+    // Stops the list from outside the panel (the transport's Stop): the
+    // panel shows that nothing plays.
+    void StopFromTransport();
+    // Leaves the file now playing (or the pause after it) for the next one
+    // at once, without the pause between files.
+    void PlayNextNow();
     // Pauses the file now playing, or resumes it.
     void TogglePause();
     // Posts TogglePause; true when the jukebox was not paused at the call.
@@ -78,6 +84,8 @@ private:
     CMelvane4Doc* m_pNextDoc = nullptr;      // owned
     std::vector<CJukeboxListener*> m_listeners;
     bool m_bLoading = false;
+    // The next file starts without the pause between files.
+    bool m_bSkipping = false;
     int m_nPauseBetweenFiles = 2;
     // None: not waiting; true: waiting for the pause between files to end,
     // or paused by the user; false: the pause between files has run out.

@@ -53,6 +53,11 @@ protected:
         pause->setAutoDefault(false);
         SetControlID(pause, CJukeboxFloating::kPauseId, kKindButton);
         grid->addWidget(pause, 0, 4);
+        auto* skip = new QPushButton(tr("Next File"), widget);
+        skip->setObjectName(QStringLiteral("skip"));
+        skip->setAutoDefault(false);
+        SetControlID(skip, CJukeboxFloating::kSkipId, kKindButton);
+        grid->addWidget(skip, 0, 3);
         auto* box = new QDialogButtonBox(QDialogButtonBox::Cancel, widget);
         box->setObjectName(QStringLiteral("buttonBox"));
         SetControlID(box->button(QDialogButtonBox::Cancel), IDCANCEL, kKindButton);
@@ -109,6 +114,8 @@ BOOL CJukeboxFloating::OnInitDialog()
                     QEvent::Show, QEvent::Hide});
     if (auto* pause = qobject_cast<QPushButton*>(m_pauseButton.HandleWidget()))
         QObject::connect(pause, &QPushButton::clicked, this, [this] { OnPause(); });
+    if (auto* skip = HandleWidget()->findChild<QPushButton*>(QStringLiteral("skip")))
+        QObject::connect(skip, &QPushButton::clicked, this, [this] { OnSkip(); });
     // Shown only while a file opens.
     m_loading.ShowWindow(SW_HIDE);
     return TRUE;
@@ -146,6 +153,17 @@ void CJukeboxFloating::OnPause()
         m_pauseButton.SetWindowText(text);
     }
     ReleaseCapture();
+}
+
+void CJukeboxFloating::OnSkip()
+{
+    if (CJukebox* jukebox = GetJukebox(false)) {
+        jukebox->PlayNextNow();
+        // A paused file is left: the next one plays.
+        CString text;
+        text.LoadString(kTextPause);
+        m_pauseButton.SetWindowText(text);
+    }
 }
 
 void CJukeboxFloating::OnCancel()

@@ -23,6 +23,7 @@ public:
     static constexpr int kCurrentId = 2142;
     static constexpr int kPauseId = 4;
     static constexpr int kLoadingId = 2143;
+    static constexpr int kSkipId = 2144;
     // The main window's command that runs the play-list dialog.
     static constexpr UINT kJukeboxCommand = 22445;
 
@@ -38,6 +39,8 @@ public:
     void OnMouseMove(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnPause();
+    // The next file of the list, at once.
+    void OnSkip();
 
     void OnNowPlayingChanged() override;
     void OnLoadingBegins() override;

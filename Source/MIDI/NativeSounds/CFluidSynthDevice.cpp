@@ -3,12 +3,15 @@
 #include "CFluidSynthFileWriter.h"
 #include "CFluidSynthSettingsManager.h"
 #include "CFluidSynthSoundfontsManager.h"
+#include "CNativeSoundsDeviceList.h"
 
 #include <fluidsynth.h>
 
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace jx {
 
@@ -101,11 +104,15 @@ bool CFluidSynthDevice::Open()
     m_pSettings = new_fluid_settings();
     if (m_pSettings) {
         ApplySettings();
+        PrepareJack();
         m_pSynth = new_fluid_synth(m_pSettings);
     }
-    LoadSoundFonts();
+    // The sound output first: a device that cannot play does not spend the
+    // seconds a large SoundFont takes to load.
     if (m_pSynth)
         m_pDriver = new_fluid_audio_driver(m_pSettings, m_pSynth);
+    if (m_pDriver)
+        LoadSoundFonts();
     return m_pSettings && m_pSynth && m_pDriver;
 }
 
@@ -143,6 +150,21 @@ void CFluidSynthDevice::ApplySettings()
             break;
         }
     }
+}
+
+void CFluidSynthDevice::PrepareJack()
+{
+    char* driver = nullptr;
+    const bool jack = fluid_settings_dupstr(m_pSettings, "audio.driver", &driver) == FLUID_OK && driver != nullptr &&
+                      std::string_view(driver) == "jack";
+    fluid_free(driver);
+    if (!jack)
+        return;
+    // Heard at once on the system's playback ports, as the command-line
+    // player connects them; each device a client of its own name.
+    fluid_settings_setint(m_pSettings, "audio.jack.autoconnect", 1);
+    const std::string client = std::string("Melvane ") + GetNativeSoundsCapabilityName(static_cast<std::uint32_t>(GetIndex()));
+    fluid_settings_setstr(m_pSettings, "audio.jack.id", client.c_str());
 }
 
 void CFluidSynthDevice::LoadSoundFonts()

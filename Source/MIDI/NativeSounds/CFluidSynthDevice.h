@@ -49,6 +49,8 @@ public:
 
 private:
     void ApplySettings();
+    // Under JACK: connect the outputs, and name the client for the slot.
+    void PrepareJack();
     void LoadSoundFonts();
 
     std::int32_t m_nSettingsOption;

@@ -18,8 +18,10 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace jx {
 
@@ -27,6 +29,7 @@ namespace {
 
 constexpr std::int32_t kFirstDeviceSettings = 8364;
 constexpr std::int32_t kFirstDeviceSoundfonts = 8363;
+constexpr const char* kAudioDriverSetting = "audio.driver";
 
 class FluidSynthSetupForm : public JXQtUI {
 protected:
@@ -50,6 +53,10 @@ protected:
         auto* gain = new QDoubleSpinBox(synth);
         gain->setObjectName(QStringLiteral("spinBoxSynthGain"));
         grid->addWidget(gain, 0, 1);
+        grid->addWidget(new QLabel(tr("Audio driver"), synth), 1, 0);
+        auto* driver = new QComboBox(synth);
+        driver->setObjectName(QStringLiteral("comboBoxAudioDriver"));
+        grid->addWidget(driver, 1, 1);
         grid->addWidget(new QLabel(tr("Midi bank select"), synth), 2, 0);
         auto* bank = new QComboBox(synth);
         bank->setObjectName(QStringLiteral("comboBoxMidiBank"));
@@ -89,6 +96,26 @@ protected:
 void AddBankChoice(void* data, const char*, const char* option)
 {
     static_cast<QComboBox*>(data)->addItem(QString::fromUtf8(option));
+}
+
+// The names people know the sound systems by; others show as FluidSynth
+// names them.
+QString DriverTitle(const char* driver)
+{
+    const std::pair<const char*, const char*> kTitles[] = {
+        {"alsa", "ALSA"}, {"pulseaudio", "PulseAudio"}, {"jack", "JACK"}, {"pipewire", "PipeWire"},
+        {"oss", "OSS"},   {"sdl2", "SDL2"},             {"portaudio", "PortAudio"}};
+    for (const auto& [name, title] : kTitles)
+        if (std::string_view(name) == driver)
+            return QString::fromLatin1(title);
+    return QString::fromUtf8(driver);
+}
+
+// The drivers that play live; "file" only writes what is rendered.
+void AddDriverChoice(void* data, const char*, const char* option)
+{
+    if (std::string_view(option) != "file")
+        static_cast<QComboBox*>(data)->addItem(DriverTitle(option), QString::fromUtf8(option));
 }
 
 double ReadNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
@@ -154,6 +181,11 @@ void CFluidSynthPlaybackSetupWidget::LoadRanges()
     auto* bank = findChild<QComboBox*>(QStringLiteral("comboBoxMidiBank"));
     bank->clear();
     fluid_settings_foreach_option(settings, "synth.midi-bank-select", bank, &AddBankChoice);
+    auto* driver = findChild<QComboBox*>(QStringLiteral("comboBoxAudioDriver"));
+    driver->clear();
+    // FluidSynth's own choice of a driver, stored as the empty text.
+    driver->addItem(QCoreApplication::translate("CFluidSynthPlaybackSetupWidget", "Default"), QString());
+    fluid_settings_foreach_option(settings, "audio.driver", driver, &AddDriverChoice);
     delete_fluid_settings(settings);
 }
 
@@ -165,6 +197,9 @@ void CFluidSynthPlaybackSetupWidget::Load()
         ->setValue(ReadNumber(m_settings.GetString("synth.gain")));
     findChild<QComboBox*>(QStringLiteral("comboBoxMidiBank"))
         ->setCurrentText(QString::fromStdString(m_settings.GetString("synth.midi-bank-select")));
+    auto* driver = findChild<QComboBox*>(QStringLiteral("comboBoxAudioDriver"));
+    driver->setCurrentIndex(
+        std::max(driver->findData(QString::fromStdString(m_settings.GetString(kAudioDriverSetting))), 0));
     findChild<QCheckBox*>(QStringLiteral("checkChorusEnable"))
         ->setChecked(ReadInteger(m_settings.GetString("synth.chorus.active")) > 0);
     findChild<QDoubleSpinBox*>(QStringLiteral("spinBoxChorusDepth"))
@@ -198,6 +233,9 @@ void CFluidSynthPlaybackSetupWidget::Apply()
     m_settings.SetString("synth.gain", FormatNumber(findChild<QDoubleSpinBox*>(QStringLiteral("spinBoxSynthGain"))->value()));
     m_settings.SetString("synth.midi-bank-select",
                          findChild<QComboBox*>(QStringLiteral("comboBoxMidiBank"))->currentText().toStdString());
+    m_settings.SetString(
+        kAudioDriverSetting,
+        findChild<QComboBox*>(QStringLiteral("comboBoxAudioDriver"))->currentData().toString().toStdString());
     m_settings.SetInt("synth.chorus.active",
                       findChild<QCheckBox*>(QStringLiteral("checkChorusEnable"))->isChecked() ? 1 : 0);
     m_settings.SetString("synth.chorus.depth",

@@ -12,7 +12,7 @@ CFluidSynthRenderer::CFluidSynthRenderer(const std::string& midiPath, const std:
     if (m_pSynth == nullptr)
         return;
     m_pPlayer = new_fluid_player(m_pSynth);
-    fluid_synth_sfload(m_pSynth, soundfontPath.c_str(), 1);
+    m_bSoundfont = fluid_synth_sfload(m_pSynth, soundfontPath.c_str(), 1) != FLUID_FAILED;
     // The player accepts any path and finds out only while playing that
     // there is nothing to play; a file that is no MIDI file fails Start.
     m_bMidiFile = fluid_is_midifile(midiPath.c_str()) != 0;
@@ -36,7 +36,8 @@ CFluidSynthRenderer::~CFluidSynthRenderer()
 
 bool CFluidSynthRenderer::Start(const std::string& outputPath, const std::string& fileType)
 {
-    if (m_pPlayer == nullptr || IsPlaying())
+    // Without a SoundFont every note would render as silence: no file.
+    if (m_pPlayer == nullptr || IsPlaying() || !m_bSoundfont)
         return false;
     SetText("audio.driver", "file");
     SetText("audio.file.name", outputPath);
@@ -111,6 +112,8 @@ bool CFluidSynthRenderer::SetText(const std::string& name, const std::string& va
     return GetSettingType(name) == FLUID_STR_TYPE &&
            fluid_settings_setstr(m_pSettings, name.c_str(), value.c_str()) == FLUID_OK;
 }
+
+bool CFluidSynthRenderer::IsSoundfontFile(const std::string& path) { return fluid_is_soundfont(path.c_str()) != 0; }
 
 std::vector<std::string> CFluidSynthRenderer::GetLoadedSoundFonts() const
 {

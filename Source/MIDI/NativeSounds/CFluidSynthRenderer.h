@@ -22,7 +22,7 @@ namespace jx {
 class CFluidSynthRenderer {
 public:
     // Settings, synthesizer and player, the SoundFont loaded and the MIDI
-    // file queued. A SoundFont that does not load renders silence.
+    // file queued. A SoundFont that does not load keeps Start from starting.
     CFluidSynthRenderer(const std::string& midiPath, const std::string& soundfontPath);
     // Releases the file renderer, audio driver, player, synthesizer and
     // settings, in that order.
@@ -32,7 +32,8 @@ public:
 
     // Points the file renderer at the output (FluidSynth's file type name:
     // "raw", "wav" ...) and starts the player. False when the player already
-    // plays, the MIDI file is no MIDI file, or the output cannot be created.
+    // plays, the MIDI file is no MIDI file, the SoundFont did not load, or the
+    // output cannot be created.
     bool Start(const std::string& outputPath, const std::string& fileType);
     // (current tick, total ticks) of the player.
     std::pair<int, int> GetTicks() const;
@@ -57,6 +58,8 @@ public:
 
     // The names of the SoundFonts the synthesizer holds, first loaded first.
     std::vector<std::string> GetLoadedSoundFonts() const;
+    // Whether FluidSynth takes the file for a SoundFont (by its header).
+    static bool IsSoundfontFile(const std::string& path);
 
 private:
     _fluid_hashtable_t* m_pSettings = nullptr;
@@ -65,6 +68,7 @@ private:
     _fluid_audio_driver_t* m_pDriver = nullptr;
     _fluid_file_renderer_t* m_pRenderer = nullptr;
     bool m_bMidiFile = false;
+    bool m_bSoundfont = false;
 };
 
 } // namespace jx

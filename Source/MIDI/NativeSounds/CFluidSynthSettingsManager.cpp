@@ -56,7 +56,9 @@ std::string CFluidSynthSettingsManager::GetString(const std::string& name) const
 void CFluidSynthSettingsManager::RegisterDefaults(std::int32_t option)
 {
     CFluidSynthSettingsManager manager(option);
-    manager.SetFloat("synth.gain", 1.0f);
+    // A full arrangement (five parts of sustained chords, louder than forte)
+    // peaks near two thirds of full scale: headroom instead of clipping.
+    manager.SetFloat("synth.gain", kDefaultGain);
     manager.SetString("synth.midi-bank-select", "gs");
     manager.SetInt("synth.chorus.active", 1);
     manager.SetFloat("synth.chorus.depth", 8.0f);

@@ -13,6 +13,7 @@ namespace jx {
 class CFluidSynthSettingsManager : public CPropertyStringManager {
 public:
     using Entries = std::map<std::string, std::string>;
+    static constexpr float kDefaultGain = 0.3f;
 
     using CPropertyStringManager::CPropertyStringManager;
 
@@ -30,7 +31,8 @@ public:
     const Entries& GetEntries() const { return m_entries; }
 
     // Registers the option with the default settings as its default. Gain
-    // is set explicitly: FluidSynth's own default (0.2) is barely audible.
+    // is set explicitly: FluidSynth's own default (0.2) is quiet, and 1.0
+    // clips a full arrangement.
     static void RegisterDefaults(std::int32_t option);
 
 private:

@@ -216,6 +216,9 @@ bool CMidiPlayback::StartClock(std::int32_t startTime, std::uint64_t buffer)
         }
     m_bRunning = StartTimer16(kMillisecondPeriod, measureMs, beatMs, kNoClockStep, startTime,
                               qobject_cast<QWidget*>(GetSafeHwnd()), buffer, 0, router.GetEnabledMask()) != 0;
+    // Playback goes on through the devices that opened; the user hears why
+    // the others are silent.
+    router.ReportFailedDevices();
     return m_bRunning;
 }
 

@@ -255,6 +255,8 @@ void CMidiPlayer::Rewind()
     m_nColumnRepetition = 0;
     m_bAtRest = true;
     SendStateHint();
+    // The views' play position follows at once, not at the next Play.
+    SendTimeHint(false);
 }
 
 std::int64_t CMidiPlayer::FirstSelectedMeasureStart() const

@@ -41,6 +41,7 @@ void DestroyTimer()
         DriverClock().StopTimer(d.timer);
     d.timer = 0;
     d.running = 0;
+    EndClockRun();
 }
 
 // Stores what StartTimer16 and SetTimerData16 share.
@@ -248,6 +249,7 @@ std::int32_t StartTimer16(std::uint32_t period, std::uint32_t measureInterval, s
             DestroyTimer();
         if (period == 0)
             return d.running;
+        EndClockRun();
         // The timer is paced on fixed deadlines, so the player's 1 ms is kept:
         // a coarser period would hold messages back by up to that long.
         ResetAnchors();
@@ -258,7 +260,9 @@ std::int32_t StartTimer16(std::uint32_t period, std::uint32_t measureInterval, s
         if (tagCBUF* b = d.playingBuffer) {
             if (b->direction != 0)
                 b->direction = 1;
+            // What the run before left queued is dropped: nothing of it is pending.
             b->pendingPeriod = 0;
+            b->pendingBufferEmpty = 0;
             SetPending_WM_TAKENEVENT16(buffer, 0);
             firstMs = static_cast<std::int32_t>(GetNextTime16(buffer, nullptr));
         }

@@ -11,6 +11,7 @@ inline std::uint64_t AllocCircularBuffer(std::uint32_t capacity) { return AllocC
 inline void CBufSetDir(std::uint64_t handle, std::int32_t direction) { CBufSetDir16(handle, direction); }
 inline void ClearCircularBuffer(std::uint64_t handle) { ClearCircularBuffer16(handle); }
 inline void EnableSound(std::uint32_t mask) { EnableSound16(mask); }
+inline std::uint32_t GetFailedOutputSlots() { return GetFailedOutputSlots16(); }
 inline void FreeCircularBuffer(std::uint64_t handle) { FreeCircularBuffer16(handle); }
 inline std::uint16_t GetEvent(std::uint64_t handle, tagCBUFEVENT* event) { return GetEvent16(handle, event); }
 inline std::uint32_t GetLastPutTime(std::uint64_t handle) { return GetLastPutTime16(handle); }

@@ -20,5 +20,9 @@ using DriverNotificationHandler = void (*)(std::uint32_t message, std::uint64_t 
 void SetDriverNotificationHandler(DriverNotificationHandler handler);
 // Any thread: posts the notification as a task.
 void PostDriverNotification(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam);
+// A start or stop of the clock: the period, taken-event and buffer-empty
+// notifications still queued belong to the run that ended and are dropped
+// when their task runs, so that a stopped run never moves the next one.
+void EndClockRun();
 
 } // namespace jx

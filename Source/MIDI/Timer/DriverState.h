@@ -51,6 +51,10 @@ struct DriverState {
     // Output slots.
     tagOUTHANDLE* slots[kOutputSlots] = {};
     std::uint32_t outputMask = 1;
+    // Slots whose device failed to open since they were last enabled: not
+    // tried again until a mask without them clears the mark, so that every
+    // start of playback does not retry (and log) a device that is not there.
+    std::uint32_t failedMask = 0;
     std::uint16_t slotCount = 0;
     std::int32_t soundEnabled = 0;
     SlotVolume volumes[kOutputSlots];
@@ -149,6 +153,9 @@ inline constexpr std::uint32_t kInputMessageData = 963;
 // Output slot operations shared by the driver's parts.
 void SendToSlot(int slot, std::uint32_t message);
 void SilenceSlot(int slot);
+// Opens the slot's device unless it is open or failed before; false when it
+// is not open afterwards.
+bool OpenSlot(int slot);
 void ResetChannelTables();
 void RebuildMetronomeMessages();
 // Sends a channel message taken from the playing buffer, with transposition,

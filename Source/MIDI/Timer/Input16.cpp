@@ -75,12 +75,13 @@ bool OpenEcho(std::uint32_t inputMask, std::uint32_t outputMask)
         }
     }
     for (int slot = 0; slot < OutputSlotLimit(); ++slot) {
-        if (((outputMask >> slot) & 1) == 0 || d.slots[slot] != nullptr)
+        // A device that failed before stays closed without failing echo:
+        // playback reports it and goes on through the others.
+        const bool failedBefore = ((d.failedMask >> slot) & 1) != 0;
+        if (((outputMask >> slot) & 1) == 0 || failedBefore)
             continue;
-        tagOUTHANDLE* handle = nullptr;
-        if (MidiOutOpen16(&handle, static_cast<std::uint32_t>(slot - 1), 0, 0, 0) != MMSYSERR_NOERROR)
+        if (!OpenSlot(slot))
             return false;
-        d.slots[slot] = handle;
     }
     return true;
 }

@@ -74,6 +74,24 @@ void SendToSlot(int slot, std::uint32_t message)
         MidiOutShortMsg16(Driver().slots[slot], message);
 }
 
+bool OpenSlot(int slot)
+{
+    DriverState& d = Driver();
+    if (slot < 0 || slot >= kOutputSlots)
+        return false;
+    if (d.slots[slot] != nullptr)
+        return true;
+    if ((d.failedMask >> slot) & 1)
+        return false;
+    tagOUTHANDLE* handle = nullptr;
+    if (MidiOutOpen16(&handle, static_cast<std::uint32_t>(slot - 1), 0, 0, 0) != MMSYSERR_NOERROR) {
+        d.failedMask |= 1u << slot;
+        return false;
+    }
+    d.slots[slot] = handle;
+    return true;
+}
+
 void SilenceSlot(int slot)
 {
     DriverState& d = Driver();
@@ -108,17 +126,14 @@ void EnableSound16(std::uint32_t mask)
     DriverLockScope lock;
     DriverState& d = Driver();
     d.outputMask = mask;
+    d.failedMask &= mask;
     int first = -1;
     int highest = -1;
     for (int i = 0; i < kOutputSlots && (mask >> i) != 0; ++i) {
         highest = i;
         if (mask & (1u << i)) {
-            if (d.slots[i] == nullptr) {
-                tagOUTHANDLE* handle = nullptr;
-                if (MidiOutOpen16(&handle, static_cast<std::uint32_t>(i - 1), 0, 0, 0) != MMSYSERR_NOERROR)
-                    continue;
-                d.slots[i] = handle;
-            }
+            if (!OpenSlot(i))
+                continue;
             if (first < 0)
                 first = i;
             if (d.volumes[i].percentage < 0)
@@ -151,6 +166,13 @@ void DisableSound16()
     }
     d.soundEnabled = 0;
     d.outputMask = 0;
+    d.failedMask = 0;
+}
+
+std::uint32_t GetFailedOutputSlots16()
+{
+    DriverLockScope lock;
+    return Driver().failedMask;
 }
 
 void AllNotesOff16()

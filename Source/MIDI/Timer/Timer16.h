@@ -84,6 +84,9 @@ void RegisterCustomMidiOutSetVolumeProc16(CustomMidiOutSetVolumeProc proc);
 // Output slots and driver messages.
 void EnableSound16(std::uint32_t mask);
 void DisableSound16();
+// The enabled slots whose device failed to open; they are tried again once
+// a mask without them has been enabled.
+std::uint32_t GetFailedOutputSlots16();
 void AllNotesOff16();
 void MidiMessage16(std::uint32_t message, std::uint32_t argument);
 

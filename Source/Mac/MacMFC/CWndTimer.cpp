@@ -27,6 +27,10 @@ bool CWndTimer::Start(UINT elapse, TIMERPROC procedure)
 bool CWndTimer::Start(UINT, UINT period)
 {
     m_pTimer = std::make_unique<QTimer>();
+    // To the millisecond as the system's window timers are: Qt's coarse
+    // default may fire a twentieth of the period early or late (a second's
+    // wait between two files would vary by a tenth).
+    m_pTimer->setTimerType(Qt::PreciseTimer);
     QObject::connect(m_pTimer.get(), &QTimer::timeout, this, [this] { Fire(); });
     // QTimer counts in int milliseconds.
     m_pTimer->start(static_cast<int>(std::min<UINT>(period, INT_MAX)));

@@ -19,6 +19,7 @@ struct TMarkProbe {
     int b = 0;
     int topLine = 0;
     int bottomLine = 0;
+    int spacing = 0;   // the stave's line spacing
     std::int16_t* profile = nullptr;
     std::int16_t* outline = nullptr;
 };

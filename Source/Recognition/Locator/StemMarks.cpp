@@ -85,9 +85,13 @@ int CPageRecognizer::ProbeStrongAccents(const TMarkProbe& probe, TShortRect& abo
 int CPageRecognizer::ProbeStaccatos(const TMarkProbe& probe, TShortRect& above, TShortRect& below) const
 {
     const int a = probe.a;
-    const int e = a + (a + 1) / 2;
+    // Engravers set the dot within a spacing of its head and size it by
+    // the spacing: under thin stave lines the line ink alone would make the
+    // band end before the dot and refuse the dot as too large.
+    const int S = probe.spacing;
+    const int e = std::max(a + (a + 1) / 2, S);
     const int smallest = std::max(4, (a + 4) >> 3);
-    const int largest = a - ((a + 2) >> 2);
+    const int largest = std::max(a - ((a + 2) >> 2), 9 * S / 20);
     TShortRect band{};
     if (Band(*this, probe, probe.box.bottom, probe.box.bottom + e, band)
         && DetectRoundDot(band, probe.profile, probe.outline, smallest, largest, smallest, below) != 0)
@@ -115,6 +119,7 @@ int CLocStem::FindMarks(const CStaveParams& params)
     probe.b = params.headWidthA & 0xFFFF;
     probe.topLine = top;
     probe.bottomLine = top + params.staveHeight;
+    probe.spacing = params.staveInfo->spacing;
     probe.profile = params.GetTrBuf(4);
     probe.outline = params.GetTrBuf(5);
     if (probe.a <= 0 || probe.b <= 0)

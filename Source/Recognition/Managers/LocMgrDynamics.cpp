@@ -33,9 +33,11 @@ bool CLocDynamics::HitsPedalOrDynamic(CRect& rect) const
 
 void CLocDynamics::ExportAll(CPageResult* result, int cursor)
 {
+    // Every kind with a shape check: the score has a kind for sf and sfz
+    // too, and a located one left out would be a mark lost.
     for (const EDynamicKind kind : {EDynamicKind::PedalDown, EDynamicKind::PedalUp, EDynamicKind::PP, EDynamicKind::P,
                                     EDynamicKind::MP, EDynamicKind::FP, EDynamicKind::MF, EDynamicKind::F,
-                                    EDynamicKind::FF})
+                                    EDynamicKind::FF, EDynamicKind::SF, EDynamicKind::SFZ})
         Of(kind).ExportAll(result, cursor);
 }
 

@@ -119,6 +119,8 @@ int CDynamicSymbol::KindOfCode(int code)
     case 16513: return 8;
     case 16514: return 9;
     case 16515: return 10;
+    case 16516: return 11;
+    case 16517: return 12;
     case 16554: return 13;
     case 16555: return 14;
     case 16558: return 15;

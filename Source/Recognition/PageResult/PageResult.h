@@ -126,6 +126,10 @@ public:
     bool SelectStave(int n, int pageStave);
     bool SelectStaveNearY(int n, int y);
     bool SelectStaveBelowY(int n, int y);
+    // Whether the rectangle stands under a stave, over its columns, before
+    // the next stave of its own system or not twice as near to the next
+    // system's stave: where a stave's lyrics go.
+    bool LiesUnderStave(const CRect& rect) const;
     // how: kNext the next, 0 the first, else that index; 1 when valid.
     int MoveRecogSystem(int n, int how);
     // how: kNext the next, -1 the previous, 0 the first, else that index.

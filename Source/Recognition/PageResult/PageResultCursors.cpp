@@ -54,6 +54,31 @@ bool CPageResult::SelectStaveBelowY(int n, int y)
     return SelectStave(n, index - 1);
 }
 
+bool CPageResult::LiesUnderStave(const CRect& rect) const
+{
+    const TRecogStave* above = nullptr;
+    const TRecogStave* below = nullptr;
+    for (const auto& system : m_systems)
+        for (const TRecogStave& stave : system->staves) {
+            if (stave.ossia)
+                continue;
+            if (stave.bottom <= rect.top && (above == nullptr || stave.bottom > above->bottom))
+                above = &stave;
+            if (stave.top >= rect.bottom && (below == nullptr || stave.top < below->top))
+                below = &stave;
+        }
+    // Words that begin left of the stave, such as a part name, are not
+    // under it.
+    if (above == nullptr || rect.left < above->left || rect.left >= above->right)
+        return false;
+    // Between two staves of one system stand the upper one's words. Between
+    // systems a line of lyrics may hang well down from its stave, while the
+    // next stave's words stand close over it: only those nearer the lower
+    // stave by half are its own.
+    return below == nullptr || below->owner == above->owner
+           || rect.top - above->bottom < 2 * (below->top - rect.bottom);
+}
+
 int CPageResult::MoveRecogSystem(int n, int how)
 {
     Cursor& cursor = m_cursors[Slot(n)];

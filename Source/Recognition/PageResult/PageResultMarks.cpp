@@ -63,8 +63,10 @@ CDynaSymbolChunk* CPageResult::AddDynamic(int n, const CRect& rect, int kind)
 
 CPedalChunk* CPageResult::AddPedalMark(int n, const CRect& rect, int down)
 {
+    // A pedal mark is set under the note it presses or lets go at, its
+    // middle there: by its left edge a wide Ped. falls on the note before.
     std::int32_t p = 0;
-    CMeasure* measure = MeasureAt(n, ToScore(rect.left), p);
+    CMeasure* measure = MeasureAt(n, ToScore((rect.left + rect.right) / 2), p);
     const TRecogStave* stave = GetRecogStave(n);
     if (measure == nullptr || stave == nullptr)
         return nullptr;

@@ -1,8 +1,9 @@
 // The holder's records into the page result. Hairpins and arcs that the
 // page result takes for ties go first; an arc it refused is offered again
 // as a slur, unless ties on both sides of it say it is a tie's second
-// stroke. Arcs inside a tuplet's bracket, on a fermata or rest, or on a
-// pedal line are left out, and of two overlapping hairpins the smaller.
+// stroke. Arcs that are a written tuplet's bracket, on a fermata or rest,
+// or on a pedal line are left out, and of two overlapping hairpins the
+// smaller.
 // The page result builds the items for recognition as it always does:
 // nothing here touches the editor's state.
 #include "Symbols/LocArches.h"
@@ -150,6 +151,19 @@ bool CLocArches::InTupletBracket(const CRect& rect) const
     return false;
 }
 
+bool CLocArches::IsTupletBracketArc(const CRect& ends) const
+{
+    // A bracket traced as an arc runs from hook to hook: an arc shorter
+    // than half of a tuplet is a tie or slur of its notes, and a tuplet that
+    // is not written takes nothing from them.
+    for (int i = 0; i < static_cast<int>(tuplets.size()); ++i) {
+        const CTuplet* t = tuplets[static_cast<std::size_t>(i)].get();
+        if (t != nullptr && t->ContainsRect(ends) && 2 * ends.Width() >= t->rect.Width() && IsTupletExportable(i))
+            return true;
+    }
+    return false;
+}
+
 bool CLocArches::IsInStemMarkOrRest(const CRect& rect) const
 {
     // Both corners inside the box grown by half its size on each side.
@@ -277,7 +291,7 @@ void CLocArches::ExportAll(CPageResult& result, int slot)
     const int n = static_cast<int>(arcs.size());
     const auto skipped = [&](int i) {
         const CArcheInfo& a = *arcs[static_cast<std::size_t>(i)];
-        return InTupletBracket(a.endsRect) || IsInStemMarkOrRest(a.endsRect) || IsDuplicateHairpin(i);
+        return IsTupletBracketArc(a.endsRect) || IsInStemMarkOrRest(a.endsRect) || IsDuplicateHairpin(i);
     };
     // Hairpins, and the arcs the page result takes for ties.
     for (int i = 0; i < n; ++i)
@@ -298,7 +312,7 @@ void CLocArches::ExportAll(CPageResult& result, int slot)
             tieBelow = tieBelow || a.rect.bottom < t.rect.bottom;
         }
         if (!skipped(i))
-            a.Export(result, slot, !(tieAbove && tieBelow), OverlappingArcs(i));
+            a.Export(result, slot, !(tieAbove && tieBelow) && ConfirmsSlur(a), OverlappingArcs(i));
     }
     // Tuplets by how they were found: brackets, beamed groups, numbers.
     for (const int kind : {1, 2, 0})

@@ -109,7 +109,12 @@ CRect CLocArches::StaveBand(const TStaveList& staves, int s) const
     const TStaveInfo& info = *m_pStaveInfo;
     const int H = m_params.staveHeight;
     const int y0 = info.columns[0].y[0];
-    CRect band(info.leftX, std::max(0, y0 - 2 * H), info.rightX, std::min(Image().GetHeight(), y0 + 3 * H));
+    // Over the page's first stave nothing bounds the band but the page:
+    // an ending bracket there stands above the highest notes, often more
+    // than two stave heights over the top line, so that band reaches as far
+    // above the stave as every band reaches below it.
+    const int above = s == 0 ? 3 * H : 2 * H;
+    CRect band(info.leftX, std::max(0, y0 - above), info.rightX, std::min(Image().GetHeight(), y0 + 3 * H));
     // Beside a flagged stave the band keeps its full height, and where the
     // two staves stand farther apart than the two full bands reach it also
     // goes to the middle of the gap, so that no row between them is left

@@ -302,7 +302,20 @@ private:
     bool InsideFoundArc(const CRect& run) const;
     bool InsideStave(int x, int y) const;
     bool InTupletBracket(const CRect& rect) const;
+    // Whether an arc's ends are the bracket of a tuplet the export writes.
+    bool IsTupletBracketArc(const CRect& ends) const;
     bool IsInStemMarkOrRest(const CRect& rect) const;
+    // What the page shows around an arc that may become a slur: how far
+    // its ends lie from the nearest chord (pixels across, and up as
+    // negative or down), whether
+    // they lie before the first or after the last chord of its stave, and
+    // whether a jump sign holds it.
+    struct TSlurEvidence {
+        CPoint gap1, gap2;
+        bool lineStart = false, lineEnd = false, onJumpSign = false;
+    };
+    TSlurEvidence SlurEvidence(const CArcheInfo& a) const;
+    bool ConfirmsSlur(const CArcheInfo& a) const;
     bool IntersectsLongPedal(const CRect& rect) const;
     // The black runs of column x touching the runs (diagonally too),
     // within the clip box when given.

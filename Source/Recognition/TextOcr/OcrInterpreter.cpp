@@ -33,6 +33,29 @@ int InterpCountAlnum(const CString& text)
     return count;
 }
 
+// Every word of the phrase a chord name: a root A to G, a sharp or flat,
+// and the letters, digits and signs of its quality and bass.
+bool InterpIsChordNames(const CString& phrase)
+{
+    bool any = false;
+    int i = 0;
+    const int n = phrase.GetLength();
+    while (i < n) {
+        while (i < n && phrase[i] == ' ')
+            ++i;
+        if (i == n)
+            break;
+        if (phrase[i] < 'A' || phrase[i] > 'G')
+            return false;
+        for (++i; i < n && phrase[i] != ' '; ++i)
+            if (std::strchr("#b%majindugsM0123456789/()+-", phrase[i]) == nullptr
+                && !(phrase[i - 1] == '/' && phrase[i] >= 'A' && phrase[i] <= 'G'))
+                return false;
+        any = true;
+    }
+    return any;
+}
+
 void InterpTrim(CString& text)
 {
     text.TrimLeft();
@@ -66,6 +89,15 @@ void COcrInterpreter::InterpretLine(TOcrCharList& line, CLocPage& locator)
     }
     if (InterpretMarks(line, anchorY, locator))
         return;
+    // Upright words under a stave are its lyrics, which recognition does
+    // not make: written as words they would be directions the page does not
+    // give. Expression words there are set in italics, and the chord names
+    // over the next stave may share the line.
+    CRect left;
+    for (const TOcrChar& word : line)
+        if (!word.bInserted)
+            left.UnionRect(&left, &word.Rect);
+    const bool lyrics = !italic && page->LiesUnderStave(left);
 
     int tallest = 0;
     for (const TOcrChar& word : line)
@@ -74,10 +106,11 @@ void COcrInterpreter::InterpretLine(TOcrCharList& line, CLocPage& locator)
     page->SelectStaveBelowY(0, anchorY);
     CString phrase;
     CRect rect;
-    const auto finish = [&](bool last) {
+    const auto finish = [&]() {
         InterpTrim(phrase);
-        // A lone letter is noise; a last phrase needs two letters or digits.
-        const bool wanted = InterpHoldsLetter(phrase) && (last ? InterpCountAlnum(phrase) >= 2 : phrase.GetLength() > 1);
+        // A lone letter, with or without punctuation beside it, is noise.
+        const bool wanted = InterpHoldsLetter(phrase) && InterpCountAlnum(phrase) >= 2
+                            && (!lyrics || InterpIsChordNames(phrase));
         if (!InterpretMark(phrase, rect, locator) && wanted)
             page->AddText(0, rect, phrase, size, italic);
         phrase.Empty();
@@ -87,7 +120,7 @@ void COcrInterpreter::InterpretLine(TOcrCharList& line, CLocPage& locator)
         if (word.bInserted || locator.HasFingeringOver(word.Rect))
             continue;
         if (!phrase.IsEmpty() && word.Rect.left > rect.right + gap)
-            finish(false);
+            finish();
         CString text = word.Recognized;
         text.Replace("~", "");
         phrase += text;
@@ -95,7 +128,7 @@ void COcrInterpreter::InterpretLine(TOcrCharList& line, CLocPage& locator)
         rect.UnionRect(&rect, &word.Rect);
     }
     if (!phrase.IsEmpty())
-        finish(true);
+        finish();
 }
 
 bool COcrInterpreter::InterpretMarks(TOcrCharList& line, int y, CLocPage& locator)

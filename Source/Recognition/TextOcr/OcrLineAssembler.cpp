@@ -83,6 +83,16 @@ void AsmFixConfusions(CString& text)
         text.Replace('I', '1');
     if (AsmHolds(text, "l") && !AsmHolds(text, "qwertyuiopkjhgfdsazxcvbnm") && text.Find("ll") < 0)
         text.Replace('l', 'I');
+    // In a word of small letters whose only digits are 0 and 1 ("m0t0",
+    // "1eggiero"), those are the round o and the l, which the tree reads as
+    // digits by their shape; a chord name's digits are others.
+    int small = 0;
+    for (int i = 0; i < text.GetLength(); ++i)
+        small += text[i] >= 'a' && text[i] <= 'z' ? 1 : 0;
+    if (small >= 2 && !AsmHolds(text, "23456789")) {
+        text.Replace('0', 'o');
+        text.Replace('1', 'l');
+    }
 }
 
 // A chord name's root is a capital, but the tree cannot tell a c from a C

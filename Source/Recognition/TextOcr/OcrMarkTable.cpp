@@ -22,6 +22,8 @@ constexpr TOcrMark kOcrMarks[] = {
     {"fp", "dyns", 15, true, ""},
     {"mf", "dyns", 7, true, ""},
     {"mp", "dyns", 6, true, ""},
+    {"sf", "dyns", 11, false, ""},
+    {"sfz", "dyns", 12, false, ""},
     {"cresc", "cre-", 1, true, "cresc."},
     {"cresc.", "cre-", 1, true, "cresc."},
     {"cresc,", "cre-", 1, true, "cresc."},
@@ -86,7 +88,7 @@ constexpr TOcrMark kOcrMarks[] = {
     {"8a", "al8-", 5, true, ""},
     {"8vb", "al8-", 6, true, ""},
 };
-static_assert(std::size(kOcrMarks) == 76);
+static_assert(std::size(kOcrMarks) == 78);
 
 const TOcrMark* MarkTableFind(const CString& text)
 {

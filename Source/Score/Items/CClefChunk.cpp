@@ -11,6 +11,7 @@
 #include "Operations/COpClef.h"
 #include "Operations/COpMeasureChunk.h"
 #include "Operations/CPasteAssociationsMap.h"
+#include "Operations/PasteOptions.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
@@ -57,8 +58,20 @@ const char* ClefMidiKeyName(std::int32_t key)
     return kNames[((key % 12) + 12) % 12];
 }
 
+bool ClefMeasureBefore(const CMeasure* measure, int systemIndex)
+{
+    return measure->GetSystemIndex() < systemIndex;
+}
+
 void EraseClefMeasure(std::vector<CMeasure*>& list, const CMeasure& measure)
 {
+    // The list is in system order: the measure's place is found by its
+    // index, and only a list that lost that order is searched through.
+    const auto at = std::lower_bound(list.begin(), list.end(), measure.GetSystemIndex(), ClefMeasureBefore);
+    if (at != list.end() && *at == &measure) {
+        list.erase(at);
+        return;
+    }
     list.erase(std::remove(list.begin(), list.end(), &measure), list.end());
 }
 
@@ -74,15 +87,18 @@ CClefChunk::~CClefChunk()
 
 void CClefChunk::ForgetMeasures()
 {
-    // Each measure takes itself out of the list it is dropped from.
-    for (CMeasure* measure : std::vector<CMeasure*>(m_startMeasures))
-        if (measure->GetStartClef() == this)
-            measure->SetStartClefLink(nullptr);
-    for (CMeasure* measure : std::vector<CMeasure*>(m_endMeasures))
-        if (measure->GetEndClef() == this)
-            measure->SetEndClefLink(nullptr);
+    // The lists are emptied first, so that each measure, which takes itself
+    // out of the list it is dropped from, finds nothing to search.
+    const std::vector<CMeasure*> starts = std::move(m_startMeasures);
+    const std::vector<CMeasure*> ends = std::move(m_endMeasures);
     m_startMeasures.clear();
     m_endMeasures.clear();
+    for (CMeasure* measure : starts)
+        if (measure->GetStartClef() == this)
+            measure->SetStartClefLink(nullptr);
+    for (CMeasure* measure : ends)
+        if (measure->GetEndClef() == this)
+            measure->SetEndClefLink(nullptr);
 }
 
 void CClefChunk::ForgetEvents()
@@ -233,14 +249,17 @@ void CClefChunk::SetStringPitch(CEditTransaction& transaction, int index, std::i
 void CClefChunk::AddMeasure(CMeasure& measure, int which)
 {
     std::vector<CMeasure*>& list = which == kStartMeasures ? m_startMeasures : m_endMeasures;
+    // The chain adds measures in system order: a measure after the last one
+    // of the list cannot be in it yet, and the list stays ordered as it is.
+    if (list.empty() || list.back()->GetSystemIndex() < measure.GetSystemIndex()) {
+        list.push_back(&measure);
+        return;
+    }
     if (std::find(list.begin(), list.end(), &measure) != list.end())
         return;
-    // The chain adds measures in system order: then the list stays ordered as it is.
-    const bool inOrder = list.empty() || list.back()->GetSystemIndex() < measure.GetSystemIndex();
     list.push_back(&measure);
-    if (!inOrder)
-        std::stable_sort(list.begin(), list.end(),
-                         [](CMeasure* a, CMeasure* b) { return a->GetSystemIndex() < b->GetSystemIndex(); });
+    std::stable_sort(list.begin(), list.end(),
+                     [](CMeasure* a, CMeasure* b) { return a->GetSystemIndex() < b->GetSystemIndex(); });
 }
 
 void CClefChunk::RemoveMeasure(CMeasure& measure, int which)
@@ -424,8 +443,12 @@ bool CClefChunk::Delete(CEditTransaction& transaction, CChunkBox*)
 }
 
 void CClefChunk::PasteInto(CMeasure& target, CEditTransaction& transaction, CPasteAssociationsMap& associations,
-                           const PasteOptions*, std::int32_t offset)
+                           const PasteOptions* options, std::int32_t offset)
 {
+    // Into existing bars the copied clef would stand in mid-measure: the
+    // target keeps the clefs it has.
+    if (!PasteOptions::PastesMeasureAttributes(options))
+        return;
     const ScoreId id = transaction.NextId();
     CMeasure* measure = &target;
     std::int64_t position = static_cast<std::int64_t>(offset) + GetPosition();

@@ -17,6 +17,7 @@
 #include "Skeleton/CStaff.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -181,8 +182,11 @@ void CKeySignatureChunk::SortMeasures()
 
 void CKeySignatureChunk::AddMeasure(CMeasure& measure)
 {
+    // A measure of the key names it: one that did not is not in the list,
+    // which then needs no search.
+    const bool joins = measure.GetKeySignature() != this;
     measure.SetKeySignatureLink(this);
-    if (std::find(m_measures.begin(), m_measures.end(), &measure) == m_measures.end()) {
+    if (joins || std::find(m_measures.begin(), m_measures.end(), &measure) == m_measures.end()) {
         const bool inOrder = m_measures.empty() || m_measures.back()->GetSystemIndex() < measure.GetSystemIndex();
         m_measures.push_back(&measure);
         if (!inOrder)
@@ -209,7 +213,9 @@ void CKeySignatureChunk::ForgetMeasure(CMeasure& measure)
 {
     if (measure.GetKeySignature() == this)
         measure.SetKeySignatureLink(nullptr);
-    m_measures.erase(std::remove(m_measures.begin(), m_measures.end(), &measure), m_measures.end());
+    // A score taken down forgets its measures from the last one.
+    if (const auto at = std::find(m_measures.rbegin(), m_measures.rend(), &measure); at != m_measures.rend())
+        m_measures.erase(std::next(at).base());
     if (m_measures.empty())
         delete this;
 }

@@ -14,6 +14,7 @@
 #include "Skeleton/CSystem.h"
 
 #include <algorithm>
+#include <iterator>
 #include <climits>
 #include <utility>
 
@@ -182,7 +183,9 @@ void CTimeSignatureChunk::AddSystem(CSystem& system, bool sort)
     const bool joins = system.GetTimeSignature() != this;
     if (joins)
         system.SetTimeSignature(this);
-    const bool listed = std::find(m_systems.begin(), m_systems.end(), &system) != m_systems.end();
+    // A system of the run names it: one that did not is not in the list,
+    // which then needs no search.
+    const bool listed = !joins && std::find(m_systems.begin(), m_systems.end(), &system) != m_systems.end();
     if (!listed) {
         // A run grows at its end, mostly: then it stays in order as it is.
         const bool inOrder = m_systems.empty() || !sort || m_systems.back()->GetIndex() < system.GetIndex();
@@ -208,7 +211,9 @@ void CTimeSignatureChunk::RemoveSystem(CSystem& system, bool deleteWhenEmpty)
 
 void CTimeSignatureChunk::ForgetSystem(CSystem& system)
 {
-    m_systems.erase(std::remove(m_systems.begin(), m_systems.end(), &system), m_systems.end());
+    // A score taken down forgets its systems from the last one.
+    if (const auto at = std::find(m_systems.rbegin(), m_systems.rend(), &system); at != m_systems.rend())
+        m_systems.erase(std::next(at).base());
     if (m_systems.empty())
         delete this;
 }

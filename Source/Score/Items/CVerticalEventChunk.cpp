@@ -7,11 +7,14 @@
 #include "Core/CScoreDocumentCore.h"
 #include "Items/CArpeggioChunk.h"
 #include "Items/CDurationChunk.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CStemChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpMeasureChunk.h"
 #include "Operations/COpVerticalEvent.h"
 #include "Operations/CPasteAssociationsMap.h"
 #include "Items/CVisitingVe.h"
+#include "Items/CVoiceSpacer.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
@@ -225,6 +228,8 @@ std::unique_ptr<CChunk> CVerticalEventChunk::RegisterVoice(std::unique_ptr<CChun
     m_voices[static_cast<std::size_t>(slot)] = std::move(chunk);
     VoicePlaced(slot);
     RefreshArpeggio();
+    // The voices stand side by side again, as a loaded score has them.
+    CVoiceSpacer(*this).PlaceVoices();
     return nullptr;
 }
 
@@ -234,6 +239,7 @@ std::unique_ptr<CChunk> CVerticalEventChunk::UnregisterVoice(CChunk& chunk)
         if (voice.get() == &chunk) {
             std::unique_ptr<CChunk> taken = std::move(voice);
             RefreshArpeggio();
+            CVoiceSpacer(*this).PlaceVoices();
             return taken;
         }
     }
@@ -683,6 +689,15 @@ CVisitingVe* CVerticalEventChunk::GetVisitingEvent(std::int32_t anchor)
     return visiting;
 }
 
+void CVerticalEventChunk::MakeVisitingEvents()
+{
+    for (const auto& voice : m_voices) {
+        const auto* chord = dynamic_cast<const CStemChunk*>(voice.get());
+        for (const CNoteChunk* note = chord ? chord->GetFirstNote() : nullptr; note; note = chord->GetNextNote(note))
+            GetVisitingEvent(note->GetPitch() & kNoteAnchorMask);
+    }
+}
+
 void CVerticalEventChunk::ForgetVisitingEvent(const CVisitingVe& visiting)
 {
     if (m_pVisitingAbove == &visiting)
@@ -730,6 +745,7 @@ void CVerticalEventChunk::PutInVoice(CChunk& chunk, int slot, int fromSlot)
     std::swap(m_voices[static_cast<std::size_t>(slot)], m_voices[static_cast<std::size_t>(fromSlot)]);
     VoicePlaced(slot);
     VoicePlaced(fromSlot);
+    CVoiceSpacer(*this).PlaceVoices();
     if (CMeasure* measure = GetMeasure(); measure && measure->GetSystem())
         measure->GetSystem()->RecalcTimes();
 }

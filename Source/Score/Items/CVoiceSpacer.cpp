@@ -64,16 +64,24 @@ CVoiceSpacer::CVoiceSpacer(CVerticalEventChunk& event) : m_event(event)
 
 void CVoiceSpacer::Run()
 {
+    if (PlaceChunks())
+        PlaceAccidentals();
+}
+
+void CVoiceSpacer::PlaceVoices() { PlaceChunks(); }
+
+bool CVoiceSpacer::PlaceChunks()
+{
     OrderChunks();
     if (!ComputeRange())
-        return;
+        return false;
     for (CDurationChunk* chunk : m_chunks) {
         if (auto* chord = dynamic_cast<CStemChunk*>(chunk))
             PlaceStem(*chord);
         else if (auto* rest = dynamic_cast<CRestChunk*>(chunk))
             PlaceRest(*rest);
     }
-    PlaceAccidentals();
+    return true;
 }
 
 void CVoiceSpacer::OrderChunks()

@@ -23,6 +23,9 @@ public:
     explicit CVoiceSpacer(CVerticalEventChunk& event);
 
     void Run();
+    // The chords and rests only: the accidentals keep the columns their
+    // event gave them.
+    void PlaceVoices();
 
     // The step range after the run; equal when no slots were made.
     std::int32_t GetLow() const { return m_nLow; }
@@ -43,6 +46,9 @@ private:
         std::int32_t offset = 0;
     };
 
+    // Orders and places the chords and rests; false when the event has
+    // nothing to place.
+    bool PlaceChunks();
     void OrderChunks();
     bool ComputeRange();
     void PlaceStem(CStemChunk& chord);

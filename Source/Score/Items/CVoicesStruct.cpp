@@ -8,6 +8,7 @@
 #include "Items/CRestChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/CTabulatureStemChunk.h"
+#include "Items/CTupletChunkData.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CStaff.h"
 
@@ -16,8 +17,6 @@
 namespace jx {
 
 namespace {
-
-constexpr std::uint32_t kVoicesTupletTag = MakeScoreTag("tup-");
 
 // The other chord whose notes all tie on to this chord: every note of the
 // chord is tied from it, and its own outgoing ties all end here.
@@ -168,20 +167,15 @@ IMemberSpanData* FindBeamOfChunk(const CDurationChunk& chunk)
 
 std::vector<CLongChunkData*> FindTupletsOfChunk(const CDurationChunk& chunk)
 {
+    // The chunk lists the tuplets that scale it: no walk over the staff's spans.
     std::vector<CLongChunkData*> tuplets;
     const CMeasure* measure = chunk.GetMeasure();
     const CStaff* staff = measure ? measure->GetStaff() : nullptr;
     if (!staff)
         return tuplets;
-    std::vector<CScoreObject*> members;
-    for (CLongChunkData* data : staff->GetLongChunkData()) {
-        if (data->GetTag() != kVoicesTupletTag)
-            continue;
-        members.clear();
-        data->CollectMembers(members);
-        if (std::find(members.begin(), members.end(), &chunk) != members.end())
-            tuplets.push_back(data);
-    }
+    for (std::size_t i = 0; i < chunk.GetTupletCount(); ++i)
+        if (CTupletChunkData* tuplet = chunk.GetTuplet(i); tuplet && tuplet->GetOwner() == staff)
+            tuplets.push_back(tuplet);
     return tuplets;
 }
 

@@ -3,6 +3,7 @@
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
+#include "Items/CVoiceSpacer.h"
 
 #include <algorithm>
 #include <vector>
@@ -63,6 +64,8 @@ void CVerticalEventChunk::LayoutEventPitches()
         columns[k].spans.emplace_back(step - lower + 1, step + upper - 1);
         note->SetAccidentalColumn(right);
     }
+    // Heads that moved may meet another voice's: the voices are spaced again.
+    CVoiceSpacer(*this).PlaceVoices();
 }
 
 } // namespace jx

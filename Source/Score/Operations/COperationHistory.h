@@ -10,6 +10,8 @@
 
 namespace jx {
 
+class COperation;
+
 class CMultiOperation;
 class CScoreDocumentCore;
 
@@ -44,6 +46,7 @@ public:
 
 private:
     void CountEdit();
+    void DoHoldingRespells(COperation& step);
 
     std::vector<std::unique_ptr<CMultiOperation>> m_steps;
     int m_nDone = 0;   // the cursor is on step m_nDone - 1

@@ -33,6 +33,14 @@ struct PasteOptions {
     // staves of it over the whole paste.
     std::array<int, kVoiceSlots> voiceUsed{};
 
+    // Whether the pasted measures bring their own settings along (key,
+    // leading clef, geometry, time signature): a whole copy, or new bars
+    // with their time signature. A paste into existing bars leaves them.
+    static bool PastesMeasureAttributes(const PasteOptions* options)
+    {
+        return !options || options->wholeCopy || (options->insertBars && options->pasteTimeSignature);
+    }
+
     static std::array<int, kVoiceSlots> IdentityVoiceMap()
     {
         std::array<int, kVoiceSlots> map{};

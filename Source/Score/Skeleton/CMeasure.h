@@ -654,6 +654,12 @@ public:
     // options null pastes everything a whole copy would.
     void Paste(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& associations,
                const PasteOptions* options, std::int32_t offset);
+    // A staff's first measure without a clef of its own takes the clef first
+    // met after it, which then goes from where it stood.
+    void TakeLeadingClef(CEditTransaction& transaction);
+    // With no key signature in force up to this measure, it gets a copy of
+    // the first one met further along the staff.
+    void TakeFollowingKeySignature(CEditTransaction& transaction, CPasteAssociationsMap& associations);
 
     // ---- Selection and highlight of the whole measure ---------------------------------------------
     // Every item and the key signature lose their selection (highlight),

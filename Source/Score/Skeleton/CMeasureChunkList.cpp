@@ -310,6 +310,13 @@ int CMeasure::GetSystemIndex() const
         const std::size_t hint = m_nStaffIndexHint.load(std::memory_order_relaxed);
         if (hint < count && m_pStaff->GetMeasure(hint) == this)
             return static_cast<int>(hint);
+        // A staff's entry k is system k's measure: the system's index is the
+        // place to look before the whole staff is searched.
+        if (const int system = m_pSystem ? m_pSystem->GetStoredIndex() : -1;
+            system >= 0 && static_cast<std::size_t>(system) < count && m_pStaff->GetMeasure(static_cast<std::size_t>(system)) == this) {
+            m_nStaffIndexHint.store(static_cast<std::size_t>(system), std::memory_order_relaxed);
+            return system;
+        }
         const int index = m_pStaff->IndexOfMeasure(this);
         if (index >= 0)
             m_nStaffIndexHint.store(static_cast<std::size_t>(index), std::memory_order_relaxed);

@@ -33,11 +33,17 @@ CBarlineChunk* CPart::FindBarline(ScoreId id) const
 {
     if (!m_pManager)
         return nullptr;
-    for (std::size_t k = 0; k < m_pManager->GetSystemCount(); ++k) {
+    const std::size_t count = m_pManager->GetSystemCount();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t k = (m_nLastBarlineSystem + i) % count;
         const CSystem* system = m_pManager->GetSystem(k);
+        if (!system)
+            continue;
         for (CBarlineChunk* barline : {system->GetStartBarline(), system->GetEndBarline()})
-            if (barline && barline->GetObjectId() == id)
+            if (barline && barline->GetObjectId() == id) {
+                m_nLastBarlineSystem = k;
                 return barline;
+            }
     }
     return nullptr;
 }

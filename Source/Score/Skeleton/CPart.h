@@ -255,6 +255,9 @@ private:
 
     CScore* m_pScore = nullptr;
     std::unique_ptr<CSystemManager> m_pManager;
+    // The system whose barline was found last: steps mostly change the
+    // barlines of one system after another, so the search starts there.
+    mutable std::size_t m_nLastBarlineSystem = 0;
     int m_nNumber = 0;
     CString m_strName;
     bool m_bTitleShown = false;

@@ -272,18 +272,29 @@ void CScoreLinker::ResolveSpans(CPart& part)
     std::vector<CScoreObject*> linked;
     part.Collect(linked);
     CScoreIdMap map;
+    map.reserve(linked.size());
     for (CScoreObject* object : linked)
         map[object->GetObjectId()] = object;
-    for (CScoreObject* object : linked)
+    // One walk over the objects sorts them out: a large score does not fit
+    // the processor's caches, and every walk fetches it all again.
+    std::vector<CScoreObject*> spans;
+    std::vector<CScoreObject*> markers;
+    std::vector<CScoreObject*> arpeggios;
+    for (CScoreObject* object : linked) {
         if (dynamic_cast<CLongChunkData*>(object))
-            object->ResolveReferences(map);
-    for (CScoreObject* object : linked)
-        if (dynamic_cast<CLongChunkEnd*>(object))
-            object->ResolveReferences(map);
+            spans.push_back(object);
+        else if (dynamic_cast<CLongChunkEnd*>(object))
+            markers.push_back(object);
+        else if (dynamic_cast<CArpeggioChunk*>(object))
+            arpeggios.push_back(object);
+    }
+    for (CScoreObject* object : spans)
+        object->ResolveReferences(map);
+    for (CScoreObject* object : markers)
+        object->ResolveReferences(map);
     // Arpeggios find their neighbours on the other staves of the part.
-    for (CScoreObject* object : linked)
-        if (dynamic_cast<CArpeggioChunk*>(object))
-            object->ResolveReferences(map);
+    for (CScoreObject* object : arpeggios)
+        object->ResolveReferences(map);
 }
 
 BOOL CScoreLinker::Link(const std::vector<ScoreId>& partIds, CScore& score, std::vector<std::unique_ptr<CPart>>& parts)

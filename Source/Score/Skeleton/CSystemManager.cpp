@@ -21,9 +21,12 @@ CSystemManager::~CSystemManager()
     for (auto& staff : m_staves)
         staff.reset();
     m_staves.clear();
-    for (auto& system : m_systems)
-        system.reset();
+    // From the last system: each one leaves the lists of its time and key
+    // signatures, which hold the systems and measures in order, at their end.
+    for (auto system = m_systems.rbegin(); system != m_systems.rend(); ++system)
+        system->reset();
     m_systems.clear();
+    ForgetSystemIds();
 }
 
 ScoreId CSystemManager::NextId()
@@ -43,6 +46,7 @@ void CSystemManager::Init(CPart* part, std::size_t staffCount, std::size_t syste
     m_pPart = part;
     m_staves.resize(staffCount);
     m_systems.resize(systemCount);
+    ForgetSystemIds();
 }
 
 void CSystemManager::SetStaffAt(std::size_t index, std::unique_ptr<CStaff> staff)
@@ -59,6 +63,7 @@ void CSystemManager::SetSystemAt(std::size_t index, std::unique_ptr<CSystem> sys
     if (system)
         system->SetIndex(static_cast<int>(index));
     m_systems[index] = std::move(system);
+    ForgetSystemIds();
 }
 
 void CSystemManager::InitEmpty(CPart* part)
@@ -84,6 +89,7 @@ CSystem* CSystemManager::AddFirstSystem(ScoreId systemId, ScoreId measureId, Sco
         return nullptr;
     m_systems.push_back(std::make_unique<CSystem>(systemId, 0, this, -1));
     CSystem& system = *m_systems.back();
+    IndexSystemId(system);
     system.InitWithFirstMeasure(this, measureId, kNewPartSystemWidth);
     system.SetBarline(true, new CBarlineChunk(startBarlineId, m_pPart, barlineSingle), nullptr);
     system.SetBarline(false, new CBarlineChunk(endBarlineId, m_pPart, barlineSingle), nullptr);
@@ -122,6 +128,10 @@ int CSystemManager::GetStaffIndex(const CStaff* staff) const
 
 int CSystemManager::GetSystemIndex(const CSystem* system) const
 {
+    // The index the last numbering gave it, unless the list moved since.
+    if (const int stored = system ? system->GetStoredIndex() : -1;
+        stored >= 0 && static_cast<std::size_t>(stored) < m_systems.size() && m_systems[static_cast<std::size_t>(stored)].get() == system)
+        return stored;
     for (std::size_t i = 0; i < m_systems.size(); ++i)
         if (system && m_systems[i].get() == system)
             return static_cast<int>(i);
@@ -169,16 +179,22 @@ CStaff* CSystemManager::FindStaffById(ScoreId id) const
 
 CSystem* CSystemManager::FindSystemById(ScoreId id) const
 {
-    // Ids are unique within a part, so any order of search finds the same.
-    const std::size_t count = m_systems.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t k = (m_nLastFoundSystem + i) % count;
-        if (m_systems[k] && m_systems[k]->GetObjectId() == id) {
-            m_nLastFoundSystem = k;
-            return m_systems[k].get();
-        }
+    if (!m_bSystemIdsValid || m_nSystemIdsEpoch != CScoreObject::GetIdEpoch()) {
+        m_systemsById.clear();
+        for (const auto& system : m_systems)
+            if (system)
+                m_systemsById.emplace(system->GetObjectId(), system.get());
+        m_bSystemIdsValid = true;
+        m_nSystemIdsEpoch = CScoreObject::GetIdEpoch();
     }
-    return nullptr;
+    const auto found = m_systemsById.find(id);
+    return found == m_systemsById.end() ? nullptr : found->second;
+}
+
+void CSystemManager::IndexSystemId(CSystem& system)
+{
+    if (m_bSystemIdsValid)
+        m_systemsById.emplace(system.GetObjectId(), &system);
 }
 
 CMeasure* CSystemManager::GetFirstMeasure() const
@@ -219,16 +235,23 @@ CSystem* CSystemManager::FindSystemByMeasureNumber(std::int32_t number) const
     return number < end ? last : nullptr;
 }
 
-void CSystemManager::Renumber()
+void CSystemManager::Renumber(std::size_t from)
 {
     if (m_systems.empty())
         return;
-    const CScoreDocumentCore* document = GetDocument();
-    // Counted wide and held at the top: rest counts come from files.
-    std::int64_t number = document ? document->GetNumberedOption(optionFirstMeasureNumber) : 0;
-    if (CBarlineChunk* start = m_systems.front() ? m_systems.front()->GetStartBarline() : nullptr)
-        start->SetMeasureNumber(static_cast<std::int32_t>(number));
-    for (std::size_t k = 0; k < m_systems.size(); ++k) {
+    std::int64_t number = 0;
+    const CBarlineChunk* start = from < m_systems.size() && m_systems[from] ? m_systems[from]->GetStartBarline() : nullptr;
+    if (from > 0 && start) {
+        number = start->GetMeasureNumber();
+    } else {
+        from = 0;
+        const CScoreDocumentCore* document = GetDocument();
+        // Counted wide and held at the top: rest counts come from files.
+        number = document ? document->GetNumberedOption(optionFirstMeasureNumber) : 0;
+        if (CBarlineChunk* first = m_systems.front() ? m_systems.front()->GetStartBarline() : nullptr)
+            first->SetMeasureNumber(static_cast<std::int32_t>(number));
+    }
+    for (std::size_t k = from; k < m_systems.size(); ++k) {
         CSystem* system = m_systems[k].get();
         if (!system)
             continue;

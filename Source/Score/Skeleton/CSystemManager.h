@@ -16,6 +16,7 @@
 #include "Items/CBarlineChunk.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace jx {
@@ -94,8 +95,9 @@ public:
 
     // Numbers the barlines from the document's first measure number, each
     // system counting one measure or its multi-measure rest count, and sets
-    // every system's index.
-    void Renumber();
+    // every system's index; from a system on, the systems before it keep
+    // their numbers and that system's start barline gives the first one.
+    void Renumber(std::size_t from = 0);
 
     // ---- Systems --------------------------------------------------------------------
     // Inserts a system of the given id with empty measure slots at the index
@@ -379,9 +381,15 @@ private:
     CPart* m_pPart = nullptr;
     std::vector<std::unique_ptr<CSystem>> m_systems;
     std::vector<std::unique_ptr<CStaff>> m_staves;
-    // Where the last system looked up by id stood: recorded steps mostly
-    // go from one system to the next.
-    mutable std::size_t m_nLastFoundSystem = 0;
+    // The systems by id: every recorded step finds its system by id, and a
+    // new system's step first makes sure that its id is not taken. Kept up
+    // as systems are inserted and removed one by one, made again after any
+    // other change of the list or of an object's id.
+    mutable std::unordered_map<ScoreId, CSystem*> m_systemsById;
+    mutable bool m_bSystemIdsValid = false;
+    mutable std::uint64_t m_nSystemIdsEpoch = 0;
+    void ForgetSystemIds() { m_bSystemIdsValid = false; }
+    void IndexSystemId(CSystem& system);
     ScoreId* m_pIdCounter;
     ScoreId m_nOwnCounter = kNoScoreId;
     bool m_bClefChaining = true;

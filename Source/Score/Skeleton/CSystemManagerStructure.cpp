@@ -65,6 +65,7 @@ CSystem* CSystemManager::InsertSystem(ScoreId systemId, ScoreId barlineId, std::
     auto owned = std::make_unique<CSystem>(systemId, m_staves.size(), this, -1);
     CSystem* const system = owned.get();
     m_systems.insert(m_systems.begin() + static_cast<std::ptrdiff_t>(p), std::move(owned));
+    IndexSystemId(*system);
     for (auto& staff : m_staves)
         staff->InsertMeasure(p, nullptr);
 
@@ -85,7 +86,8 @@ CSystem* CSystemManager::InsertSystem(ScoreId systemId, ScoreId barlineId, std::
         if (next)
             barline->AttachColumn(*next, true);
     }
-    Renumber();
+    // The systems before the one before keep their barlines and numbers.
+    Renumber(p > 0 ? p - 1 : 0);
     JoinPreviousTimeSignature(*system);
     return system;
 }
@@ -96,6 +98,7 @@ CSystem* CSystemManager::InsertNewSystem(std::size_t index, std::int32_t width, 
     auto owned = std::make_unique<CSystem>(NextId(), 0, nullptr, -1);
     CSystem* const system = owned.get();
     m_systems.insert(m_systems.begin() + static_cast<std::ptrdiff_t>(p), std::move(owned));
+    IndexSystemId(*system);
     system->InitWithMeasures(this, static_cast<int>(p), width);
 
     CSystem* const prev = p > 0 ? m_systems[p - 1].get() : nullptr;
@@ -108,7 +111,7 @@ CSystem* CSystemManager::InsertNewSystem(std::size_t index, std::int32_t width, 
     end->AttachColumn(*system, false);
     if (next)
         end->AttachColumn(*next, true);
-    Renumber();
+    Renumber(p > 0 ? p - 1 : 0);
     JoinPreviousTimeSignature(*system);
     return system;
 }
@@ -149,7 +152,9 @@ std::unique_ptr<CSystem> CSystemManager::RemoveSystem(CSystem& system, bool drop
         if (CMeasure* measure = staff->TakeMeasure(at, false); measure && measure->GetStaff() == staff.get())
             measure->SetStaff(nullptr);
     m_systems.erase(m_systems.begin() + k);
-    Renumber();
+    if (m_bSystemIdsValid)
+        m_systemsById.erase(taken->GetObjectId());
+    Renumber(k > 0 ? static_cast<std::size_t>(k) - 1 : 0);
     taken->SetIndex(-1);
     if (CScoreDocumentCore* document = GetDocument())
         document->GetMidiLink().RemovePartner(*taken);

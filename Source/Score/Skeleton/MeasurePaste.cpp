@@ -19,40 +19,32 @@ CClefChunk* MeasurePasteFirstClef(const CMeasure& measure)
     return nullptr;
 }
 
-// A key signature of its own for the target: the copied one when the
-// clipboard measure owns one; otherwise, when nothing before the target is
-// in force, the first one met further along the staff.
-void MeasurePasteKeySignature(const CMeasure& source, CMeasure& target, CEditTransaction& transaction,
-                              CPasteAssociationsMap& associations)
+} // namespace
+
+void CMeasure::TakeFollowingKeySignature(CEditTransaction& transaction, CPasteAssociationsMap& associations)
 {
-    if (source.OwnsKeySignature()) {
-        source.GetKeySignature()->PasteInto(target, transaction, associations);
-        return;
-    }
-    for (const CMeasure* before = &target; before; before = before->GetPrevSystemMeasure())
+    for (const CMeasure* before = this; before; before = before->GetPrevSystemMeasure())
         if (before->GetKeySignature())
             return;
-    for (const CMeasure* after = target.GetNextSystemMeasure(); after; after = after->GetNextSystemMeasure())
+    for (const CMeasure* after = GetNextSystemMeasure(); after; after = after->GetNextSystemMeasure())
         if (CKeySignatureChunk* key = after->GetKeySignature()) {
-            key->PasteInto(target, transaction, associations);
+            key->PasteInto(*this, transaction, associations);
             return;
         }
 }
 
-// A staff's first measure starts with the clef first met after it, which
-// then goes from where it stood.
-void MeasurePasteLeadingClef(CMeasure& target, CEditTransaction& transaction)
+void CMeasure::TakeLeadingClef(CEditTransaction& transaction)
 {
-    if (target.GetPrevSystemMeasure() || MeasurePasteFirstClef(target))
+    if (GetPrevSystemMeasure() || MeasurePasteFirstClef(*this))
         return;
-    for (CMeasure* after = target.GetNextSystemMeasure(); after; after = after->GetNextSystemMeasure()) {
+    for (CMeasure* after = GetNextSystemMeasure(); after; after = after->GetNextSystemMeasure()) {
         CClefChunk* found = MeasurePasteFirstClef(*after);
         if (!found)
             continue;
-        // The id comes from the paste's own transaction: the clipboard
+        // The id comes from the transaction's own document: a clipboard
         // part's counter belongs to another document and could repeat an id
         // of this score.
-        CClefChunk* clef = CClefChunk::Insert(transaction, target, 0, transaction.NextId());
+        CClefChunk* clef = CClefChunk::Insert(transaction, *this, 0, transaction.NextId());
         if (!clef)
             return;
         clef->SetKind(transaction, found->GetKind());
@@ -60,8 +52,6 @@ void MeasurePasteLeadingClef(CMeasure& target, CEditTransaction& transaction)
         return;
     }
 }
-
-} // namespace
 
 void CMeasure::Paste(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& associations,
                      const PasteOptions* options, std::int32_t offset)
@@ -79,9 +69,15 @@ void CMeasure::Paste(CMeasure* target, CEditTransaction& transaction, CPasteAsso
         target->SetRepeatLast(transaction, m_bRepeatLast);
     for (const auto& chunk : m_chunks)
         chunk->PasteInto(*target, transaction, associations, options, offset);
-    if (!options || options->wholeCopy || (options->insertBars && options->pasteTimeSignature)) {
-        MeasurePasteKeySignature(*this, *target, transaction, associations);
-        MeasurePasteLeadingClef(*target, transaction);
+    if (PasteOptions::PastesMeasureAttributes(options)) {
+        // A key signature of its own for the target: the copied one when this
+        // measure owns one, else the first one further along when none is in
+        // force there.
+        if (OwnsKeySignature())
+            GetKeySignature()->PasteInto(*target, transaction, associations);
+        else
+            target->TakeFollowingKeySignature(transaction, associations);
+        target->TakeLeadingClef(transaction);
         target->SetGeometry(&transaction, m_nSpaceAbove, m_nSpaceBelow, m_nLineSpacing);
         target->SetParam(&transaction, measureParamLyricsPosition, m_nLyricsPosition);
     }

@@ -4,10 +4,12 @@
 
 #include "Core/CLnfReader.h"
 #include "Core/CScoreDocumentCore.h"
+#include "Items/CBarlineChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Skeleton/CNewPartLayout.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CStaff.h"
+#include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
 #include "Skeleton/IScorePageLayout.h"
 #include "Tables/CNewScoreParams.h"
@@ -103,6 +105,24 @@ bool CScore::NewFromTemplate(CScore& score, CScoreDocumentCore& document, std::u
         // chosen for the new score.
         CEditTransaction transaction(&document, nullptr, document.GetIdCounter());
         score.ApplyPageFormats(transaction, *pageFormats, true, nullptr);
+        score.UpdateLayout(pages);
+        // The header and the measures of a line as the dialog showed them:
+        // the template file has a layout of its own.
+        for (std::size_t k = 0; k < score.GetPartCount(); ++k) {
+            CPart& part = *score.GetPart(k);
+            part.ChangeParam(transaction, partParamTitleShown, params->titleShown != 0 ? 1 : 0);
+            part.ChangeParam(transaction, partParamComposerShown, params->composerShown != 0 ? 1 : 0);
+            CSystemManager* manager = part.GetSystemManager();
+            const int systems = manager ? static_cast<int>(manager->GetSystemCount()) : 0;
+            if (staffData.headerValue == 0 || systems == 0)
+                continue;
+            part.SetLineSystemWidths(transaction, pages.PagesOf(part), 0, systems - 1, staffData.headerValue);
+            // A page holds the dialog's number of lines.
+            const int perPage = staffData.systemsPerPage * staffData.headerValue;
+            for (int k = perPage; perPage > 0 && k < systems; k += perPage)
+                if (CBarlineChunk* barline = manager->GetSystem(static_cast<std::size_t>(k))->GetStartBarline())
+                    barline->SetParam(transaction, barlineParamBreakMode, 1);
+        }
         score.UpdateLayout(pages);
     }
     return true;

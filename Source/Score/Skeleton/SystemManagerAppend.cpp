@@ -108,6 +108,8 @@ void CSystemManager::Append(CSystemManager& other, bool fromBottom)
         m_systems.push_back(std::move(system));
     }
     other.m_systems.clear();
+    ForgetSystemIds();
+    other.ForgetSystemIds();
     // One barline at the seam, keeping the repeats and signs of both.
     if (seam && start) {
         seam->MergeFrom(*start);

@@ -104,7 +104,7 @@ CSystem* CSystem::Paste(CSystemManager& target, std::size_t& index, CEditTransac
         source->Paste(measure, transaction, associations, &options, 0);
     }
 
-    if (options.wholeCopy || (options.insertBars && options.pasteTimeSignature)) {
+    if (PasteOptions::PastesMeasureAttributes(&options)) {
         SystemPasteTimeSignature(*this, *column, transaction, associations);
         column->SetLineSpacing(transaction, GetParam(systemParamLineSpacing));
         column->SetLabelPosition(transaction, GetParam(systemParamLabelPosition));

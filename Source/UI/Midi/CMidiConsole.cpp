@@ -304,6 +304,9 @@ void CMidiConsole::Refresh()
                                                : static_cast<int>(m_pMidi->GetPlayRangeStart());
         m_positionFader.SetScrollPos(position);
         ShowPosition(position);
+    } else {
+        m_positionFader.SetScrollPos(0);
+        ShowPosition(0);
     }
     ShowTempo();
     m_volumeFader.SetScrollRange(0, 100);
@@ -362,8 +365,11 @@ void CMidiConsole::ShowTransport()
 
 void CMidiConsole::ShowPosition(int tick)
 {
-    if (m_pMidi == nullptr)
+    // Without a document there is no position: nothing of a closed one stays.
+    if (m_pMidi == nullptr) {
+        m_positionText.SetWindowText("");
         return;
+    }
     int measure = 0, beat = 0, rest = 0;
     m_pMidi->TimeToMeasureBeat(std::max(tick, 0), measure, beat, rest);
     m_positionText.SetWindowText(ConsoleFormat(QString::asprintf("%d:%d", measure + 1, beat + 1)));
@@ -371,8 +377,10 @@ void CMidiConsole::ShowPosition(int tick)
 
 void CMidiConsole::ShowTempo()
 {
-    if (m_pMidi == nullptr)
+    if (m_pMidi == nullptr) {
+        m_tempoText.SetWindowText("");
         return;
+    }
     const auto* player = dynamic_cast<const CMidiPlayer*>(m_pMidi->FindPlayer());
     if (player != nullptr && player->GetTempo() > 0)
         m_dTempo = 60000000.0 / player->GetTempo();

@@ -13,6 +13,7 @@
 #include "Controls/LambdaEventFilter.h"
 #include "IPlaybackSetupWidget.h"
 #include "MidiDeviceMask.h"
+#include "Options/IPropertiesOwner.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -110,6 +111,30 @@ protected:
 };
 
 constexpr std::pair<int, int> kSynthOptions[] = {{8364, 8363}, {8380, 8379}, {8382, 8381}, {8384, 8383}};
+
+// The stored settings and SoundFonts of the four SoundFont devices.
+std::vector<CString> SynthOptionTexts()
+{
+    std::vector<CString> texts;
+    const IPropertiesOwner* options = *GetSettingsApp();
+    for (const auto& [settings, soundfonts] : kSynthOptions) {
+        texts.push_back(options ? options->GetString(static_cast<UINT>(settings)) : CString());
+        texts.push_back(options ? options->GetString(static_cast<UINT>(soundfonts)) : CString());
+    }
+    return texts;
+}
+
+// The SoundFont devices whose options differ between the two snapshots.
+std::uint32_t ChangedSynthDevices(const std::vector<CString>& before, const std::vector<CString>& after)
+{
+    std::uint32_t changed = 0;
+    for (int device = 0; device <= CMidiDeviceDialog::kLastSynthDevice; ++device) {
+        const auto k = static_cast<std::size_t>(device) * 2;
+        if (before[k] != after[k] || before[k + 1] != after[k + 1])
+            changed |= SlotBit(device);
+    }
+    return changed;
+}
 
 } // namespace
 
@@ -284,7 +309,13 @@ void CMidiDeviceDialog::UpdateSettingsPanel()
 void CMidiDeviceDialog::ApplyDevices()
 {
     CWaitCursor wait;
+    const std::vector<CString> before = SynthOptionTexts();
     ForEachSetupPage([](IPlaybackSetupWidget& page) { page.Apply(); });
+    // A SoundFont device reads its options when it opens: one whose driver,
+    // settings or SoundFont changed opens again with them.
+    if (const std::uint32_t changed = ChangedSynthDevices(before, SynthOptionTexts());
+        changed != 0 && CMidiOutputRouter::Exists())
+        CMidiOutputRouter::Get().CloseDevices(changed);
     m_nEnabledMask = 0;
     if (m_list.GetCheckedCount() == 0 && m_list.GetCount() > 0)
         m_list.SetCheck(0, true);

@@ -20,6 +20,7 @@
 #include "JXQtMidiConsoleChannelsWidget.h"
 #include "MidiStepNames.h"
 #include "Operations/CEditTransaction.h"
+#include "Operations/COpPartScoreValue.h"
 #include "Options/IPropertiesOwner.h"
 #include "Options/ProgramOptions.h"
 #include "Playback/CMidiPlayer.h"
@@ -52,6 +53,8 @@ namespace {
 constexpr UINT kIdsVoiceColourMode = 126;
 constexpr UINT kOptionColourMode = 160;
 constexpr UINT kOptionVoiceColours = 1554;
+// "Color": the name of the undo step of a voice colour.
+constexpr UINT kIdsColourStep = 55001;
 constexpr int kCheckBoxImages = 647968;
 constexpr int kRowFaderImages = 647997;
 constexpr int kControllerVolume = 7;
@@ -509,8 +512,8 @@ void CTrPlRow::ShowPort()
         cbPort.SetItemEnabled(item, enabled);
         if (number == instrument->GetPort())
             own = item;
-        else if (own < 0 && enabled)
-            before = item;
+        else if (own < 0 && enabled && before < 0)
+            before = item;   // the first enabled device before the instrument's own
     }
     const bool ownEnabled = own >= 0 && instrument->GetPort() < 32 && ((mask >> instrument->GetPort()) & 1) != 0;
     cbPort.SetCurSel(ownEnabled || before < 0 ? own : before);
@@ -708,7 +711,20 @@ void CTrPlRow::ChangeVoiceColor()
     CJXColorDlg dialog(current);
     if (dialog.DoModal() != IDOK || dialog.GetColor() == current)
         return;
-    entry->colour = dialog.GetColor();
+    // An undoable step that marks the document changed, as every edit of the
+    // score is: the voice table with the entry's new colour.
+    CEditTransaction* transaction = Midi()->GetOperationManager();
+    CScoreVoiceTable voices = score->GetVoiceTable();
+    int index = 0;
+    while (index < voices.GetCount() && &score->GetVoiceTable().GetEntry(index) != entry)
+        ++index;
+    if (transaction == nullptr || index == voices.GetCount())
+        return;
+    voices.EntryAt(index).colour = dialog.GetColor();
+    transaction->Begin(kIdsColourStep);
+    transaction->Execute(std::make_unique<COpScoreVoicesChange>(*score, voices));
+    transaction->End();
+    JXQtActionManager::Instance()->UpdateAllActions();
     UpdateViews();
     UpdateConsoleRows(nullptr, trplVoice, trplVoice);
 }

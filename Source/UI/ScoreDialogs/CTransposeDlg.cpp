@@ -167,7 +167,7 @@ protected:
         pitchLayout->addWidget(Spin(pitchBox, "spinBoxNSteps", CTransposeDlg::kStepsSpinId,
                                     CTransposeDlg::kStepsEditId),
                                0, 1);
-        auto* enharmonic = new QCheckBox(tr("Enharmonicaly"), pitchBox);
+        auto* enharmonic = new QCheckBox(tr("Enharmonically"), pitchBox);
         enharmonic->setObjectName(QStringLiteral("checkBoxEnharmonic"));
         SetControlID(enharmonic, CTransposeDlg::kEnharmonicId, kKindCheckBox);
         pitchLayout->addWidget(enharmonic, 1, 0, 1, 2);

@@ -5,6 +5,8 @@
 #include "CEMFSplitter.h"
 #include "CFrameWnd.h"
 #include "CMelvane4Doc.h"
+#include "CMidiConsole.h"
+#include "CMidiPlayRangeDialog.h"
 #include "CScoreLayout.h"
 #include "CStatusBarMac.h"
 #include "CTaskDlg.h"
@@ -154,6 +156,12 @@ void CMelvane4View::OnInitialUpdate()
         return;
     // The frame may have been activated before the controller existed.
     ShowVoiceOnButtons();
+    // Nor did the frame know its view then: the console and the play range
+    // follow the score of the window that opened, the active one.
+    if (auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument())) {
+        CMidiConsole::FollowDocument(*document);
+        CMidiPlayRangeDialog::Follow(document->GetMidi());
+    }
     if (m_pDrumBanner == nullptr && WantsDrumPatternBanner())
         ShowDrumPatternBanner()->show();
 }
@@ -209,11 +217,11 @@ void CMelvane4View::OnUpdate(CView* /*pSender*/, LPARAM lHint, CObject* pHint)
         Invalidate(FALSE);
         break;
     case hintPlayPosition:
-        if (IsEditingPane())
-            Invalidate(FALSE);
+        ShowPlayHighlight(dynamic_cast<const CPlayHighlight*>(pHint));
         break;
     case hintPlayTime:
         ShowPlayTimeInStatusBar(dynamic_cast<const CPlayTimeHint*>(pHint));
+        ShowPlayMeasure(dynamic_cast<const CPlayTimeHint*>(pHint));
         break;
     case hintPages:
         m_pContext->UpdatePageLines();
@@ -435,7 +443,9 @@ void CMelvane4View::OnTimer(UINT_PTR id)
             if (m_pContext->GetRubberBand() != nullptr)
                 Invalidate(FALSE);
         }
-        if (CMelvane4Doc* document = GetDocument())
+        // Every pane and window of the document ticks its minute: one of
+        // them counts it, so that the autosave keeps the minutes it is set to.
+        if (CMelvane4Doc* document = GetDocument(); document && (id != kMinuteTimer || CountsDocumentMinutes()))
             document->OnViewTimer(static_cast<UINT>(id));
         return;
     }
@@ -446,6 +456,16 @@ void CMelvane4View::OnTimer(UINT_PTR id)
     Invalidate(FALSE);
     if (CMelvane4View* other = GetOtherPane(); other != this)
         other->Invalidate(FALSE);
+}
+
+bool CMelvane4View::CountsDocumentMinutes()
+{
+    CMelvane4Doc* document = GetDocument();
+    POSITION pos = document ? document->GetFirstViewPosition() : nullptr;
+    while (pos != nullptr)
+        if (auto* view = dynamic_cast<CMelvane4View*>(document->GetNextView(pos)); view && view->IsEditingPane())
+            return view == this;
+    return false;
 }
 
 void CMelvane4View::SetZoomFactor(double z)

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAbstractButton;
 
@@ -27,7 +28,9 @@ class CEMFSplitter;
 class CEMFSystemDlg;
 class CMelvane4Doc;
 class CNativeSoundsDevice;
+class CPlayHighlight;
 class CPlayTimeHint;
+class CSystemManager;
 class CStatusBarMac;
 
 class CMelvane4View : public CScrollZoomView, public IScoreContextView, public IScoreRulerOwner {
@@ -110,6 +113,10 @@ public:
     void ShowPositionInStatusBar(CPoint pagePoint);
     // While the document plays, the position pane shows where it plays.
     void ShowPlayTimeInStatusBar(const CPlayTimeHint* hint);
+    // The play marker: the measure column playing in every part and the
+    // notes sounding, with the view scrolled to keep them in sight.
+    void ShowPlayMeasure(const CPlayTimeHint* hint);
+    void ShowPlayHighlight(const CPlayHighlight* hint);
     void UpdateRulers();
     // Draws the score at once, outside the paint pass.
     void RedrawNow();
@@ -278,6 +285,7 @@ public:
     void OnUpdateRemoveCommand(CCmdUI* pCmdUI);
     // Paste and paste-replace: the clipboard gets ready and the paste mode is set.
     void OnPasteCommand(UINT id);
+    void OnSelectAll();
     // 33140 to 33147: velocity or tempo normalized by 20 % to 80 %.
     void OnNormalizeCommand(UINT id);
     // The dialogs of the view, disabled until the dialog factory has them.
@@ -326,6 +334,9 @@ public:
     // Counts the document's autosave minutes.
     static constexpr UINT kMinuteTimer = 1;
     static constexpr UINT kMinute = 60000;
+    // The first editing pane of the document's views: the one whose minute
+    // timer the autosave counts.
+    bool CountsDocumentMinutes();
     static constexpr UINT kVoiceColorMenu = 64754;
     // Commands 904, 905, 903 and 902: the score's view modes 0 to 3.
     void OnViewMode(UINT id);
@@ -482,6 +493,14 @@ private:
     CScoreRuler m_leftRuler{true};
     CScoreDialogFactory m_dialogs{this};
     std::unique_ptr<CScoreContext> m_pContext;
+    // The systems marked as playing, by manager and id, so that one deleted
+    // meanwhile is never reached.
+    struct PlayedSystem {
+        CSystemManager* manager;
+        ScoreId id;
+        bool operator==(const PlayedSystem&) const = default;
+    };
+    std::vector<PlayedSystem> m_playedSystems;
     std::shared_ptr<CMelvane4View> m_self;
     std::weak_ptr<CMelvane4View> m_weakSelf;
 

@@ -18,6 +18,7 @@ enum Melvane4ViewEditCommand : UINT {
     cmdEditCut = 57635,
     cmdEditPaste = 57637,
     cmdEditPasteReplace = 57639,
+    cmdEditSelectAll = 57642,
     cmdBeamNotes = 32776,
     cmdRemoveSystem = 32833,
     cmdFlipStems = 32837,
@@ -120,6 +121,15 @@ void CMelvane4View::OnPasteCommand(UINT id)
     UpdateAllViews();
 }
 
+void CMelvane4View::OnSelectAll()
+{
+    if (m_pContext == nullptr)
+        return;
+    m_pContext->SelectAllSystems();
+    Invalidate(FALSE);
+    UpdateAllViews();
+}
+
 void CMelvane4View::OnNormalizeCommand(UINT id)
 {
     if (m_pContext == nullptr)
@@ -167,6 +177,7 @@ void CMelvane4View::RegisterEditCommands()
                                    &CMelvane4View::OnUpdateRemoveCommand);
     for (UINT id : {cmdEditPaste, cmdEditPasteReplace})
         Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnPasteCommand);
+    Registrar::RegisterCommand(registry, static_cast<int>(cmdEditSelectAll), &CMelvane4View::OnSelectAll);
     for (UINT id = cmdFirstNormalizeVelocity; id <= cmdLastNormalizeTempo; ++id)
         Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnNormalizeCommand);
     for (UINT id : kViewDialogCommands)

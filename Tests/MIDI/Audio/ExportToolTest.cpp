@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,12 +21,15 @@ const std::string kTool = MELVANE_EXPORT_TOOL;
 const std::string kMinuet = MELVANE_SOURCE_DIR "/samples/minuet.lnf";
 // Five seconds: quicker to render where only the failure matters.
 const std::string kShortScore = MELVANE_SOURCE_DIR "/tools/export/play-test.lnf";
+// Five parts of chords at velocity 100, made by melvane-make-loud-score.
+const std::string kLoudScore = MELVANE_SOURCE_DIR "/tools/export/loud-test.lnf";
 // The minuet opens with G2 and E4 together.
 constexpr double kFirstNotes[] = {98.0, 329.63};
 
-int RunTool(const std::string& arguments)
+// The exit code; what the tool said goes to `said` when given.
+int RunTool(const std::string& arguments, const std::string& said = "/dev/null")
 {
-    const int status = std::system((kTool + " " + arguments + " 2> /dev/null").c_str());
+    const int status = std::system((kTool + " " + arguments + " 2> " + said).c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -135,6 +140,27 @@ TEST_F(ExportTool, WritesTheSampleScoreAsMp3WithTheBuiltInSoundFont)
     ASSERT_EQ(RunTool(kMinuet + " " + Path("minuet.mp3")), 0);
     ASSERT_TRUE(DecodeMp3(Path("minuet.mp3"), Path("decoded.wav")));
     CheckMinuet(ReadWavPcm(Path("decoded.wav")));
+}
+
+TEST_F(ExportTool, AFullArrangementRendersWithoutASampleAtFullScale)
+{
+    ASSERT_EQ(RunTool(kLoudScore + " " + Path("loud.wav")), 0);
+    const std::vector<float> signal = ReadWavPcm(Path("loud.wav"));
+    ASSERT_GT(RmsLevel(signal, 0, signal.size()), 0.02) << "not silent";
+    float peak = 0;
+    for (const float sample : signal)
+        peak = std::max(peak, std::abs(sample));
+    EXPECT_LT(peak, 32767.0f / 32768.0f);
+}
+
+TEST_F(ExportTool, ATextFileGivenAsTheSoundFontIsRefusedWithItsName)
+{
+    std::ofstream(Path("notes.txt")) << "not a SoundFont";
+    ASSERT_NE(RunTool(kShortScore + " " + Path("out.wav") + " --soundfont " + Path("notes.txt"), Path("said.txt")), 0);
+    const std::string said = ReadAll(Path("said.txt"));
+    const std::string expected = Path("notes.txt") + " is not a SoundFont file: nothing was rendered\n";
+    EXPECT_EQ(said.substr(said.size() - std::min(said.size(), expected.size())), expected) << said;
+    EXPECT_FALSE(std::filesystem::exists(Path("out.wav")));
 }
 
 TEST_F(ExportTool, AFailedExportLeavesNoFileAndKeepsTheOldOne)

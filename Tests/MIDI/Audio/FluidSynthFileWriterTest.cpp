@@ -3,6 +3,7 @@
 // progress and cancel, and renders that cannot start or cannot write.
 #include "AudioAnalysis.h"
 #include "AudioExportFixture.h"
+#include "File/SmfBytes.h"
 
 #include "CFluidSynthDevice.h"
 #include "CFluidSynthFileWriter.h"
@@ -13,7 +14,10 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 
 namespace jx::test {
 namespace {
@@ -138,26 +142,79 @@ TEST_F(FluidSynthFileWriter, AStartedRendererDoesNotStartAgain)
     renderer.Join();
 }
 
+// Five parts of sustained triads (piano, strings, brass, organ, flute) on
+// channels of their own, all at velocity 100 for four seconds: a full
+// arrangement's loudest, which the default gain must render without a
+// sample at full scale.
+std::string FivePartSmf()
+{
+    const std::uint8_t programs[] = {0, 48, 61, 19, 73};
+    const std::uint8_t roots[] = {60, 64, 67, 47, 45};
+    SmfData track = Concat({VarLen(0), {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}});
+    for (std::uint8_t c = 0; c < 5; ++c)
+        track = Concat({track, VarLen(0), {static_cast<std::uint8_t>(0xC0 | c), programs[c]}});
+    for (int half = 0; half < 8; ++half) {
+        for (std::uint8_t c = 0; c < 5; ++c)
+            for (const int third : {0, 4, 7})
+                track = Concat({track, VarLen(0),
+                                {static_cast<std::uint8_t>(0x90 | c), static_cast<std::uint8_t>(roots[c] + third), 100}});
+        bool first = true;
+        for (std::uint8_t c = 0; c < 5; ++c)
+            for (const int third : {0, 4, 7}) {
+                track = Concat({track, VarLen(first ? 480 : 0),
+                                {static_cast<std::uint8_t>(0x80 | c), static_cast<std::uint8_t>(roots[c] + third), 0}});
+                first = false;
+            }
+    }
+    track = Concat({track, VarLen(0), {0xFF, 0x2F, 0x00}});
+    const SmfData file = SmfFileBytes(0, 480, {TrackChunk(track)});
+    return std::string(file.begin(), file.end());
+}
+
+TEST_F(FluidSynthFileWriter, TheDefaultGainLeavesHeadroomForFivePartsAtForte)
+{
+    CFluidSynthFileWriter writer(kSettingsOption, kSoundfontOption, CString(Path("loud.raw").c_str()));
+    SmfRendition rendition(FivePartSmf());
+    ASSERT_TRUE(writer.Prepare(&rendition));
+    RecordingProgress progress;
+    writer.Write(&progress);
+    std::filesystem::remove(static_cast<const char*>(writer.GetMidiPath()));
+    ASSERT_FALSE(progress.cancelled);
+    const std::vector<float> signal = ReadStereoPcm(Path("loud.raw"));
+    ASSERT_GT(RmsLevel(signal, 0, signal.size()), 0.02) << "loud, not silent";
+    float peak = 0;
+    for (const float sample : signal)
+        peak = std::max(peak, std::abs(sample));
+    EXPECT_LT(peak, 0.9f) << "a sample at or near full scale";
+}
+
 TEST_F(FluidSynthFileWriter, ARenderThatCannotStartOrCannotWriteCancelsTheRun)
 {
+    const std::string text = Path("notes.txt");
+    std::ofstream(text) << "not a SoundFont";
     const struct {
         const char* what;
         std::string midi;
         std::string output;
+        std::string soundfont = kTestSoundfont;
     } cases[] = {
         {"no MIDI file", "not a MIDI file", Path("a.raw")},
         {"output folder missing", PianoNotesSmf(1), Path("missing/b.raw")},
         {"disk full", PianoNotesSmf(1), "/dev/full"},
+        {"a text file as the SoundFont", PianoNotesSmf(1), Path("c.raw"), text},
     };
     for (const auto& c : cases) {
         if (c.output == "/dev/full" && !std::filesystem::exists("/dev/full"))
             continue;
+        m_options.Owner().SetString(kSoundfontOption, CString(c.soundfont.c_str()));
         CFluidSynthFileWriter writer(kSettingsOption, kSoundfontOption, CString(c.output.c_str()));
         SmfRendition rendition(c.midi);
         ASSERT_TRUE(writer.Prepare(&rendition)) << c.what;
         RecordingProgress progress;
         writer.Write(&progress);
         EXPECT_TRUE(progress.cancelled) << c.what;
+        if (c.soundfont == text)
+            EXPECT_FALSE(std::filesystem::exists(c.output)) << "nothing rendered";
         std::filesystem::remove(static_cast<const char*>(writer.GetMidiPath()));
     }
 }

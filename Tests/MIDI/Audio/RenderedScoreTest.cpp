@@ -28,6 +28,9 @@ protected:
         if (!std::filesystem::exists(kTestSoundfont))
             return;
         AudioOptions options;
+        // At full gain the 16-bit dither stays far below the notes, which
+        // the rest's silence is measured against.
+        options.Owner().SetString(kSettingsOption, "synth.gain:1.000000");
         s_folder = AudioTestFolder("rendered-score");
         CFluidSynthFileWriter writer(kSettingsOption, kSoundfontOption, CString((s_folder + "/score.raw").c_str()));
         SmfRendition rendition(PlayTestScoreSmf());

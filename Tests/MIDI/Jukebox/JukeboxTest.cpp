@@ -96,9 +96,10 @@ TEST_F(JukeboxTest, APauseOfTwoSecondsPassesBetweenTwoFiles)
         if (!log.entries[k - 1].started && log.entries[k].started)
             waits.push_back(log.entries[k].wallMs - log.entries[k - 1].wallMs);
     ASSERT_EQ(waits.size(), 1u);
-    // The window timer's period, with some room for a loaded machine.
-    EXPECT_GE(waits[0], 1900);
-    EXPECT_LE(waits[0], 2500);
+    // Never early; late by at most a few steps of the test's clock and
+    // event loop, with room for a loaded machine.
+    EXPECT_GE(waits[0], 1995);
+    EXPECT_LE(waits[0], 2150);
 }
 
 TEST_F(JukeboxTest, EntriesThatCannotBeOpenedAreReportedAndSkipped)
@@ -164,6 +165,58 @@ TEST_F(JukeboxTest, ResumingDuringThePauseBetweenFilesPlaysTheNextAtOnce)
     jukebox.RequestTogglePause();
     ASSERT_TRUE(RunUntil([&] { return HeardPitches().size() == 2; }, 2000));
     EXPECT_EQ(HeardPitches(), (std::vector<int>{60, 62}));
+}
+
+// The panel's Next File: the file playing (or paused) is left for the next
+// one at once, without the pause between files.
+TEST_F(JukeboxTest, NextFileLeavesTheFileForTheNextOneAtOnce)
+{
+    CJukebox& jukebox = Jukebox({WriteMidiFile("long.mid", 60, 1920), WriteMidiFile("two.mid", 62, 1920),
+                                 WriteMidiFile("three.mid", 64)},
+                                5);
+    NotificationLog notes(jukebox);
+    jukebox.AddListenerAndPlay(&notes);
+    ASSERT_TRUE(RunUntil([&] { return jukebox.GetNextDocument() != nullptr && now >= 100; }));
+    jukebox.PlayNextNow();
+    ASSERT_TRUE(RunUntil([&] { return HeardPitches().size() == 2; }, 1000)) << "no five seconds' pause";
+    EXPECT_EQ(jukebox.GetCurrentIndex(), 1u);
+
+    ASSERT_TRUE(RunUntil([&] { return jukebox.GetNextDocument() != nullptr && now >= 300; }));
+    jukebox.TogglePause();
+    ASSERT_TRUE(RunUntil([&] { return !CMidiPlayback::Get().IsRunning(); }));
+    jukebox.PlayNextNow();
+    ASSERT_TRUE(RunUntil([&] { return HeardPitches().size() == 3; }, 1000)) << "a paused file is left as well";
+    EXPECT_EQ(HeardPitches(), (std::vector<int>{60, 62, 64}));
+}
+
+// The transport's Stop, pressed in another document's window while the
+// list plays, stops the list; the panel shows nothing playing.
+TEST_F(JukeboxTest, StopInAnotherDocumentStopsTheJukebox)
+{
+    CJukebox& jukebox = Jukebox({WriteMidiFile("long.mid", 60, 1920), WriteMidiFile("two.mid", 62)}, 0);
+    NotificationLog notes(jukebox);
+    jukebox.AddListenerAndPlay(&notes);
+    ASSERT_TRUE(RunUntil([&] { return IsJukeboxPlaying() && now >= 100; }));
+    CMelvane4Doc other;
+    other.OnStop();
+    Pump();
+    EXPECT_FALSE(IsJukeboxPlaying());
+    EXPECT_EQ(jukebox.GetCurrentDocument(), nullptr);
+    EXPECT_FALSE(CMidiPlayback::Get().IsRunning());
+    ASSERT_FALSE(notes.events.empty());
+    EXPECT_EQ(notes.events.back(), "1029 ----|----");
+    EXPECT_EQ(HeardPitches(), (std::vector<int>{60}));
+}
+
+TEST_F(JukeboxTest, AFileOfAnotherKindIsSkippedWithItsName)
+{
+    CJukebox& jukebox = Jukebox({WriteBytes("notes.txt", QByteArray("a list")), WriteMidiFile("one.mid", 60)}, 0);
+    NotificationLog notes(jukebox);
+    ASSERT_TRUE(PlayToTheEnd(jukebox, notes));
+    EXPECT_EQ(HeardPitches(), (std::vector<int>{60}));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], "\u201cnotes.txt\u201d is skipped: the jukebox plays score files (.lnf), MIDI files "
+                          "(.mid, .midi, .rmi) and MusicXML files (.xml, .musicxml).");
 }
 
 TEST_F(JukeboxTest, PostedCallsDoNothingOnceTheJukeboxIsGone)

@@ -13,6 +13,7 @@
 
 #include <fluidsynth.h>
 #include <gtest/gtest.h>
+#include <jack/jack.h>
 
 #include <filesystem>
 
@@ -134,6 +135,28 @@ TEST_F(FluidSynthDevice, DecodesShortMessagesIntoSynthesizerEvents)
     EXPECT_EQ(NativeSoundsShortMsg(&m_device, 0x00200AB1), 0u);
     fluid_synth_get_cc(synth, 1, 10, &value);
     EXPECT_EQ(value, 0x20);
+}
+
+// As the command-line player does: heard at once, without a patch bay.
+TEST_F(FluidSynthDevice, UnderJackItsOutputsGoToTheSystemPlaybackPorts)
+{
+    CFluidSynthDevice second{1, 8364, 8363};
+    ASSERT_TRUE(m_device.Open());
+    ASSERT_TRUE(second.Open());
+    jack_client_t* watcher = jack_client_open("watcher", JackNoStartServer, nullptr);
+    ASSERT_NE(watcher, nullptr);
+    for (const char* port : {"Melvane Soundfont A:left", "Melvane Soundfont A:right", "Melvane Soundfont B:left"}) {
+        const jack_port_t* found = jack_port_by_name(watcher, port);
+        ASSERT_NE(found, nullptr) << port << ": each device is a client named for its slot";
+        const char** connections = jack_port_get_all_connections(watcher, found);
+        std::string to;
+        for (const char** c = connections; c && *c; ++c)
+            to += std::string(*c) + " ";
+        jack_free(connections);
+        EXPECT_NE(to.find("system:playback_"), std::string::npos) << port << " goes to: " << to;
+    }
+    jack_client_close(watcher);
+    second.Close();
 }
 
 TEST_F(FluidSynthDevice, OpensInItsSlotThroughTheHooks)

@@ -13,7 +13,7 @@ namespace jx::test {
 namespace {
 
 const std::string kDefaultSettings = "synth.chorus.active:1;synth.chorus.depth:8.000000;synth.chorus.level:2.000000;"
-                                     "synth.chorus.nr:3;synth.chorus.speed:0.300000;synth.gain:1.000000;"
+                                     "synth.chorus.nr:3;synth.chorus.speed:0.300000;synth.gain:0.300000;"
                                      "synth.midi-bank-select:gs";
 
 std::string Resource(const char* name)
@@ -44,7 +44,7 @@ TEST_F(FluidSynthOptions, DefaultSettingsParseIntoSevenEntriesAndJoinBackTheSame
     CFluidSynthSettingsManager settings(8364);
     settings.Load();
     EXPECT_EQ(settings.GetEntries().size(), 7u);
-    EXPECT_EQ(settings.GetString("synth.gain"), "1.000000");
+    EXPECT_EQ(settings.GetString("synth.gain"), "0.300000");
     EXPECT_EQ(settings.ToString(), kDefaultSettings);
 
     settings.SetString("audio.driver", "jack");

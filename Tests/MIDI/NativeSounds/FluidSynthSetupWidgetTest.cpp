@@ -96,9 +96,37 @@ TEST_F(FluidSynthSetupTest, TheDefaultsShowTheBuiltInSoundfontAndEachBankChoiceO
     CFluidSynthSettingsManager settings(kDeviceSettings);
     settings.Load();
     EXPECT_EQ(settings.GetString("synth.chorus.active"), "0");
-    EXPECT_EQ(settings.GetString("synth.gain"), "1.000000");
+    EXPECT_EQ(settings.GetString("synth.gain"), "0.300000");
     EXPECT_EQ(settings.GetString("synth.midi-bank-select"), "gs");
     EXPECT_EQ(Option(kDeviceSoundfont), "FluidR3_GM.sf2") << "the built-in file is stored by name";
+}
+
+// The sound system a device plays through, chosen per device and kept with
+// its settings; the file renderer is no choice for playback.
+TEST_F(FluidSynthSetupTest, EachDeviceKeepsItsAudioDriver)
+{
+    CFluidSynthPlaybackSetupWidget page;
+    page.SetDevice(kDeviceSettings, kDeviceSoundfont);
+    auto* driver = Child<QComboBox>(page, "comboBoxAudioDriver");
+    EXPECT_EQ(driver->currentText(), QStringLiteral("Default")) << "nothing stored: FluidSynth chooses";
+    for (const char* shown : {"ALSA", "JACK", "PulseAudio"})
+        EXPECT_GE(driver->findText(QLatin1String(shown)), 0) << shown;
+    EXPECT_LT(driver->findData(QStringLiteral("file")), 0);
+
+    driver->setCurrentIndex(driver->findText(QStringLiteral("JACK")));
+    page.Apply();
+    page.SetDevice(8380, 8379);
+    EXPECT_EQ(driver->currentText(), QStringLiteral("Default")) << "the second device has its own";
+    driver->setCurrentIndex(driver->findText(QStringLiteral("PulseAudio")));
+    page.Apply();
+    page.SetDevice(kDeviceSettings, kDeviceSoundfont);
+    EXPECT_EQ(driver->currentText(), QStringLiteral("JACK"));
+    for (const auto& [option, stored] : {std::pair{kDeviceSettings, "jack"}, std::pair{8380, "pulseaudio"}}) {
+        CFluidSynthSettingsManager settings(option);
+        settings.Load();
+        EXPECT_EQ(settings.GetString("audio.driver"), stored);
+    }
+    SaveSetupScreenshot(&page, "fluidsynth-setup-driver.png");
 }
 
 TEST_F(FluidSynthSetupTest, ASoundfontMissingFromTheLibrarySelectsAndStoresTheFirst)

@@ -352,6 +352,61 @@ TEST_F(MidiPlayback, ViewsSeeNotesLightUpAndGoOutAndThePlayPositionMove)
     views.onHint = nullptr;
 }
 
+// Stop (and Rewind, which stops first) while paused sends the position back
+// to the start, the views with it; Play then begins at the start again.
+TEST_F(MidiPlayback, StopWhilePausedRewindsAndTheViewsFollow)
+{
+    Note(0, 0, 120, 60);
+    Note(1, 0, 120, 64);
+    Pump();
+    std::vector<std::int32_t> times;
+    views.onHint = [&](int code, CObject* hint) {
+        if (const auto* time = dynamic_cast<const CPlayTimeHint*>(hint); code == playHintTime && time)
+            times.push_back(time->GetPartTime(&part));
+    };
+    Play();
+    Run(Ms(static_cast<int>(Measure(1).GetSystem()->GetStart()) + 60));
+    midi.Pause();
+    Pump();
+    ASSERT_TRUE(midi.IsPaused());
+    ASSERT_GT(Player().GetPlayTime(), 0);
+    times.clear();
+    midi.Stop();
+    Pump();
+    EXPECT_FALSE(midi.IsPaused());
+    EXPECT_TRUE(Player().IsAtRest());
+    EXPECT_EQ(Player().GetPlayTime(), 0);
+    ASSERT_FALSE(times.empty()) << "the views hear of the new position";
+    EXPECT_EQ(times.back(), 0);
+    views.onHint = nullptr;
+
+    ClearHeard();
+    const int from = now;
+    Play();
+    Run(now + Ms(200));
+    EXPECT_EQ(HeardNotes(60), "on60@" + std::to_string(from + Ms(0)) + " off60@" + std::to_string(from + Ms(120)))
+        << "playing again begins at the start";
+}
+
+// A period the driver posted just before a Stop is the stopped run's: when
+// it is handled after the next Play, it must not move the new position.
+TEST_F(MidiPlayback, APeriodQueuedBeforeAStopDoesNotMoveTheNextRun)
+{
+    Note(0, 0, 120, 60);
+    Note(3, 0, 120, 64);
+    Play();
+    Run(Ms(static_cast<int>(Measure(2).GetSystem()->GetStart())));
+    // Queued, not yet handled.
+    now += 5;
+    clock.TickAt(now);
+    midi.Pause();
+    midi.Stop();
+    ASSERT_EQ(Player().GetPlayTime(), 0);
+    Play();
+    Pump();
+    EXPECT_LT(Player().GetPlayTime(), 120) << "the new run starts at the start";
+}
+
 // A column removed while the player is paused in it, and one removed while
 // playing, leave the player nothing to follow.
 TEST_F(MidiPlayback, RemovingColumnsWhilePlayingOrPausedLeavesNothingDangling)
@@ -509,6 +564,61 @@ TEST_F(MidiPlayback, NewOutputDevicesTakeTheEchoAndTheirVolumes)
     GoToTime16(0, nullptr, 0, 1);
     FreeCircularBuffer16(buffer);
     EXPECT_EQ(RecordingDevices::SentTo(1), std::vector<std::uint32_t>{0x323C90}) << "velocity 100 at half volume";
+}
+
+// A synthesizer without a sound card: its tracks move to the device that
+// opened, and the user is told once per failure, again after the devices
+// were set anew and it failed again.
+TEST_F(MidiPlayback, AFailedDeviceIsToldOnceAndItsTracksPlayOnTheDeviceThatOpened)
+{
+    std::vector<std::string> told;
+    CMidiOutputRouter::SetFailureHandler([&told](const CString& message) { told.emplace_back(message); });
+    RecordingDevices::SetFailing(0x2);
+    CMidiOutputRouter& router = CMidiOutputRouter::Get();
+    ASSERT_TRUE(router.SetDevices(router.GetDevices(), 0x6));
+    EXPECT_EQ(router.GetFailedMask(), 0x4u);
+    EXPECT_EQ(router.GetPlayingMask(), 0x2u);
+    ASSERT_EQ(told.size(), 1u) << "said when the devices were set";
+    EXPECT_EQ(told[0], "The sound device \u201cRecorder 1\u201d could not be opened. Its tracks play on "
+                       "\u201cRecorder 0\u201d instead.\n\nTo hear it, choose another audio driver for it, or "
+                       "another device, in Playback > Playback Setup.");
+
+    instrument->SetPort(2);
+    Note(0, 0, 120, 60);
+    ClearHeard();
+    Play();
+    Run(2000);
+    EXPECT_EQ(instrument->GetPort(), 1);
+    EXPECT_EQ(HeardNotes(60), "on60@" + std::to_string(Ms(0)) + " off60@" + std::to_string(Ms(120)));
+    midi.Stop();
+    Play();
+    midi.Stop();
+    EXPECT_EQ(told.size(), 1u) << "once, not at every start";
+
+    // Placed before, on a device that fails when it opens again (as after
+    // its settings changed): moved at the next start.
+    RecordingDevices::SetFailing(0x1);
+    router.CloseDevices(0x6);
+    ASSERT_TRUE(router.SetDevices(router.GetDevices(), 0x6));
+    EXPECT_EQ(told.size(), 2u) << "tried again, and the other one failed";
+    ClearHeard();
+    Play();
+    Run(now + 2000);
+    EXPECT_EQ(instrument->GetPort(), 2);
+    EXPECT_NE(HeardNotes(60), "");
+    midi.Stop();
+
+    RecordingDevices::SetFailing(0x2);
+    ASSERT_TRUE(router.SetDevices(router.GetDevices(), 0x6));
+    EXPECT_EQ(told.size(), 3u) << "tried again and failed again";
+    RecordingDevices::SetFailing(0x3);
+    ASSERT_TRUE(router.SetDevices(router.GetDevices(), 0x6));
+    ASSERT_EQ(told.size(), 4u);
+    EXPECT_NE(told[3].find("sound devices \u201cRecorder 0\u201d and \u201cRecorder 1\u201d could not be opened, "
+                           "so playback is silent.\n\nTo hear them, choose another audio driver for them"),
+              std::string::npos)
+        << told[3];
+    CMidiOutputRouter::SetFailureHandler(nullptr);
 }
 
 // A score part played 0 1 0 1 2: the first two systems end in a repeat.

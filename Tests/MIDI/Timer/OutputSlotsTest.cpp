@@ -165,6 +165,30 @@ TEST_F(SlotTest, EnableSoundClosesSlotsLeftOutOfTheMask)
     EXPECT_EQ(RecordingDevices::SentTo(0).size(), 16u * 3);
 }
 
+// A device without its sound card fails every open: it is tried once per
+// enabling, not again at every start of the clock or of echo, and tried
+// afresh once a mask without it has cleared the mark.
+TEST_F(SlotTest, AFailedDeviceIsMarkedAndNotTriedAgainUntilLeftOut)
+{
+    RecordingDevices::SetFailing(0x2); // device 1, slot 2
+    EnableSound16(0x7);
+    EXPECT_NE(Driver().slots[1], nullptr);
+    EXPECT_EQ(Driver().slots[2], nullptr);
+    EXPECT_EQ(GetFailedOutputSlots16(), 0x4u);
+    const int attempts = RecordingDevices::OpenAttempts();
+    EnableSound16(0x7);
+    EXPECT_EQ(StartEcho16(0, 0x7), 1) << "echo goes on without the failed device";
+    StopEcho16();
+    EXPECT_EQ(RecordingDevices::OpenAttempts(), attempts);
+
+    RecordingDevices::SetFailing(0);
+    EnableSound16(0x3);
+    EXPECT_EQ(GetFailedOutputSlots16(), 0u);
+    EnableSound16(0x7);
+    EXPECT_NE(Driver().slots[2], nullptr);
+    EXPECT_EQ(GetFailedOutputSlots16(), 0u);
+}
+
 TEST_F(SlotTest, MetronomeMovesToTheFirstOpenSlot)
 {
     MidiMessage16(0x8A000000 | 7 << 8, 0);

@@ -17,6 +17,8 @@ struct RecorderState {
     std::uint32_t count = 0;
     bool withVolume = false;
     int open = 0;
+    std::uint32_t failing = 0;
+    int attempts = 0;
     std::vector<RecordedMessage> sent;
 } g_recorders;
 
@@ -47,6 +49,9 @@ std::uint32_t Open(CNativeSoundsDevice** device, std::uint32_t number, std::uint
         return 11;
     if (number >= g_recorders.count)
         return 2;
+    ++g_recorders.attempts;
+    if ((g_recorders.failing >> number) & 1)
+        return 68;
     *device = reinterpret_cast<CNativeSoundsDevice*>(std::uintptr_t{number} + 1);
     ++g_recorders.open;
     return 0;
@@ -109,7 +114,13 @@ void RecordingDevices::ResetDriver()
     InitializeDll16(nullptr);
     Driver() = DriverState{};
     g_recorders.sent.clear();
+    g_recorders.failing = 0;
+    g_recorders.attempts = 0;
 }
+
+void RecordingDevices::SetFailing(std::uint32_t devices) { g_recorders.failing = devices; }
+
+int RecordingDevices::OpenAttempts() { return g_recorders.attempts; }
 
 std::vector<RecordedMessage>& RecordingDevices::Sent() { return g_recorders.sent; }
 

@@ -29,6 +29,10 @@ public:
     // The messages sent to one device, in order.
     static std::vector<std::uint32_t> SentTo(std::uint32_t device);
     static int OpenCount();
+    // Devices (bit n for device n) that fail to open, as a synthesizer
+    // without a sound card does; and how often opening was tried.
+    static void SetFailing(std::uint32_t devices);
+    static int OpenAttempts();
 };
 
 } // namespace jx::test

@@ -235,6 +235,31 @@ TEST(ArticulationMarksTest, AStaccatoUnderTheHeadHidesTheOneAbove)
     }
 }
 
+TEST(ArticulationMarksTest, AStaccatoIsSoughtWithinASpacingAndSizedByTheSpacing)
+{
+    // Under thin stave lines (five lines of 1.6 pixels: an ink of 8) a
+    // staccato of a spacing of 20 lies past the band the ink alone gives,
+    // and is larger than the ink allows.
+    const struct {
+        int lineInk, radius, centre;
+        int bits;
+        const char* what;
+    } cases[] = {
+        {8, 4, 284, 0x800, "a dot of 9 pixels, 10 to 18 under the head, thin lines"},
+        {15, 3, 280, 0x800, "the dot the thick lines' band already held"},
+        {8, 4, 306, 0, "a dot two spacings under the head"},
+    };
+    for (const auto& c : cases) {
+        MarkPage marks;
+        Disc(marks.page, kCentre, c.centre, c.radius);
+        TMarkProbe probe = marks.Probe();
+        probe.a = c.lineInk;
+        probe.spacing = 20;
+        TShortRect above{}, below{};
+        EXPECT_EQ(marks.Recognizer().ProbeStaccatos(probe, above, below), c.bits) << c.what;
+    }
+}
+
 // The stem's own pass: the stave gives a, b and the line rows.
 CLocStem& MarkedStem(MarkPage& marks)
 {

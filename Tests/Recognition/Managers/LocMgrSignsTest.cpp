@@ -1,5 +1,7 @@
 #include "../Locator/LocatorPageFixture.h"
 #include "Items/CBarlineChunk.h"
+#include "Items/CDynaSymbolChunk.h"
+#include "Managers/LocMgrDynamics.h"
 #include "Managers/LocMgrSigns.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CSystem.h"
@@ -40,6 +42,32 @@ TEST(LocMgrSignsTest, OnlySegnoAndCodaSignsAreWritten)
         fixture.page.Locator().ExportAll(&fixture.page.result, 0);
         EXPECT_EQ(fixture.Jumps(), c.jumps) << c.sign;
     }
+}
+
+TEST(LocMgrSignsTest, EveryCheckedDynamicIsWrittenWithItsOwnKind)
+{
+    // A mark of each kind under the stave, one beside the other.
+    const struct {
+        EDynamicKind kind;
+        int written;
+    } cases[] = {{EDynamicKind::PP, 4}, {EDynamicKind::P, 5},  {EDynamicKind::MP, 6},  {EDynamicKind::FP, 15},
+                 {EDynamicKind::MF, 7}, {EDynamicKind::F, 8},  {EDynamicKind::FF, 9},  {EDynamicKind::SF, 11},
+                 {EDynamicKind::SFZ, 12}};
+    SignPage fixture;
+    int x = 40;
+    for (const auto& c : cases) {
+        fixture.page.Locator().dynamics.Of(c.kind).Add(0, CRect(x, 200, x + 30, 230));
+        x += 50;
+    }
+    fixture.page.Locator().ExportAll(&fixture.page.result, 0);
+    std::vector<int> kinds;
+    for (std::size_t i = 0; i < fixture.Measure().GetChunkCount(); ++i)
+        if (const auto* mark = dynamic_cast<const CDynaSymbolChunk*>(fixture.Measure().GetChunk(i)))
+            kinds.push_back(mark->GetKind());
+    std::vector<int> expected;
+    for (const auto& c : cases)
+        expected.push_back(c.written);
+    EXPECT_EQ(kinds, expected);
 }
 
 TEST(LocMgrSignsTest, ATrillOverlapsOnlyWhereItSharesColumnsAndRows)

@@ -5,6 +5,7 @@
 #include "Items/CBarlineChunk.h"
 #include "Items/CBeamChunkData.h"
 #include "Items/CDynaSymbolChunk.h"
+#include "Items/CPedalChunk.h"
 #include "Items/CHairpinChunkData.h"
 #include "Items/CJumpChunk.h"
 #include "Items/CLongChunkEnd.h"
@@ -370,6 +371,10 @@ TEST(PageResultSpansTest, MarksStandAtTheirRectangle)
     ASSERT_NE(dynamic, nullptr);
     EXPECT_EQ(dynamic->GetMeasure(), &page.Measure(0));
     EXPECT_EQ(dynamic->GetPosition(), 0x4000);
+    // A pedal mark stands at its middle, under the note it presses.
+    CPedalChunk* pedal = page.result.AddPedalMark(0, CRect(1900, 1500, 2100, 1560), 1);
+    ASSERT_NE(pedal, nullptr);
+    EXPECT_EQ(pedal->GetPosition(), 0x4000);
     CTempoSymbolChunk* tempo = page.result.AddTempoMark(0, CRect(3050, 800, 3400, 900), 5);
     ASSERT_NE(tempo, nullptr);
     EXPECT_EQ(tempo->GetMeasure(), &page.Measure(1));

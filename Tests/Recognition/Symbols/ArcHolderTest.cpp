@@ -6,6 +6,10 @@
 #include "Items/CNoteChunk.h"
 #include "Items/CSlurChunkData.h"
 #include "Items/CTieChunkData.h"
+#include "Locator/LocStave.h"
+#include "Locator/LocStem.h"
+#include "Managers/LocMgrSigns.h"
+#include "Staves/StaveRecords.h"
 #include "Symbols/LocArches.h"
 
 #include <gtest/gtest.h>
@@ -13,23 +17,39 @@
 namespace jx {
 namespace {
 
-// The holder of an empty locator page, exporting into a page result of one
-// stave (lines 1000 .. 1400, a barline at 3000) with three quarter notes:
-// two on the middle line (x 1500 and 2000), one a step higher (x 2500).
+// The holder of a locator page, exporting into a page result of one stave
+// (lines 1000 .. 1400, a barline at 3000) with three quarter notes: two on
+// the middle line (x 1500 and 2000), one a step higher (x 2500). The
+// locator holds the stave (spacing 100) and the same chords, stems up.
 struct HolderPage {
     LocatorPage locator{200, 200};
     TextPageResult page;
     CLocArches& holder = locator.Locator().arcs;
+    TStaveInfo staveInfo;
 
     HolderPage()
     {
+        staveInfo.spacing = 100;
+        locator.Locator().GetStave(0)->Params().staveInfo = &staveInfo;
         const struct {
             int x, position, top;
         } heads[] = {{1500, 132, 1180}, {2000, 132, 1180}, {2500, 134, 1130}};
         for (const auto& head : heads) {
+            const CRect rect(head.x - 10, head.top, head.x + 20, head.top + 40);
             page.result.AddChord(0, head.x, 5, 0, 1, nullptr);
-            page.result.AddNote(head.position, 0, 0, CRect(head.x - 10, head.top, head.x + 20, head.top + 40));
+            page.result.AddNote(head.position, 0, 0, rect);
+            Chord(rect);
         }
+    }
+    // A chord of the locator: a head with its stem up from its right edge.
+    void Chord(const CRect& head)
+    {
+        CLocStem stem(&locator.Locator());
+        stem.rect = CRect(head.right - 3, head.top - 350, head.right, head.top + 20);
+        stem.notes[0].Init(132, head, 1);
+        stem.noteCount = 1;
+        CLocStave& stave = *locator.Locator().GetStave(0);
+        stave.InsertStem(stave.GetStemCount(), stem);
     }
     // A low arc below the heads from x1 to x2, the right end at y2.
     CArcheInfo& Arc(int x1, int x2, int y2, int code)
@@ -81,6 +101,67 @@ TEST(ArcHolderTest, TiesAndHairpinsGoFirstTheRestAsSlursDuplicatesNever)
     EXPECT_EQ(small.taken, 0);
     EXPECT_EQ(large.taken, 1);
     EXPECT_EQ(h.Count<CHairpinChunkData>(), 1u);
+}
+
+TEST(ArcHolderTest, ASlurNeedsAChordAtEachEndOrTheLineBeyondOne)
+{
+    // Ends as far from the chords at 2000 and 2500 as the case says; a
+    // coda sign drawn around the arc when asked.
+    const struct {
+        int x1, x2, y;
+        bool cap, coda, slur;
+        const char* what;
+    } cases[] = {
+        {2010, 2500, 1230, false, false, true, "under both heads"},
+        {2010, 2500, 700, false, false, false, "curving down over both stem ends"},
+        {2010, 2500, 300, false, false, false, "five spaces and more over both stem ends"},
+        {2010, 2500, 1800, false, false, false, "five spaces and more under both heads"},
+        {2010, 2500, 1400, false, false, true, "curving down, two spaces under both heads"},
+        {2010, 2500, 1400, true, false, false, "curving up, two spaces under both heads: a letter's bowl"},
+        {2010, 2500, 700, true, false, true, "curving up over the stem ends"},
+        {2010, 2900, 1230, false, false, true, "from the last chord to the line's end"},
+        {2010, 2500, 1230, false, true, false, "inside a coda sign"},
+    };
+    for (const auto& c : cases) {
+        HolderPage h;
+        CArcheInfo& arc = h.Arc(c.x1, c.x2, c.y, kArcSlur);
+        arc.end1.y = c.y;
+        if (c.cap) {
+            arc.below = 0;
+            arc.rect = CRect(c.x1 + 50, c.y - 60, c.x2 - 50, c.y - 55);
+        }
+        arc.UpdateEndsRect();
+        if (c.coda)
+            h.locator.Locator().jumps.Add(0, CRect(c.x1 - 60, 900, c.x2 + 60, 1300), 'C');
+        h.holder.ExportAll(h.page.result, 0);
+        EXPECT_EQ(h.Count<CSlurChunkData>(), c.slur ? 1u : 0u) << c.what;
+    }
+}
+
+TEST(ArcHolderTest, OnlyAWrittenTupletsBracketTakesAnArc)
+{
+    // A tie of the two notes on the middle line inside a tuplet's box.
+    const struct {
+        int kind, left, right;
+        bool tie;
+        const char* what;
+    } cases[] = {
+        {1, 1500, 2010, false, "the bracket of a written tuplet, hook to hook"},
+        {3, 1500, 2010, true, "a tuplet never confirmed"},
+        {1, 1000, 2900, true, "a written tuplet twice as wide as the arc"},
+    };
+    for (const auto& c : cases) {
+        HolderPage h;
+        h.Arc(1510, 2000, 1230, kArcTie);
+        auto tuplet = std::make_unique<CTuplet>(&h.locator.Locator());
+        tuplet->kind = c.kind;
+        tuplet->rect = CRect(c.left, 1200, c.right, 1260);
+        tuplet->leftPart = CRect(c.left, 1200, c.left + 20, 1260);
+        tuplet->rightPart = CRect(c.right - 20, 1200, c.right, 1260);
+        h.holder.tuplets.push_back(std::move(tuplet));
+        h.holder.ExportAll(h.page.result, 0);
+        EXPECT_EQ(h.Count<CTieChunkData>(), c.tie ? 1u : 0u) << c.what;
+    }
 }
 
 TEST(ArcHolderTest, AnArcBetweenTwoTiesIsNoSlur)

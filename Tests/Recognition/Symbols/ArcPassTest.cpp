@@ -21,10 +21,12 @@ TEST(ArcPassTest, BandsReachToTheGapsMiddleOrAFlaggedNeighboursFullHeightWhichev
         int top0, top1, flags1, height;
         CRect band0, band1;
     } cases[] = {
-        // One stave near the top: 2 H above is cut at the page.
+        // One stave near the top: 3 H above is cut at the page.
         {100, -1, 0, 500, {50, 0, 649, 341}, {}},
-        // One stave near the bottom: 3 H below is cut at the page.
-        {400, -1, 0, 500, {50, 241, 649, 500}, {}},
+        // One stave near the bottom: 3 H below is cut at the page; the
+        // page's first stave reaches 3 H above too, where an ending over
+        // its highest notes stands.
+        {400, -1, 0, 500, {50, 161, 649, 500}, {}},
         // Two: they meet halfway between 181 and 301.
         {100, 300, 0, 600, {50, 0, 649, 241}, {50, 241, 649, 541}},
         // A flagged second stave: both bands full.

@@ -107,6 +107,7 @@ TEST(OcrInterpreterTest, MarksAreFoundWithoutDoubtfulCharactersAndPoints)
         {"poco  rit.", "acc-", 9, "poco rit."}, {"D. S. al Coda", "repe", 2, ""}, {"d.c.", "repe", 11, ""},
         {"ALLEGRO", "temp", 5, ""},    {"tr", "tri-", 0, ""},         {"TR", nullptr, 0, ""},
         {"8va", "al8-", 5, ""},        {"Rit_", "acc-", 9, ""},       {"Soli", nullptr, 0, ""},
+        {"sf", "dyns", 11, ""},        {"Sfz", "dyns", 12, ""},
     };
     for (const auto& c : cases) {
         const TOcrMark* mark = COcrInterpreter::LookUpMark(c.text);
@@ -173,6 +174,34 @@ TEST(OcrInterpreterTest, DirectionsAndWordsOfALine)
     const CETextStyleMgr& styles = run.page.score.GetTextStyles();
     for (CTextChunk* text : run.page.Items<CTextChunk>(0))
         EXPECT_EQ(styles.GetAt(text->GetData().styleIndex).italic, 0);
+}
+
+TEST(OcrInterpreterTest, LyricsUnderTheStaveAndStrayLettersMakeNoText)
+{
+    // The stave's lines run from 1000 to 1400; lines of words at 1500 are
+    // under it.
+    const struct {
+        std::initializer_list<const char*> words;
+        int top, italicWords;
+        std::vector<std::string> texts;
+        const char* what;
+    } cases[] = {
+        {{"la", "|ti", "|do", "|re"}, 1500, 0, {}, "upright syllables under the stave"},
+        {{"espress."}, 1500, 1, {"espress."}, "an italic word under the stave"},
+        {{"p", "|so", "|la"}, 1500, 0, {}, "a dynamic in a lyric line"},
+        {{"la", "|Am", "|ti", "|G7", "|Cmaj7/E"}, 1500, 0, {"Am", "Cmaj7/E", "G7"}, "chord names in a lyric line"},
+        {{"Solo", "|_i", "|i", "|Am"}, 600, 0, {"Am", "Solo"}, "stray letters above the stave"},
+    };
+    for (const auto& c : cases) {
+        InterpretedPage run;
+        run.engine.AddLine(c.words, c.top, c.italicWords);
+        run.Run();
+        std::vector<std::string> texts;
+        for (const CString& text : run.Texts())
+            texts.push_back(text.ToStdString());
+        std::sort(texts.begin(), texts.end());
+        EXPECT_EQ(texts, c.texts) << c.what;
+    }
 }
 
 TEST(OcrInterpreterTest, AMostlyItalicLineGivesItalicText)

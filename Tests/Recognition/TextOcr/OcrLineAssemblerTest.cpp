@@ -156,9 +156,15 @@ TEST_F(OcrLineAssemblerTest, DigitAndLetterConfusionsAreMendedInsideWords)
         const TOcrCharList b = AsmWord("all", 140, 100);
         chars.insert(chars.end(), a.begin(), a.end());
         chars.insert(chars.end(), b.begin(), b.end());
+        int x = 220;
+        for (const char* word : {"m0t0", "1egat0", "Cm11", "Cadd9", "G7"}) {
+            const TOcrCharList w = AsmWord(word, x, 100);
+            chars.insert(chars.end(), w.begin(), w.end());
+            x += 100;
+        }
         return chars;
     }());
-    EXPECT_EQ(AsmTexts(r.words), (std::vector<std::string>{"105", "IN", "all"}));
+    EXPECT_EQ(AsmTexts(r.words), (std::vector<std::string>{"105", "IN", "all", "moto", "legato", "Cm11", "Cadd9", "G7"}));
 }
 
 TEST_F(OcrLineAssemblerTest, AChordNamesSmallCIsTheCapitalRoot)

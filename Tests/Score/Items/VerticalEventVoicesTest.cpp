@@ -150,10 +150,12 @@ TEST_F(EventVoices, SwappingExchangesTwoSelectedDisplayVoices)
     b.Select();
     ExpectExactUndoRedo([&] { event.SwapDisplayVoices(transaction); });
     EXPECT_EQ(DisplayVoices(event), (std::vector<int>{3, 2, 1, -1}));
-    // Equal display voices: one of the two moves on by 4.
+    // Equal display voices: the one standing further right moves on by 4
+    // (the rests stand side by side from when they were put in).
     Step([&] { b.SetDisplayVoice(transaction, 3); });
+    ASSERT_LT(a.GetOffset(), b.GetOffset());
     Step([&] { event.SwapDisplayVoices(transaction); });
-    EXPECT_EQ(DisplayVoices(event), (std::vector<int>{7, 2, 3, -1}));
+    EXPECT_EQ(DisplayVoices(event), (std::vector<int>{3, 2, 7, -1}));
     // With one selected chunk there is nothing to swap.
     b.Deselect();
     const std::string before = Dump();

@@ -5,6 +5,7 @@
 #include "Items/CLongChunk.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
+#include "Items/CTupletChunkData.h"
 #include "Items/CTieChunkData.h"
 #include "Items/CVoiceAssigner.h"
 #include "Operations/COpLongChunk.h"
@@ -18,24 +19,20 @@ namespace {
 constexpr std::int32_t kVoiceLow = 0x88000;    // bottom line
 constexpr std::int32_t kVoiceHigh = 0x88008;   // top line
 
-// A tuplet as the staff lists it: tag "tup-", members in order, its own voice.
-class CVoiceTestTuplet : public CLongChunkData {
+// A tuplet without markers over the chords it is given, in the voice it is
+// given: its chords list it, as the chords of a tuplet do, and it names them
+// as its first and last members.
+class CVoiceTestTuplet : public CTupletChunkData {
 public:
-    explicit CVoiceTestTuplet(ScoreId id) : CLongChunkData(MakeScoreTag("tup-"), id) {}
-    void RebuildChunks() override {}
-    void UpdateGeometry() override {}
-    bool IsComplete() const override { return true; }
-    bool AttachEnd(CLongChunkEnd&) override { return false; }
-    bool Remove(CEditTransaction&) override { return false; }
-    void CollectMembers(std::vector<CScoreObject*>& list) override { list.insert(list.end(), members.begin(), members.end()); }
-    CChunk* GetFirstMember() const override { return members.empty() ? nullptr : members.front(); }
-    CChunk* GetLastMember() const override { return members.empty() ? nullptr : members.back(); }
-    int GetVoice() const override { return voice; }
-    void SetVoice(int value) override { voice = value; }
-    std::unique_ptr<CLongChunk> CreatePiece(ScoreId) override { return nullptr; }
-
-    std::vector<CChunk*> members;
-    int voice = -1;
+    CVoiceTestTuplet(ScoreId id, std::initializer_list<CDurationChunk*> chords, int voice) : CTupletChunkData(id)
+    {
+        SetRatio(1, 1, CString());
+        SetVoice(voice);
+        for (CDurationChunk* chord : chords)
+            chord->AddTuplet(*this);
+    }
+    CChunk* GetFirstMember() const override { return GetFirstDuration(); }
+    CChunk* GetLastMember() const override { return GetLastDuration(); }
 };
 
 class VoiceAssigner : public test::TimingFixture {
@@ -175,9 +172,8 @@ TEST_F(VoiceAssigner, BeamsTupletsTiesAndFixedVoicesHoldAChordInItsVoice)
                 data->AddMember(&transaction, placed);
             });
         } else if (c.binding == tuplet) {
-            auto owned = std::make_unique<CVoiceTestTuplet>(transaction.NextId());
-            owned->members = {&low, &placed};
-            owned->voice = 1;
+            auto owned = std::make_unique<CVoiceTestTuplet>(transaction.NextId(),
+                                                            std::initializer_list<CDurationChunk*>{&low, &placed}, 1);
             ASSERT_TRUE(owned.release()->SetOwner(&Staff()));
         } else if (c.binding == tie) {
             Tie(*low.GetFirstNote(), *placed.GetFirstNote());
@@ -197,14 +193,13 @@ TEST_F(VoiceAssigner, ATupletStartingAtAMovedChordTakesItsVoice)
 {
     CStemChunk& placed = Chord(At(0x1000), 3, {kVoiceHigh});
     CStemChunk& next = Chord(At(0x3000), 3, {kVoiceHigh});
-    auto owned = std::make_unique<CVoiceTestTuplet>(transaction.NextId());
-    owned->members = {&placed, &next};
-    owned->voice = 3;
+    auto owned = std::make_unique<CVoiceTestTuplet>(transaction.NextId(),
+                                                    std::initializer_list<CDurationChunk*>{&placed, &next}, 3);
     CVoiceTestTuplet* data = owned.get();
     ASSERT_TRUE(owned.release()->SetOwner(&Staff()));
     placed.GetVerticalEvent()->MakeVoicesContinuous(transaction, true);
     EXPECT_EQ(SlotOf(placed), 0);
-    EXPECT_EQ(data->voice, 0);
+    EXPECT_EQ(data->GetVoice(), 0);
     // The next chord is the tuplet's second: it follows into slot 0.
     next.GetVerticalEvent()->MakeVoicesContinuous(transaction, true);
     EXPECT_EQ(SlotOf(next), 0);

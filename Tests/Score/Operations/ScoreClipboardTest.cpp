@@ -203,7 +203,7 @@ TEST_F(ScoreClipboardTest, PastedBarsBringTheCopiedStaffsVoiceInstruments)
     EXPECT_EQ(Staff(0).VoiceInstrument(1), before);
 }
 
-TEST_F(ScoreClipboardTest, PasteAtSkipsLeadingClefOnlyColumnsIntoTheColumnsBefore)
+TEST_F(ScoreClipboardTest, PasteAtSkipsLeadingClefOnlyColumnsAndBringsNoClefIntoTheBars)
 {
     Step([&] {
         CClefChunk::Insert(transaction, Measure(1), 0, transaction.NextId())->SetKind(transaction, clefBass);
@@ -215,6 +215,15 @@ TEST_F(ScoreClipboardTest, PasteAtSkipsLeadingClefOnlyColumnsIntoTheColumnsBefor
     ASSERT_EQ(CScoreClipboard::CountCopyParts(score), 1);
     clipboard.Copy(Part(), false, true);
     ASSERT_FALSE(clipboard.IsEmpty());
+    const auto clefs = [&] {
+        std::vector<std::uint32_t> kinds;
+        for (std::size_t system = 0; system < 5; ++system)
+            for (std::size_t i = 0; i < Measure(system, 1).GetChunkCount(); ++i)
+                if (auto* clef = dynamic_cast<CClefChunk*>(Measure(system, 1).GetChunk(i)))
+                    kinds.push_back(static_cast<std::uint32_t>(clef->GetKind()));
+        return kinds;
+    };
+    const std::vector<std::uint32_t> before = clefs();
     // Systems 0 to 5 of the copy: its music starts in its fourth column at 0x3000.
     ExpectOnePasteStep([&] { clipboard.PasteAt(Measure(4, 1), 0x2000, transaction, false); });
     std::vector<std::int32_t> events;
@@ -222,14 +231,9 @@ TEST_F(ScoreClipboardTest, PasteAtSkipsLeadingClefOnlyColumnsIntoTheColumnsBefor
         if (auto* event = dynamic_cast<CVerticalEventChunk*>(Measure(4, 1).GetChunk(i)))
             events.push_back(event->GetPosition());
     EXPECT_EQ(events, (std::vector<std::int32_t>{0x2000}));
-    // The clef-only columns landed in the columns before, moved by the same
-    // shift: the bass clef of the copy's second column stands at 0x7000 of
-    // the target's second column and is in force at the start of its third.
-    CClefChunk* bass = Measure(2, 1).GetStartClef();
-    ASSERT_NE(bass, nullptr);
-    EXPECT_EQ(bass->GetKind(), clefBass);
-    EXPECT_EQ(bass->GetMeasure(), &Measure(1, 1));
-    EXPECT_EQ(bass->GetPosition(), 0x7000);
+    // Into existing bars the copied clefs would stand in mid-measure: the
+    // target keeps its own.
+    EXPECT_EQ(clefs(), before);
 }
 
 TEST_F(ScoreClipboardTest, ClearingAndCopyingAgainFreesEverythingOnce)

@@ -81,6 +81,8 @@ namespace {
             return ::testing::AssertionFailure() << "systems " << k - 1 << " and " << k << " have different barlines";
         if (start->GetPart() != &part || end->GetPart() != &part)
             return ::testing::AssertionFailure() << "a barline of system " << k << " names another part";
+        if (manager.FindSystemById(system->GetObjectId()) != system || system->GetIndex() != static_cast<int>(k))
+            return ::testing::AssertionFailure() << "system " << k << " is not found by its id and index";
         if (k == 0 && start->GetMeasureNumber() != number)
             return ::testing::AssertionFailure() << "the first barline carries " << start->GetMeasureNumber();
         number += std::max<std::int32_t>(1, system->GetMultiRestCount());

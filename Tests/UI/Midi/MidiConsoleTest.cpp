@@ -161,14 +161,13 @@ TEST_F(MidiConsoleTest, TheCommandOpensClosesAndMovesTheConsoleBetweenDocuments)
     Settle();
     EXPECT_EQ(CMidiConsole::Get(), nullptr) << "the second time closes it";
 
-    console = Open();
+    Open();
     CMelvane4Doc* midiOnly = OpenDocument(kConsoleMidi);
     ASSERT_NE(midiOnly, nullptr);
-    QWidget* window = Window();
-    midiOnly->OnToggleMidiConsole();
     Settle();
-    ASSERT_EQ(CMidiConsole::Get(), console) << "one console for the process";
-    EXPECT_EQ(Window(), window);
+    // The window that opened is the active one: the console came along.
+    console = CMidiConsole::Get();
+    ASSERT_NE(console, nullptr);
     EXPECT_EQ(console->GetMidi(), midiOnly->GetMidi());
     EXPECT_EQ(console->GetProxy()->GetDocument(), midiOnly);
     for (const CTrPlRow* row : Rows())
@@ -197,6 +196,9 @@ TEST_F(MidiConsoleTest, TheCommandOpensClosesAndMovesTheConsoleBetweenDocuments)
     Settle();
     ASSERT_EQ(CMidiConsole::Get(), console);
     EXPECT_EQ(console->GetMidi(), nullptr);
+    // Nothing of the closed document is shown.
+    for (const char* label : {"labelMeasureBeatValue", "labelTempoValue"})
+        EXPECT_EQ(Window()->findChild<QWidget*>(QLatin1String(label))->property("text").toString(), QString()) << label;
 }
 
 TEST_F(MidiConsoleTest, ActivatingAnotherDocumentMovesTheConsoleUnlessItStays)
@@ -736,13 +738,32 @@ TEST_F(MidiConsoleTest, VoiceColourIsChosenOnlyInThePartColourMode)
     EXPECT_EQ(row->instrument->GetVoiceEntry()->colour, before);
 
     SetProgramOption(160, 0x12);
+    const int steps = document->GetHistory().GetUndoCount();
+    document->SetModifiedFlag(FALSE);
     DialogDriver::AcceptColour(QColor(0, 128, 255));
     button->click();
     EXPECT_EQ(row->instrument->GetVoiceEntry()->colour, RGB(0, 128, 255));
     EXPECT_TRUE(button->styleSheet().contains(QStringLiteral("background: rgb(0, 128, 255);")))
         << button->styleSheet().toStdString();
     EXPECT_EQ(ScoreFrameBoxes::Texts().size(), 1u);
+    // A step of its own, which a close without saving would ask about.
+    EXPECT_EQ(document->GetHistory().GetUndoCount(), steps + 1);
+    EXPECT_TRUE(document->IsModified());
+    ASSERT_TRUE(document->GetHistory().Undo());
+    EXPECT_EQ(row->instrument->GetVoiceEntry()->colour, before);
     SetProgramOption(160, 0x10);
+}
+
+// An instrument whose device is not enabled shows the first enabled device
+// before its own, not the nearest one.
+TEST_F(MidiConsoleTest, ARowOnADisabledDeviceShowsTheFirstEnabledOneBeforeIt)
+{
+    UseRecordingPorts(4, 0x6);
+    Open();
+    CTrPlRow* row = Rows().front();
+    row->instrument->SetPort(4);
+    row->Update(trplPort, trplPort);
+    EXPECT_EQ(qobject_cast<QComboBox*>(row->cbPort.HandleWidget())->currentText(), QStringLiteral("A"));
 }
 
 // Tracks are numbered within their part; from three parts on the part's

@@ -252,11 +252,16 @@ TEST_F(Melvane4ViewModesTest, ARecognizedDocumentOffersSaveAsOnceAndTheMinuteTim
     Settle();
     EXPECT_EQ(saveAsAsked, 1) << "a document not made by recognition";
 
-    // Every five minutes of the view's timer the document writes its copy.
+    // Every five minutes of the view's timer the document writes its copy;
+    // the other pane ticks too, and its minutes are the same minutes.
     const QString copy = QString::fromUtf8(
         static_cast<const char*>(CAutosave::GetAutosaveFolder() + document->GetAutosave().GetFileName()));
-    for (int minute = 0; minute < 4; ++minute)
+    CMelvane4View* other = score->GetOtherPane();
+    ASSERT_NE(other, score);
+    for (int minute = 0; minute < 4; ++minute) {
         score->OnTimer(CMelvane4View::kMinuteTimer);
+        other->OnTimer(CMelvane4View::kMinuteTimer);
+    }
     EXPECT_FALSE(QFile::exists(copy));
     score->OnTimer(CMelvane4View::kMinuteTimer);
     EXPECT_TRUE(QFile::exists(copy));

@@ -61,7 +61,8 @@ TEST_F(Melvane4ViewTest, StatusPanesZoomAndRulerScaleOfANewScore)
     ASSERT_NE(document, nullptr);
     CMelvane4View* score = ScorePane(FrameOf(document));
     EXPECT_NEAR(score->GetZoomPercent(), 100.0, 0.5) << "the first pane starts at 100 %";
-    EXPECT_EQ(ViewPaneText(score, CMelvane4View::kPanePage), QString(" Page 1 / 2")) << "the piano template's two pages";
+    EXPECT_EQ(ViewPaneText(score, CMelvane4View::kPanePage), QString(" Page 1 / 3"))
+        << "the piano template's 44 measures, four lines of four on a page";
     EXPECT_EQ(ViewPaneText(score, CMelvane4View::kPaneZoom), QString("100%"));
     EXPECT_DOUBLE_EQ(score->GetRulerScale(), score->GetZoom() * 36);
     options.SetPrefInt(CMelvane4View::kOptionPageUnits, 0);

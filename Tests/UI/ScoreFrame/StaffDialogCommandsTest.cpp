@@ -169,7 +169,9 @@ TEST_F(StaffPropertiesCommandTest, CancelAppliesNothing)
     EXPECT_EQ(Dump(), before);
 }
 
-TEST_F(UnifyCommandTest, OpensWithTheKeyBasisOfTheLongestPartAndKeepsTheLaunchChoice)
+// Long or short, the dialog starts on the topmost staff of each system, so
+// that a longer score keeps its key changes.
+TEST_F(UnifyCommandTest, OpensOnTheTopmostStaffForAnyLengthAndKeepsTheLaunchChoice)
 {
     const std::size_t systems = Manager().GetSystemCount();
     ASSERT_GT(systems, 6u);
@@ -177,7 +179,7 @@ TEST_F(UnifyCommandTest, OpensWithTheKeyBasisOfTheLongestPartAndKeepsTheLaunchCh
         std::size_t systems;
         int keyBasis;
         int launch;
-    } const cases[] = {{6, 1, 1}, {5, 0, 0}};
+    } const cases[] = {{6, 0, 1}, {5, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.systems);
         CEditTransaction& transaction = *document->GetTransaction();
@@ -221,13 +223,13 @@ TEST_F(UnifyCommandTest, UntickingKeysDisablesItsChoiceAndTheRunIsOneStep)
                   QWidget* topmost = dialog.GetDlgItem(CVarorIvezuDlg::kKeyBasisId)->HandleWidget();
                   auto* firstMeasure = dialog.HandleWidget()->findChild<QAbstractButton*>(
                       QStringLiteral("firstMeasureRadioButton"));
-                  EXPECT_TRUE(firstMeasure->isChecked());
+                  EXPECT_FALSE(firstMeasure->isChecked());
                   EXPECT_FALSE(dialog.GetDlgItem(CVarorIvezuDlg::kSpacingBasisId)->HandleWidget()->isEnabled());
                   DialogDriver::SaveScreenshot(dialog, "raziv-ozara.png");
                   Button(dialog, CVarorIvezuDlg::kUnifyKeysId)->click();
                   EXPECT_FALSE(topmost->isEnabled());
                   EXPECT_FALSE(firstMeasure->isEnabled());
-                  EXPECT_TRUE(firstMeasure->isChecked()) << "the choice is kept";
+                  EXPECT_TRUE(qobject_cast<QAbstractButton*>(topmost)->isChecked()) << "the choice is kept";
                   Button(dialog, CVarorIvezuDlg::kUnifySpacingId)->click();
                   EXPECT_TRUE(dialog.GetDlgItem(CVarorIvezuDlg::kSpacingBasisId)->HandleWidget()->isEnabled());
                   Button(dialog, CVarorIvezuDlg::kDoNotLaunchId)->click();

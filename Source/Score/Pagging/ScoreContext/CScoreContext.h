@@ -173,6 +173,9 @@ public:
     // last) of the staff (-1: every staff) of the current part become the
     // current selection; null when none was there.
     CScoreSelection* SelectRange(int first, int last, int staff);
+    // Select All: every measure of every staff of every part becomes the
+    // current selection; null for a score without measures.
+    CScoreSelection* SelectAllSystems();
     void RebuildSelectionFromMarks();
     // The device point moved by the offset, the page point from it.
     TBandPoint MakePointRecord(const TBandPoint& record, CPoint offset, double zoom) const;
@@ -568,6 +571,9 @@ public:
     bool m_bTempoEdit = false;
 
 private:
+    // The selection filled anew: the old one unmarked, the new one marked;
+    // null when nothing was filled in.
+    CScoreSelection* ReplaceSelection(const std::function<void(CScoreSelection&)>& fill);
     // The current line's indent changed on a progress worker, with the
     // measure widths kept when asked.
     void ChangeIndentOnWorker(bool left, std::int32_t value, bool keepWidths);

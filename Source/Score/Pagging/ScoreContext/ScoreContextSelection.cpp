@@ -29,14 +29,12 @@ void ScoreContextClearPartMarks(CPart& part, bool selected, bool hover)
             CMeasure* measure = staff->GetMeasure(k);
             if (!measure)
                 continue;
-            if (selected) {
-                measure->DeselectMeasure();
-                for (std::size_t c = 0; c < measure->GetChunkCount(); ++c)
-                    if (CMeasureChunk* chunk = measure->GetChunk(c))
-                        chunk->Deselect();
-            }
+            // The chords, rests and notes of the measure's events and its key
+            // signature carry marks of their own.
+            if (selected)
+                measure->DeselectAll();
             if (hover)
-                measure->UnhighlightMeasure();
+                measure->UnhighlightAll();
         }
     }
 }
@@ -78,23 +76,42 @@ void CScoreContext::SelectSystemRange(int first, int last)
     }
 }
 
-CScoreSelection* CScoreContext::SelectRange(int first, int last, int staff)
+CScoreSelection* CScoreContext::ReplaceSelection(const std::function<void(CScoreSelection&)>& fill)
 {
-    ResyncIfStale();
-    if (!m_pPart)
-        return nullptr;
     if (m_pSelection) {
         m_pSelection->ClearSelectedFlags();
         m_pSelection.reset();
     }
     m_pPendingSelection.reset();
     auto selection = std::make_unique<CScoreSelection>();
-    m_pPart->SelectSystemRange(*selection, first, last, staff);
+    fill(*selection);
     if (selection->IsEmpty())
         return nullptr;
     m_pSelection = std::move(selection);
     m_pSelection->MarkSelected();
     return m_pSelection.get();
+}
+
+CScoreSelection* CScoreContext::SelectRange(int first, int last, int staff)
+{
+    ResyncIfStale();
+    if (!m_pPart)
+        return nullptr;
+    return ReplaceSelection([&](CScoreSelection& selection) { m_pPart->SelectSystemRange(selection, first, last, staff); });
+}
+
+CScoreSelection* CScoreContext::SelectAllSystems()
+{
+    ResyncIfStale();
+    if (!m_pScore)
+        return nullptr;
+    return ReplaceSelection([&](CScoreSelection& selection) {
+        for (std::size_t p = 0; p < m_pScore->GetPartCount(); ++p)
+            if (CPart* part = m_pScore->GetPart(p)) {
+                ScoreContextClearPartMarks(*part, false, true);
+                part->SelectSystemRange(selection, -1, -1, -1);
+            }
+    });
 }
 
 void CScoreContext::RebuildSelectionFromMarks()

@@ -11,6 +11,7 @@
 #include "Items/COssiaChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Operations/CEditTransaction.h"
+#include "Operations/CPasteAssociationsMap.h"
 #include "Operations/COpScoreStructure.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CNewPartLayout.h"
@@ -216,6 +217,15 @@ CSystem* CScoreContext::InsertSystemNextTo(bool below)
             signature.Delete(transaction, nullptr);
             if (CTimeSignatureChunk* moved = CTimeSignatureChunk::Insert(transaction, *created, transaction.NextId()))
                 moved->ChangeValues(transaction, numerator, denominator, courtesy);
+        }
+        // A new first column starts the piece: its clefs and keys come to it.
+        if (created->GetIndex() == 0) {
+            CPasteAssociationsMap associations;
+            for (std::size_t slot = 0; slot < created->GetSlotCount(); ++slot)
+                if (CMeasure* measure = created->GetMeasure(slot)) {
+                    measure->TakeLeadingClef(transaction);
+                    measure->TakeFollowingKeySignature(transaction, associations);
+                }
         }
         transaction.ExecuteOrApply(std::make_unique<COpSystemResize>(
             *m_pScore, *created, std::max(1, m_pPage->GetPrintableWidth())));

@@ -14,23 +14,14 @@
 
 namespace jx {
 
-namespace {
-
-// Beyond this many systems in a part keys are unified staff by staff.
-constexpr std::size_t kUnifyManySystems = 5;
-
-} // namespace
-
 void CScoreContext::VarorIvezu()
 {
     ResyncIfStale();
-    std::size_t most = 0;
-    for (std::size_t p = 0; m_pScore && p < m_pScore->GetPartCount(); ++p)
-        if (const CSystemManager* manager = m_pScore->GetPart(p)->GetSystemManager())
-            most = std::max(most, manager->GetSystemCount());
     SyncCursor();
+    // The options start on each system after its topmost staff, whatever the
+    // score's length: every staff's first key for the whole piece would wipe
+    // out the key changes of a longer score.
     UnifyOptions options;
-    options.keyBasis = most > kUnifyManySystems ? 1 : 0;
     bool doNotLaunch = GetProgramOption(kOptionUnifyAfterRecognition, 1) == 0;
     if (m_pDialogs->RunUnifyDialog(options, doNotLaunch) == dialogResultOk && m_pPart && m_pTransaction)
         RunBusyWorker([&](CProgressInterface* progress) {

@@ -1,0 +1,107 @@
+// What an arc must show before it may become a slur: a chord near each end,
+// or the stave's end where the slur goes on into the next line, a bend away
+// from those chords, and no jump sign around it (the coda's ring). The
+// curves of braces, clefs, titles and other letters have no chord at both
+// ends, or bend towards them.
+#include "Symbols/LocArches.h"
+
+#include "Locator/LocPage.h"
+#include "Locator/LocStave.h"
+#include "Locator/LocStem.h"
+#include "Managers/LocMgrSigns.h"
+#include "Staves/StaveRecords.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace jx {
+
+namespace {
+
+// How far an end may lie from its chord, in line spacings across and up
+// or down.
+constexpr int kSlurEndReach = 4;
+constexpr int kSlurEndRise = 5;
+
+// How far the point lies outside the box, in pixels: across, and up
+// (negative) or down.
+CPoint ArcOutside(const CRect& box, const CPoint& p)
+{
+    const int dx = p.x < box.left ? box.left - p.x : p.x > box.right ? p.x - box.right : 0;
+    const int dy = p.y < box.top ? p.y - box.top : p.y > box.bottom ? p.y - box.bottom : 0;
+    return {dx, dy};
+}
+
+} // namespace
+
+CLocArches::TSlurEvidence CLocArches::SlurEvidence(const CArcheInfo& a) const
+{
+    TSlurEvidence e;
+    int first = std::numeric_limits<int>::max();
+    int last = std::numeric_limits<int>::min();
+    e.gap1 = e.gap2 = {std::numeric_limits<int>::max() / 2, std::numeric_limits<int>::max() / 2};
+    const auto closer = [](CPoint& best, CPoint d) {
+        if (d.x + std::abs(d.y) < best.x + std::abs(best.y))
+            best = d;
+    };
+    for (int s = 0; s < m_pPage->GetStaveCount(); ++s) {
+        const CLocStave* stave = m_pPage->StaveAt(s);
+        if (stave == nullptr)
+            continue;
+        for (int j = 0; j < stave->GetStemCount(); ++j) {
+            const CLocStem& stem = *stave->GetStem(j);
+            if (stem.noteCount == 0)
+                continue;
+            CRect chord = stem.rect;
+            for (int k = 0; k < stem.noteCount; ++k)
+                chord.UnionRect(&chord, &stem.notes[static_cast<std::size_t>(k)].rect);
+            if (s == a.stave) {
+                first = std::min(first, static_cast<int>(chord.left));
+                last = std::max(last, static_cast<int>(chord.right));
+            }
+            closer(e.gap1, ArcOutside(chord, a.end1));
+            closer(e.gap2, ArcOutside(chord, a.end2));
+        }
+    }
+    e.lineStart = a.end1.x < first;
+    e.lineEnd = a.end2.x > last;
+    for (int i = 0; i < m_pPage->jumps.GetCount(); ++i) {
+        CRect sign = m_pPage->jumps.GetAt(i)->rect;
+        sign.InflateRect(sign.Width() / 4, sign.Height() / 4);
+        const CRect& r = a.endsRect;
+        if (r.left >= sign.left && r.right <= sign.right && r.top >= sign.top && r.bottom <= sign.bottom)
+            e.onJumpSign = true;
+    }
+    return e;
+}
+
+bool CLocArches::ConfirmsSlur(const CArcheInfo& a) const
+{
+    const CStaveParams* params = StaveParamsOf(a.stave);
+    if (params == nullptr || params->staveInfo == nullptr)
+        return false;
+    const TSlurEvidence e = SlurEvidence(a);
+    if (e.onJumpSign)
+        return false;
+    // A slur's end stands over or under its chord's heads or stem end, a
+    // space or two off even where marks come between; its x within a few
+    // spaces of the chord.
+    const int S = std::max(1, static_cast<int>(params->staveInfo->spacing));
+    const auto near = [S](const CPoint& gap) {
+        return gap.x <= kSlurEndReach * S && std::abs(gap.y) <= kSlurEndRise * S;
+    };
+    // A slur bends away from its notes: curving up over them, down under
+    // them. A curve over both its ends lying well under their chords is
+    // the bowl of a letter (the pedal mark's), and the mirror likewise.
+    const int h = S / 2;
+    if ((a.below == 0 && e.gap1.y > h && e.gap2.y > h) || (a.below != 0 && e.gap1.y < -h && e.gap2.y < -h))
+        return false;
+    const bool first = near(e.gap1);
+    const bool last = near(e.gap2);
+    // One end may run past the line's first or last chord into the next
+    // line: the other end holds on to a chord.
+    return (first && last) || (first && e.lineEnd) || (last && e.lineStart);
+}
+
+} // namespace jx
