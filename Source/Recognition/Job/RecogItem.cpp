@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -109,13 +110,33 @@ bool CRecogItem::HoldsPage() const
 {
     if (IsLoaded())
         return true;
-    const int bits = RecogItemHolds(m_loaded) ? ImageGetBitCount(m_loaded.GetImage()) : 0;
+    const BITMAPINFOHEADER* header = GetPageHeader();
+    const int bits = header != nullptr ? header->biBitCount : 0;
     return bits == 1 || bits >= 8;
 }
 
-BITMAPINFOHEADER* CRecogItem::GetPageHeader() const
+const BITMAPINFOHEADER* CRecogItem::GetPageHeader() const
 {
-    return RecogItemHolds(m_bilevel) ? m_bilevel.GetDIBHeader() : m_loaded.GetDIBHeader();
+    if (RecogItemHolds(m_bilevel))
+        return m_bilevel.GetDIBHeader();
+    if (RecogItemHolds(m_loaded))
+        return m_loaded.GetDIBHeader();
+    return HasFacts() ? &m_facts.header : nullptr;
+}
+
+void ReadPageFacts(const std::vector<CRecogItem*>& items)
+{
+    std::map<std::string, std::vector<ImagePageFacts>> files;
+    for (CRecogItem* item : items) {
+        if (item == nullptr || item->m_pSubList != nullptr || item->HasFacts())
+            continue;
+        const std::string path = item->m_strFileName.ToStdString();
+        auto file = files.find(path);
+        if (file == files.end())
+            file = files.emplace(path, ImageFilePageFacts(path.c_str())).first;
+        if (item->m_nPage >= 1 && static_cast<std::size_t>(item->m_nPage) <= file->second.size())
+            item->m_facts = file->second[static_cast<std::size_t>(item->m_nPage - 1)];
+    }
 }
 
 bool CRecogItem::LoadImages(bool convert)
