@@ -66,6 +66,24 @@ bool RecogItemBilevelOf(CGear& bilevel, const ImageBuffer& grey)
     return true;
 }
 
+// A grey page on uneven paper made even: one threshold over a shadow would
+// blacken it, and the text engine, which reads the grey page at a fixed
+// level, would take it all for ink. False only when that fails.
+bool RecogItemFlattenPaper(CGear& grey)
+{
+    ImageBuffer flat{};
+    const int made = ImageFlattenPaper(&flat, grey.GetImage());
+    if (made < 0)
+        return false;
+    if (made == 1) {
+        flat.tag = grey.GetImage()->tag;
+        ImageRelease(grey.GetImage());
+        *grey.GetImage() = flat;
+        grey.UpdateRects();
+    }
+    return true;
+}
+
 // The page (from 1) of a TIFF or BMP file into the presenter, turned as the
 // presenter's loading turns one-bit pages. Nothing is shown, so no display
 // copy is made: for a page of 600 dpi that costs more than the reading.
@@ -165,7 +183,7 @@ bool CRecogItem::LoadImages(bool convert)
     }
     if (bits == 8) {
         RecogItemTakeImage(m_grey, m_loaded);
-        if (!RecogItemBilevelOf(m_bilevel, *m_grey.GetImage()))
+        if (!RecogItemFlattenPaper(m_grey) || !RecogItemBilevelOf(m_bilevel, *m_grey.GetImage()))
             return false;
     } else if (bits == 1) {
         RecogItemTakeImage(m_bilevel, m_loaded);
