@@ -3,6 +3,7 @@
 // either the score's window or that conversion.
 #include "CMelvane4Doc.h"
 
+#include "AfxMessageBox.h"
 #include "CCmdUI.h"
 #include "CFrameWnd.h"
 #include "CMidi.h"
@@ -61,6 +62,17 @@ bool CMelvane4Doc::ConvertPreparedMidi()
     if (converter == nullptr || m_pScore == nullptr || !converter->Run(*m_pScore))
         return false;
     Melvane4DocApplyMeasuresPerLine(*this, converter->GetMeasuresPerSystem());
+    if (converter->WasCut()) {
+        // The MIDI document keeps everything; the user learns where the score ends.
+        const auto* source = dynamic_cast<const CDocument*>(converter->GetMidi().GetDocument());
+        const CString name = source != nullptr && !source->GetPathName().IsEmpty() ? source->GetPathName()
+                             : source != nullptr                                    ? source->GetTitle()
+                                                                                    : CString();
+        CString message;
+        message.Format("\"%s\" is %d measures long: the score holds its first %d measures.",
+                       static_cast<const char*>(name), converter->GetMidiMeasures(), converter->GetMeasureLimit());
+        AfxMessageBox(message, MB_OK | MB_ICONINFORMATION);
+    }
     return true;
 }
 

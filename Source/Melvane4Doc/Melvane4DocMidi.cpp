@@ -34,7 +34,6 @@ namespace {
 
 constexpr UINT kTextMidiOpenError = 313;
 constexpr UINT kTextMidiCaption = 314;
-constexpr UINT kTextMidiAtPosition = 315;
 // Program options of MIDI writing: keep articulations (0 remove, 1 keep)
 // and whether to ask.
 constexpr UINT kOptionKeepArticulations = 1442;
@@ -241,13 +240,22 @@ BOOL CMelvane4Doc::OpenMidiFile(const CString& path)
         CString text = reader.GetError();
         if (text.IsEmpty())
             text = GetTextTableEntry(kTextMidiOpenError);
+        // The place the reader stopped, as a byte count a person can check.
         CString position;
-        position.Format(GetTextTableEntry(kTextMidiAtPosition), static_cast<unsigned>(reader.GetPosition()));
+        position.Format(" (at byte %u)", static_cast<unsigned>(reader.GetPosition()));
         DropMidi();
         m_pTransaction.reset();
         if (const CaptionedMessageBox& box = Melvane4DocCaptionedBox())
-            box(text + position, GetTextTableEntry(kTextMidiCaption), MB_ICONERROR);
+            box(Melvane4DocOpenFailure(path, text + position), GetTextTableEntry(kTextMidiCaption), MB_ICONERROR);
         return FALSE;
+    }
+    if (reader.GetCutNotes() > 0 && !HasApplicationRequest(requestQuietFiles)) {
+        CString text;
+        text.Format("The file \"%s\" holds notes that are held on for thousands of measures: %d of them end with "
+                    "their first measure.",
+                    static_cast<const char*>(path.Mid(path.ReverseFind('/') + 1)), reader.GetCutNotes());
+        if (const CaptionedMessageBox& box = Melvane4DocCaptionedBox())
+            box(text, GetTextTableEntry(kTextMidiCaption), MB_ICONINFORMATION);
     }
     SetMelvane4DocProgramText(optionLastMidiFolder, Melvane4DocFolderOf(path));
     SetModifiedFlag(FALSE);

@@ -169,11 +169,12 @@ TEST_F(Melvane4DocMidiTest, ReaderErrorsAreShownWithTheirPositionUnderTheMidiCap
     CMelvane4Doc cut;
     EXPECT_FALSE(cut.OnOpenDocument(MidiDocPath(Fixture("cut.mid", kMidiDocFormat0.left(26)))));
     ASSERT_EQ(captioned.size(), 2u);
-    EXPECT_EQ(captioned[0].text, "Error while opening MIDI file at position C");
+    EXPECT_EQ(captioned[0].text, "The file \"wrapped.rmi\" cannot be opened: Error while opening MIDI file (at byte 12).");
     EXPECT_EQ(captioned[0].caption, "MIDI file");
     EXPECT_EQ(captioned[0].type, static_cast<UINT>(MB_ICONERROR));
-    EXPECT_NE(captioned[1].text.find(" at position "), std::string::npos);
-    EXPECT_NE(captioned[1].text.rfind("Error while opening MIDI file", 0), 0u) << "the reader's own text";
+    EXPECT_EQ(captioned[1].text.rfind("The file \"cut.mid\" cannot be opened: ", 0), 0u) << captioned[1].text;
+    EXPECT_NE(captioned[1].text.find(" (at byte "), std::string::npos) << "a plain byte count";
+    EXPECT_EQ(captioned[1].text.find("Error while opening MIDI file"), std::string::npos) << "the reader's own text";
     EXPECT_EQ(wrapper.GetMidi(), nullptr);
     EXPECT_EQ(cut.GetMidi(), nullptr);
 }

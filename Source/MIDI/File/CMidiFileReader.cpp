@@ -39,6 +39,8 @@ constexpr int kPercussionChannel = 9;
 // Measures a file may make over all its parts and tracks: a file of many
 // tracks far into time must not fill the memory.
 constexpr std::int64_t kMaxMeasureCells = 100000;
+// The most measures, over all notes of a file, that notes are held into.
+constexpr std::int64_t kMaxTiePieces = 10000;
 constexpr UINT kNoText = 0;
 
 std::uint32_t Tag(const std::uint8_t* bytes)
@@ -206,6 +208,8 @@ bool CMidiFileReader::CreateTracks(int format, int count)
         m_pMidi->SetFileFormat(0);
     // Every part starts with one column holding a measure of each track.
     m_nMeasureCells = 0;
+    m_nTiePieces = 0;
+    m_nCutNotes = 0;
     for (int p = 0; p < m_pMidi->GetPartCount(); ++p) {
         CMidiPart* part = m_pMidi->GetPart(p);
         if (!part->GetFirstSystem())
@@ -565,9 +569,21 @@ void CMidiFileReader::EndNote(const PendingNote& pending, std::int64_t tick)
     // The columns up to the end must exist (and stay within the limit)
     // before the track splits the note across them; a note that ends at a
     // barline makes no measure after it.
-    if (!track || !LocateMeasure(EndTick(tick), pending.track))
+    CMidiMeasure* last = track ? LocateMeasure(EndTick(tick), pending.track) : nullptr;
+    if (!last)
         return;
-    const int length = static_cast<int>(tick - pending.tick);
+    int length = static_cast<int>(tick - pending.tick);
+    // Each measure a note is held into is one more piece of its tie chain.
+    // Notes that never end (note-offs missing in a file whose track runs on
+    // for thousands of measures) would make millions of them: past the
+    // file's share such a note ends with its own measure.
+    const std::int64_t pieces = std::max(0, last->GetSystem()->GetIndex() - measure->GetSystem()->GetIndex());
+    if (m_nTiePieces + pieces > kMaxTiePieces) {
+        length = static_cast<int>(std::max<std::int64_t>(1, measure->GetLength() - pending.note->GetOffset()));
+        ++m_nCutNotes;
+    } else {
+        m_nTiePieces += pieces;
+    }
     // A note that ends in its own measure needs no tie chain.
     if (pending.note->GetOffset() + std::int64_t{length} <= measure->GetLength())
         pending.note->SetDurations(length, length);

@@ -2,6 +2,7 @@
 // of a measure, clefs from the mean keys, drum staves, hidden empty
 // measures, voice-table templates, held notes written as ties, files the
 // writer made read back into the same notes, and cancelling.
+#include "CMidiPart.h"
 #include "CMidiScoreConverter.h"
 #include "CVoiceAllocator.h"
 #include "ConvertFixture.h"
@@ -277,6 +278,25 @@ TEST_F(MidiFileToScore, TieAcrossTheBarlineReadsBackAsATie)
 {
     EXPECT_EQ(ConvertFile("score-ties.mid"),
               "staff0: |clef1 t=0 v0:n3,64 t=86016 v0:n3,71~ |t=0 v0:n3,71 t=86016 v0:n3,67\n");
+}
+
+// One note held for the reader's 10,000 measures: the score stops where the
+// few notes of the file could fill it, and says so.
+TEST_F(MidiFileToScore, ATinyFileOfAHugePieceIsCutToWhatItsNotesFill)
+{
+    QFile file(QString(MELVANE_SOURCE_DIR) + "/fuzz/regression/miditoscore/one-note-huge-delta.mid");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(Read(SmfData(bytes.begin(), bytes.end())));
+    ASSERT_EQ(midi.GetPart(0)->GetSystemCount(), CMidiFileReader::kMaxColumns);
+    newScore.SetDocument(&newDocument);
+    CMidiScoreConverter converter(midi);
+    ASSERT_TRUE(converter.ConvertParts(newScore, nullptr));
+    const int limit = CMidiScoreConverter::kBaseMeasures + CMidiScoreConverter::kMeasuresPerNote;
+    EXPECT_EQ(converter.GetMeasureLimit(), limit);
+    EXPECT_TRUE(converter.WasCut());
+    EXPECT_EQ(converter.GetMidiMeasures(), CMidiFileReader::kMaxColumns);
+    EXPECT_EQ(newScore.GetPart(0)->GetSystemManager()->GetSystemCount(), static_cast<std::size_t>(limit));
 }
 
 } // namespace
