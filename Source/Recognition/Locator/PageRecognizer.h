@@ -147,10 +147,10 @@ public:
     // The ends of all assembled staves measured again (once per page).
     void RefineStaveEnds(TStaveList& staves) const;
     int FindStaveRightEnd(TStaveInfo& stave, std::vector<std::int16_t>& buffer, int extra) const;
-    // The last column carried on rightwards while most of its lines still
-    // show ink along their course (broken lines of thin scans end the line
-    // runs early); 1 when the end moved.
-    int ExtendRightEndAlongLines(TStaveInfo& stave) const;
+    // The first (side 0) or last column carried on outwards while most of
+    // its lines still show ink along their course (broken lines of thin
+    // scans end the line runs early); 1 when the end moved.
+    int ExtendEndAlongLines(TStaveInfo& stave, int side) const;
     int CutRightEndAtStroke(const TShortRect& window, int maximum, TStaveInfo& stave,
                             const std::vector<std::int16_t>& profile) const;
     void AdjustColumnLines(const TShortRect& window, int maximum, int spacing, TStaveLines& column,

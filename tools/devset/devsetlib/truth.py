@@ -32,15 +32,18 @@ class TruthBuilder:
                       for events in m.voices.values() for e in events}
 
     def _states(self):
-        """Clef of every staff, key and meter in force at the start of each measure."""
+        """Clef of every staff, key and meter in force at the start of each
+        measure, and the clefs before the measure's own clef changes."""
         s = self.score
         clefs, key, meter = dict(s.clefs), s.key, s.meter
         result = {}
+        self.clefs_before = {}
         for m in s.measures:
             if m.meter:
                 meter = m.meter
             if m.key is not None:
                 key = m.key
+            self.clefs_before[m.index] = dict(clefs)
             clefs.update(m.clefs)
             result[m.index] = (dict(clefs), key, meter)
             for n, events in m.voices.items():
@@ -118,7 +121,12 @@ class TruthBuilder:
                 if closing is not None and drawn and min(b[0] for b in drawn) >= closing:
                     continue
                 kind = {"clef": "clef", "keySig": "key", "meterSig": "time"}[cls]
-                value = {"clef": clefs[n], "key": str(key), "time": meter}[kind]
+                clef = clefs[n]
+                # A clef change the measure draws of its own comes after the
+                # line's start, which shows the clef before it.
+                if boxes.get("m%dcl%d" % (index, n)):
+                    clef = self.clefs_before[index][n]
+                value = {"clef": clef, "key": str(key), "time": meter}[kind]
                 add({"kind": kind, "measure": index, "staff": n, "onset": "0", "value": value}, [sid])
 
     def _measure(self, m, add, boxes):
