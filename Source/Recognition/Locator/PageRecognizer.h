@@ -411,6 +411,9 @@ public:
     // when the arms are one stroke.
     bool DetectWedge(const TShortRect& band, bool apexUp, const TMarkProbe& probe, TShortRect& out,
                      int widths[2]) const;
+    // A staccatissimo's wedge above or below the object, its point towards
+    // it, sized by the line spacing S.
+    bool DetectStaccatissimo(const TShortRect& object, bool above, int S, TShortRect& out) const;
     // An accent (>) in the band.
     bool DetectAccent(const TShortRect& band, const TMarkProbe& probe, TShortRect& out) const;
     // A down-bow: a bar with two legs hanging from its ends.

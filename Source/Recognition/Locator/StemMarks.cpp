@@ -92,12 +92,15 @@ int CPageRecognizer::ProbeStaccatos(const TMarkProbe& probe, TShortRect& above, 
     const int e = std::max(a + (a + 1) / 2, S);
     const int smallest = std::max(4, (a + 4) >> 3);
     const int largest = std::max(a - ((a + 2) >> 2), 9 * S / 20);
+    // A staccatissimo's wedge counts as the staccato it is written as.
     TShortRect band{};
-    if (Band(*this, probe, probe.box.bottom, probe.box.bottom + e, band)
-        && DetectRoundDot(band, probe.profile, probe.outline, smallest, largest, smallest, below) != 0)
+    if ((Band(*this, probe, probe.box.bottom, probe.box.bottom + e, band)
+         && DetectRoundDot(band, probe.profile, probe.outline, smallest, largest, smallest, below) != 0)
+        || DetectStaccatissimo(probe.box, false, S, below))
         return static_cast<int>(CLocStem::kMarkStaccatoBelow);
-    if (Band(*this, probe, probe.box.top - e, probe.box.top, band)
-        && DetectRoundDot(band, probe.profile, probe.outline, smallest, largest, smallest, above) != 0)
+    if ((Band(*this, probe, probe.box.top - e, probe.box.top, band)
+         && DetectRoundDot(band, probe.profile, probe.outline, smallest, largest, smallest, above) != 0)
+        || DetectStaccatissimo(probe.box, true, S, above))
         return static_cast<int>(CLocStem::kMarkStaccatoAbove);
     return 0;
 }
@@ -134,12 +137,18 @@ int CLocStem::FindMarks(const CStaveParams& params)
             }
         marks |= static_cast<std::uint32_t>(bits);
     };
-    take(recognizer.ProbeFermatas(probe, found[2], found[3]), 2);
+    // The marks but the staccato, which is sized by the spacing itself, are
+    // sized by the stave: where thin or broken lines carry little ink, their
+    // ink alone would shrink the bands and the marks' sizes below those of
+    // the marks printed.
+    TMarkProbe sized = probe;
+    sized.a = std::max(probe.a, 2 * probe.spacing / 3);
+    take(recognizer.ProbeFermatas(sized, found[2], found[3]), 2);
     if (RecogOptionBool(kOptionBowings, false))
-        take(recognizer.ProbeBowings(probe, found[0], found[1]), 0);
-    take(recognizer.ProbeAccents(probe, found[4], found[5]), 4);
-    take(recognizer.ProbeStrongAccents(probe, found[6], found[7]), 6);
-    take(recognizer.ProbeTenutos(probe.box, probe.a, probe.b, probe.profile, found[8], found[9]), 8);
+        take(recognizer.ProbeBowings(sized, found[0], found[1]), 0);
+    take(recognizer.ProbeAccents(sized, found[4], found[5]), 4);
+    take(recognizer.ProbeStrongAccents(sized, found[6], found[7]), 6);
+    take(recognizer.ProbeTenutos(sized.box, sized.a, sized.b, sized.profile, found[8], found[9]), 8);
     if ((marks & (kMarkFermataAbove | kMarkFermataBelow)) == 0)
         take(recognizer.ProbeStaccatos(probe, found[10], found[11]), 10);
     return marks != 0 ? 1 : 0;
