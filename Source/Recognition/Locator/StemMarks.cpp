@@ -25,6 +25,41 @@ bool Band(const CPageRecognizer& page, const TMarkProbe& probe, int top, int bot
     return top < bottom && page.ClipShortRectToPage(out, band);
 }
 
+// Nothing but stave lines within gap pixels around the mark's box (the
+// bottom and right exclusive) but on the side of its note, which a dot may
+// nearly touch: a dot alone, not the ball of a digit or the dot of a
+// letter's stroke. A row run longer than two spacings is a line.
+bool StandsAlone(const CRleImage& image, const TShortRect& r, bool above, int gap, int S)
+{
+    const int left = r.left - gap, right = r.right + gap;
+    const int top = above ? r.top - gap : r.top, bottom = above ? r.bottom : r.bottom + gap;
+    const auto line = [&](int x, int y) {
+        int from = x, to = 0;
+        return image.GetRowRun(from, to, y) == 0 && to - from > 2 * S;
+    };
+    const int y = above ? top : bottom - 1;
+    for (int x = left; x < right;) {
+        int from = x, to = 0;
+        const int colour = image.GetRowRun(from, to, y);
+        if (to <= x)
+            break;
+        if (colour == 0 && to - from <= 2 * S)
+            return false;
+        x = to;
+    }
+    for (const int x : {left, right - 1})
+        for (int v = top; v < bottom;) {
+            int from = v, to = 0;
+            const int colour = image.GetColumnRun(x, from, to);
+            if (to <= v)
+                break;
+            if (colour == 0 && !line(x, (std::max(from, top) + std::min(to, bottom) - 1) / 2))
+                return false;
+            v = to;
+        }
+    return true;
+}
+
 int Above(const TMarkProbe& p) { return std::min<int>(p.box.top, p.topLine); }
 int Below(const TMarkProbe& p) { return std::max<int>(p.box.bottom, p.bottomLine); }
 
@@ -92,14 +127,18 @@ int CPageRecognizer::ProbeStaccatos(const TMarkProbe& probe, TShortRect& above, 
     const int e = std::max(a + (a + 1) / 2, S);
     const int smallest = std::max(4, (a + 4) >> 3);
     const int largest = std::max(a - ((a + 2) >> 2), 9 * S / 20);
-    // A staccatissimo's wedge counts as the staccato it is written as.
+    // The dot stands alone; a staccatissimo's wedge counts as the staccato
+    // it is written as.
+    const int gap = std::max(2, S / 6);
     TShortRect band{};
     if ((Band(*this, probe, probe.box.bottom, probe.box.bottom + e, band)
-         && DetectRoundDot(band, probe.profile, probe.outline, smallest, largest, smallest, below) != 0)
+         && DetectRoundDot(band, probe.profile, probe.outline, smallest, largest, smallest, below) != 0
+         && StandsAlone(m_image, below, false, gap, S))
         || DetectStaccatissimo(probe.box, false, S, below))
         return static_cast<int>(CLocStem::kMarkStaccatoBelow);
     if ((Band(*this, probe, probe.box.top - e, probe.box.top, band)
-         && DetectRoundDot(band, probe.profile, probe.outline, smallest, largest, smallest, above) != 0)
+         && DetectRoundDot(band, probe.profile, probe.outline, smallest, largest, smallest, above) != 0
+         && StandsAlone(m_image, above, true, gap, S))
         || DetectStaccatissimo(probe.box, true, S, above))
         return static_cast<int>(CLocStem::kMarkStaccatoAbove);
     return 0;

@@ -261,6 +261,37 @@ TEST(ArticulationMarksTest, AStaccatoIsSoughtWithinASpacingAndSizedByTheSpacing)
     }
 }
 
+TEST(ArticulationMarksTest, AStaccatoStandsAloneButOnItsNotesSide)
+{
+    const struct {
+        const char* what;
+        void (*draw)(HeadPage&);
+        int bits;
+    } cases[] = {
+        {"a dot three rows under the head", [](HeadPage& p) { Disc(p, kCentre, 276, 3); }, 0x800},
+        {"the dot of a letter, its stroke beside it",
+         [](HeadPage& p) {
+             Disc(p, kCentre, 280, 3);
+             p.Fill(kCentre + 5, 274, kCentre + 7, 290);
+         },
+         0},
+        {"a dot over a stroke under it",
+         [](HeadPage& p) {
+             Disc(p, kCentre, 280, 3);
+             p.Fill(kCentre - 8, 285, kCentre + 8, 287);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        MarkPage marks;
+        c.draw(marks.page);
+        TMarkProbe probe = marks.Probe();
+        probe.spacing = 20;
+        TShortRect above{}, below{};
+        EXPECT_EQ(marks.Recognizer().ProbeStaccatos(probe, above, below), c.bits) << c.what;
+    }
+}
+
 // A filled wedge from its point row to its base row, the base half wide.
 void Wedge(HeadPage& page, int cx, int point, int base, int half)
 {
