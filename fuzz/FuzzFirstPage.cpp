@@ -6,25 +6,12 @@
 #include "GDI/CDC.h"
 #include "Skeleton/CScore.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace jx {
-
-void StartFuzzApplication()
-{
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // Never destroyed: at exit Qt's own statics may already be gone.
-    static QGuiApplication* application = new QGuiApplication(argc, argv);
-    (void)application;
-}
 
 void LayOutAndDrawFirstPage(CScore& score)
 {

@@ -7,8 +7,6 @@ namespace jx {
 
 class CScore;
 
-// Starts the offscreen Qt application the drawing needs, once.
-void StartFuzzApplication();
 void LayOutAndDrawFirstPage(CScore& score);
 
 } // namespace jx

@@ -1,6 +1,7 @@
 // The score file loader: a file of the current layout read into a fresh
 // document, then laid out and page 1 drawn.
 #include "FuzzFirstPage.h"
+#include "FuzzTarget.h"
 
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
@@ -10,13 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    jx::StartFuzzApplication();
-    return 0;
-}
+namespace {
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+int Run(const std::uint8_t* data, std::size_t size)
 {
     if (size > (1u << 20))
         return -1;
@@ -30,3 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         jx::LayOutAndDrawFirstPage(score);
     return 0;
 }
+
+} // namespace
+
+MELVANE_FUZZ_TARGET("lnf", jx::fuzz::StartGuiApplication, Run)

@@ -2,6 +2,7 @@
 // the file is read and converted as the loader does, then laid out and
 // page 1 drawn. Newer files are left to the loader's own target.
 #include "FuzzFirstPage.h"
+#include "FuzzTarget.h"
 
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
@@ -11,13 +12,9 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    jx::StartFuzzApplication();
-    return 0;
-}
+namespace {
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+int Run(const std::uint8_t* data, std::size_t size)
 {
     // "LNF " and a version below 512.
     if (size < 6 || size > (1u << 20) || data[4] >= 2)
@@ -32,3 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         jx::LayOutAndDrawFirstPage(score);
     return 0;
 }
+
+} // namespace
+
+MELVANE_FUZZ_TARGET("oldformat", jx::fuzz::StartGuiApplication, Run)

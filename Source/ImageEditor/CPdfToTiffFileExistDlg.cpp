@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,10 +51,10 @@ protected:
         group->setObjectName(QStringLiteral("buttonGroup"));
         auto* convert = new JXQtRadioButtonG(tr("Delete this file and convert PDF again."), widget);
         convert->setObjectName(QStringLiteral("radio1"));
-        convert->setChecked(true);
         SetControlID(convert, CPdfToTiffFileExistDlg::kDeleteId, kKindGroupRadioButton);
         auto* use = new QRadioButton(tr("Don't convert PDF, just use this file."), widget);
         use->setObjectName(QStringLiteral("radio2"));
+        use->setChecked(true);
         SetControlID(use, CPdfToTiffFileExistDlg::kUseId, kKindRadioButton);
         group->addButton(convert, CPdfToTiffFileExistDlg::kDeleteAndConvert);
         group->addButton(use, CPdfToTiffFileExistDlg::kUseFile);
@@ -79,6 +80,19 @@ CPdfToTiffFileExistDlg::CPdfToTiffFileExistDlg(CWnd* pParentWnd) : CDialog(kTemp
         CWnd* owner = CWnd::GetSafeOwner(m_pParentWnd);
         return new JXQtDialog(new PdfToTiffFileExistForm, owner != nullptr ? owner->HandleWidget() : nullptr, this);
     });
+}
+
+BOOL CPdfToTiffFileExistDlg::OnInitDialog()
+{
+    const BOOL result = CDialog::OnInitDialog();
+    // The choice that deletes says which file goes.
+    const QString name = QFileInfo(QString::fromUtf8(static_cast<const char*>(path))).fileName();
+    QWidget* form = HandleWidget();
+    auto* convert = form != nullptr ? form->findChild<QRadioButton*>(QStringLiteral("radio1")) : nullptr;
+    if (convert != nullptr && !name.isEmpty())
+        convert->setText(
+            QCoreApplication::translate("CPdfToTiffFileExistDlg", "Delete \"%1\" and convert PDF again.").arg(name));
+    return result;
 }
 
 void CPdfToTiffFileExistDlg::DoDataExchange(CDataExchange* pDX)

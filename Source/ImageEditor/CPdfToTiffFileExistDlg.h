@@ -1,5 +1,7 @@
 // Asked when the TIFF file a PDF conversion would write exists already:
-// convert again (the file is deleted) or use that file.
+// convert again (the file is deleted) or use that file. Keeping the file is
+// the default, so that Enter never deletes the user's own TIFF; the delete
+// choice names the file it deletes.
 #pragma once
 
 #include "CString.h"
@@ -19,10 +21,11 @@ public:
 
     explicit CPdfToTiffFileExistDlg(CWnd* pParentWnd = nullptr);
 
+    BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
 
     CString path;                      // the existing TIFF file
-    int choice = kDeleteAndConvert;    // the checked button's index
+    int choice = kUseFile;             // the checked button's index
 };
 
 } // namespace jx

@@ -57,13 +57,26 @@ bool ConvertPdfToTiff(const CString& pdfPath, const CString& tiffPath, CProgress
 
     const std::string pdf(pdfPath);
     const std::string tiff(tiffPath);
-    CMacProgressThread runner([&](CProgressInterface* progress) { return RunPdfConverterProcess(pdf, tiff, progress); },
-                              1);
+    // A converter may leave its pages in the temporary file for the re-save;
+    // a file of that name that was there before is the user's, never read
+    // into the result nor deleted.
+    const CString temporary = tiffPath + "_temp";
+    const bool strayTemporary = QFile::exists(QString(temporary));
+    std::string reason;
+    CMacProgressThread runner(
+        [&](CProgressInterface* progress) { return RunPdfConverterProcess(pdf, tiff, progress, &reason); }, 1);
     const bool converted = runner.Execute() != 0;
     if (!converted) {
-        AfxMessageBox(kPdfConversionFailed, MB_OK | MB_ICONERROR);
-    } else {
-        const CString temporary = tiffPath + "_temp";
+        // The converter's reason names the file; without one the plain text.
+        CString message;
+        message.LoadString(kPdfConversionFailed);
+        if (!reason.empty()) {
+            message += "\n\n";
+            message += reason.c_str();
+            message += ".";
+        }
+        AfxMessageBox(message, MB_OK | MB_ICONERROR);
+    } else if (!strayTemporary) {
         ResaveTiffPackBits(temporary, tiffPath);
         QFile::remove(QString(temporary));
     }

@@ -46,7 +46,19 @@ CString GetPdfConverterFolder()
     return folder.IsEmpty() ? CString(QCoreApplication::applicationDirPath()) : folder;
 }
 
-bool RunPdfConverterProcess(const std::string& pdfPath, const std::string& tiffPath, CProgressInterface* progress)
+std::string PdfConverterReason(const QByteArray& errors)
+{
+    // The converter's own last word on what went wrong.
+    constexpr char kPrefix[] = "pdf2img64: ";
+    const QList<QByteArray> lines = errors.split('\n');
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line)
+        if (line->startsWith(kPrefix))
+            return line->mid(static_cast<qsizetype>(sizeof kPrefix - 1)).trimmed().toStdString();
+    return std::string();
+}
+
+bool RunPdfConverterProcess(const std::string& pdfPath, const std::string& tiffPath, CProgressInterface* progress,
+                            std::string* reason)
 {
     progress->SetText(CString(QCoreApplication::translate("ConvertPdfToTiff", "Converting PDF pages to TIFF pages")));
     const QString folder = QString(GetPdfConverterFolder());
@@ -60,9 +72,16 @@ bool RunPdfConverterProcess(const std::string& pdfPath, const std::string& tiffP
     process.setArguments({QStringLiteral("-r"), QStringLiteral("350"), QStringLiteral("-gray"),
                           QStringLiteral("-multipage"), QString::fromStdString(pdfPath),
                           QString::fromStdString(tiffPath)});
-    // The converter's messages are not read: they go to the program's own
-    // standard error.
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The converter's messages are kept, the last few kilobytes of them, for
+    // the reason of a failure.
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    QByteArray errors;
+    constexpr qsizetype kKeptErrorBytes = 8192;
+    QObject::connect(&process, &QProcess::readyReadStandardError, [&] {
+        errors += process.readAllStandardError();
+        if (errors.size() > kKeptErrorBytes)
+            errors = errors.right(kKeptErrorBytes);
+    });
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
 
     bool rangeOpened = false;
@@ -99,6 +118,10 @@ bool RunPdfConverterProcess(const std::string& pdfPath, const std::string& tiffP
         EndConverterGroup(process, leader);
         // A partial file would be offered as a finished conversion next time.
         QFile::remove(QString::fromStdString(tiffPath));
+    }
+    if (!converted && reason != nullptr) {
+        errors += process.readAllStandardError();
+        *reason = PdfConverterReason(errors);
     }
     return converted;
 }

@@ -7,6 +7,8 @@
 
 #include "CString.h"
 
+#include <QByteArray>
+
 #include <string>
 #include <utility>
 
@@ -30,8 +32,13 @@ bool ConvertPdfToTiff(const CString& pdfPath, const CString& tiffPath, CProgress
 
 // The worker's body: runs the converter and follows its pages in nested
 // steps of the progress. True only when it exited normally with code 0; after
-// a failure or Cancel no process of it is left and its output is removed.
-bool RunPdfConverterProcess(const std::string& pdfPath, const std::string& tiffPath, CProgressInterface* progress);
+// a failure or Cancel no process of it is left and its output is removed,
+// and the reason the converter gave (its last line starting "pdf2img64: ";
+// empty when it gave none) is put in `reason` when one is asked for.
+bool RunPdfConverterProcess(const std::string& pdfPath, const std::string& tiffPath, CProgressInterface* progress,
+                            std::string* reason = nullptr);
+// The reason in the converter's standard error, as above.
+std::string PdfConverterReason(const QByteArray& errors);
 
 // The last "Processing page N of M..." of the converter's output as
 // (current page, page count); (0, 1) when there is none.

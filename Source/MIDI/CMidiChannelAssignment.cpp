@@ -19,8 +19,15 @@ using ChannelKey = std::pair<int, int>;
 using InstrumentMap = std::multimap<std::pair<int, int>, TListedInstrument*>;
 
 bool IsUsed(const TListedInstrument& i) { return i.eventUses != 0; }
+// The instrument's own flag, or its staff's: a staff under a percussion
+// clef plays drums, whatever voice-table entry it has.
+bool IsDrum(const TListedInstrument& i)
+{
+    const CStaff* staff = i.GetStaff();
+    return i.IsPercussion() || (staff && staff->IsPercussion());
+}
 bool HasNotes(const TListedInstrument& i) { return i.noteUses != 0; }
-bool IsFixed(const TListedInstrument& i) { return i.vst; }
+bool IsFixed(const TListedInstrument& i) { return i.IsFixed(); }
 
 // The channels of one kind on the enabled devices, in device and channel
 // order, without those the fixed instruments hold.
@@ -102,7 +109,7 @@ private:
     {
         std::set<ChannelKey> taken;
         for (TListedInstrument* i : m_instruments) {
-            if (!IsUsed(*i) || !IsFixed(*i) || i->IsPercussion() != percussion)
+            if (!IsUsed(*i) || !IsFixed(*i) || IsDrum(*i) != percussion)
                 continue;
             int device = i->GetPort();
             if (device < 0 || !Enabled(static_cast<std::size_t>(device)) ||
@@ -136,7 +143,7 @@ private:
         std::vector<TListedInstrument*> own;
         std::size_t used = 0, withNotes = 0;
         for (TListedInstrument* i : m_instruments) {
-            if (i->IsPercussion() != percussion)
+            if (IsDrum(*i) != percussion)
                 continue;
             used += IsUsed(*i) ? 1 : 0;
             withNotes += HasNotes(*i) ? 1 : 0;
@@ -181,7 +188,7 @@ private:
     {
         ChannelKey channel{-1, -1};
         for (TListedInstrument* i : m_instruments)
-            if (IsUsed(*i) && IsFixed(*i) && i->IsPercussion()) {
+            if (IsUsed(*i) && IsFixed(*i) && IsDrum(*i)) {
                 channel = {i->GetPort(), i->GetChannel()};
                 break;
             }

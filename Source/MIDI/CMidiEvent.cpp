@@ -53,8 +53,9 @@ bool CMidiEvent::WriteChannelBytes(CMidiFileBuffer& buffer, int count, int data1
 
 int CMidiEvent::TransposedKey(int key) const
 {
-    const int transposition = m_pInstrument ? m_pInstrument->GetTransposition() : 0;
-    return std::clamp(key + transposition, 0, 127);
+    // Added wide: a transposition read from a hostile file may be any int.
+    const std::int64_t transposition = m_pInstrument ? m_pInstrument->GetTransposition() : 0;
+    return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{key} + transposition, 0, 127));
 }
 
 void CMidiEvent::CountInstrumentUse(MidiInstrument* instrument, bool note, int delta)
@@ -89,6 +90,14 @@ void CMidiEvent::SetInstrument(MidiInstrument* instrument)
 }
 
 int CMidiEvent::GetChannel() const
+{
+    // A score item's event shows the item's voice where the channel would be.
+    if (const int voice = GetScorePartnerVoice(*this); voice >= 0)
+        return voice;
+    return GetInstrumentChannel();
+}
+
+int CMidiEvent::GetInstrumentChannel() const
 {
     return m_pInstrument ? m_pInstrument->GetChannel() & 15 : -1;
 }

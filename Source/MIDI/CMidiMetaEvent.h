@@ -132,14 +132,20 @@ public:
     // (its measure's links may be gone by the time the event is deleted).
     CMidi* GetDefaultOf() const { return m_pDefaultOf; }
     void SetDefaultOf(CMidi* midi) { m_pDefaultOf = midi; }
+    // The default tempo event when another tempo stands at its tick: that
+    // one holds, and a file needs only it.
+    bool IsOverriddenDefault() const;
     std::int32_t GetTempo() const { return m_nTempo; }
     void SetTempo(std::int32_t microsecondsPerQuarter) { m_nTempo = microsecondsPerQuarter; }
-    // Quarter beats per minute; 0 for no tempo.
+    // Quarter beats per minute, to the nearest (a file's 92 is 652174
+    // microseconds); 0 for no tempo.
     int GetBPM() const { return TempoToBpm(m_nTempo); }
     void SetBPM(int bpm) { m_nTempo = bpm > 0 ? 60000000 / bpm : 0; }
     static int TempoToBpm(std::int32_t microsecondsPerQuarter)
     {
-        return microsecondsPerQuarter > 0 ? 60000000 / microsecondsPerQuarter : 0;
+        return microsecondsPerQuarter > 0
+                   ? static_cast<int>((std::int64_t{60000000} + microsecondsPerQuarter / 2) / microsecondsPerQuarter)
+                   : 0;
     }
 
 private:

@@ -199,6 +199,24 @@ bool CMidiNote::IsExported(int mode) const
 
 // ---- Chains -----------------------------------------------------------------------------------
 
+bool CMidiNote::TakeInstrumentOf(const CMidiNote& previous)
+{
+    if (GetInstrument() == previous.GetInstrument())
+        return false;
+    AssignInstrument(previous.GetInstrument());
+    return true;
+}
+
+void CMidiNote::ForgetTies()
+{
+    if (m_pTiedTo)
+        m_pTiedTo->m_pTiedFrom = nullptr;
+    if (m_pTiedFrom)
+        m_pTiedFrom->m_pTiedTo = nullptr;
+    m_pTiedTo = nullptr;
+    m_pTiedFrom = nullptr;
+}
+
 CMidiNote* CMidiNote::GetFirstTied()
 {
     CMidiNote* note = this;

@@ -116,6 +116,13 @@ public:
     // every note whose links changed brings its end event up to date.
     void SetTiedFrom(CMidiNote* note);
     void SetTiedTo(CMidiNote* note);
+    // A piece of a tie chain being built takes the instrument of the piece
+    // before it, alone (SetInstrument walks the whole chain); true when that
+    // changed it, and the channels are then to be shared out again.
+    bool TakeInstrumentOf(const CMidiNote& previous);
+    // Unlinks the note from its tie neighbours without settling their end
+    // events: for a track that deletes all its notes anyway.
+    void ForgetTies();
     CMidiNote* GetPrevOrnament() const { return m_pPrevOrnament; }
     CMidiNote* GetNextOrnament() const { return m_pNextOrnament; }
     void SetPrevOrnament(CMidiNote* note);

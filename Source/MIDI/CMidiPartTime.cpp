@@ -11,6 +11,7 @@
 #include "Skeleton/CSystemManager.h"
 #include "Skeleton/CSystemSequence.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -75,26 +76,41 @@ std::int64_t CMidiPart::MeasureBeatToTime(int measure, int beat, int tick) const
     if (measure < 0 || beat < 0 || tick < 0 || !m_pFirstSystem)
         return 0;
     // The measure reached: its column, its place there and its start; past
-    // the last column the last column's measures continue.
+    // the last column the last column's measures continue. Whole columns are
+    // passed at once, so that the walk takes one step per column whatever
+    // the numbers typed.
     const CMidiSystem* system = m_pFirstSystem;
-    int inColumn = 0;
+    std::int64_t inColumn = 0;
     std::int64_t start = system->GetStart();
-    auto advance = [&] {
-        start += system->GetMeasureLength();
-        if (++inColumn >= system->GetMeasureCount() && system->GetNext()) {
-            system = system->GetNext();
-            inColumn = 0;
-            start = system->GetStart();
+    const auto advance = [&](std::int64_t count) {
+        while (count > 0) {
+            // A column holds at least one measure.
+            const std::int64_t left = std::max<std::int64_t>(1, system->GetMeasureCount() - inColumn);
+            if (system->GetNext() && count >= left) {
+                count -= left;
+                system = system->GetNext();
+                inColumn = 0;
+                start = system->GetStart();
+            } else {
+                start += count * system->GetMeasureLength();
+                inColumn += count;
+                count = 0;
+            }
         }
     };
-    for (int m = 0; m < measure; ++m)
-        advance();
-    // A column's numerator is at least 1, so the beats run out.
-    while (beat >= system->GetNumerator()) {
-        beat -= system->GetNumerator();
-        advance();
+    advance(measure);
+    // A column's numerator is at least 1, so the beats run out: each full
+    // numerator of beats moves on by one measure of the column reached.
+    std::int64_t beats = beat;
+    while (beats >= system->GetNumerator()) {
+        const std::int64_t numerator = system->GetNumerator();
+        std::int64_t measures = beats / numerator;
+        if (system->GetNext())
+            measures = std::min(measures, std::max<std::int64_t>(1, system->GetMeasureCount() - inColumn));
+        beats -= measures * numerator;
+        advance(measures);
     }
-    return tick + start + beat * system->GetBeatTicks();
+    return tick + start + beats * system->GetBeatTicks();
 }
 
 CString CMidiPart::FormatTime(std::int64_t tick) const
@@ -131,7 +147,7 @@ std::int64_t CMidiPart::ParseTime(const char* text) const
         errno = 0;
         const long long value = std::strtoll(text, &end, 10);
         const bool whole = end != text && *end == '\0' && errno == 0;
-        return value == 0 && !whole ? -1 : value;
+        return value == 0 && !whole ? -1 : std::min<std::int64_t>(value, GetEndTime());
     }
     const char* cursor = text;
     const long measure = ReadTimeField(cursor) - 1;
@@ -139,7 +155,9 @@ std::int64_t CMidiPart::ParseTime(const char* text) const
     const long tick = ReadTimeField(cursor);
     if (measure < 0 || beat < 0 || tick < 0 || measure > INT32_MAX || beat > INT32_MAX || tick > INT32_MAX)
         return -1;
-    return MeasureBeatToTime(static_cast<int>(measure), static_cast<int>(beat), static_cast<int>(tick));
+    // A typed time lies inside the piece: any larger one means its end.
+    return std::min(MeasureBeatToTime(static_cast<int>(measure), static_cast<int>(beat), static_cast<int>(tick)),
+                    GetEndTime());
 }
 
 std::unique_ptr<CSystemSequence> CMidiPart::BuildPlayOrder() const

@@ -5,9 +5,18 @@
 #include "IMidiEditOperations.h"
 #include "Items/ITempoChange.h"
 #include "MidiEventEdits.h"
+#include "MidiScoreRender.h"
+#include "Skeleton/CScore.h"
 #include "Operations/CEditTransaction.h"
 
 namespace jx {
+
+namespace {
+
+// A score's default tempo counts beats of this value when it names none.
+constexpr std::int32_t kQuarterNoteValue = 4;
+
+} // namespace
 
 bool CMidiTempo::SetMeasure(CMidiMeasure* measure)
 {
@@ -29,6 +38,18 @@ bool CMidiTempo::RemoveFromMeasure(CMidiMeasure* measure, bool deleteIt)
     return CMidiMetaEvent::RemoveFromMeasure(first, deleteIt);
 }
 
+bool CMidiTempo::IsOverriddenDefault() const
+{
+    const CMidiMeasure* measure = GetMeasure();
+    if (!m_pDefaultOf || !measure)
+        return false;
+    for (const CMidiTrackEvent* event : measure->GetEvents())
+        if (event != this && event->GetOffset() == GetOffset() && event->GetStatusValue() == midiMeta &&
+            event->GetSubType() == midiMetaTempo)
+            return true;
+    return false;
+}
+
 void CMidiTempo::ChangeTempo(CEditTransaction& transaction, std::int32_t microsecondsPerQuarter)
 {
     if (microsecondsPerQuarter == m_nTempo)
@@ -41,6 +62,16 @@ void CMidiTempo::ChangeTempo(CEditTransaction& transaction, std::int32_t microse
     if (HasScoreMetaItem()) {
         m_nTempo = microsecondsPerQuarter;
         RefreshScorePartner(transaction);
+        return;
+    }
+    // The default tempo of a score's rendition is the score's own: the score
+    // takes it in its beat unit and renders this event again, so the next
+    // render keeps it.
+    if (CScore* score = m_pDefaultOf ? m_pDefaultOf->GetScore() : nullptr) {
+        std::int32_t unit = 0, dots = 0, rate = 0;
+        score->GetDefaultTempo(unit, dots, rate);
+        unit = unit == 0 ? kQuarterNoteValue : unit;
+        score->SetDefaultTempo(transaction, unit, dots, BeatTempo(TempoToBpm(microsecondsPerQuarter), unit, dots));
         return;
     }
     GetMidiEditOperations().ChangeTempo(transaction, *this, microsecondsPerQuarter);

@@ -91,6 +91,27 @@ void CMidiTimeSignature::Delete(CEditTransaction& transaction)
     transaction.End();
 }
 
+void CMidiTimeSignature::ChangeTime(CEditTransaction& transaction, std::int64_t tick)
+{
+    CMidiSystem* const from = GetColumn();
+    const MidiTimeSignature meter = GetMeter();
+    // Inside the caller's step: the move and the two meters undo as one.
+    transaction.Begin(0);
+    CMidiMetaEvent::ChangeTime(transaction, tick);
+    CMidiSystem* const to = GetColumn();
+    if (from && to && from != to && !from->GetScoreSystem() && !to->GetScoreSystem()) {
+        // The column left behind first, so that the meter carried forward
+        // from it stops at the moved one.
+        const CMidiSystem* previous = from->GetPrev();
+        const MidiTimeSignature before = previous ? previous->GetTimeSignature() : MidiTimeSignature{};
+        if (!(from->GetTimeSignature() == before))
+            GetMidiEditOperations().ChangeTimeSignature(transaction, *from, before);
+        if (!(to->GetTimeSignature() == meter))
+            GetMidiEditOperations().ChangeTimeSignature(transaction, *to, meter);
+    }
+    transaction.End();
+}
+
 CMidiSystem* CMidiTimeSignature::GetColumn() const
 {
     return GetMeasure() ? GetMeasure()->GetSystem() : nullptr;

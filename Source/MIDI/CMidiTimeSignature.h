@@ -37,6 +37,9 @@ public:
     bool ReadData(int length, CMidiFileBuffer& reader) override;
     // The column takes the previous column's meter again.
     void Delete(CEditTransaction& transaction) override;
+    // Moved to another MIDI-only column, the meter goes with it: that column
+    // takes it, the one it left the meter before it.
+    void ChangeTime(CEditTransaction& transaction, std::int64_t tick) override;
     CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
     int GetParamCount() const override { return 9; }
     // ---- Parameter rows (Params) ----

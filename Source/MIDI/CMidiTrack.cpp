@@ -42,8 +42,19 @@ CMidiTrack::~CMidiTrack()
     m_pEndOfTrack = nullptr;
     if (endOfTrack && !endOfTrack->GetMeasure())
         delete endOfTrack;
-    while (CMidiMeasure* measure = m_pFirstMeasure) {
-        m_pFirstMeasure = measure->GetNext();
+    // Every note goes: the ties between them are cut first, so that no
+    // deletion walks or settles the rest of a chain (a note tied across
+    // thousands of measures would make that quadratic).
+    for (CMidiMeasure* measure = m_pFirstMeasure; measure; measure = measure->GetNext())
+        for (CMidiTrackEvent* event : measure->GetEvents())
+            if (auto* note = dynamic_cast<CMidiNote*>(event))
+                note->ForgetTies();
+    while (CMidiMeasure* measure = m_pLastMeasure) {
+        m_pLastMeasure = measure->GetPrev();
+        if (m_pLastMeasure)
+            m_pLastMeasure->SetLinks(m_pLastMeasure->GetPrev(), nullptr);
+        else
+            m_pFirstMeasure = nullptr;
         measure->SetLinks(nullptr, nullptr);
         if (m_pPart)
             m_pPart->GetUpdateQueue().Remove(measure);
@@ -51,7 +62,7 @@ CMidiTrack::~CMidiTrack()
         measure->SetTrack(nullptr);
         delete measure;
     }
-    m_pLastMeasure = nullptr;
+    m_pFirstMeasure = nullptr;
     m_nMeasureCount = 0;
     DetachPartner();
 }

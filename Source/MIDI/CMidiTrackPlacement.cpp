@@ -134,6 +134,10 @@ void CMidiTrack::SetNoteLength(CMidiNote* note, int length)
     CMidi* const midi = m_pPart->GetMidi();
     CMidiNote* current = note;
     int room = static_cast<int>(current->GetMeasure()->GetLength()) - current->GetOffset();
+    // Each piece takes the instrument of the one before it; the channels are
+    // shared out once at the end (a walk over the whole chain), not once per
+    // piece.
+    bool instrumentChanged = false;
     while (room < length) {
         CMidiMeasure* const nextMeasure = current->GetMeasure()->GetNext();
         if (!nextMeasure || nextMeasure->GetLength() <= 0)
@@ -144,7 +148,7 @@ void CMidiTrack::SetNoteLength(CMidiNote* note, int length)
         if (created)
             next = new CMidiNote(midi ? midi->NewObjectId() : 0, *current);
         next->SetTimes(0, 0);
-        next->SetInstrument(current->GetInstrument());
+        instrumentChanged = next->TakeInstrumentOf(*current) || instrumentChanged;
         if (created) {
             nextMeasure->AddEvent(next);
             current->SetTiedTo(next);
@@ -160,6 +164,8 @@ void CMidiTrack::SetNoteLength(CMidiNote* note, int length)
         current = next;
     }
     current->SetDurations(length, length);
+    if (instrumentChanged)
+        note->SetInstrument(note->GetInstrument());
     // Notes tied after the new end go.
     CMidiNote* tail = current->GetTiedTo();
     current->SetTiedTo(nullptr);

@@ -10,8 +10,14 @@
 #include "CMidiSystem.h"
 #include "CMidiTrack.h"
 #include "Items/CDurationChunk.h"
+#include "Items/CKeySignatureChunk.h"
 #include "Items/CMeasureChunk.h"
 #include "Items/CNoteBaseChunk.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CStemChunk.h"
+#include "Items/CTabulatureNoteChunk.h"
+#include "Items/CTabulatureStemChunk.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Items/IControlChange.h"
 #include "MidiScoreRender.h"
 #include "MidiScoreStructure.h"
@@ -24,6 +30,8 @@
 #include "Skeleton/CSystem.h"
 #include "Tables/CMidiInstrumentList.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace jx {
@@ -60,6 +68,42 @@ void DeleteRenderedEvent(CMidiTrackEvent& event)
         measure->RemoveEvent(&event, true);
     else
         delete &event;
+}
+
+// Whether the measure still stands in its staff, in a part of a score: a
+// held respell of one that left is dropped.
+bool StandsInStaff(const CMeasure& measure)
+{
+    const CStaff* staff = measure.GetStaff();
+    const int index = staff ? measure.GetSystemIndex() : -1;
+    const CPart* part = staff ? staff->GetPart() : nullptr;
+    return index >= 0 && staff->GetMeasure(static_cast<std::size_t>(index)) == &measure && part && part->GetScore();
+}
+
+// Whether every note of the measure has its MIDI note, sounding the key the
+// note sounds now.
+bool SoundsAsRendered(const CMeasure& measure)
+{
+    const auto rendered = [](const CNoteBaseChunk& note) {
+        const auto* midiNote = dynamic_cast<const CMidiNote*>(note.GetMidiPartner());
+        return midiNote && midiNote->GetPitch() == std::clamp(note.GetMidiKey(true), 0, 127);
+    };
+    for (std::size_t k = 0; k < measure.GetChunkCount(); ++k) {
+        const auto* event = dynamic_cast<const CVerticalEventChunk*>(measure.GetChunk(k));
+        for (int slot = 0; event && slot < kEventVoiceSlots; ++slot) {
+            const CDurationChunk* chord = event->GetDurationVoice(slot);
+            if (const auto* stem = dynamic_cast<const CStemChunk*>(chord)) {
+                for (const auto& note : stem->GetNotes())
+                    if (!rendered(*note))
+                        return false;
+            } else if (const auto* tab = dynamic_cast<const CTabulatureStemChunk*>(chord)) {
+                for (const auto& note : tab->GetNotes())
+                    if (!rendered(*note))
+                        return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -129,8 +173,59 @@ void CScoreMidiLink::InvalidateMeasure(CScoreObject& measure)
         RenderMeasure(*scoreMeasure);
 }
 
+void CScoreMidiLink::RespellMeasure(CScoreObject& measure)
+{
+    auto* scoreMeasure = dynamic_cast<CMeasure*>(&measure);
+    if (!scoreMeasure)
+        return;
+    if (m_nRespellHolds > 0) {
+        if (m_heldSet.insert(scoreMeasure).second)
+            m_heldRespells.push_back(scoreMeasure);
+        return;
+    }
+    if (!MidiScoreSyncEnabled || !LinkPartner<CMidiMeasure>(measure) || !SoundsAsRendered(*scoreMeasure))
+        RenderMeasure(*scoreMeasure);
+}
+
+void CScoreMidiLink::ReleaseRespells()
+{
+    if (m_nRespellHolds == 0 || --m_nRespellHolds > 0)
+        return;
+    const std::vector<CMeasure*> held = std::move(m_heldRespells);
+    m_heldRespells.clear();
+    for (CMeasure* measure : held) {
+        // Respelled again while rendering: it renders with the list.
+        if (m_heldSet.erase(measure) == 0)
+            continue;
+        if (StandsInStaff(*measure))
+            RespellMeasure(*measure);
+    }
+    m_heldSet.clear();
+}
+
+void CScoreMidiLink::ForgetHeldRespells(const CScoreObject& object)
+{
+    if (m_heldSet.empty())
+        return;
+    if (const auto* measure = dynamic_cast<const CMeasure*>(&object)) {
+        m_heldSet.erase(measure);
+        return;
+    }
+    // A staff, system or part that leaves takes its measures with it.
+    if (!dynamic_cast<const CStaff*>(&object) && !dynamic_cast<const CSystem*>(&object) &&
+        !dynamic_cast<const CPart*>(&object))
+        return;
+    for (auto at = m_heldSet.begin(); at != m_heldSet.end();) {
+        const CMeasure* measure = *at;
+        const bool inside = measure->GetStaff() == &object || measure->GetSystem() == &object ||
+                            (measure->GetStaff() && measure->GetStaff()->GetPart() == &object);
+        at = inside ? m_heldSet.erase(at) : std::next(at);
+    }
+}
+
 void CScoreMidiLink::RemovePartner(CScoreObject& object)
 {
+    ForgetHeldRespells(object);
     if (auto* changes = dynamic_cast<IControlChange*>(&object)) {
         std::vector<CMidiScoreControlEvent*> events;
         for (IControlEventLink* link : changes->GetControlEvents())
@@ -194,8 +289,15 @@ void CScoreMidiLink::SyncMeter(CScoreObject& system, int numerator, int denomina
 void CScoreMidiLink::SetMeasureKey(CScoreObject& measure, int key, int mode)
 {
     auto* scoreMeasure = dynamic_cast<CMeasure*>(&measure);
-    if (CMidiMeasure* midiMeasure =
-            scoreMeasure && MidiScoreSyncEnabled ? EnsureMeasurePartner(*scoreMeasure) : nullptr)
+    CMidiMeasure* midiMeasure = scoreMeasure && MidiScoreSyncEnabled ? EnsureMeasurePartner(*scoreMeasure) : nullptr;
+    if (!midiMeasure)
+        return;
+    // The measure's own key renders as a render does: a key carried on from
+    // an earlier measure needs no event, and a mode the rendition has stays.
+    const CKeySignatureChunk* own = scoreMeasure->GetKeySignature();
+    if (own && own->GetKey() == key)
+        RenderMeasureKey(*scoreMeasure, *midiMeasure);
+    else
         SetMidiMeasureKey(*midiMeasure, key, mode);
 }
 

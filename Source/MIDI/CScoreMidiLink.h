@@ -9,6 +9,9 @@
 #include "CMidiScoreGroups.h"
 #include "Core/IScoreMidiLink.h"
 
+#include <unordered_set>
+#include <vector>
+
 namespace jx {
 
 class CMeasure;
@@ -22,6 +25,11 @@ public:
     CMidi& GetMidi() const { return m_midi; }
 
     void InvalidateMeasure(CScoreObject& measure) override;
+    // A whole-staff respell (a clef or key handed on) leaves most measures
+    // sounding as they did: only those where a key changed render again.
+    void RespellMeasure(CScoreObject& measure) override;
+    void HoldRespells() override { ++m_nRespellHolds; }
+    void ReleaseRespells() override;
     void RemovePartner(CScoreObject& object) override;
     void ApplyFermata(CScoreObject& chunk, int hold) override;
     void RemoveFermata(CScoreObject& chunk) override;
@@ -89,9 +97,17 @@ private:
     Group* SyncSpanGroup(CScoreObject& item, const std::vector<CScoreObject*>& notes);
     void PlayGroup(CMidiNoteGroup& group);
 
+    // Respelled measures waiting for the holds to end, in the order they
+    // came; a measure that leaves the score leaves the set (and its place in
+    // the list is passed over).
+    void ForgetHeldRespells(const CScoreObject& object);
+
     CMidi& m_midi;
     CMidiScoreGroups m_groups;
     bool m_bRendering = false;
+    int m_nRespellHolds = 0;
+    std::vector<CMeasure*> m_heldRespells;
+    std::unordered_set<const CMeasure*> m_heldSet;
 };
 
 } // namespace jx

@@ -27,6 +27,12 @@ bool IsEndOf(const CMidiTrackEvent& end, const CMidiTrackEvent& start)
     return endEvent && endEvent->GetStart() == &start;
 }
 
+bool IsDefaultTempo(const CMidiTrackEvent& event)
+{
+    const auto* tempo = dynamic_cast<const CMidiTempo*>(&event);
+    return tempo && tempo->GetDefaultOf();
+}
+
 // The rules for two events at one offset.
 bool SameOffsetLess(const CMidiTrackEvent& a, const CMidiTrackEvent& b, bool pedalRule)
 {
@@ -34,6 +40,15 @@ bool SameOffsetLess(const CMidiTrackEvent& a, const CMidiTrackEvent& b, bool ped
         return false;
     if (IsEndOf(b, a))
         return true;
+    // The score's own tempo at the start of the piece is the one that holds:
+    // the document's default tempo goes before any tempo of its tick.
+    if (a.GetStatusValue() == midiMeta && b.GetStatusValue() == midiMeta && a.GetSubType() == midiMetaTempo &&
+        b.GetSubType() == midiMetaTempo) {
+        const bool aDefault = IsDefaultTempo(a);
+        const bool bDefault = IsDefaultTempo(b);
+        if (aDefault != bDefault)
+            return aDefault;
+    }
     const bool aEnd = IsEndOfTrack(a);
     const bool bEnd = IsEndOfTrack(b);
     if (aEnd || bEnd)
@@ -42,6 +57,11 @@ bool SameOffsetLess(const CMidiTrackEvent& a, const CMidiTrackEvent& b, bool ped
     const bool bOff = b.GetStatusValue() == midiNoteOff;
     if (aOff || bOff)
         return aOff && !bOff;
+    // A track's name opens its tick, as it opens a file's track.
+    const bool aName = a.GetStatusValue() == midiMeta && a.GetSubType() == midiMetaTrackName;
+    const bool bName = b.GetStatusValue() == midiMeta && b.GetSubType() == midiMetaTrackName;
+    if (aName || bName)
+        return aName && !bName;
     const bool aProgram = a.GetStatusValue() == midiProgramChange;
     const bool bProgram = b.GetStatusValue() == midiProgramChange;
     if (aProgram || bProgram)

@@ -34,6 +34,7 @@
 #include "Tables/CMidiInstrumentList.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_set>
 #include <vector>
 
@@ -340,8 +341,22 @@ void RenderMeasureKey(CMeasure& measure, CMidiMeasure& midiMeasure)
 {
     if (!MidiScoreSyncEnabled)
         return;
-    if (const CKeySignatureChunk* key = measure.GetKeySignature())
-        SetMidiMeasureKey(midiMeasure, key->GetKey(), 0);
+    const CKeySignatureChunk* key = measure.GetKeySignature();
+    const CMidiSystem* column = midiMeasure.GetSystem();
+    const CMidiTrack* track = midiMeasure.GetTrack();
+    if (!key || !column || !track)
+        return;
+    // A key carried on from an earlier measure sounds from that measure's
+    // event: a measure without an event of its own has nothing to do (and
+    // no walk back to find the key in force).
+    const auto* own = dynamic_cast<const CMidiMetaKeySignature*>(
+        midiMeasure.FindLastEventBefore(std::numeric_limits<int>::max(), midiMeta, midiMetaKeySignature));
+    if (!own && key->GetFirstMeasure() != &measure)
+        return;
+    // The score knows no mode: a mode set on the MIDI side (minor) stays
+    // with the key the rendition already has.
+    const CMidiMetaKeySignature* inForce = own ? own : column->GetKeySignature(track->GetIndex());
+    SetMidiMeasureKey(midiMeasure, key->GetKey(), inForce ? inForce->GetMode() : 0);
 }
 
 // ---- Controllers -------------------------------------------------------------------------------

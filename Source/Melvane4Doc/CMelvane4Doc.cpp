@@ -253,8 +253,8 @@ BOOL CMelvane4Doc::OpenLnf(const CString& path)
     if (!reader.LoadFile() || !m_pScore->LoadFile(*this, reader, &message)) {
         DropScore();
         if (message.IsEmpty())
-            message = "The file is not a score file or cannot be read.";
-        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+            message = "it is not a score file or cannot be read";
+        AfxMessageBox(Melvane4DocOpenFailure(path, message), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     // The file's option values win; options it does not carry keep the

@@ -3,6 +3,7 @@
 // either the score's window or that conversion.
 #include "CMelvane4Doc.h"
 
+#include "AfxMessageBox.h"
 #include "CCmdUI.h"
 #include "CFrameWnd.h"
 #include "CMidi.h"
@@ -20,6 +21,9 @@
 namespace jx {
 
 namespace {
+
+// The document's count of the conversions that made it.
+constexpr UINT kDocOptionConversions = 145;
 
 CMelvane4Doc::CommandDialogs& Melvane4DocCommandDialogs()
 {
@@ -61,6 +65,18 @@ bool CMelvane4Doc::ConvertPreparedMidi()
     if (converter == nullptr || m_pScore == nullptr || !converter->Run(*m_pScore))
         return false;
     Melvane4DocApplyMeasuresPerLine(*this, converter->GetMeasuresPerSystem());
+    if (converter->WasCut()) {
+        // The MIDI document keeps everything; the user learns where the score ends.
+        const auto* source = dynamic_cast<const CDocument*>(converter->GetMidi().GetDocument());
+        const CString name = source != nullptr && !source->GetPathName().IsEmpty() ? source->GetPathName()
+                             : source != nullptr                                    ? source->GetTitle()
+                                                                                    : CString();
+        CString message;
+        message.Format("\"%s\" is %d measures long: the score holds its first %d measures.",
+                       static_cast<const char*>(name), converter->GetMidiMeasures(), converter->GetMeasureLimit());
+        AfxMessageBox(message, MB_OK | MB_ICONINFORMATION);
+    }
+    SetNumberedOption(kDocOptionConversions, GetNumberedOption(kDocOptionConversions) + 1);
     return true;
 }
 
@@ -77,7 +93,14 @@ void CMelvane4Doc::ConvertMidiToScore()
     const CommandDialogs& dialogs = Melvane4DocCommandDialogs();
     if (dialogs.midiToScore && !dialogs.midiToScore(*m_pMidi, options))
         return;
-    const int voiceLimit = PrepareMidiForScore(*m_pMidi, options);
+    // The quantising changes this document: an undoable step, or, when the
+    // single track of a format-0 file is split, a change for good.
+    const bool splits = m_pMidi->GetFileFormat() == 0;
+    const int voiceLimit = PrepareMidiForScore(*m_pMidi, options, m_pTransaction.get());
+    if (splits) {
+        m_history.Clear();
+        MarkModified();
+    }
     UpdateAllViews(nullptr);
     {
         CMidiScoreConverter converter(*m_pMidi);

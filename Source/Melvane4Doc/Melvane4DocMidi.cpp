@@ -7,6 +7,8 @@
 #include "IMidiConsoleNotifier.h"
 
 #include "AfxMessageBox.h"
+#include "CChildFrame.h"
+#include "Document/CView.h"
 #include "CMidi.h"
 #include "CMidiPart.h"
 #include "CMidiPlaybackStyles.h"
@@ -23,6 +25,7 @@
 #include "Operations/CEditTransaction.h"
 #include "Options/ProgramOptions.h"
 #include "Skeleton/CScore.h"
+#include "Tables/CMidiInstrumentList.h"
 #include "TextTable.h"
 #include "WinApi/WinApiWindows.h"
 
@@ -34,7 +37,6 @@ namespace {
 
 constexpr UINT kTextMidiOpenError = 313;
 constexpr UINT kTextMidiCaption = 314;
-constexpr UINT kTextMidiAtPosition = 315;
 // Program options of MIDI writing: keep articulations (0 remove, 1 keep)
 // and whether to ask.
 constexpr UINT kOptionKeepArticulations = 1442;
@@ -175,6 +177,16 @@ void CMelvane4Doc::ApplyPlaybackStyles()
     }
 }
 
+void CMelvane4Doc::RefreshMidiOutputs()
+{
+    if (m_pMidi == nullptr)
+        return;
+    if (CMidiInstrumentList* list = m_pMidi->GetInstrumentList())
+        list->MarkAllForAllocation();
+    m_pMidi->ApplyVstDeviceFlag(m_midiServices.HasVstDevice() || m_pMidi->IsLocked());
+    m_pMidi->AllocateChannels();
+}
+
 void CMelvane4Doc::DropMidi()
 {
     if (m_pMidi == nullptr)
@@ -194,6 +206,22 @@ void CMelvane4Doc::DropMidi()
 void CMelvane4Doc::UpdateMidiViews(CView* sender, int code, CObject* hint)
 {
     UpdateAllViews(sender, code, hint);
+}
+
+void CMelvane4Doc::SetMidiViewTitleSuffix(CView& view, const CString& text)
+{
+    CFrameWnd* frame = view.GetParentFrame();
+    if (frame == nullptr)
+        return;
+    const CString suffix = text.IsEmpty() ? CString() : CString(" : ") + text;
+    // A child frame keeps the suffix through the renumbering of its
+    // document's windows; any other frame just shows it.
+    if (auto* child = dynamic_cast<CChildFrame*>(frame)) {
+        child->m_strCaptionSuffix = suffix;
+        child->OnUpdateFrameTitle(TRUE);
+    } else {
+        frame->SetWindowText(GetTitle() + suffix);
+    }
 }
 
 void CMelvane4Doc::MidiServices::UpdateMidiViews(CMidiView* /*sender*/, int code, CObject* hint)
@@ -241,13 +269,22 @@ BOOL CMelvane4Doc::OpenMidiFile(const CString& path)
         CString text = reader.GetError();
         if (text.IsEmpty())
             text = GetTextTableEntry(kTextMidiOpenError);
+        // The place the reader stopped, as a byte count a person can check.
         CString position;
-        position.Format(GetTextTableEntry(kTextMidiAtPosition), static_cast<unsigned>(reader.GetPosition()));
+        position.Format(" (at byte %u)", static_cast<unsigned>(reader.GetPosition()));
         DropMidi();
         m_pTransaction.reset();
         if (const CaptionedMessageBox& box = Melvane4DocCaptionedBox())
-            box(text + position, GetTextTableEntry(kTextMidiCaption), MB_ICONERROR);
+            box(Melvane4DocOpenFailure(path, text + position), GetTextTableEntry(kTextMidiCaption), MB_ICONERROR);
         return FALSE;
+    }
+    if (reader.GetCutNotes() > 0 && !HasApplicationRequest(requestQuietFiles)) {
+        CString text;
+        text.Format("The file \"%s\" holds notes that are held on for thousands of measures: %d of them end with "
+                    "their first measure.",
+                    static_cast<const char*>(path.Mid(path.ReverseFind('/') + 1)), reader.GetCutNotes());
+        if (const CaptionedMessageBox& box = Melvane4DocCaptionedBox())
+            box(text, GetTextTableEntry(kTextMidiCaption), MB_ICONINFORMATION);
     }
     SetMelvane4DocProgramText(optionLastMidiFolder, Melvane4DocFolderOf(path));
     SetModifiedFlag(FALSE);

@@ -54,6 +54,9 @@ BOOL CMelvane4Doc::NewFromRequests(bool& handled)
             ClearApplicationRequests(kRecognitionRequests);
         m_bRecognized = true;
         CPaletteManager::Instance().SetModeFlags(kDocRecognizedModeMask, kDocRecognizedMode);
+        // No file holds the recognized score, even when its Save As is
+        // cancelled: closing or quitting offers to save it.
+        SetModifiedFlag(made ? TRUE : FALSE);
         return made ? TRUE : FALSE;
     }
     if (HasApplicationRequest(requestConvertMidi)) {
@@ -64,6 +67,8 @@ BOOL CMelvane4Doc::NewFromRequests(bool& handled)
         if (made)
             if (CScoreLayout* layout = GetLayout())
                 layout->RelayoutAll();
+        // As a recognized score: only the MIDI file the score came from exists.
+        SetModifiedFlag(made ? TRUE : FALSE);
         return made ? TRUE : FALSE;
     }
     if (HasApplicationRequest(requestRecovery)) {

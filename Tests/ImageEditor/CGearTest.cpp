@@ -307,6 +307,15 @@ TEST(DibOperations, ImagesFromBitmapsAndConversions)
     PagePtr madeOwned(made);
     EXPECT_EQ(ImageGetWidth(made), 8);
     EXPECT_EQ(ImageGetHeight(made), 2);
+    // A header shorter than its own 40 bytes (an older or damaged bitmap)
+    // makes nothing, whatever the fields after it say.
+    for (const DWORD size : {0u, 12u, 39u}) {
+        Packed cut = packed;
+        cut.header.biSize = size;
+        ImageBuffer* refused = reinterpret_cast<ImageBuffer*>(1);
+        EXPECT_EQ(CreateImageFromDIB(0, 0, &cut.header, &refused), -1) << size;
+        EXPECT_EQ(refused, nullptr) << size;
+    }
 
     PagePtr grey(ImageAlloc());
     ASSERT_EQ(ImageCreate(grey.get(), 4, 16, kImageGrey), 0);

@@ -66,28 +66,34 @@ bool ConverterChildAlive(qint64 pid)
     return close >= 0 && text.size() > close + 2 && text.at(close + 2) != 'Z';
 }
 
-TEST(CPdfToTiffFileExistDlg, OpensWithConvertAgainChosen)
+// Enter must never delete the user's own TIFF: keeping it is the default,
+// and the choice that deletes names the file.
+TEST(CPdfToTiffFileExistDlg, OpensWithTheExistingFileKeptAndNamesTheFileItWouldDelete)
 {
-    for (const bool use : {false, true}) {
+    for (const bool convertAgain : {false, true}) {
         CPdfToTiffFileExistDlg dialog;
         dialog.path = "/scores/score.tif";
         const auto look = [&] {
             QWidget* form = dialog.HandleWidget();
             EXPECT_EQ(form->windowTitle(), "PDF to Tiff conversion");
             auto* convert = form->findChild<QRadioButton*>("radio1");
+            auto* use = form->findChild<QRadioButton*>("radio2");
             ASSERT_NE(convert, nullptr);
-            EXPECT_TRUE(convert->isChecked());
-            EXPECT_EQ(convert->text(), "Delete this file and convert PDF again.");
+            ASSERT_NE(use, nullptr);
+            EXPECT_FALSE(convert->isChecked());
+            EXPECT_TRUE(use->isChecked());
+            EXPECT_EQ(convert->text(), "Delete \"score.tif\" and convert PDF again.");
             auto* path = form->findChild<QLineEdit*>("edit1");
             ASSERT_NE(path, nullptr);
             EXPECT_EQ(path->text(), "/scores/score.tif");
             EXPECT_TRUE(path->isReadOnly());
-            if (use)
-                DialogDriver::Click(dialog, CPdfToTiffFileExistDlg::kUseId);
+            if (convertAgain)
+                DialogDriver::Click(dialog, CPdfToTiffFileExistDlg::kDeleteId);
         };
         DialogDriver driver;
         EXPECT_EQ(driver.Run(dialog, {look, [&] { DialogDriver::Click(dialog, IDOK); }}), IDOK);
-        EXPECT_EQ(dialog.choice, use ? CPdfToTiffFileExistDlg::kUseFile : CPdfToTiffFileExistDlg::kDeleteAndConvert);
+        EXPECT_EQ(dialog.choice,
+                  convertAgain ? CPdfToTiffFileExistDlg::kDeleteAndConvert : CPdfToTiffFileExistDlg::kUseFile);
     }
 }
 
@@ -125,12 +131,13 @@ TEST_F(ConvertPdfToTiffTest, AnExistingTiffIsUsedKeptOrConvertedAgain)
 {
     struct Case {
         const char* name;
-        const char* radio;  // null: Cancel
+        const char* radio;  // null: Cancel; empty: OK as the prompt opened
         bool result;
         const char* tiff;
         bool ran;
     };
     const Case cases[] = {
+        {"OK as opened", "", true, "old", false},
         {"use this file", "radio2", true, "old", false},
         {"cancel", nullptr, false, "old", false},
         {"convert again", "radio1", true, "fresh", true},
@@ -145,7 +152,8 @@ TEST_F(ConvertPdfToTiffTest, AnExistingTiffIsUsedKeptOrConvertedAgain)
                 dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel)->click();
                 return;
             }
-            dialog->findChild<QRadioButton*>(c.radio)->click();
+            if (*c.radio != '\0')
+                dialog->findChild<QRadioButton*>(c.radio)->click();
             PressOk(dialog);
         });
         EXPECT_EQ(ConvertPaths(Path("score.pdf"), Path("score.tif")), c.result) << c.name;
@@ -167,7 +175,10 @@ TEST_F(ConvertPdfToTiffTest, AnExistingTiffThatCannotBeDeletedStopsWithTheReason
         GTEST_SKIP() << "this user can write into a read-only folder";
     DialogDriver driver;
     driver.AnswerMessageBox(IDOK);
-    WhenShown prompt("CPdfToTiffFileExistDlg", PressOk);
+    WhenShown prompt("CPdfToTiffFileExistDlg", [](QDialog* dialog) {
+        dialog->findChild<QRadioButton*>("radio1")->click();
+        PressOk(dialog);
+    });
     EXPECT_FALSE(ConvertPaths(Path("locked/score.pdf"), tiff));
     ASSERT_EQ(driver.MessageBoxes().size(), 1u);
     const QString message = QString::fromStdString(driver.MessageBoxes().front());
@@ -175,6 +186,15 @@ TEST_F(ConvertPdfToTiffTest, AnExistingTiffThatCannotBeDeletedStopsWithTheReason
     EXPECT_TRUE(message.contains("cannot be deleted: ")) << message.toStdString();
     EXPECT_EQ(ConvertTestRead(tiff), "old");
     EXPECT_FALSE(QFile::exists(converter.Path("ran")));
+}
+
+TEST_F(ConvertPdfToTiffTest, AStrayTemporaryFileIsNeitherReadNorDeleted)
+{
+    converter.Write(kRecordingConverter);
+    ConvertTestWrite(Path("score.tif_temp"), "the user's own");
+    EXPECT_TRUE(ConvertPaths(Path("score.pdf"), Path("score.tif")));
+    EXPECT_EQ(ConvertTestRead(Path("score.tif")), QByteArray("fresh"));
+    EXPECT_EQ(ConvertTestRead(Path("score.tif_temp")), QByteArray("the user's own"));
 }
 
 TEST_F(ConvertPdfToTiffTest, AFailedConversionIsReportedAndLeavesNoTiff)
@@ -321,21 +341,32 @@ TEST_F(RealPdfConverterTest, TwoPagePdfBecomesTwoGreyPackBitsPages)
     ImageListFree(pages);
 }
 
-// A PDF cut short makes Ghostscript end without a page but with success; a
-// PostScript program named .pdf would be run by it and must never reach it.
+// A PDF cut short makes Ghostscript end with success, without a page or with
+// as much of one as it could read; a PostScript program named .pdf would be
+// run by it and must never reach it. The user reads why, with the file.
 TEST_F(RealPdfConverterTest, DamagedOrFalsePdfFailsWithoutTiff)
 {
     QFile source(kScorePdf);
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    ConvertTestWrite(Path("cut.pdf"), source.read(600));
+    const QByteArray whole = source.readAll();
+    ConvertTestWrite(Path("cut.pdf"), whole.left(600));
+    ConvertTestWrite(Path("half.pdf"), whole.left(whole.size() / 2));
     ASSERT_TRUE(QFile::copy(kScorePostScript, Path("notes.pdf")));
-    for (const char* name : {"cut", "notes"}) {
-        const QString stem = Path(name);
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {{"cut", "no page was written"}, {"half", "is damaged"}, {"notes", "is not a PDF file"}};
+    for (const auto& c : cases) {
+        const QString stem = Path(c.name);
         DialogDriver driver;
         driver.AnswerMessageBox(IDOK);
-        EXPECT_FALSE(ConvertPaths(stem + ".pdf", stem + ".tif")) << name;
-        EXPECT_EQ(driver.MessageBoxes(), std::vector<std::string>{kConversionFailed}) << name;
-        EXPECT_FALSE(QFile::exists(stem + ".tif")) << name;
+        EXPECT_FALSE(ConvertPaths(stem + ".pdf", stem + ".tif")) << c.name;
+        ASSERT_EQ(driver.MessageBoxes().size(), 1u) << c.name;
+        const QString message = QString::fromStdString(driver.MessageBoxes().front());
+        EXPECT_TRUE(message.startsWith(kConversionFailed)) << message.toStdString();
+        EXPECT_TRUE(message.contains(stem + ".pdf")) << message.toStdString();
+        EXPECT_TRUE(message.contains(c.why)) << message.toStdString();
+        EXPECT_FALSE(QFile::exists(stem + ".tif")) << c.name;
     }
 }
 

@@ -146,6 +146,13 @@ TEST_F(MidiEventBytes, MetaEventsBothWays)
     EXPECT_EQ(tempo.GetShortMessage(0), 137u << 24 | 500000u);
     tempo.SetBPM(7);
     EXPECT_EQ(tempo.GetTempo(), 8571428);
+    EXPECT_EQ(tempo.GetBPM(), 7);
+    // The nearest whole tempo: what a file writes for 92 and for 90 reads
+    // back as 92 and 90.
+    tempo.SetTempo(652174);
+    EXPECT_EQ(tempo.GetBPM(), 92);
+    tempo.SetTempo(666667);
+    EXPECT_EQ(tempo.GetBPM(), 90);
 
     const Bytes keyBytes{0xFF, 0x59, 0x02, 0xFD, 0x01};
     CMidiMetaKeySignature key(2);

@@ -150,6 +150,20 @@ TEST_F(MidiEventEdits, TempoAndTimeSignatureSitInTheColumnsFirstMeasure)
     EXPECT_EQ(transaction.GetNesting(), 0);
 }
 
+TEST_F(MidiEventEdits, ATimeSignatureMovedToAnotherColumnTakesItsMeterThere)
+{
+    CMidiTimeSignature* meter = CMidiTimeSignature::Insert(transaction, Measure(1), 0, {3, 4, 24, 8});
+    ASSERT_NE(meter, nullptr);
+    meter->ChangeTime(transaction, Measure(2).GetSystem()->GetStart());
+    EXPECT_EQ(meter->GetMeasure(), &Measure(2));
+    EXPECT_EQ(Measure(1).GetSystem()->GetTimeSignature().numerator, 4) << "the column it left takes the meter before";
+    EXPECT_EQ(Measure(2).GetSystem()->GetTimeSignature(), (MidiTimeSignature{3, 4, 24, 8}));
+    EXPECT_EQ(Measure(3).GetSystem()->GetTimeSignature().numerator, 3) << "later columns follow";
+    EXPECT_TRUE(Measure(2).HasTimeSignatureEvent());
+    EXPECT_FALSE(Measure(1).HasTimeSignatureEvent());
+    EXPECT_EQ(transaction.GetNesting(), 0);
+}
+
 TEST_F(MidiEventEdits, CopiesKeepClassValuesAndInstrument)
 {
     TListedInstrument& instrument = Free(3, 41);

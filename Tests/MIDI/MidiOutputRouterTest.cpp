@@ -4,7 +4,11 @@
 #include "CMidi.h"
 #include "CMidiOutputRouter.h"
 #include "MidiDeviceMask.h"
+#include "Items/CClefChunk.h"
+#include "Operations/CEditTransaction.h"
+#include "Skeleton/CMeasure.h"
 #include "Skeleton/SkeletonFixture.h"
+#include "Tables/CMidiInstrumentList.h"
 
 #include <cstring>
 #include <set>
@@ -111,6 +115,23 @@ TEST_F(MidiOutputRouterTest, PinnedInstrumentsStayAndTheOthersGoAroundThem)
     EXPECT_EQ(At(second), std::make_pair(1, 2));
     EXPECT_EQ(At(kit), std::make_pair(1, 9));
     EXPECT_EQ(At(otherKit), std::make_pair(1, 9));
+}
+
+// Each instrument gets a channel of its own; a staff under a percussion
+// clef plays on the percussion channel, whatever its voice-table entry.
+TEST_F(MidiOutputRouterTest, EveryInstrumentGetsItsOwnChannelAndADrumStaffTheDrumChannel)
+{
+    CMidiOutputRouter router(MapperAndPorts(1), 0x2);
+    TListedInstrument& flute = Add(73, 1);
+    TListedInstrument& oboe = Add(68, 1);
+    TListedInstrument& drums = Add(0, 1);
+    CEditTransaction transaction(&document, nullptr, document.GetIdCounter());
+    Staff(0).GetMeasure(0)->SetStartClefKind(transaction, clefPercussion);
+    document.GetMidiInstruments().LinkToStaff(drums, Staff(0), 0);
+    EXPECT_TRUE(router.AssignChannels(midi));
+    EXPECT_EQ(At(flute), std::make_pair(1, 0));
+    EXPECT_EQ(At(oboe), std::make_pair(1, 1));
+    EXPECT_EQ(At(drums), std::make_pair(1, 9));
 }
 
 TEST_F(MidiOutputRouterTest, PercussionWithoutAPercussionChannelFails)

@@ -3,6 +3,8 @@
 #include "Options/ProgramOptions.h"
 #include "Support/MidiFixture.h"
 
+#include <QElapsedTimer>
+
 namespace jx::test {
 namespace {
 
@@ -80,6 +82,22 @@ TEST_F(MidiTimeText, FormatsAndParsesMeasureBeatTickOrTicks)
     } ticks[] = {{"490", 490}, {"0", 0}, {"x", -1}, {"", -1}, {"12x", 12}};
     for (const auto& c : ticks)
         EXPECT_EQ(part.ParseTime(c.text), c.tick) << '"' << c.text << '"';
+}
+
+TEST_F(MidiTimeText, HugeTypedNumbersGiveTheEndAtOnce)
+{
+    CMidiPart& part = AddPart({{3, 4, 2}, {4, 4, 1}});
+    const std::int64_t end = part.GetEndTime();
+    QElapsedTimer timer;
+    timer.start();
+    for (const char* text : {"2147483647:1:0", "1:2147483647:0", "2147483647:2147483647:2147483647", "4:1:0"})
+        EXPECT_EQ(part.ParseTime(text), end) << '"' << text << '"';
+    // Past the last column its measures go on, a whole column at a time.
+    EXPECT_EQ(part.MeasureBeatToTime(2147483647, 0, 0), 720 + 2147483645LL * 480);
+    EXPECT_EQ(part.MeasureBeatToTime(0, 2147483647, 0), 720 + (2147483647LL - 6) / 4 * 480 + (2147483647LL - 6) % 4 * 120);
+    EXPECT_LT(timer.elapsed(), 100) << "one step per measure or beat";
+    SetProgramOption(kOptionTimeDisplay, 1);
+    EXPECT_EQ(part.ParseTime("9999999999"), end);
 }
 
 } // namespace

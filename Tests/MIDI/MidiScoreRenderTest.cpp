@@ -204,6 +204,27 @@ TEST_F(MidiScoreRender, TheKeyBecomesTheTracksKeyEvent)
     EXPECT_EQ(key->GetSharps(), -3);
 }
 
+TEST_F(MidiScoreRender, AMinorModeSetOnTheMidiSideOutlivesTheNextRender)
+{
+    BuildPart(1, 3);
+    Measure(1).SetKeySignature(transaction, 3, keyFlats, false);
+    midi.AttachScore(&score);
+    CMidiPart& part = *midi.GetPart(0);
+    auto* key = part.GetSystem(1)->GetKeySignature(1);
+    ASSERT_NE(key, nullptr);
+    key->SetMode(1);
+    for (int column = 1; column < 3; ++column) {
+        CMidiMeasure& measure = *part.GetSystem(column)->GetMeasure(1);
+        RenderMidiMeasure(Measure(column), measure);
+    }
+    key = part.GetSystem(1)->GetKeySignature(1);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->GetSharps(), -3);
+    EXPECT_EQ(key->GetMode(), 1) << "C minor stays minor";
+    EXPECT_EQ(part.GetSystem(2)->GetMeasure(1)->FindNextEvent(nullptr, midiMeta, midiMetaKeySignature), nullptr)
+        << "the key in force is not repeated in major";
+}
+
 TEST_F(MidiScoreRender, MetaItemsBecomeEventsOfTheirType)
 {
     BuildPart(1, 1);

@@ -212,6 +212,11 @@ TEST_F(Melvane4DocTest, ExtensionDecidesWhatOpensAndOnlyBadFilesSpeak)
         EXPECT_EQ(document.OnOpenDocument(DocTestPath(path)) != FALSE, c.opens) << c.name;
         EXPECT_EQ(document.GetScore() != nullptr, c.opens) << c.name;
         EXPECT_EQ(!DocTestBoxes().empty(), c.message) << c.name;
+        // Plainly worded and naming the file, without a log line's prefix.
+        for (const std::string& box : DocTestBoxes()) {
+            EXPECT_NE(box.find(QFileInfo(path).fileName().toStdString()), std::string::npos) << box;
+            EXPECT_EQ(box.find("ERROR:"), std::string::npos) << box;
+        }
         EXPECT_TRUE(document.IsIdle()) << c.name;
     }
     g_bProgressInline = progressInline;
@@ -466,18 +471,20 @@ TEST_F(Melvane4DocRequestTest, EachRequestBitSendsTheNewDocumentDownItsRoadAndIs
         const char* road;
         BOOL made;
         std::uint32_t left;
+        // A score no file holds (recognized, converted) is offered for saving.
+        bool modified;
     };
     const std::vector<Case> cases = {
-        {requestRecognize | 0x8000 | 0x10, true, "recognize", TRUE, 0x8010},
-        {requestRecognize | 0x8000 | 0x10, false, "recognize", FALSE, 0},
-        {requestConvertMidi | requestRecognize, true, "recognize", TRUE, requestConvertMidi},
-        {requestConvertMidi, true, "convert", TRUE, 0},
-        {requestConvertMidi, false, "convert", FALSE, 0},
-        {requestEmptyMidi, true, "midi", TRUE, 0},
-        {requestDrumPatternEdit | requestDrumPatternRecord, true, "drum track", TRUE, 0},
-        {requestDrumPatternEdit, false, "drum track", FALSE, 0},
-        {requestDrumPatternRecord, true, "drum track", TRUE, 0},
-        {requestQuietFiles, true, nullptr, TRUE, requestQuietFiles},
+        {requestRecognize | 0x8000 | 0x10, true, "recognize", TRUE, 0x8010, true},
+        {requestRecognize | 0x8000 | 0x10, false, "recognize", FALSE, 0, false},
+        {requestConvertMidi | requestRecognize, true, "recognize", TRUE, requestConvertMidi, true},
+        {requestConvertMidi, true, "convert", TRUE, 0, true},
+        {requestConvertMidi, false, "convert", FALSE, 0, false},
+        {requestEmptyMidi, true, "midi", TRUE, 0, false},
+        {requestDrumPatternEdit | requestDrumPatternRecord, true, "drum track", TRUE, 0, false},
+        {requestDrumPatternEdit, false, "drum track", FALSE, 0, false},
+        {requestDrumPatternRecord, true, "drum track", TRUE, 0, false},
+        {requestQuietFiles, true, nullptr, TRUE, requestQuietFiles, false},
     };
     for (const Case& c : cases) {
         taken.clear();
@@ -489,6 +496,7 @@ TEST_F(Melvane4DocRequestTest, EachRequestBitSendsTheNewDocumentDownItsRoadAndIs
             << std::hex << c.bits;
         EXPECT_EQ(ApplicationRequests(), c.left) << std::hex << c.bits;
         EXPECT_EQ(document.IsRecognized(), (c.bits & requestRecognize) != 0) << std::hex << c.bits;
+        EXPECT_EQ(document.IsModified() != FALSE, c.modified) << std::hex << c.bits;
         EXPECT_TRUE(document.IsIdle());
     }
     EXPECT_EQ(CPaletteManager::Instance().GetMode() & 0xC00000, kDocModeAutoSpacing);

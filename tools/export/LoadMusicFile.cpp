@@ -4,6 +4,8 @@
 #include "Core/CLnfReader.h"
 #include "Core/CScoreDocumentCore.h"
 #include "File/CMidiFileReader.h"
+#include "MusicXmlImporter.h"
+#include "Operations/CEditTransaction.h"
 #include "Skeleton/CScore.h"
 
 #include <QFileInfo>
@@ -19,6 +21,22 @@ bool LoadScore(const std::string& path, jx::CScoreDocumentCore& document, jx::CS
     if (!reader.LoadFile() || !score.LoadFile(document, reader, &message)) {
         std::fprintf(stderr, "%s\n",
                      message.IsEmpty() ? ("Not a score file: " + path).c_str() : static_cast<const char*>(message));
+        return false;
+    }
+    midi.AttachScore(&score);
+    midi.FlushAllParts(true);
+    return true;
+}
+
+// As the program opens it: one new part in an empty score, built without
+// undo steps.
+bool LoadMusicXml(const std::string& path, jx::CScoreDocumentCore& document, jx::CScore& score, jx::CMidi& midi)
+{
+    score.SetDocument(&document);
+    jx::CEditTransaction transaction(&document, nullptr, document.GetIdCounter());
+    jx::CMusicXmlImporter importer(score, nullptr);
+    if (!importer.Import(transaction, jx::CString(path.c_str()))) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), static_cast<const char*>(importer.GetError()));
         return false;
     }
     midi.AttachScore(&score);
@@ -45,8 +63,16 @@ bool IsMidiFile(const std::string& path)
            suffix == QLatin1String("kar");
 }
 
+bool IsMusicXmlFile(const std::string& path)
+{
+    const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
+    return suffix == QLatin1String("xml") || suffix == QLatin1String("musicxml");
+}
+
 bool LoadMusicFile(const std::string& path, jx::CScoreDocumentCore& document, jx::CScore& score, jx::CMidi& midi)
 {
     midi.SetDocument(&document);
-    return IsMidiFile(path) ? LoadMidiFile(path, midi) : LoadScore(path, document, score, midi);
+    if (IsMidiFile(path))
+        return LoadMidiFile(path, midi);
+    return IsMusicXmlFile(path) ? LoadMusicXml(path, document, score, midi) : LoadScore(path, document, score, midi);
 }

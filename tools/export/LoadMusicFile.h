@@ -1,5 +1,6 @@
 // Reading the file a melvane-export command works on: a score file, whose
-// MIDI rendition is attached, or a Standard MIDI File.
+// MIDI rendition is attached, a MusicXML file read into a score as the
+// program opens it, or a Standard MIDI File.
 #pragma once
 
 #include <string>
@@ -12,6 +13,7 @@ class CScoreDocumentCore;
 
 // By the file name's extension.
 bool IsMidiFile(const std::string& path);
+bool IsMusicXmlFile(const std::string& path);
 // Loads the file into the MIDI document (and the score, for a score file);
 // false, with the reason on standard error, when it cannot be read. A
 // score's MIDI rendition stays attached until the caller detaches it.

@@ -1,5 +1,6 @@
-// melvane-export FILE.lnf OUT.mid [--format 0|1] [--written]
-// Loads a score file, attaches its MIDI rendition and writes it as a
+// melvane-export FILE OUT.mid [--format 0|1] [--written]
+// Loads a score file (LNF or MusicXML) or a MIDI file, attaches a score's
+// MIDI rendition and writes it as a
 // Standard MIDI File: format 1 unless told, played values unless --written
 // asks for the notation programs' rendition. A file that cannot be loaded
 // exits non-zero and writes nothing.
@@ -11,10 +12,10 @@
 // Plays a score or MIDI file in real time through the first SoundFont
 // device and exits at its end.
 #include "CMidi.h"
-#include "Core/CLnfReader.h"
 #include "Core/CScoreDocumentCore.h"
 #include "ExportAudio.h"
 #include "File/CMidiFileWriter.h"
+#include "LoadMusicFile.h"
 #include "PlayFile.h"
 #include "Skeleton/CScore.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr, "Usage: melvane-export FILE.lnf OUT.mid [--format 0|1] [--written]\n"
+    std::fprintf(stderr, "Usage: melvane-export FILE OUT.mid [--format 0|1] [--written]\n"
                          "       melvane-export FILE OUT.wav|OUT.mp3 [--soundfont PATH]\n"
                          "       melvane-export --play FILE [--audio-driver NAME]\n");
     return 2;
@@ -89,22 +90,9 @@ int main(int argc, char** argv)
 
     jx::CScoreDocumentCore document;
     jx::CScore score;
-    jx::CLnfReader reader(jx::CString(positional[0].c_str()), &document);
-    if (!reader.LoadFile()) {
-        std::fprintf(stderr, "Cannot read %s\n", positional[0].c_str());
-        return 1;
-    }
-    jx::CString message;
-    if (!score.LoadFile(document, reader, &message)) {
-        std::fprintf(stderr, "%s\n",
-                     message.IsEmpty() ? ("Not a score file: " + positional[0]).c_str()
-                                       : static_cast<const char*>(message));
-        return 1;
-    }
     jx::CMidi midi;
-    midi.SetDocument(&document);
-    midi.AttachScore(&score);
-    midi.FlushAllParts(true);
+    if (!LoadMusicFile(positional[0], document, score, midi))
+        return 1;
     midi.SetFileFormat(format);
     jx::CMidiFileWriter writer(&midi);
     const bool saved = writer.Save(mode, jx::CString(positional[1].c_str()));

@@ -357,7 +357,8 @@ bool CMusicXmlImporter::ReadBarline(const CJXXmlElement& element, int m)
     element.GetAttribute("location", location);
     if (location != "right" && location != "left")
         return false;
-    CSystem* system = m_pPart->GetSystemManager()->GetSystem(static_cast<std::size_t>(m));
+    CSystemManager& manager = *m_pPart->GetSystemManager();
+    CSystem* system = manager.GetSystem(static_cast<std::size_t>(m));
     CBarlineChunk* barline = system ? (location == "left" ? system->GetStartBarline() : system->GetEndBarline())
                                     : nullptr;
     if (!barline)
@@ -366,6 +367,7 @@ bool CMusicXmlImporter::ReadBarline(const CJXXmlElement& element, int m)
     int style = 0;
     int repeat = barRepeatNone;
     int times = 2;
+    bool timesGiven = false;
     for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
         if (child->GetName() == "bar-style") {
             style = BarStyleCode(child->GetText());
@@ -373,14 +375,70 @@ bool CMusicXmlImporter::ReadBarline(const CJXXmlElement& element, int m)
             CString value;
             if (child->GetAttribute("direction", value))
                 repeat = value == "backward" ? barRepeatBackward : value == "forward" ? barRepeatForward : barRepeatNone;
-            if (child->GetAttribute("times", value) && ReadNumber(value) >= 1)
+            if (child->GetAttribute("times", value) && ReadNumber(value) >= 1) {
                 times = ReadNumber(value);
+                timesGiven = true;
+            }
+        } else if (child->GetName() == "ending") {
+            ReadEnding(*child, *barline);
         }
     }
     barline->SetParamRaw(barlineParamKind, BarlineKindAfter(style, repeat, barline->GetKind()));
     if (style == barStyleHeavyLight && repeat == barRepeatForward)
         barline->SetParam(*m_pTransaction, barlineParamRepeatCount, times);
+    // A count on the closing sign belongs to the section it closes: the
+    // score keeps it on the barline that opens the section.
+    if (repeat == barRepeatBackward && timesGiven)
+        if (CBarlineChunk* opening = RepeatOpening(manager, m))
+            opening->SetParam(*m_pTransaction, barlineParamRepeatCount, times);
     return true;
+}
+
+void CMusicXmlImporter::ReadEnding(const CJXXmlElement& element, CBarlineChunk& barline)
+{
+    CString type;
+    if (!element.GetAttribute("type", type))
+        return;
+    if (type == "stop" || type == "discontinue") {
+        barline.SetEndsEnding(true);
+        return;
+    }
+    CString numbers;
+    if (type != "start" || !element.GetAttribute("number", numbers))
+        return;
+    // "1, 2" plays on the first and second passes.
+    std::uint32_t passes = 0;
+    for (const char* at = numbers; *at;) {
+        if (*at < '0' || *at > '9') {
+            ++at;
+            continue;
+        }
+        int number = 0;
+        for (; *at >= '0' && *at <= '9'; ++at)
+            number = std::min(number * 10 + (*at - '0'), 100);
+        if (number >= 1 && number <= 32)
+            passes |= 1u << (number - 1);
+    }
+    if (passes != 0)
+        barline.SetEndingNumbers(passes);
+}
+
+CBarlineChunk* CMusicXmlImporter::RepeatOpening(CSystemManager& manager, int m)
+{
+    // Back from the closing sign to the sign that opens its section; with
+    // none, the section runs from the start of the piece, unless an earlier
+    // section closes first.
+    for (int j = m; j >= 0; --j) {
+        CSystem* system = manager.GetSystem(static_cast<std::size_t>(j));
+        CBarlineChunk* start = system ? system->GetStartBarline() : nullptr;
+        if (!start)
+            return nullptr;
+        if (BarlineOpensRepeat(start->GetKind()) || j == 0)
+            return start;
+        if (j < m && BarlineClosesRepeat(start->GetKind()))
+            return nullptr;
+    }
+    return nullptr;
 }
 
 } // namespace jx

@@ -10,6 +10,7 @@
 #include "Items/CPedalChunk.h"
 #include "Items/CTempoMarkChunk.h"
 #include "Items/CTempoSymbolChunk.h"
+#include "Skeleton/CScore.h"
 #include "Operations/CEditTransaction.h"
 #include "Skeleton/CMeasure.h"
 #include "XmlTree.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace jx {
 
@@ -71,6 +73,14 @@ bool DirectionsParseInt(const CString& text, int& value)
         return false;
     value = static_cast<int>(number);
     return true;
+}
+
+// The length of a note value (type code, 4 a quarter) with its dots, in
+// quarters.
+double DirectionsQuarters(int code, int dots)
+{
+    const double plain = std::ldexp(1.0, 4 - std::clamp(code, 1, 9));
+    return plain * (2.0 - std::ldexp(1.0, -std::clamp(dots, 0, 6)));
 }
 
 // Dynamics and hairpins the file places below the staff: three spaces under
@@ -206,16 +216,24 @@ bool CMusicXmlImporter::ReadMetronome(const CJXXmlElement& element, int partInde
     CMeasure* measure = DirectionMeasure(partIndex, staffIndex, m);
     if (!measure)
         return false;
-    int unit = 0;
-    int dots = 0;
+    // A mark may equate two note values ("quarter = dotted quarter") instead
+    // of giving a number: the second value then sounds as long as the first
+    // did, and the mark shows the second at the first one's pace.
+    int units[2] = {0, 0};
+    int dots[2] = {0, 0};
+    int count = 0;
+    bool perMinute = false;
     for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
         const CString& name = child->GetName();
         if (name == "beat-unit") {
-            unit = NoteTypeFromText(child->GetText());
+            if (count < 2)
+                units[count++] = NoteTypeFromText(child->GetText());
         } else if (name == "beat-unit-dot") {
-            ++dots;
+            if (count > 0)
+                ++dots[count - 1];
         } else if (name == "per-minute") {
             int tempo = 0;
+            perMinute = true;
             if (DirectionsParseInt(child->GetText(), tempo))
                 m_nTempo = tempo;
             else
@@ -223,10 +241,19 @@ bool CMusicXmlImporter::ReadMetronome(const CJXXmlElement& element, int partInde
                            << " to tempo value";
         }
     }
+    const int last = count == 2 && !perMinute ? 1 : 0;
+    const int unit = units[last] == 0 ? 4 : units[last];
+    const int unitDots = std::min(dots[last], 6);
+    if (last == 1) {
+        const double quarters = m_dQuarterTempo > 0 ? m_dQuarterTempo : m_score.GetDefaultQuarterTempo();
+        m_nTempo = static_cast<int>(quarters / DirectionsQuarters(units[0] == 0 ? 4 : units[0], dots[0]) + 0.5);
+    }
     CTempoMarkChunk* mark = CTempoMarkChunk::Insert(*m_pTransaction, *measure, PositionOf(sum), m_pTransaction->NextId());
     if (!mark)
         return false;
-    mark->ChangeTempo(*m_pTransaction, unit == 0 ? 4 : unit, std::min(dots, 6), std::clamp(m_nTempo, 30, 200));
+    const int tempo = std::clamp(m_nTempo, 30, 200);
+    mark->ChangeTempo(*m_pTransaction, unit, unitDots, tempo);
+    m_dQuarterTempo = tempo * DirectionsQuarters(unit, unitDots);
     return true;
 }
 

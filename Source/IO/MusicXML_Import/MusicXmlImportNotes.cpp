@@ -41,6 +41,9 @@ namespace {
 constexpr std::int32_t kNotesAnchorOwn = 0x08;
 constexpr std::int32_t kNotesAnchorAbove = 0x20;
 constexpr std::int32_t kNotesAnchorBelow = 0x01;
+// The most hidden rests one voice gap is filled with: a whole measure of
+// any meter takes far fewer.
+constexpr int kMaxVoiceGapRests = 64;
 
 // The running time moved on; it never leaves the range of an int.
 void NotesAdvanceSum(std::int64_t& sum, int duration)
@@ -189,15 +192,20 @@ CRestChunk* CMusicXmlImporter::InsertRest(CVerticalEventChunk& event, int voice,
 void CMusicXmlImporter::FillVoiceGap(CMeasure& measure, int voice, std::int64_t sum)
 {
     std::int64_t& end = m_voiceEnds[{&measure, voice}];
-    while (end < sum) {
+    // Rests past the measure's end are never shown: a gap that runs past it
+    // (a voice that jumps far ahead in a damaged file) is filled up to the
+    // end only, and no gap takes more rests than any measure needs, so that
+    // the work stays with the measure and not with the size of the jump.
+    const std::int64_t target = m_nMeasureDivisions > 0 ? std::min(sum, std::max(end, m_nMeasureDivisions)) : sum;
+    for (int rests = 0; end < target && rests < kMaxVoiceGapRests; ++rests) {
         // The longest rest value that fits the gap, if it is a whole
         // number of divisions.
         int type = 0;
         int dots = 0;
-        DurationToType(static_cast<int>(std::min<std::int64_t>(sum - end, INT_MAX)), type, dots);
+        DurationToType(static_cast<int>(std::min<std::int64_t>(target - end, INT_MAX)), type, dots);
         const double quarters = std::ldexp(2.0 - std::ldexp(1.0, -dots), 4 - type);
         const double length = quarters * m_nDivisions;
-        if (length < 1 || length != std::floor(length) || end + std::int64_t(length) > sum)
+        if (length < 1 || length != std::floor(length) || end + std::int64_t(length) > target)
             return;
         if (CRestChunk* rest = InsertRest(*EventAt(measure, end), voice - 1, type, dots))
             rest->SetHiddenFlag(true);

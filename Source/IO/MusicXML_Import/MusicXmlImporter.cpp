@@ -13,6 +13,7 @@
 #include "Items/CChunkBox.h"
 #include "Items/CSlurChunkData.h"
 #include "Items/CStemChunk.h"
+#include "Items/CTimeSignatureChunk.h"
 #include "LoadXmlTree.h"
 #include "base/Logging.h"
 #include "Operations/CEditTransaction.h"
@@ -32,6 +33,17 @@
 namespace jx {
 
 namespace {
+
+// General MIDI's drum channel, 10 as musicians count.
+constexpr int kPercussionChannel = 9;
+
+// The channel of the n-th part that names none: the parts in turn, past the
+// drum channel.
+int PartChannel(int part)
+{
+    const int melodic = part % 15;
+    return melodic < kPercussionChannel ? melodic : melodic + 1;
+}
 
 // The progress calls of the import; an import without a runner reports
 // nowhere.
@@ -315,10 +327,11 @@ void CMusicXmlImporter::ReadMidiInstrument(const CJXXmlElement& element, TXmlPar
         } else if (name == "pan") {
             instrument.pan = static_cast<int>(static_cast<double>(number) * 63.5 / 90 + 63.5);
         } else if (name == "midi-unpitched") {
-            // The id now stands for a percussion key, not for an instrument.
+            // The id stands for a percussion key as well; the instrument
+            // plays on the drum channel unless the file names another.
             part.unpitchedKeys[id] = static_cast<int>(number);
-            part.instruments.erase(found);
-            return;
+            if (instrument.channel < 0)
+                instrument.channel = kPercussionChannel;
         }
     }
 }
@@ -337,6 +350,14 @@ void CMusicXmlImporter::ReadPart(const CJXXmlElement& element)
     m_nCurrentPart = index;
     if (element.GetChildCount() == 0)
         return;
+    // A part that names no channel, or no instrument at all, still gets a
+    // channel of its own, so that parts never share one by chance.
+    TXmlPart& listed = *m_parts[static_cast<std::size_t>(index)];
+    if (listed.instruments.empty())
+        listed.instruments[CString()].name = listed.name;
+    for (auto& [id, instrument] : listed.instruments)
+        if (instrument.channel < 0)
+            instrument.channel = PartChannel(index);
     // Every measure becomes a system; a score file holds no more of them.
     int measures = 0;
     for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling())
@@ -372,8 +393,6 @@ void CMusicXmlImporter::ReadPart(const CJXXmlElement& element)
     // Voices that no note gave an instrument, or that have none, take the
     // part's first one.
     TXmlPart& part = *m_parts[static_cast<std::size_t>(index)];
-    if (part.instruments.empty())
-        return;
     const TXmlInstrument& first = part.instruments.begin()->second;
     CScoreDocumentCore* document = m_score.GetDocument();
     for (const auto& slot : part.staffSlots) {
@@ -581,10 +600,20 @@ void CMusicXmlImporter::LayOutSystems()
     for (std::size_t k = 0; k < manager.GetSystemCount(); ++k) {
         CSystem& system = *manager.GetSystem(k);
         system.RetimeAndLayout(m_pTransaction);
+        TimeShortMeasure(system);
         system.Resize(m_pTransaction, static_cast<std::int32_t>(std::int64_t(system.GetWidth()) * 125 / 100));
         system.RetimeAndLayout(m_pTransaction);
         FlushStep();
     }
+}
+
+void CMusicXmlImporter::TimeShortMeasure(CSystem& system)
+{
+    const CTimeSignatureChunk* meter = system.GetTimeSignature();
+    system.UpdateWrittenLength();
+    const std::int32_t written = system.GetWrittenLength();
+    if (meter && written > 0 && written < meter->GetMeasureDuration() && system.UsesMeterForPlayback())
+        system.SetParam(systemParamMeterPlayback, 0);
 }
 
 void CMusicXmlImporter::FinalPass()

@@ -21,6 +21,7 @@
 
 namespace jx {
 
+class CBarlineChunk;
 class CBeamChunkData;
 class CDurationChunk;
 class CEditTransaction;
@@ -35,6 +36,8 @@ class CProgressInterface;
 class CScore;
 class CSlurChunkData;
 class CStaff;
+class CSystem;
+class CSystemManager;
 class CStemChunk;
 class CTupletChunkData;
 class CVerticalEventChunk;
@@ -42,7 +45,7 @@ class CVerticalEventChunk;
 // The MIDI settings a part list gives a score instrument.
 struct TXmlInstrument {
     CString name;
-    int channel = 0;   // 0-based
+    int channel = -1;  // 0-based; -1 while the file names none
     int program = 0;   // 0-based
     int volume = 100;
     int pan = 64;
@@ -176,6 +179,9 @@ protected:
     // and spaced, which moves the events from the places the reading gave
     // them.
     virtual void LayOutSystems();
+    // A pickup, or a measure that the file leaves short, plays (and is
+    // spaced) for the length its notes have rather than the meter's.
+    static void TimeShortMeasure(CSystem& system);
 
 private:
     // ---- Document, parts and measures ----
@@ -215,6 +221,12 @@ private:
     void ReadStaffDetails(const CJXXmlElement& element, int partIndex, int m);
     void ReadTranspose(const CJXXmlElement& element, int partIndex);
     bool ReadBarline(const CJXXmlElement& element, int m);
+    // A volta bracket: the passes it plays on where it starts, its end
+    // where it stops.
+    void ReadEnding(const CJXXmlElement& element, CBarlineChunk& barline);
+    // The barline that opens the repeated section a backward repeat at the
+    // end of system m closes; null when no section is open.
+    static CBarlineChunk* RepeatOpening(CSystemManager& manager, int m);
     void InsertKey(CMeasure& measure, int count, int kind);
 
     // ---- Notes, rests and forward ----
@@ -382,8 +394,10 @@ private:
         const CVerticalEventChunk* stop = nullptr;
     };
     std::vector<TMadeHairpin> m_hairpinList;
-    // The tempo of the last metronome mark.
+    // The tempo of the last metronome mark, and the same in quarters per
+    // minute (0 before the first mark).
     int m_nTempo = 120;
+    double m_dQuarterTempo = 0;
     // The systems the part will have once the MusicXML part being read has
     // all its measures.
     std::int64_t m_nPlannedSystems = 1;

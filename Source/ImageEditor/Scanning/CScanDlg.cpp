@@ -303,10 +303,18 @@ void CScanDlg::OnFormResized()
     if (m_preview.HandleWidget() == nullptr || HandleWidget() == nullptr)
         return;
     RecordPreviewRect();
+    // The preview is drawn anew at the new size: the crop, in its pixels,
+    // follows, so that the area scanned stays the area shown.
+    const CSize before = m_preview.GetPreviewSize();
     if (m_shownPreview != nullptr && m_shownPreview->GetImage() != nullptr)
         m_preview.ShowImage(m_shownPreview->GetImage(), true);
     else
         m_preview.ShowImage(nullptr, false);
+    const CSize after = m_preview.GetPreviewSize();
+    if (!m_rcCrop.IsRectEmpty() && (after.cx != before.cx || after.cy != before.cy)) {
+        m_rcCrop = ScanCropRescaled(m_rcCrop, before, after);
+        m_preview.SetSelection(m_rcCrop);
+    }
 }
 
 void CScanDlg::OnTimer(UINT_PTR nIDEvent)

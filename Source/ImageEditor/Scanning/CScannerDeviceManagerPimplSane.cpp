@@ -43,9 +43,32 @@ constexpr qint64 kSaneProgressPeriodMs = 100;
 constexpr SANE_Int kSaneReadChunk = 32 * 1024;
 // Backends that read in a thread cancel that thread asynchronously when a
 // transfer ends early. A reader cancelled while it runs (inside malloc, say)
-// can leave a C library lock held, and the process hangs later. The pause
-// lets a reader that has just started reach its end or its blocking write.
+// can leave a C library lock held, and the process hangs later. So a
+// transfer that ends early is read on to its end first, for at most this
+// long, which lets the reader finish; a reader that is still running then
+// gets the pause, to reach its blocking write.
+constexpr qint64 kSaneDrainLimitMs = 3000;
 constexpr std::chrono::milliseconds kSaneReaderSettle{50};
+
+// Reads and drops what is left of the frame, so that the backend's reader
+// thread ends on its own before sane_cancel; false when it may still run.
+bool DrainSaneReader(SANE_Handle handle)
+{
+    std::vector<SANE_Byte> scratch(kSaneReadChunk);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < kSaneDrainLimitMs) {
+        SANE_Int length = 0;
+        SANE_Status status = SANE_STATUS_GOOD;
+        {
+            std::lock_guard lock(SaneLock());
+            status = sane_read(handle, scratch.data(), kSaneReadChunk, &length);
+        }
+        if (status != SANE_STATUS_GOOD)
+            return status == SANE_STATUS_EOF;
+    }
+    return false;
+}
 constexpr qint64 kSaneMaxFrameBytes = qint64{1} << 30;
 
 // Inches into the option's unit: millimetres, or pixels at the resolution.
@@ -313,7 +336,7 @@ ImageBuffer* CScannerDeviceManagerPimplSane::Scan()
             break;
     }
     std::optional<double> xDpi, yDpi;
-    if (failedCall != nullptr)
+    if (failedCall != nullptr && (status != SANE_STATUS_CANCELLED || !DrainSaneReader(handle)))
         std::this_thread::sleep_for(kSaneReaderSettle);
     {
         std::lock_guard lock(SaneLock());

@@ -112,6 +112,15 @@ UINT ScanCropCursor(int edges)
     }
 }
 
+CRect ScanCropRescaled(const CRect& crop, CSize from, CSize to)
+{
+    if (crop.IsRectEmpty() || from.cx <= 0 || from.cy <= 0 || to.cx <= 0 || to.cy <= 0)
+        return crop;
+    const auto x = [&](int v) { return static_cast<int>(std::lround(static_cast<double>(v) * to.cx / from.cx)); };
+    const auto y = [&](int v) { return static_cast<int>(std::lround(static_cast<double>(v) * to.cy / from.cy)); };
+    return CRect(x(crop.left), y(crop.top), x(crop.right), y(crop.bottom));
+}
+
 ScanRegion ScanCropToInches(const CRect& crop, int k, int w, int h, double dpi)
 {
     CRect rect = crop;

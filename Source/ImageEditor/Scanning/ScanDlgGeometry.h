@@ -38,6 +38,11 @@ int ScanCropHitTest(const CRect& crop, CPoint point, const CRect& window);
 // diagonals, else the cross.
 UINT ScanCropCursor(int edges);
 
+// The crop rectangle of a preview shown at `from` pixels, for the same
+// preview shown at `to` pixels (the dialog was resized): it keeps covering
+// the same part of the page. An empty rectangle or size stays as it is.
+CRect ScanCropRescaled(const CRect& crop, CSize from, CSize to);
+
 // A scan area in inches from the bed's origin.
 struct ScanRegion {
     double left = 0.0;

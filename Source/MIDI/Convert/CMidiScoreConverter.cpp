@@ -1,11 +1,15 @@
 #include "CMidiScoreConverter.h"
 
+#include "CMidiProgramChange.h"
+#include "Items/CMidiChunk.h"
+
 #include "CMidi.h"
 #include "CMidiMeasure.h"
 #include "CMidiMetaEvent.h"
 #include "CMidiMetaKeySignature.h"
 #include "CMidiNote.h"
 #include "CMidiPart.h"
+#include "CMidiProgramChange.h"
 #include "CMidiSystem.h"
 #include "CMidiTempoInForce.h"
 #include "CMidiTrack.h"
@@ -15,7 +19,9 @@
 #include "Items/CBarlineChunk.h"
 #include "Items/CClefChunk.h"
 #include "Items/CKeySignatureChunk.h"
+#include "Items/CMidiChunk.h"
 #include "Items/CNoteChunk.h"
+#include "Items/CStemChunk.h"
 #include "Items/CTempoMarkChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Skeleton/CMeasure.h"
@@ -113,9 +119,40 @@ const CMidiMetaKeySignature* KeySignatureFor(const CMidiMeasure& measure)
     return system->GetKeySignature(0);
 }
 
-void ApplyKeySignature(const CMidiMeasure& midiMeasure, CMeasure& scoreMeasure, CEditTransaction& transaction)
+// The key signatures in force along a track, met measure by measure from
+// its first: the track's own, else the part's first track's, as
+// KeySignatureFor finds them, in one step per measure instead of a walk
+// back over every measure before.
+class KeySignatureWalk {
+public:
+    const CMidiMetaKeySignature* Next(const CMidiMeasure& measure)
+    {
+        const CMidiSystem* column = measure.GetSystem();
+        const CMidiTrack* track = measure.GetTrack();
+        if (!column || !track)
+            return nullptr;
+        m_pOwn = LastIn(&measure, *column, m_pOwn);
+        m_pFirst = LastIn(column->GetTrackSlotCount() > 0 ? column->GetMeasure(0) : nullptr, *column, m_pFirst);
+        return m_pOwn ? m_pOwn : m_pFirst;
+    }
+
+private:
+    static const CMidiMetaKeySignature* LastIn(const CMidiMeasure* measure, const CMidiSystem& column,
+                                               const CMidiMetaKeySignature* before)
+    {
+        const std::int64_t length = std::min<std::int64_t>(column.GetLength(), INT32_MAX);
+        const CMidiTrackEvent* last =
+            measure ? measure->FindLastEventBefore(static_cast<int>(length), midiMeta, midiMetaKeySignature) : nullptr;
+        const auto* signature = dynamic_cast<const CMidiMetaKeySignature*>(last);
+        return signature ? signature : before;
+    }
+
+    const CMidiMetaKeySignature* m_pOwn = nullptr;
+    const CMidiMetaKeySignature* m_pFirst = nullptr;
+};
+
+void ApplyKeySignature(const CMidiMetaKeySignature* signature, CMeasure& scoreMeasure, CEditTransaction& transaction)
 {
-    const CMidiMetaKeySignature* signature = KeySignatureFor(midiMeasure);
     int key = signature ? signature->GetSharps() : 0;
     if (std::abs(key) > 7)
         key = (key > 0 ? 1 : -1) * (std::abs(key) % 8);
@@ -130,7 +167,13 @@ void ApplyKeySignature(const CMidiMeasure& midiMeasure, CMeasure& scoreMeasure, 
 void BuildMeasure(CMidiMeasure& midiMeasure, CMeasure& scoreMeasure, CEditTransaction& transaction, unsigned flags,
                   int transposition)
 {
-    ApplyKeySignature(midiMeasure, scoreMeasure, transaction);
+    BuildMeasure(midiMeasure, scoreMeasure, transaction, flags, transposition, KeySignatureFor(midiMeasure));
+}
+
+void BuildMeasure(CMidiMeasure& midiMeasure, CMeasure& scoreMeasure, CEditTransaction& transaction, unsigned flags,
+                  int transposition, const CMidiMetaKeySignature* key)
+{
+    ApplyKeySignature(key, scoreMeasure, transaction);
     std::array<std::vector<CMidiTrackEvent*>, 4> voices;
     bool anyNote = false;
     const auto listOf = [&](const CMidiNote* note) -> std::vector<CMidiTrackEvent*>* {
@@ -188,6 +231,9 @@ void CollectTiePairs(const CMidiMeasure& measure, MidiTiePairs& pairs)
 
 void CreateTies(CEditTransaction& transaction, const MidiTiePairs& pairs)
 {
+    // Each tie would rebuild every spanner of its staff: the staves tied on
+    // are rebuilt once, after the last tie.
+    std::vector<CStaff*> staves;
     for (const auto& [first, second] : pairs) {
         auto* from = dynamic_cast<CNoteChunk*>(first->GetLastScoreNote());
         auto* to = dynamic_cast<CNoteChunk*>(second->GetFirstScoreNote());
@@ -195,8 +241,18 @@ void CreateTies(CEditTransaction& transaction, const MidiTiePairs& pairs)
             continue;
         for (CNoteChunk* next = from->GetNextTiedNote(); next && next != to; next = from->GetNextTiedNote())
             from = next;
-        if (from->GetNextTiedNote() != to)
-            from->TieToAuto(transaction, *to, false);
+        if (from->GetNextTiedNote() != to && from->TieToAuto(transaction, *to, false, false)) {
+            const CStemChunk* chord = from->GetChord();
+            CStaff* staff = chord && chord->GetMeasure() ? chord->GetMeasure()->GetStaff() : nullptr;
+            if (staff && (staves.empty() || staves.back() != staff) &&
+                std::find(staves.begin(), staves.end(), staff) == staves.end())
+                staves.push_back(staff);
+        }
+    }
+    for (CStaff* staff : staves) {
+        staff->UpdateLongChunks();
+        if (CPart* part = staff->GetPart())
+            part->UpdateSpanGeometry();
     }
 }
 
@@ -237,6 +293,16 @@ bool CMidiScoreConverter::ConvertParts(CScore& score, CProgressInterface* progre
 {
     if (progress)
         progress->BeginRange(std::max(1, m_midi.GetPartCount()));
+    // The measures the notes may fill, counted in one pass over the data.
+    std::int64_t notes = 0;
+    for (int p = 0; p < m_midi.GetPartCount(); ++p)
+        for (int t = 0; t < m_midi.GetPart(p)->GetTrackCount(false); ++t)
+            for (const CMidiMeasure* measure = m_midi.GetPart(p)->GetTrack(t)->GetFirstMeasure(); measure;
+                 measure = measure->GetNext())
+                for (const CMidiTrackEvent* event : measure->GetEvents())
+                    if (const auto* note = dynamic_cast<const CMidiNote*>(event); note && !note->GetTiedFrom())
+                        ++notes;
+    m_nMeasureLimit = static_cast<int>(std::min<std::int64_t>(kMaxMeasures, kBaseMeasures + kMeasuresPerNote * notes));
     // Without history and without a step: the new document starts with an
     // empty undo list and nothing is kept for undo on the way.
     CEditTransaction transaction(score.GetDocument(), nullptr, score.GetIdCounter());
@@ -254,6 +320,8 @@ bool CMidiScoreConverter::ConvertParts(CScore& score, CProgressInterface* progre
 CPart* CMidiScoreConverter::BuildScorePart(CMidiPart& midiPart, CPart& part, CEditTransaction& transaction,
                                            CProgressInterface* progress)
 {
+    // Every note written and tied would lay out all spans of the part again.
+    const CPart::SpanGeometryHold hold(part);
     CSystemManager& manager = *part.GetSystemManager();
     if (progress)
         progress->BeginRange(std::max(1, midiPart.GetTrackCount(false)));
@@ -263,7 +331,9 @@ CPart* CMidiScoreConverter::BuildScorePart(CMidiPart& midiPart, CPart& part, CEd
         return result;
     };
     int index = 0;
-    for (CMidiSystem* column = midiPart.GetFirstSystem(); column; column = column->GetNext(), ++index) {
+    m_nMidiMeasures = std::max(m_nMidiMeasures, midiPart.GetSystemCount());
+    for (CMidiSystem* column = midiPart.GetFirstSystem(); column && index < m_nMeasureLimit;
+         column = column->GetNext(), ++index) {
         CSystem* system = index == 0 ? manager.GetSystem(0)
                                      : manager.CreateSystem(transaction, static_cast<std::size_t>(index), true);
         if (!system)
@@ -333,6 +403,23 @@ void CMidiScoreConverter::AddTempoMarks(const CMidiPart& midiPart, CPart& part, 
     }
 }
 
+void CMidiScoreConverter::AddProgramChanges(const CMidiMeasure& measure, CMeasure& scoreMeasure,
+                                            CEditTransaction& transaction, int staffProgram)
+{
+    const CMidiSystem* column = measure.GetSystem();
+    if (!column)
+        return;
+    for (const CMidiTrackEvent* event : measure.GetEvents()) {
+        const auto* change = dynamic_cast<const CMidiProgramChange*>(event);
+        // The staff's own sound at the start needs no item.
+        if (!change || (event->GetOffset() == 0 && change->GetProgram() == staffProgram))
+            continue;
+        const std::int64_t time = column->TicksToScoreUnits(event->GetOffset());
+        CProgramChangeChunk::Insert(transaction, scoreMeasure, transaction.NextId(), static_cast<std::int32_t>(time), 0,
+                                    change->GetProgram());
+    }
+}
+
 CStaff* CMidiScoreConverter::BuildStaff(CMidiTrack& track, CStaff& staff, CEditTransaction& transaction,
                                         CProgressInterface* progress)
 {
@@ -345,15 +432,18 @@ CStaff* CMidiScoreConverter::BuildStaff(CMidiTrack& track, CStaff& staff, CEditT
     };
     int transposition = 0;
     bool drums = false;
+    int initialProgram = -1;
     if (const MidiInstrument* instrument = track.GetInstrument()) {
         const int program = instrument->GetProgram();
+        initialProgram = program;
         CScore* score = staff.GetPart() ? staff.GetPart()->GetScore() : nullptr;
         const int entry = score ? score->GetVoiceTable().Find(track.GetName(), program) : -1;
-        if (instrument->GetChannel() == kDrumChannel) {
-            for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
-                staff.VoiceInstrument(voice).m_nChannel = kDrumChannel;
-            drums = true;
-        }
+        // The staff plays on the channel the track came on: parts that came
+        // on channels of their own keep them, the drums theirs.
+        const int channel = std::clamp(instrument->GetChannel(), 0, 15);
+        for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
+            staff.VoiceInstrument(voice).m_nChannel = static_cast<std::uint8_t>(channel);
+        drums = channel == kDrumChannel;
         if (entry < 0) {
             staff.SetNames(transaction, track.GetName(), CString());
             for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
@@ -400,13 +490,16 @@ CStaff* CMidiScoreConverter::BuildStaff(CMidiTrack& track, CStaff& staff, CEditT
     AssignVoices(track);
     MidiTiePairs pairs;
     index = 0;
+    KeySignatureWalk keys;
     for (CMidiMeasure* measure = track.GetFirstMeasure(); measure; measure = measure->GetNext(), ++index) {
+        const CMidiMetaKeySignature* key = keys.Next(*measure);
         CMeasure* scoreMeasure = staff.GetMeasure(static_cast<std::size_t>(index));
         if (!scoreMeasure)
             continue;
         if (drums)
             scoreMeasure->SetStaffLineCount(drumLines);
-        BuildMeasure(*measure, *scoreMeasure, transaction, buildAllPasses, transposition);
+        BuildMeasure(*measure, *scoreMeasure, transaction, buildAllPasses, transposition, key);
+        AddProgramChanges(*measure, *scoreMeasure, transaction, index == 0 ? initialProgram : -1);
         Step(progress);
         if (Cancelled(progress))
             return finish(nullptr);

@@ -15,6 +15,7 @@ class CEditTransaction;
 class CMeasure;
 class CMidi;
 class CMidiMeasure;
+class CMidiMetaKeySignature;
 class CMidiNote;
 class CMidiPart;
 class CMidiTrack;
@@ -44,9 +45,23 @@ void CreateTies(CEditTransaction& transaction, const MidiTiePairs& pairs);
 // asked for, and the measure hidden when it has no notes.
 void BuildMeasure(CMidiMeasure& midiMeasure, CMeasure& scoreMeasure, CEditTransaction& transaction, unsigned flags,
                   int transposition);
+// The same with the key signature in force there already known (null: none).
+void BuildMeasure(CMidiMeasure& midiMeasure, CMeasure& scoreMeasure, CEditTransaction& transaction, unsigned flags,
+                  int transposition, const CMidiMetaKeySignature* key);
 
 class CMidiScoreConverter {
 public:
+    // The most measures a part of the new score gets: a tiny file can name
+    // a piece of any length (one note held for thousands of measures, or
+    // played after a huge pause), and building such scores would keep the
+    // program busy for minutes. A score gets kBaseMeasures plus
+    // kMeasuresPerNote for each note of the MIDI data, kMaxMeasures at most:
+    // real music, with notes in its measures, is never cut below that. The
+    // rest of the MIDI data stays in the MIDI document.
+    static constexpr int kMaxMeasures = 2000;
+    static constexpr int kBaseMeasures = 100;
+    static constexpr int kMeasuresPerNote = 2;
+
     explicit CMidiScoreConverter(CMidi& midi);
     ~CMidiScoreConverter();
     CMidiScoreConverter(const CMidiScoreConverter&) = delete;
@@ -67,11 +82,21 @@ public:
     // The new score (empty header texts) filled behind the progress
     // dialog "MIDI to Score converting."; false when the user cancelled.
     bool Run(CScore& score);
+    // The measures of the longest part, the most the score takes, and
+    // whether the score was cut to that.
+    int GetMidiMeasures() const { return m_nMidiMeasures; }
+    int GetMeasureLimit() const { return m_nMeasureLimit; }
+    bool WasCut() const { return m_nMidiMeasures > m_nMeasureLimit; }
     // The worker's task.
     bool ConvertParts(CScore& score, CProgressInterface* progress);
     // Null when cancelled.
     CPart* BuildScorePart(CMidiPart& midiPart, CPart& part, CEditTransaction& transaction,
                           CProgressInterface* progress);
+    // Every program change of the MIDI measure but the staff's own program
+    // at the start (-1: none) becomes a program change item of the score
+    // measure, so that the sound changes where the file changed it.
+    static void AddProgramChanges(const CMidiMeasure& measure, CMeasure& scoreMeasure, CEditTransaction& transaction,
+                                  int staffProgram);
     CStaff* BuildStaff(CMidiTrack& track, CStaff& staff, CEditTransaction& transaction, CProgressInterface* progress);
     void AssignVoices(CMidiTrack& track) const;
 
@@ -81,6 +106,8 @@ private:
     CMidi& m_midi;
     int m_nVoiceLimit = 0;
     int m_nMeasuresPerSystem = 0;
+    int m_nMidiMeasures = 0;
+    int m_nMeasureLimit = kMaxMeasures;
 };
 
 } // namespace jx

@@ -33,11 +33,14 @@ constexpr UINT kTextAtPosition = 315;
 constexpr UINT kTextDeltaTooBig = 316;
 constexpr UINT kTextNoDivision = 317;
 constexpr UINT kTextSmpteDivision = 318;
+constexpr UINT kTextEmptyFile = 319;
 constexpr int kChunkHeadLength = 8;
 constexpr int kPercussionChannel = 9;
 // Measures a file may make over all its parts and tracks: a file of many
 // tracks far into time must not fill the memory.
 constexpr std::int64_t kMaxMeasureCells = 100000;
+// The most measures, over all notes of a file, that notes are held into.
+constexpr std::int64_t kMaxTiePieces = 10000;
 constexpr UINT kNoText = 0;
 
 std::uint32_t Tag(const std::uint8_t* bytes)
@@ -107,7 +110,8 @@ bool CMidiFileReader::ReadLoaded(CMidi* midi)
     m_pMidi = midi;
     SetPosition(0);
     if (!midi || GetLength() < 8) {
-        SetError(kTextFileMissing);
+        // A file that is there but holds nothing is no missing file.
+        SetError(midi && GetLength() == 0 ? kTextEmptyFile : kTextFileMissing);
         return false;
     }
     if (!ReadWrapper())
@@ -204,6 +208,8 @@ bool CMidiFileReader::CreateTracks(int format, int count)
         m_pMidi->SetFileFormat(0);
     // Every part starts with one column holding a measure of each track.
     m_nMeasureCells = 0;
+    m_nTiePieces = 0;
+    m_nCutNotes = 0;
     for (int p = 0; p < m_pMidi->GetPartCount(); ++p) {
         CMidiPart* part = m_pMidi->GetPart(p);
         if (!part->GetFirstSystem())
@@ -221,11 +227,13 @@ bool CMidiFileReader::ReadTrackHeaders()
             SetError(kTextTrackHeader);
             return false;
         }
-        // The chunk is read through a window of its own bytes, cut at the
-        // end of the file.
+        // A chunk that claims more than the file holds is damaged, whatever
+        // its first bytes say: nothing of it is read.
         state.base = GetPosition();
-        const std::int64_t end = std::min<std::int64_t>(std::int64_t{state.base} + state.length, GetLength());
-        const int size = static_cast<int>(end - state.base);
+        if (IsCut(state))
+            return Fail(static_cast<int>(i), kTextUnexpectedEnd);
+        const std::int64_t end = std::int64_t{state.base} + state.length;
+        const int size = static_cast<int>(state.length);
         state.window = std::make_unique<CMidiFileBuffer>(size, GetData() + state.base);
         if (state.length > 0) {
             std::uint32_t delta = 0;
@@ -242,11 +250,6 @@ bool CMidiFileReader::ReadTrackHeaders()
 
 bool CMidiFileReader::ReadTracks()
 {
-    // A chunk that holds nothing but was cut by the end of the file fails
-    // before any track is read.
-    for (std::size_t i = 0; i < m_states.size(); ++i)
-        if (m_states[i].window->GetRemaining() == 0 && IsCut(m_states[i]))
-            return Fail(static_cast<int>(i), kTextUnexpectedEnd);
     // At equal ticks the track put last goes first: the first tracks are put
     // last, so that they read first.
     MidiTrackTurns turns(m_states.size());
@@ -260,7 +263,7 @@ bool CMidiFileReader::ReadTracks()
         TrackState& state = m_states[static_cast<std::size_t>(index)];
         // A tick past the 32-bit range or past the column limit: the track
         // is dropped and the others go on.
-        if (state.nextTick > kMaxTick || !LocateMeasure(state.nextTick, index)) {
+        if (state.nextTick > kMaxTick || !LocateMeasure(PlacementTick(state), index)) {
             SetError(kTextDeltaTooBig);
             index = -1;
             continue;
@@ -279,9 +282,6 @@ bool CMidiFileReader::ReadTracks()
             continue;
         }
         if (window.GetRemaining() == 0) {
-            // A chunk the file cut short ends inside an event.
-            if (IsCut(state))
-                return Fail(index, kTextUnexpectedEnd);
             index = -1;
             continue;
         }
@@ -526,9 +526,28 @@ CMidiMeasure* CMidiFileReader::LocateMeasure(std::int64_t tick, int index)
     return state.measure;
 }
 
+std::int64_t CMidiFileReader::PlacementTick(const TrackState& state) const
+{
+    // What ends something (a note-off, the end of track) at a barline makes
+    // no measure after it.
+    const CMidiFileBuffer& window = *state.window;
+    const std::uint8_t* at = window.GetData() + window.GetPosition();
+    const int left = window.GetRemaining();
+    if (left >= 2 && at[0] == 0xFF && at[1] == midiMetaEndOfTrack)
+        return EndTick(state.nextTick);
+    const bool own = left >= 1 && at[0] >= 0x80;
+    const std::uint8_t status = own ? at[0] : state.runningStatus;
+    const std::uint8_t* data = own ? at + 1 : at;
+    const int dataLeft = own ? left - 1 : left;
+    const bool noteOff = (status & 0xF0) == midiNoteOff || ((status & 0xF0) == midiNoteOn && dataLeft >= 2 && data[1] == 0);
+    return noteOff ? EndTick(state.nextTick) : state.nextTick;
+}
+
 void CMidiFileReader::PlaceEvent(std::int64_t tick, int index, CMidiTrackEvent* event)
 {
-    CMidiMeasure* measure = LocateMeasure(tick, index);
+    // An end of track at a barline closes the measure before it.
+    const bool end = event->GetStatusValue() == midiMeta && event->GetSubType() == midiMetaEndOfTrack;
+    CMidiMeasure* measure = LocateMeasure(end ? EndTick(tick) : tick, index);
     CMidiSystem* column = measure->GetSystem();
     // A time signature past the middle of its measure starts the next one.
     const bool meter = event->GetStatusValue() == midiMeta && event->GetSubType() == midiMetaTimeSignature;
@@ -548,10 +567,23 @@ void CMidiFileReader::EndNote(const PendingNote& pending, std::int64_t tick)
     CMidiMeasure* measure = pending.note->GetMeasure();
     CMidiTrack* track = measure ? measure->GetTrack() : nullptr;
     // The columns up to the end must exist (and stay within the limit)
-    // before the track splits the note across them.
-    if (!track || !LocateMeasure(tick, pending.track))
+    // before the track splits the note across them; a note that ends at a
+    // barline makes no measure after it.
+    CMidiMeasure* last = track ? LocateMeasure(EndTick(tick), pending.track) : nullptr;
+    if (!last)
         return;
-    const int length = static_cast<int>(tick - pending.tick);
+    int length = static_cast<int>(tick - pending.tick);
+    // Each measure a note is held into is one more piece of its tie chain.
+    // Notes that never end (note-offs missing in a file whose track runs on
+    // for thousands of measures) would make millions of them: past the
+    // file's share such a note ends with its own measure.
+    const std::int64_t pieces = std::max(0, last->GetSystem()->GetIndex() - measure->GetSystem()->GetIndex());
+    if (m_nTiePieces + pieces > kMaxTiePieces) {
+        length = static_cast<int>(std::max<std::int64_t>(1, measure->GetLength() - pending.note->GetOffset()));
+        ++m_nCutNotes;
+    } else {
+        m_nTiePieces += pieces;
+    }
     // A note that ends in its own measure needs no tie chain.
     if (pending.note->GetOffset() + std::int64_t{length} <= measure->GetLength())
         pending.note->SetDurations(length, length);

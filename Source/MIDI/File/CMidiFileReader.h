@@ -47,6 +47,9 @@ public:
     // The error text (or "Error while opening MIDI file" without one)
     // followed by the cursor's offset.
     CString GetMessage() const;
+    // Notes held on into so many measures that the read cut them short at
+    // the end of their first measure (a file whose note-offs are missing).
+    int GetCutNotes() const { return m_nCutNotes; }
 
 private:
     struct PendingNote {
@@ -85,6 +88,11 @@ private:
     bool CreateTracks(int format, int count);
     bool ReadTrackHeaders();
     bool ReadTracks();
+    // The tick whose measure the track's next event goes to: a note-off or
+    // an end of track at a barline belongs to the measure it ends.
+    std::int64_t PlacementTick(const TrackState& state) const;
+    // Where something that ends at the tick lies: the tick before it.
+    static std::int64_t EndTick(std::int64_t tick) { return tick > 0 ? tick - 1 : 0; }
     // The file ends before the chunk's declared end.
     bool IsCut(const TrackState& state) const;
     // One event of the track at its next tick; false ends the reading.
@@ -115,6 +123,9 @@ private:
     std::vector<TListedInstrument*> m_created;
     // Measures made over all parts and tracks.
     std::int64_t m_nMeasureCells = 0;
+    // Measures notes were held into, and the notes cut short for the cap.
+    std::int64_t m_nTiePieces = 0;
+    int m_nCutNotes = 0;
     // Time signatures read so far: each may move the starts of the columns.
     int m_nMeterChanges = 0;
     // Note-offs are read into this one note.

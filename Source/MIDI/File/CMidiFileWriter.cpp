@@ -7,6 +7,7 @@
 #include "CMidiNote.h"
 #include "CMidiPart.h"
 #include "CMidiSystem.h"
+#include "CMidiTimeSignature.h"
 #include "CMidiTrack.h"
 #include "Iterators/CMidiFlatIterator.h"
 #include "Iterators/CMidiTrackIterator.h"
@@ -93,6 +94,8 @@ bool CMidiFileWriter::Build(int mode)
     m_nMode = mode;
     m_nTotal = 0;
     m_chunks.clear();
+    m_meters = m_pMidi->GetPartCount() > 0 ? PlayedMeters(*m_pMidi->GetPart(0)) : std::vector<PlayedMeter>();
+    m_nNextMeter = 0;
     return WriteBody() && WriteHeader();
 }
 
@@ -167,6 +170,60 @@ bool CMidiFileWriter::WriteEvent(int chunk, const CMidiTrackEvent* event, std::i
     return true;
 }
 
+bool CMidiFileWriter::WriteRawEvent(int chunk, std::int64_t tick, const std::uint8_t* bytes, int length)
+{
+    ChunkRecord& record = m_chunks[static_cast<std::size_t>(chunk)];
+    const std::int64_t delta = std::max<std::int64_t>(tick - record.lastTick, 0);
+    if (delta > kLargestDelta)
+        return false;
+    const int before = GetPosition();
+    if (!WriteVarLen(static_cast<std::uint32_t>(delta)) || !WriteBytes(length, bytes))
+        return false;
+    record.lastTick = std::max(tick, record.lastTick);
+    record.bytes += GetPosition() - before;
+    return true;
+}
+
+bool CMidiFileWriter::WriteMeters(int chunk, std::int64_t tick, bool before)
+{
+    if (chunk != 0)
+        return true;
+    for (; m_nNextMeter < m_meters.size(); ++m_nNextMeter) {
+        const PlayedMeter& played = m_meters[m_nNextMeter];
+        if (played.tick > tick || (before && played.tick == tick))
+            break;
+        const MidiTimeSignature& meter = played.meter;
+        const std::uint8_t bytes[] = {0xFF,
+                                      midiMetaTimeSignature,
+                                      4,
+                                      static_cast<std::uint8_t>(meter.numerator),
+                                      static_cast<std::uint8_t>(CMidiTimeSignature::DenominatorPower(meter.denominator)),
+                                      static_cast<std::uint8_t>(meter.clocksPerClick),
+                                      static_cast<std::uint8_t>(meter.thirtySecondsPerQuarter)};
+        if (!WriteRawEvent(chunk, played.tick, bytes, sizeof bytes))
+            return false;
+    }
+    return true;
+}
+
+bool CMidiFileWriter::WriteTrackName(int chunk, const CMidiTrack& track)
+{
+    // A staff's track; MIDI data alone names its tracks with its own events.
+    const CString name = track.GetStaff() ? track.GetName() : CString();
+    if (name.IsEmpty() || track.FindNextEvent(nullptr, midiMeta, midiMetaTrackName))
+        return true;
+    // A meta event's length is a variable-length quantity: a name of any
+    // length fits, but nobody reads one of megabytes.
+    const int length = std::min(name.GetLength(), 0x3FFF);
+    std::vector<std::uint8_t> bytes = {0xFF, midiMetaTrackName};
+    if (length >= 0x80)
+        bytes.push_back(static_cast<std::uint8_t>(0x80 | (length >> 7)));
+    bytes.push_back(static_cast<std::uint8_t>(length & 0x7F));
+    const char* text = name;
+    bytes.insert(bytes.end(), text, text + length);
+    return WriteRawEvent(chunk, 0, bytes.data(), static_cast<int>(bytes.size()));
+}
+
 bool CMidiFileWriter::EndPendingNotes(int chunk, std::int64_t tick, PendingNotes& pending)
 {
     for (CMidiNote* head : pending)
@@ -184,6 +241,10 @@ bool CMidiFileWriter::WritePosition(int chunk, const MidiPosition& position, std
     if (!event)
         return EndPendingNotes(chunk, tick, pending);
     if (!event->IsExported(m_nMode))
+        return true;
+    if (!WriteMeters(chunk, tick, false))
+        return false;
+    if (const auto* tempo = dynamic_cast<const CMidiTempo*>(event); tempo && tempo->IsOverriddenDefault())
         return true;
     if (IsTrackEnd(*event)) {
         end = {event, tick};
@@ -216,6 +277,9 @@ bool CMidiFileWriter::FinishChunk(int chunk, PendingNotes& pending, const HeldEn
     ChunkRecord& record = m_chunks[static_cast<std::size_t>(chunk)];
     if (!EndPendingNotes(chunk, record.lastTick, pending))
         return false;
+    // A meter that would start at the end starts nothing.
+    if (!WriteMeters(chunk, std::max(end.tick, record.lastTick), true))
+        return false;
     const std::int64_t tick = std::max(end.tick, record.lastTick);
     if (end.event)
         return WriteEvent(chunk, end.event, tick);
@@ -234,6 +298,8 @@ bool CMidiFileWriter::WriteTrack(int index, CMidiTrack* track)
         return false;
     PendingNotes pending;
     HeldEnd end;
+    if (!WriteTrackName(index, *track))
+        return false;
     CMidiPart* part = track->GetPart();
     CMidiTrackIterator iterator(true, track, part ? part->BuildPlayOrder().release() : nullptr, true);
     iterator.Seek(m_nMode, 0);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "CMidiFileBuffer.h"
+#include "File/MidiPlayedMeters.h"
 
 #include <cstdint>
 #include <vector>
@@ -62,6 +63,12 @@ private:
     bool WritePosition(int chunk, const MidiPosition& position, std::int64_t tick, const CMidiSystem* adjacent,
                        PendingNotes& pending, HeldEnd& end);
     bool EndPendingNotes(int chunk, std::int64_t tick, PendingNotes& pending);
+    // The first chunk carries the first part's sounding time signatures:
+    // those up to the tick (all of them before it with before set).
+    bool WriteMeters(int chunk, std::int64_t tick, bool before);
+    // A track's name opens its chunk, unless an event of its own names it.
+    bool WriteTrackName(int chunk, const CMidiTrack& track);
+    bool WriteRawEvent(int chunk, std::int64_t tick, const std::uint8_t* bytes, int length);
     // Notes still sounding, then the end of track, at the chunk's end.
     bool FinishChunk(int chunk, PendingNotes& pending, const HeldEnd& end);
 
@@ -69,6 +76,8 @@ private:
     int m_nMode = 0;
     int m_nTotal = 0;
     std::vector<ChunkRecord> m_chunks;
+    std::vector<PlayedMeter> m_meters;
+    std::size_t m_nNextMeter = 0;
 };
 
 } // namespace jx

@@ -221,7 +221,7 @@ void CMidiPlayer::SetPlayTime(std::int32_t tick)
         for (std::size_t k = 0; k < m_partLengths.size() && k < m_partPositions.size(); ++k)
             if (m_partLengths[k] >= 0 && m_partLengths[k] < m_nPerformancePosition)
                 m_partPositions[k] = kPartEnded;
-    SendTimeHint(true);
+    SendTimeHint(IsPlaying());
     if (m_nRangeEnd >= 0 && m_nRangeEnd < tick && IsPlaying()) {
         m_bAtRest = true;
         CMidiPlayback::Get().Stop();

@@ -12,8 +12,10 @@ namespace jx {
 
 BOOL AfxFullPath(char* output, const char* path)
 {
+    // A path that does not fit is refused, never cut: a cut path names
+    // another file.
     const std::optional<std::string> full = FullPath(path);
-    if (!full)
+    if (!full || full->size() >= MAX_PATH)
         return FALSE;
     CopyWithZero(*full, output, MAX_PATH);
     return TRUE;

@@ -5,9 +5,12 @@
 #include "CCmdUI.h"
 #include "CFileException.h"
 #include "CWinApp.h"
+#include "IO/FullPath.h"
 #include "MenuItems.h"
 
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace jx {
 
@@ -35,9 +38,10 @@ void CRecentFileList::Remove(int nIndex)
 
 void CRecentFileList::Add(LPCTSTR lpszPathName)
 {
-    char fullPath[MAX_PATH];
-    if (lpszPathName == nullptr || std::strlen(lpszPathName) >= MAX_PATH || !AfxFullPath(fullPath, lpszPathName))
+    const std::optional<std::string> full = lpszPathName != nullptr ? FullPath(lpszPathName) : std::nullopt;
+    if (!full || full->empty())
         AfxThrowFileException(CFileException::badPath);
+    const char* fullPath = full->c_str();
     if (m_nSize == 0)
         return;
     // The entry naming the same file moves to the front; without one the

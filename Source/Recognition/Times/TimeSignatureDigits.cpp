@@ -24,7 +24,7 @@ bool IsListed(int value, std::initializer_list<int> list)
 
 int ValidTimeSignatureNumerator(int number)
 {
-    return IsListed(number, {1, 2, 3, 4, 5, 6, 8, 9, 12}) ? number : 0;
+    return number >= 1 && number <= 16 ? number : 0;
 }
 
 int ValidTimeSignatureDenominator(int number)
@@ -32,7 +32,7 @@ int ValidTimeSignatureDenominator(int number)
     // A lower 8 is the digit most often misread as one of its neighbours.
     if (number == 3 || number == 6 || number == 9)
         return 8;
-    return IsListed(number, {2, 4, 8, 16}) ? number : 0;
+    return IsListed(number, {1, 2, 4, 8, 16}) ? number : 0;
 }
 
 bool CPageRecognizer::ReadTimeSignatureDigits(const TShortRect& region, int& numerator, int& denominator,
@@ -335,6 +335,24 @@ int CPageRecognizer::ClassifyDigit(const TShortRect& box, std::int16_t* scratch,
         // Above the bowl only the stave lines cross the left quarter.
         if (bar && leftAbove <= quarter / 4 && leftTail > 0 && bowlRight > 0)
             return 3;
+    }
+
+    // 3c. Seven: a bar at the top three times as wide as the one narrow
+    // stroke under the middle line, which falls toward the left, so that
+    // the right quarter holds no ink below the middle (a five's and a
+    // flat-topped three's bowls reach it). The profiles share the scratch
+    // rows: each is read before the next is made.
+    {
+        const int e = (h + 5) / 10;
+        const TDigitProfile whole = rows(l, r);
+        const int top = whole.At(whole.Widest(0, e + 1));
+        const int stroke = whole.At(whole.Widest(m + e, h - e));
+        const bool shape = whole.At(whole.Thinnest(m + e, h - e)) > 0 && stroke <= hw && top >= 3 * stroke
+                           && top >= hw;
+        const int quarter = (w + 2) / 4;
+        const TDigitProfile rightQuarter = rows(r - quarter, r);
+        if (shape && rightQuarter.At(rightQuarter.Widest(m + e, h - e)) == 0)
+            return 7;
     }
 
     // 4. Four and one: little ink in the left quarter's upper part.

@@ -33,6 +33,14 @@ public:
 
     // The object's MIDI measure is to be rendered again.
     virtual void InvalidateMeasure(CScoreObject& measure) = 0;
+    // The measure's notes were spelled anew and nothing else changed: its
+    // MIDI measure renders again unless every note sounds the key it has.
+    virtual void RespellMeasure(CScoreObject& measure) { InvalidateMeasure(measure); }
+    // While held (holds nest), respelled measures wait for the outermost
+    // release and render once then: an edit step that hands a clef or key on
+    // measure by measure respells the whole staff each time.
+    virtual void HoldRespells() {}
+    virtual void ReleaseRespells() {}
     // The object leaves the score: its MIDI partner leaves the rendition.
     virtual void RemovePartner(CScoreObject& object) = 0;
     // The duration chunk's fermata plays with this hold value: its fermata

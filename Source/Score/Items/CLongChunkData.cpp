@@ -39,8 +39,10 @@ std::int32_t LongChunkMarkerX(const CLongChunkEnd& marker)
 {
     const CMeasure& measure = *marker.GetMeasure();
     const double usable = CMeasureChunk::GetMeasureInnerWidth(measure);
-    return CMeasureChunk::GetMeasureIndent(measure)
-        + static_cast<std::int32_t>(usable * marker.GetPosition() / kMeasureRightEdge);
+    // A marker placed past an edge of its measure (after an event at the
+    // last position there is) is drawn at that edge.
+    const std::int32_t position = std::clamp<std::int32_t>(marker.GetPosition(), 0, kMeasureRightEdge);
+    return CMeasureChunk::GetMeasureIndent(measure) + static_cast<std::int32_t>(usable * position / kMeasureRightEdge);
 }
 
 std::int32_t LongChunkMeasureWidth(const CMeasure& measure)

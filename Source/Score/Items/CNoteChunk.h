@@ -204,8 +204,11 @@ public:
     bool CanTieToNext() const;
     // Step "Insert tie": null, nothing changed, when either note is tied on
     // that side already. Auto curves below for a note on or under the middle line.
-    CTieChunkData* TieTo(CEditTransaction& transaction, CNoteChunk& other, bool hidden, bool below);
-    CTieChunkData* TieToAuto(CEditTransaction& transaction, CNoteChunk& other, bool hidden);
+    // Without updateSpans the staff's spanners are not rebuilt: a caller that
+    // ties many notes rebuilds them once at the end.
+    CTieChunkData* TieTo(CEditTransaction& transaction, CNoteChunk& other, bool hidden, bool below,
+                         bool updateSpans = true);
+    CTieChunkData* TieToAuto(CEditTransaction& transaction, CNoteChunk& other, bool hidden, bool updateSpans = true);
     CTieChunkData* TieToNext(CEditTransaction& transaction, bool hidden, bool below);
     CTieChunkData* TieToNextAuto(CEditTransaction& transaction, bool hidden);
     // The head of the next chord of the voice, nearest in pitch, that a

@@ -587,7 +587,9 @@ void CSlurChunkData::UpdateMembers()
     }
     const CVerticalEventChunk* last = m_chords.empty() ? nullptr : m_chords.back()->GetVerticalEvent();
     if (last && end) {
-        end->SetPositionRaw(last->GetPosition() + 1);
+        // Just after the last chord; an event at the last position there
+        // is keeps the marker beside it.
+        end->SetPositionRaw(last->GetPosition() < INT32_MAX ? last->GetPosition() + 1 : INT32_MAX);
         // The measure keeps its items in position order: a file is read
         // back in that order, and times between events depend on it.
         if (CMeasure* measure = end->GetMeasure())

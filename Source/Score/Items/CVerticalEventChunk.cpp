@@ -7,6 +7,8 @@
 #include "Core/CScoreDocumentCore.h"
 #include "Items/CArpeggioChunk.h"
 #include "Items/CDurationChunk.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CStemChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpMeasureChunk.h"
 #include "Operations/COpVerticalEvent.h"
@@ -685,6 +687,15 @@ CVisitingVe* CVerticalEventChunk::GetVisitingEvent(std::int32_t anchor)
     // The notes drawn there are read under that staff's clef and accidentals.
     staffMeasure->UpdatePitches();
     return visiting;
+}
+
+void CVerticalEventChunk::MakeVisitingEvents()
+{
+    for (const auto& voice : m_voices) {
+        const auto* chord = dynamic_cast<const CStemChunk*>(voice.get());
+        for (const CNoteChunk* note = chord ? chord->GetFirstNote() : nullptr; note; note = chord->GetNextNote(note))
+            GetVisitingEvent(note->GetPitch() & kNoteAnchorMask);
+    }
 }
 
 void CVerticalEventChunk::ForgetVisitingEvent(const CVisitingVe& visiting)

@@ -161,6 +161,9 @@ public:
     CVisitingVe* GetVisitingEvent(std::int32_t anchor);
     // The existing one only.
     CVisitingVe* FindVisitingEvent(std::int32_t anchor) const;
+    // The stand-ins on every staff that a note of its chords is drawn on;
+    // they are never stored, so a loaded score makes them again.
+    void MakeVisitingEvents();
     void ForgetVisitingEvent(const CVisitingVe& visiting);
     // The after-table of the event itself or of its visiting event for the
     // anchor (the event's own when it has none).

@@ -96,7 +96,8 @@ bool CNoteChunk::CanTieToNext() const
     return !GetSpanLink(noteTieOut) && FindTieTarget();
 }
 
-CTieChunkData* CNoteChunk::TieTo(CEditTransaction& transaction, CNoteChunk& other, bool hidden, bool below)
+CTieChunkData* CNoteChunk::TieTo(CEditTransaction& transaction, CNoteChunk& other, bool hidden, bool below,
+                                  bool updateSpans)
 {
     const auto* out = dynamic_cast<const CTieChunkData*>(GetSpanLink(noteTieOut));
     const auto* in = dynamic_cast<const CTieChunkData*>(other.GetSpanLink(noteTieIn));
@@ -127,15 +128,17 @@ CTieChunkData* CNoteChunk::TieTo(CEditTransaction& transaction, CNoteChunk& othe
         tie->SetParamEx(transaction, 1, below ? 1 : 0);
     }
     transaction.End();
-    staff->UpdateLongChunks();
-    if (part)
-        part->UpdateSpanGeometry();
+    if (updateSpans) {
+        staff->UpdateLongChunks();
+        if (part)
+            part->UpdateSpanGeometry();
+    }
     return tie;
 }
 
-CTieChunkData* CNoteChunk::TieToAuto(CEditTransaction& transaction, CNoteChunk& other, bool hidden)
+CTieChunkData* CNoteChunk::TieToAuto(CEditTransaction& transaction, CNoteChunk& other, bool hidden, bool updateSpans)
 {
-    return TieTo(transaction, other, hidden, TiesBelow());
+    return TieTo(transaction, other, hidden, TiesBelow(), updateSpans);
 }
 
 CTieChunkData* CNoteChunk::TieToNext(CEditTransaction& transaction, bool hidden, bool below)

@@ -1,6 +1,7 @@
 #include "Operations/CEditTransaction.h"
 
 #include "Core/CScoreDocumentCore.h"
+#include "Core/IScoreMidiLink.h"
 #include "Operations/CMultiOperation.h"
 #include "Operations/COperationHistory.h"
 #include "Operations/CScoreAtomOperation.h"
@@ -17,14 +18,20 @@ CEditTransaction::CEditTransaction(CScoreDocumentCore* document, COperationHisto
 
 CEditTransaction::~CEditTransaction()
 {
-    if (m_pStep)
-        LOG(WARNING) << "edit transaction destroyed with an open step";
+    if (!m_pStep)
+        return;
+    LOG(WARNING) << "edit transaction destroyed with an open step";
+    if (m_pDocument)
+        m_pDocument->GetMidiLink().ReleaseRespells();
 }
 
 void CEditTransaction::Begin(UINT nameId)
 {
-    if (++m_nNesting == 1)
-        m_pStep = std::make_unique<CMultiOperation>(nameId);
+    if (++m_nNesting != 1)
+        return;
+    m_pStep = std::make_unique<CMultiOperation>(nameId);
+    if (m_pDocument)
+        m_pDocument->GetMidiLink().HoldRespells();
 }
 
 bool CEditTransaction::Execute(std::unique_ptr<CAtomOperation> atom)
@@ -59,6 +66,10 @@ void CEditTransaction::End()
     if (m_nNesting <= 0 || --m_nNesting != 0)
         return;
     std::unique_ptr<CMultiOperation> step = std::move(m_pStep);
+    // The measures the step respelled render while every measure it removed
+    // still lives in its atoms.
+    if (m_pDocument)
+        m_pDocument->GetMidiLink().ReleaseRespells();
     if (step && step->GetCount() > 0 && m_pHistory) {
         if (m_pDocument)
             m_pDocument->MarkModified();
@@ -72,6 +83,8 @@ void CEditTransaction::Cancel()
         return;
     std::unique_ptr<COperation> inverse = m_pStep->CreateInverse();
     inverse->Do();
+    if (m_pDocument)
+        m_pDocument->GetMidiLink().ReleaseRespells();
     m_pStep.reset();
     m_nNesting = 0;
 }

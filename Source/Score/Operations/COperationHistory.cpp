@@ -1,6 +1,7 @@
 #include "Operations/COperationHistory.h"
 
 #include "Core/CScoreDocumentCore.h"
+#include "Core/IScoreMidiLink.h"
 #include "Operations/CMultiOperation.h"
 
 #include <algorithm>
@@ -41,7 +42,8 @@ bool COperationHistory::Undo()
     if (!CanUndo())
         return false;
     CountEdit();
-    m_steps[static_cast<std::size_t>(m_nDone - 1)]->CreateInverse()->Do();
+    const std::unique_ptr<COperation> inverse = m_steps[static_cast<std::size_t>(m_nDone - 1)]->CreateInverse();
+    DoHoldingRespells(*inverse);
     --m_nDone;
     return true;
 }
@@ -52,8 +54,18 @@ bool COperationHistory::Redo()
         return false;
     CountEdit();
     ++m_nDone;
-    m_steps[static_cast<std::size_t>(m_nDone - 1)]->Do();
+    DoHoldingRespells(*m_steps[static_cast<std::size_t>(m_nDone - 1)]);
     return true;
+}
+
+void COperationHistory::DoHoldingRespells(COperation& step)
+{
+    // As when the step was made: each measure it respells renders once.
+    if (m_pDocument)
+        m_pDocument->GetMidiLink().HoldRespells();
+    step.Do();
+    if (m_pDocument)
+        m_pDocument->GetMidiLink().ReleaseRespells();
 }
 
 const CMultiOperation* COperationHistory::GetCurrentStep() const
@@ -65,6 +77,14 @@ void COperationHistory::DropRedo()
 {
     while (static_cast<int>(m_steps.size()) > m_nDone)
         m_steps.pop_back();
+}
+
+void COperationHistory::Clear()
+{
+    DropRedo();
+    while (!m_steps.empty())
+        m_steps.pop_back();
+    m_nDone = 0;
 }
 
 std::vector<CString> COperationHistory::GetStepNames(UINT commandId) const

@@ -10,6 +10,8 @@
 
 namespace jx {
 
+class COperation;
+
 class CMultiOperation;
 class CScoreDocumentCore;
 
@@ -38,12 +40,16 @@ public:
     int GetRedoCount() const { return static_cast<int>(m_steps.size()) - m_nDone; }
     // Deletes the undone steps without counting an edit.
     void DropRedo();
+    // Deletes every step: after a change that cannot be taken back, the
+    // steps before it no longer find what they changed.
+    void Clear();
     // Rows of the undo (57643) or redo (57644) drop-down: the names of the
     // steps from the nearest one on, at most 1000.
     std::vector<CString> GetStepNames(UINT commandId) const;
 
 private:
     void CountEdit();
+    void DoHoldingRespells(COperation& step);
 
     std::vector<std::unique_ptr<CMultiOperation>> m_steps;
     int m_nDone = 0;   // the cursor is on step m_nDone - 1

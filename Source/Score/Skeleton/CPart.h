@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace jx {
 
@@ -90,8 +91,29 @@ public:
     CLongChunkData* FindLongChunkData(ScoreId id) const;
 
     // ---- Spans -----------------------------------------------------------------------
-    // Every staff lays the pieces of its spans out again.
+    // Every staff lays the pieces of its spans out again; while held, only
+    // once when the hold ends.
     void UpdateSpanGeometry();
+    // True while a hold lasts: the caller's rebuilding of spans waits for its
+    // end, which rebuilds and lays out every span of the part once.
+    bool DefersSpans();
+    // Builders that write many notes and ties (each would rebuild and lay
+    // out every span of its staff or part again) hold the spans for their
+    // length.
+    class SpanGeometryHold {
+    public:
+        explicit SpanGeometryHold(CPart& part) : m_part(part) { ++m_part.m_nSpanGeometryHolds; }
+        ~SpanGeometryHold()
+        {
+            if (--m_part.m_nSpanGeometryHolds == 0 && std::exchange(m_part.m_bSpanGeometryPending, false))
+                m_part.RebuildAllSpans();
+        }
+        SpanGeometryHold(const SpanGeometryHold&) = delete;
+        SpanGeometryHold& operator=(const SpanGeometryHold&) = delete;
+
+    private:
+        CPart& m_part;
+    };
     // The staves' group flags made consistent again (start and end bits
     // where a group lacks them), as one change of the open step.
     void NormalizeBracketing(CEditTransaction& transaction);
@@ -252,6 +274,8 @@ private:
     // A system manager over the score's id counter (the part keeps its
     // score for later lookups).
     void MakeSystemManager(CScore* score);
+    // Every staff's spans rebuilt, then laid out.
+    void RebuildAllSpans();
 
     CScore* m_pScore = nullptr;
     std::unique_ptr<CSystemManager> m_pManager;
@@ -266,6 +290,8 @@ private:
     std::int32_t m_nComposerOffset = 0;
     CPageFormatList m_pageFormats;
     CPageImageList m_pageImages;
+    int m_nSpanGeometryHolds = 0;
+    bool m_bSpanGeometryPending = false;
 };
 
 } // namespace jx

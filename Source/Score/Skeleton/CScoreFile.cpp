@@ -11,6 +11,7 @@
 #include "Operations/CEditTransaction.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CScoreLinker.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CSystemManager.h"
 #include "base/Logging.h"
 
@@ -278,6 +279,15 @@ BOOL CScore::ReadBody(CLnfReader& reader)
     RenumberParts();
     if (converted)
         RemoveConvertedRedundantClefs(*this);
+    // Notes drawn on the staff above or below read its clef through stand-ins
+    // of their events there, which the file does not keep.
+    for (const auto& part : m_parts) {
+        std::vector<CScoreObject*> linked;
+        part->Collect(linked);
+        for (CScoreObject* object : linked)
+            if (auto* event = dynamic_cast<CVerticalEventChunk*>(object))
+                event->MakeVisitingEvents();
+    }
     // The voices' offsets inside their events are not stored: each event
     // places its voices (a second voice's rest beside the first's notes) and
     // accidentals again, as the spacing after an edit does.

@@ -43,7 +43,9 @@ int CScoreLinker::Claim(ScoreId id, std::uint32_t tag)
     if (id == kNoScoreId || found == m_index.end())
         return -1;
     const int index = found->second;
-    if (m_claimed[static_cast<std::size_t>(index)] || m_objects[static_cast<std::size_t>(index)]->GetTag() != tag)
+    // An object a voice slot took already has left the list.
+    const CScoreObject* object = m_objects[static_cast<std::size_t>(index)].get();
+    if (m_claimed[static_cast<std::size_t>(index)] || !object || object->GetTag() != tag)
         return -1;
     m_claimed[static_cast<std::size_t>(index)] = true;
     return index;
@@ -319,12 +321,10 @@ BOOL CScoreLinker::Link(const std::vector<ScoreId>& partIds, CScore& score, std:
     }
     for (const auto& part : parts)
         ResolveSpans(*part);
-    LinkTimeSignatures(parts);
-    LinkKeySignaturesAndClefs(parts);
-    return TRUE;
+    return LinkTimeSignatures(parts) && LinkKeySignaturesAndClefs(parts);
 }
 
-void CScoreLinker::LinkTimeSignatures(const std::vector<std::unique_ptr<CPart>>& parts)
+BOOL CScoreLinker::LinkTimeSignatures(const std::vector<std::unique_ptr<CPart>>& parts)
 {
     // A time signature serves a run of systems: the first that names it
     // takes it out of the list, the others find it here.
@@ -342,6 +342,10 @@ void CScoreLinker::LinkTimeSignatures(const std::vector<std::unique_ptr<CPart>>&
                 timeSignature = Release<CTimeSignatureChunk>(index);
                 taken[id] = timeSignature;
             }
+            // Named, and checked when planned, yet gone: a voice slot of a
+            // damaged file took it.
+            if (!timeSignature && id != kNoScoreId)
+                return Fail("time signature", id);
             if (timeSignature)
                 timeSignature->AddSystem(system, false);
         }
@@ -349,9 +353,10 @@ void CScoreLinker::LinkTimeSignatures(const std::vector<std::unique_ptr<CPart>>&
         for (std::size_t k = 0; k < manager.GetSystemCount(); ++k)
             manager.GetSystem(k)->RecalcTimes();
     }
+    return TRUE;
 }
 
-void CScoreLinker::LinkKeySignaturesAndClefs(const std::vector<std::unique_ptr<CPart>>& parts)
+BOOL CScoreLinker::LinkKeySignaturesAndClefs(const std::vector<std::unique_ptr<CPart>>& parts)
 {
     // As time signatures: the first measure that names one takes it out of
     // the list, the others find it here.
@@ -373,6 +378,8 @@ void CScoreLinker::LinkKeySignaturesAndClefs(const std::vector<std::unique_ptr<C
                     keySignature = Release<CKeySignatureChunk>(index);
                     taken[id] = keySignature;
                 }
+                if (!keySignature && id != kNoScoreId)
+                    return Fail("key signature", id);
                 if (keySignature)
                     keySignature->AddMeasure(*measure);
             }
@@ -388,6 +395,7 @@ void CScoreLinker::LinkKeySignaturesAndClefs(const std::vector<std::unique_ptr<C
             manager.GetStaff(static_cast<int>(s))->UpdateDynamicsChain();
         }
     }
+    return TRUE;
 }
 
 } // namespace jx

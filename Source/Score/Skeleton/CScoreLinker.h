@@ -46,11 +46,12 @@ private:
     static void ResolveSpans(CPart& part);
     template <typename T>
     T* Release(int index);
-    // Every system takes the time signature its record names.
-    void LinkTimeSignatures(const std::vector<std::unique_ptr<CPart>>& parts);
-    // Each measure joins the key signature its record names; then every
-    // staff chains its key signatures and clefs.
-    void LinkKeySignaturesAndClefs(const std::vector<std::unique_ptr<CPart>>& parts);
+    // Every system takes the time signature its record names; FALSE when one
+    // a record names is gone (a damaged file gave it to a voice slot).
+    BOOL LinkTimeSignatures(const std::vector<std::unique_ptr<CPart>>& parts);
+    // Each measure joins the key signature its record names (FALSE as for
+    // time signatures); then every staff chains its key signatures and clefs.
+    BOOL LinkKeySignaturesAndClefs(const std::vector<std::unique_ptr<CPart>>& parts);
 
     CScoreObjectList& m_objects;
     std::unordered_map<ScoreId, int> m_index;

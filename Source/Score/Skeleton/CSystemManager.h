@@ -314,6 +314,25 @@ public:
     // A column without a time signature of its own comes under the one in
     // force at the column before it.
     void PropagateTimeSignatures();
+    // A time signature whose measures agree on another length, none of
+    // them filling its own, takes the values of that length: its digits
+    // were misread (a 9 for a 3, a 7 for a 1) or it was missed and 4/4
+    // assumed. Measure rests and multi-measure rests do not count.
+    void ConfirmTimeSignaturesByRhythm(CEditTransaction& transaction);
+    // Each measure under a time signature whose voices do not fill it (a
+    // pickup or a column played as written aside) takes the one change of
+    // its weakest readings that fills them: a tuplet over a beamed group
+    // added (or over every such group), a tuplet dropped or kept over the
+    // members its number counts, then a tuplet over unbeamed notes added.
+    // Two changes of one kind that both fill it change nothing.
+    void ReconsiderMeasureRhythms(CEditTransaction& transaction);
+    // The same for one measure; a voice whose one change would be a tuplet
+    // of a count above largestTuplet (0: none wanted) stays as read. True
+    // when it changed.
+    bool ReconsiderMeasureRhythm(CEditTransaction& transaction, CMeasure& measure, int largestTuplet);
+    // The recognizer's options: tuplets read at all, and triplets only.
+    static constexpr UINT kOptionRecognizeTuplets = 517;
+    static constexpr UINT kOptionLimitToTriplets = 533;
     // A crescendo line or hairpin starting at the marker gets a visible copy
     // on the neighbouring staff of its grand-staff group (the staff above,
     // else the one below), at the same places; the copy or null.

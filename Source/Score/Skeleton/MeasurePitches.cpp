@@ -75,10 +75,10 @@ void CMeasure::UpdatePitches()
         if (auto* event = dynamic_cast<CVeBaseChunk*>(GetChunk(i)))
             event->UpdateAccidentals(state);
     if (IScoreMidiLink* link = MeasurePitchesMidiLink(*this)) {
-        link->InvalidateMeasure(*this);
+        link->RespellMeasure(*this);
         // Notes of another staff drawn here were spelled anew too.
         for (CMeasure* other : visitedMeasures)
-            link->InvalidateMeasure(*other);
+            link->RespellMeasure(*other);
     }
 }
 

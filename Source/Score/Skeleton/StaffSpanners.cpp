@@ -110,6 +110,8 @@ void CStaff::MoveContentTo(CStaff& target)
 
 void CStaff::UpdateLongChunks()
 {
+    if (CPart* part = GetPart(); part != nullptr && part->DefersSpans())
+        return;
     for (CLongChunkData* data : m_spanData)
         data->RebuildChunks();
     FlushMidiTrack();
@@ -187,8 +189,26 @@ CLongChunkData* CPart::FindLongChunkData(ScoreId id) const
     return nullptr;
 }
 
+bool CPart::DefersSpans()
+{
+    if (m_nSpanGeometryHolds == 0)
+        return false;
+    m_bSpanGeometryPending = true;
+    return true;
+}
+
+void CPart::RebuildAllSpans()
+{
+    CSystemManager* manager = GetSystemManager();
+    for (std::size_t s = 0; manager && s < manager->GetStaffCount(); ++s)
+        manager->GetStaff(static_cast<int>(s))->UpdateLongChunks();
+    UpdateSpanGeometry();
+}
+
 void CPart::UpdateSpanGeometry()
 {
+    if (DefersSpans())
+        return;
     CSystemManager* manager = GetSystemManager();
     for (std::size_t s = 0; manager && s < manager->GetStaffCount(); ++s)
         manager->GetStaff(static_cast<int>(s))->UpdateSpans();

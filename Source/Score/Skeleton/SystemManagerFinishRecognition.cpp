@@ -152,6 +152,8 @@ void CSystemManager::FinishRecognition(CEditTransaction& transaction, CProgressI
     for (const auto& staff : m_staves)
         staff->RemoveRepeatedKeySignatures(transaction, !staff->ChainsClefs());
     PropagateTimeSignatures();
+    ConfirmTimeSignaturesByRhythm(transaction);
+    ReconsiderMeasureRhythms(transaction);
     for (const auto& staff : m_staves)
         staff->UpdateClefChain();
     if (progress)

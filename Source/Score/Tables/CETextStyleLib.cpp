@@ -80,7 +80,8 @@ BOOL CETextStyleLib::Load()
         for (;;) {
             tagETextStyle style{};
             const UINT got = file.Read(&style, sizeof style);
-            if (got == sizeof style) {
+            // A style of a size no text can have is damage, as a cut one is.
+            if (got == sizeof style && ETextStyleSizesValid(style)) {
                 m_styles.push_back(style);
                 continue;
             }

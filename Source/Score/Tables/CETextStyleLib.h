@@ -21,8 +21,8 @@ public:
     CETextStyleLib& operator=(const CETextStyleLib&) = delete;
 
     // TRUE when a library file was read whole. FALSE when none opened, when
-    // its head is wrong (nothing read), or when it ends inside a style (the
-    // styles before are kept).
+    // its head is wrong (nothing read), or when it ends inside a style or
+    // holds one of a size no text can have (the styles before are kept).
     BOOL Load();
     // Writes every style through a temporary file; FALSE, the old file
     // untouched, on any failure.

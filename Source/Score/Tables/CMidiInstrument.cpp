@@ -3,6 +3,8 @@
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
 
+#include <algorithm>
+
 namespace jx {
 
 namespace {
@@ -22,8 +24,9 @@ void CMidiInstrument::Read(CLnfReader& reader)
     m_nChannel = reader.ReadU8();
     m_bLocked = reader.ReadU8() != 0;
     const std::int32_t transposition = reader.ReadI32();
+    // A transposition moves by semitones within the MIDI key range at most.
     if (transposition != kTranspositionAsStaff)
-        m_nTransposition = transposition;
+        m_nTransposition = std::clamp(transposition, -127, 127);
     const std::uint8_t program = reader.ReadU8();
     if (program != kProgramAsStaff)
         m_nProgram = program;

@@ -73,6 +73,12 @@ void SetETextStyleFaceName(tagETextStyle& style, const char* faceName)
     ETextStyleCopyField(style.faceName, sizeof style.faceName, faceName);
 }
 
+bool ETextStyleSizesValid(const tagETextStyle& style)
+{
+    const auto valid = [](std::int32_t size) { return size >= -kETextStyleMaxSize && size <= kETextStyleMaxSize; };
+    return valid(style.height) && valid(style.width);
+}
+
 bool ETextStylesEqual(const tagETextStyle& a, const tagETextStyle& b)
 {
     return a.colour == b.colour && a.flags == b.flags && a.height == b.height && a.width == b.width &&
@@ -185,8 +191,8 @@ void CETextStyleMgr::Read(CLnfReader& reader)
         style.height = reader.ReadI32();
         style.width = reader.ReadI32();
         // Font sizes: drawing scales them to page and device units.
-        reader.CheckValue(style.height, -(1 << 20), 1 << 20, "text style height");
-        reader.CheckValue(style.width, -(1 << 20), 1 << 20, "text style width");
+        reader.CheckValue(style.height, -kETextStyleMaxSize, kETextStyleMaxSize, "text style height");
+        reader.CheckValue(style.width, -kETextStyleMaxSize, kETextStyleMaxSize, "text style width");
         style.escapement = reader.ReadI32();
         style.orientation = reader.ReadI32();
         style.weight = reader.ReadI32();

@@ -38,6 +38,14 @@ struct tagETextStyle {
 static_assert(sizeof(tagETextStyle) == 356, "the library file stores 356-byte styles");
 
 constexpr int kETextStyleDefaultCount = 6;
+// The largest height and width, either sign, a text style can have: far
+// above any printed text, and small enough that drawing at any zoom keeps
+// its sizes in range.
+constexpr std::int32_t kETextStyleMaxSize = 2000;
+
+// Whether the style's height and width are sizes a text can have; a style
+// read from a file that fails this is damage.
+bool ETextStyleSizesValid(const tagETextStyle& style);
 constexpr int kETextStyleFlagFramed = 1;
 
 // The name and face name as texts, cut at the field's end when the field

@@ -108,8 +108,11 @@ CString TemplateDisplayName(const CString& storedName)
 
 CString TemplateStoredName(const CString& enteredName)
 {
+    // Every character the reader splits on, not only the space: a tab or a
+    // line break kept in a name would cut its record in two.
     CString name = enteredName;
-    name.Replace(' ', '_');
+    for (const char blank : {' ', '\t', '\n', '\v', '\f', '\r'})
+        name.Replace(blank, '_');
     return name;
 }
 

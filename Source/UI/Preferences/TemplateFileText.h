@@ -41,7 +41,8 @@ QByteArray ReadTemplateFileBytes(const CString& path);
 void WriteTemplateFileBytes(const CString& path, const QByteArray& bytes);
 
 // A template is listed by its stored name with every "_" shown as a space; a
-// name the user enters is stored with every space written as "_".
+// name the user enters is stored with every space (and every other character
+// the reader splits on: tab, line breaks) written as "_".
 CString TemplateDisplayName(const CString& storedName);
 CString TemplateStoredName(const CString& enteredName);
 

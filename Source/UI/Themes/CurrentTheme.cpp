@@ -28,7 +28,11 @@ CTheme* GetCurrentTheme() { return InstalledTheme().get(); }
 
 COLORREF GetThemeColor(const int& id)
 {
-    const QColor& colour = GetCurrentTheme()->GetColor(id);
+    // Tools and tests may draw before any theme is installed: the light
+    // theme's colours then, as the program starts with.
+    static const CLightTheme fallback;
+    const CTheme* theme = GetCurrentTheme();
+    const QColor& colour = (theme != nullptr ? theme : &fallback)->GetColor(id);
     return RGB(static_cast<BYTE>(colour.red()), static_cast<BYTE>(colour.green()), static_cast<BYTE>(colour.blue()))
            | (static_cast<COLORREF>(255 - colour.alpha()) << 24);
 }

@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -207,6 +208,8 @@ TEST_F(ScanDlgTest, PrescanNearTheTargetStaffSpaceClearsAutomaticResolution)
     // Staves 23 pixels apart at 100 dpi: already right, so no estimate.
     scanner->staffPixels = 23;
     CScanDlg dialog(nullptr, manager.get());
+    std::array<double, 4> region{};
+    CSize previewSize;
     DialogDriver driver;
     driver.Run(dialog, {
         [&] {
@@ -243,6 +246,24 @@ TEST_F(ScanDlgTest, PrescanNearTheTargetStaffSpaceClearsAutomaticResolution)
             EXPECT_GE(top, 0.0);
             EXPECT_LE(bottom, 5.0);
             EXPECT_GT(bottom - top, 3.0);
+            region = {left, top, right, bottom};
+            previewSize = dialog.GetPreviewWnd().GetPreviewSize();
+            // A dialog large enough for the prescan unreduced shows a larger
+            // preview: the crop follows it.
+            dialog.HandleWidget()->resize(dialog.HandleWidget()->width() + 900, dialog.HandleWidget()->height() + 900);
+        },
+        [&] {
+            Settle();
+            const CSize grown = dialog.GetPreviewWnd().GetPreviewSize();
+            EXPECT_NE(grown.cx, previewSize.cx) << "the preview was drawn at the new size";
+            EXPECT_EQ(dialog.GetPreviewWnd().GetSelection(), dialog.GetCropRect());
+            double left = 0, top = 0, right = 0, bottom = 0;
+            dialog.GetFinalRegion(left, top, right, bottom);
+            const double pixel = 4.0 / std::min(previewSize.cx, grown.cx);
+            EXPECT_NEAR(left, region[0], 2 * pixel);
+            EXPECT_NEAR(top, region[1], 2 * pixel);
+            EXPECT_NEAR(right, region[2], 2 * pixel);
+            EXPECT_NEAR(bottom, region[3], 2 * pixel);
             dialog.EndDialog(IDCANCEL);
         },
     });

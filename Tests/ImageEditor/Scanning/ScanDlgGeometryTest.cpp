@@ -81,6 +81,13 @@ TEST(ScanDlgGeometry, CropBandsGrabEdgesAndCornersWithTheirCursors)
     EXPECT_EQ(ScanCropHitTest(CRect(0, 0, 100, 100), CPoint(3, 50), window), kScanEdgeLeft);
 }
 
+TEST(ScanDlgGeometry, ACropFollowsThePreviewToItsNewSize)
+{
+    EXPECT_EQ(ScanCropRescaled(CRect(10, 20, 110, 220), CSize(200, 400), CSize(300, 200)), CRect(15, 10, 165, 110));
+    EXPECT_EQ(ScanCropRescaled(CRect(), CSize(200, 400), CSize(300, 200)), CRect());
+    EXPECT_EQ(ScanCropRescaled(CRect(1, 2, 3, 4), CSize(0, 400), CSize(300, 200)), CRect(1, 2, 3, 4));
+}
+
 TEST(ScanDlgGeometry, CropOfAPrescanMapsToInchesOfTheBed)
 {
     // A 300 by 400 preview of a prescan at 100 dpi reduced by 2 covers

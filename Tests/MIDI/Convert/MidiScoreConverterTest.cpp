@@ -2,11 +2,14 @@
 // of a measure, clefs from the mean keys, drum staves, hidden empty
 // measures, voice-table templates, held notes written as ties, files the
 // writer made read back into the same notes, and cancelling.
+#include "CMidiPart.h"
 #include "CMidiScoreConverter.h"
 #include "CVoiceAllocator.h"
 #include "ConvertFixture.h"
 #include "File/MidiReadFixture.h"
 #include "Items/CClefChunk.h"
+#include "Items/CMidiChunk.h"
+#include "Skeleton/CSystemManager.h"
 #include "Threads/CMacProgressThread.h"
 
 #include <QFile>
@@ -224,7 +227,12 @@ protected:
         QFile file(QString(MELVANE_SOURCE_DIR) + "/Tests/MIDI/File/fixtures/" + name);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        EXPECT_TRUE(Read(SmfData(bytes.begin(), bytes.end())));
+        return ConvertBytes(SmfData(bytes.begin(), bytes.end()));
+    }
+
+    std::string ConvertBytes(const SmfData& bytes)
+    {
+        EXPECT_TRUE(Read(bytes));
         newScore.SetDocument(&newDocument);
         InlineProgress inline_;
         CMidiScoreConverter converter(midi);
@@ -241,16 +249,54 @@ TEST_F(MidiFileToScore, WrittenScoreReadsBackIntoTheSameNotes)
 {
     EXPECT_EQ(ConvertFile("score-two-staves.mid"),
               "staff0: |clef1 t=0 v0:n4,64 t=43008 v0:n4,65 t=86016 v0:n4,67 t=129024 v0:n4,69 "
-              "|t=0 v0:n4,64 t=43008 v0:n4,65 t=86016 v0:n4,67 t=129024 v0:n4,69 |[hidden]t=0 v0:r2\n"
+              "|t=0 v0:n4,64 t=43008 v0:n4,65 t=86016 v0:n4,67 t=129024 v0:n4,69\n"
               "staff1: |clef1 t=0 v0:n4,67 t=43008 v0:n4,69 t=86016 v0:n4,71 t=129024 v0:n4,72 "
-              "|t=0 v0:n4,67 t=43008 v0:n4,69 t=86016 v0:n4,71 t=129024 v0:n4,72 |[hidden]t=0 v0:r2\n")
-        << "the end of track opens a column of its own";
+              "|t=0 v0:n4,67 t=43008 v0:n4,69 t=86016 v0:n4,71 t=129024 v0:n4,72\n")
+        << "notes and the end of track at the last barline open no measure after it";
+}
+
+TEST_F(MidiFileToScore, AProgramChangeInsideATrackBecomesAnItemWhereItWas)
+{
+    // Program 0 and a note in the first measure, program 40 on the second
+    // beat of the second measure and a note there.
+    const SmfData track = {0x00, 0xC0, 0x00,       0x00, 0x90, 60,  100, 0x83, 0x60, 0x80, 60, 0,
+                           0x78, 0xC0, 40,         0x00, 0x90, 62,  100, 0x78, 0x80, 62,   0,  0x00,
+                           0xFF, 0x2F, 0x00};
+    ConvertBytes(SmfFileBytes(1, 120, {TrackChunk({0x00, 0xFF, 0x2F, 0x00}), TrackChunk(track)}));
+    const CSystemManager& manager = *newScore.GetPart(0)->GetSystemManager();
+    ASSERT_EQ(manager.GetSystemCount(), 2u);
+    EXPECT_EQ(manager.GetSystem(0)->GetMeasure(0)->FindChunkByTag(CProgramChangeChunk::kTag), nullptr)
+        << "the staff's own sound needs no item";
+    const auto* change =
+        dynamic_cast<const CProgramChangeChunk*>(manager.GetSystem(1)->GetMeasure(0)->FindChunkByTag(CProgramChangeChunk::kTag));
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->GetProgram(), 40);
+    EXPECT_EQ(change->GetMidiData().time, 43008) << "on the second beat";
 }
 
 TEST_F(MidiFileToScore, TieAcrossTheBarlineReadsBackAsATie)
 {
     EXPECT_EQ(ConvertFile("score-ties.mid"),
-              "staff0: |clef1 t=0 v0:n3,64 t=86016 v0:n3,71~ |t=0 v0:n3,71 t=86016 v0:n3,67 |[hidden]t=0 v0:r2\n");
+              "staff0: |clef1 t=0 v0:n3,64 t=86016 v0:n3,71~ |t=0 v0:n3,71 t=86016 v0:n3,67\n");
+}
+
+// One note held for the reader's 10,000 measures: the score stops where the
+// few notes of the file could fill it, and says so.
+TEST_F(MidiFileToScore, ATinyFileOfAHugePieceIsCutToWhatItsNotesFill)
+{
+    QFile file(QString(MELVANE_SOURCE_DIR) + "/fuzz/regression/miditoscore/one-note-huge-delta.mid");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(Read(SmfData(bytes.begin(), bytes.end())));
+    ASSERT_EQ(midi.GetPart(0)->GetSystemCount(), CMidiFileReader::kMaxColumns);
+    newScore.SetDocument(&newDocument);
+    CMidiScoreConverter converter(midi);
+    ASSERT_TRUE(converter.ConvertParts(newScore, nullptr));
+    const int limit = CMidiScoreConverter::kBaseMeasures + CMidiScoreConverter::kMeasuresPerNote;
+    EXPECT_EQ(converter.GetMeasureLimit(), limit);
+    EXPECT_TRUE(converter.WasCut());
+    EXPECT_EQ(converter.GetMidiMeasures(), CMidiFileReader::kMaxColumns);
+    EXPECT_EQ(newScore.GetPart(0)->GetSystemManager()->GetSystemCount(), static_cast<std::size_t>(limit));
 }
 
 } // namespace

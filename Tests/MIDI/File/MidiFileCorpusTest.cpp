@@ -78,11 +78,21 @@ TEST_F(MidiFileCorpus, EveryTruncationFailsWithTheTextOfWhereItStops)
     std::size_t firstLength = 0;
     const SmfData valid = ValidFile(firstLength);
     // The second chunk's events start after the header, the first chunk and
-    // the second chunk's head.
-    const std::size_t secondData = 14 + 8 + firstLength + 8;
+    // the second chunk's head. A chunk whose length runs past the cut is
+    // refused as the file's unexpected end; a file too short for both chunk
+    // heads, or one whose second head the cut leaves short, has a wrong
+    // track header.
+    const std::size_t firstData = 14 + 8;
+    const std::size_t secondData = firstData + firstLength + 8;
     for (std::size_t n = 0; n < valid.size(); ++n) {
         const SmfData cut(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(n));
-        const UINT text = n < 8 ? 24668 : n < 14 ? 312 : n < secondData ? 310 : 312;
+        const UINT text = n == 0                        ? 319
+                          : n < 8                       ? 24668
+                          : n < 14                      ? 312
+                          : n < firstData + 8           ? 310
+                          : n < firstData + firstLength ? 312
+                          : n < secondData              ? 310
+                                                        : 312;
         ExpectQuickRefusal(cut, {text}, "cut at " + std::to_string(n));
     }
 }

@@ -10,6 +10,7 @@
 #include "Tables/CMidiInstrumentList.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace jx::test {
 namespace {
@@ -213,6 +214,8 @@ TEST_F(MidiFileReader, EveryRefusalHasItsText)
         {"meta length past the end", SmfFileBytes(1, 120, {TrackChunk({0x00, 0xFF, 0x01, 0x7F, 'a', 'b'})}), 312},
         {"five-byte length", SmfFileBytes(1, 120, {TrackChunk({0x00, 0xFF, 0x01, 0x81, 0x80, 0x80, 0x80, 0x00, 0x00, 0xFF, 0x2F, 0x00})}), 312},
         {"chunk longer than the file", Concat({withCount(header, 1), {'M', 'T', 'r', 'k', 0, 0, 0, 40}, {0x00, 0x90, 60, 100}}), 312},
+        {"chunk past the file after its end of track",
+         Concat({withCount(header, 1), {'M', 'T', 'r', 'k', 0, 0, 0, 40, 0x00, 0x90, 60, 100, 0x10, 0x80, 60, 0}, kEnd}), 312},
         {"chunk cut inside an event", SmfFileBytes(1, 120, {TrackChunk({0x00, 0x90, 60}), OneNote(61)}), 312},
         {"chunk length short of its events",
          Concat({withCount(header, 2), {'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, 0x90, 60, 100, 0x10, 0x80, 60, 0}, kEnd, OneNote(61)}),
@@ -240,11 +243,18 @@ TEST_F(MidiFileReader, EveryRefusalHasItsText)
     }
 }
 
-TEST_F(MidiFileReader, MissingFileIsRefused)
+TEST_F(MidiFileReader, MissingAndEmptyFilesAreRefusedEachWithItsOwnText)
 {
     CMidiFileReader reader(CString(QDir::temp().filePath("none.mid").toUtf8().constData()));
     EXPECT_FALSE(reader.Read(&midi));
     EXPECT_EQ(reader.GetError(), Text(24668));
+    const QString path = QDir::temp().filePath("empty.mid");
+    QFile empty(path);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    CMidiFileReader emptyReader(CString(path.toUtf8().constData()));
+    EXPECT_FALSE(emptyReader.Read(&midi));
+    EXPECT_EQ(emptyReader.GetError(), CString("The MIDI file is empty"));
 }
 
 TEST_F(MidiFileReader, ATrackBeyondTheTimeLimitIsDroppedAndTheOthersRead)

@@ -352,6 +352,28 @@ TEST_F(MidiPlayback, ViewsSeeNotesLightUpAndGoOutAndThePlayPositionMove)
     views.onHint = nullptr;
 }
 
+// A position moved while nothing plays is no playing position: the status
+// bar would say "Playing" with the player at rest.
+TEST_F(MidiPlayback, APositionMovedWhileStoppedIsNotPlaying)
+{
+    Note(0, 0, 120, 60);
+    Note(1, 0, 120, 64);
+    Pump();
+    int hints = 0;
+    bool lastPlaying = true;
+    views.onHint = [&](int code, CObject* hint) {
+        if (const auto* time = dynamic_cast<const CPlayTimeHint*>(hint); code == playHintTime && time) {
+            ++hints;
+            lastPlaying = time->IsPlaying();
+        }
+    };
+    Player().Locate(480);
+    Pump();
+    ASSERT_GT(hints, 0);
+    EXPECT_FALSE(lastPlaying);
+    views.onHint = nullptr;
+}
+
 // Stop (and Rewind, which stops first) while paused sends the position back
 // to the start, the views with it; Play then begins at the start again.
 TEST_F(MidiPlayback, StopWhilePausedRewindsAndTheViewsFollow)

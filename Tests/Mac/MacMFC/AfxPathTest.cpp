@@ -30,14 +30,19 @@ TEST(AfxFullPath, MakesPathsAbsolute)
     }
 }
 
-TEST(AfxFullPath, CutsLongResultsTo259Bytes)
+// A cut path names another file: a result that does not fit is refused.
+TEST(AfxFullPath, RefusesResultsThatDoNotFitInsteadOfCuttingThem)
 {
-    const std::string path = "/" + std::string(300, 'x');
-    char output[MAX_PATH + 8];
-    std::memset(output, '#', sizeof output);
-    EXPECT_TRUE(AfxFullPath(output, path.c_str()));
-    EXPECT_EQ(std::string(output), path.substr(0, 259));
-    EXPECT_EQ(output[MAX_PATH], '#') << "nothing written beyond 260 bytes";
+    for (const std::size_t length : {258u, 259u, 300u}) {
+        const std::string path = "/" + std::string(length - 1, 'x');
+        char output[MAX_PATH + 8];
+        std::memset(output, '#', sizeof output);
+        EXPECT_EQ(AfxFullPath(output, path.c_str()) != FALSE, length < MAX_PATH) << length;
+        if (length < MAX_PATH)
+            EXPECT_EQ(std::string(output), path) << length;
+        else
+            EXPECT_EQ(output[0], '#') << "nothing written for " << length;
+    }
 }
 
 TEST(AfxFullPath, LeavesOutputAloneWhenNoAbsolutePathExists)

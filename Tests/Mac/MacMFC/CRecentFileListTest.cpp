@@ -71,8 +71,7 @@ TEST_F(CRecentFileListTest, RemoveMovesLaterEntriesUp)
 
 TEST_F(CRecentFileListTest, UnusablePathsAreRefusedAndChangeNothing)
 {
-    const std::string tooLong = "/" + std::string(300, 'a');
-    for (const char* path : {static_cast<const char*>(nullptr), tooLong.c_str()}) {
+    for (const char* path : {static_cast<const char*>(nullptr), ""}) {
         int cause = -1;
         try {
             list.Add(path);
@@ -83,6 +82,13 @@ TEST_F(CRecentFileListTest, UnusablePathsAreRefusedAndChangeNothing)
         EXPECT_EQ(cause, CFileException::badPath);
     }
     EXPECT_EQ(RecentNames(list), (std::vector<std::string>{"/m/W", "/m/X", "/m/Y", "/m/Z"}));
+}
+
+TEST_F(CRecentFileListTest, LongPathsAreListedWhole)
+{
+    const std::string deep = "/m/" + std::string(300, 'a') + "/score.lnf";
+    list.Add(deep.c_str());
+    EXPECT_EQ(RecentNames(list), (std::vector<std::string>{deep, "/m/W", "/m/X", "/m/Y"}));
 }
 
 TEST_F(CRecentFileListTest, WriteListReplacesTheSectionWithTheEntriesInUse)

@@ -98,7 +98,8 @@ TEST_F(TimeSignatureDigitsTest, CommonSignaturesAreRead)
         const char* upper;
         const char* lower;
         int numerator, denominator;
-    } cases[] = {{"2", "4", 2, 4}, {"4", "4", 4, 4}, {"12", "8", 12, 8}, {"2", "2", 2, 2}};
+    } cases[] = {{"2", "4", 2, 4}, {"4", "4", 4, 4}, {"12", "8", 12, 8}, {"2", "2", 2, 2},
+                 {"7", "8", 7, 8}, {"7", "4", 7, 4}, {"5", "8", 5, 8}};
     for (const Case& c : cases) {
         width = 0;
         ASSERT_TRUE(Draw(c.upper, c.lower));
@@ -106,13 +107,12 @@ TEST_F(TimeSignatureDigitsTest, CommonSignaturesAreRead)
     }
 }
 
-TEST_F(TimeSignatureDigitsTest, NumbersNoSignatureCarriesAreRejected)
+TEST_F(TimeSignatureDigitsTest, NumeratorsRunToSixteen)
 {
-    // 7 is no numerator the reader knows, 10 none a signature shows.
-    for (const char* upper : {"7", "10"}) {
+    for (const auto& [upper, numerator] : {std::pair{"16", 16}, std::pair{"17", 0}}) {
         width = 0;
-        ASSERT_TRUE(Draw(upper, "4"));
-        EXPECT_EQ(Read().first, 0) << upper;
+        ASSERT_TRUE(Draw(upper, "8"));
+        EXPECT_EQ(Read(), std::make_pair(numerator, 8)) << upper;
     }
 }
 

@@ -53,8 +53,8 @@ TEST(TimeSignatureVoteTest, TheDigitReaderKeepsOnlySignatureNumbers)
 {
     struct Case {
         int read, numerator, denominator;
-    } cases[] = {{3, 3, 8}, {6, 6, 8}, {9, 9, 8}, {7, 0, 0}, {10, 0, 0}, {12, 12, 0},
-                 {16, 0, 16}, {2, 2, 2}, {4, 4, 4}, {8, 8, 8}, {1, 1, 0}, {5, 5, 0}};
+    } cases[] = {{3, 3, 8}, {6, 6, 8}, {9, 9, 8}, {7, 7, 0}, {10, 10, 0}, {12, 12, 0}, {16, 16, 16},
+                 {2, 2, 2}, {4, 4, 4}, {8, 8, 8}, {1, 1, 1}, {5, 5, 0}, {17, 0, 0}, {0, 0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(ValidTimeSignatureNumerator(c.read), c.numerator) << c.read;
         EXPECT_EQ(ValidTimeSignatureDenominator(c.read), c.denominator) << c.read;

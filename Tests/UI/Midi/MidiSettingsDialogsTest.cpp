@@ -368,9 +368,9 @@ TEST_F(MidiSettingsDialogs, MeasurePropertiesOnTheSharedFile)
     ASSERT_TRUE(reader.Read(&shared)) << static_cast<const char*>(reader.GetMessage());
     CMidiSystemDialog dialog(shared.GetPart(0)->GetSystem(8));
     driver.Run(dialog, {[&] {
-        // The file's 92 a minute is 652,174 microseconds a quarter, whole
-        // beats a minute of which are 91.
-        EXPECT_EQ(Tempo(dialog)->text(), "91") << "the tempo change at measure 9";
+        // The file's 92 a minute is 652,174 microseconds a quarter, which
+        // read back as 92 to the nearest whole beat.
+        EXPECT_EQ(Tempo(dialog)->text(), "92") << "the tempo change at measure 9";
         EXPECT_EQ(Shown(dialog, CMidiColumnDialog::kKeyId), "No Key Signature");
         DialogDriver::SaveScreenshot(dialog, "midi-measure-properties.png");
         DialogDriver::Click(dialog, IDCANCEL);

@@ -2,6 +2,7 @@
 // token rules of the reader, damaged files, and what is written back.
 #include "TabTemplateStore.h"
 
+#include "TemplateFileText.h"
 #include "TemplateStoreFiles.h"
 
 #include <QTemporaryDir>
@@ -93,6 +94,28 @@ TEST_F(TabTemplateStoreTest, AUserRecordReplacesTheBuiltInOneAndIsAllThatIsWritt
     SaveTabTemplates(map);
     EXPECT_TRUE(QFile::exists(user));
     EXPECT_EQ(ReadTemplateFile(user), "");
+}
+
+// A name typed with a tab or a line break must not cut its record in two:
+// the records after it read back as they were written.
+TEST_F(TabTemplateStoreTest, ANameHoldingATabOrLineBreakKeepsTheRecordsWhole)
+{
+    CTabTemplateMap map;
+    for (const char* entered : {"Open\tG", "Drop\r\nD", "Bass"}) {
+        TTabTemplate entry;
+        entry.m_strName = TemplateStoredName(CString(entered));
+        entry.m_nStrings = 2;
+        entry.m_notes = {40, 45};
+        map[TemplateDisplayName(entry.m_strName)] = entry;
+    }
+    SaveTabTemplates(map);
+    CTabTemplateMap read;
+    ReadTabTemplateFile(read, CString(TemplateUserFile(kTabTemplateFileName).toUtf8().constData()), false);
+    ASSERT_EQ(read.size(), 3u);
+    for (const char* shown : {"Open G", "Drop  D", "Bass"}) {
+        ASSERT_EQ(read.count(CString(shown)), 1u) << shown;
+        EXPECT_EQ(read.at(CString(shown)).m_notes, (std::vector<int>{40, 45})) << shown;
+    }
 }
 
 TEST(TabTemplateReaderTest, RecordsAreTokensWhateverTheLines)

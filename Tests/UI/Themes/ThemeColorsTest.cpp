@@ -149,6 +149,8 @@ protected:
 TEST_F(CurrentThemeTest, InstalledThemeIsTheLightOne)
 {
     EXPECT_EQ(GetCurrentTheme(), nullptr);
+    // Tools and tests draw before any theme is installed: the light colours.
+    EXPECT_EQ(GetThemeColor(THEME_COLOR_WINDOW), 0x00ECECECu);
     EXPECT_FALSE(IsDarkModeEnabled());
     InstallApplicationTheme();
 

@@ -17,7 +17,7 @@ import subprocess
 import tempfile
 import time
 
-from . import scorer, wide
+from . import rhythm, scorer, wide
 
 SUBSET = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "subset")
 # The subset's variants: resolution, degraded, and what the tool is told.
@@ -216,6 +216,7 @@ def _figures(truth_pages, read_pages):
     for key in ("value_counts", "located_value_counts"):
         if key in v:
             figures[key] = v[key]
+    figures.update(rhythm.figures(truth_pages, read_pages))
     return figures
 
 
@@ -257,6 +258,7 @@ def evaluate(tool, sets, jobs, per_run, sample, gates, out, options=(), compared
     _print_table(table, out)
     _print_values(table, out, "value_counts", "read")
     _print_values(table, out, "located_value_counts", "located")
+    rhythm.print_table(table, out)
     for line in messages:
         print(line, file=out)
     return _check_gates(table, rows, gates, out) if gates else 0

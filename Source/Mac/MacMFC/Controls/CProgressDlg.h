@@ -58,7 +58,7 @@ public:
 
     std::atomic<double> m_dPosition{0.0};   // 0 to 1, written by the runner
     std::atomic<bool> m_bFinished{false};    // set by the runner when the task has returned
-    DWORD m_dwStartTime;                     // GetTickCount at construction
+    std::atomic<DWORD> m_dwStartTime;        // GetTickCount at construction or restart, by the runner
     std::atomic<bool> m_bCancelled{false};   // set by OnCancel, read by the task
     CString m_strElapsed;
     CString m_strRemaining;

@@ -16,9 +16,13 @@
 #include "Document/CView.h"
 #include "IO/CArchive.h"
 #include "IO/CMirrorFile.h"
+#include "IO/FullPath.h"
 #include "WinApi/WinApiFiles.h"
 
 #include <QFileInfo>
+
+#include <optional>
+#include <string>
 
 namespace jx {
 
@@ -37,7 +41,6 @@ constexpr UINT kDocumentSaveCopyTitle = 61444;
 constexpr UINT kDocumentCmdClose = 57602;
 constexpr UINT kDocumentCmdSave = 57603;
 constexpr UINT kDocumentCmdSaveAs = 57604;
-constexpr int kDocumentMaxPath = 260;
 
 // The frame a view sits in: views without a widget of their own still have
 // their parent chain.
@@ -58,11 +61,16 @@ bool DocumentViewVisible(const CView* view)
     return frame != nullptr && frame->IsWindowVisible();
 }
 
+// The file name without its extension (what follows the last dot of the
+// path) and without its folders, for paths of any length.
 CString DocumentFileTitle(const CString& path)
 {
-    char title[kDocumentMaxPath] = {};
-    AfxGetFileTitle(path, title);
-    return CString(title);
+    std::string title(static_cast<const char*>(path));
+    if (const std::size_t dot = title.rfind('.'); dot != std::string::npos)
+        title.erase(dot);
+    if (const std::size_t slash = title.rfind('/'); slash != std::string::npos)
+        title.erase(0, slash + 1);
+    return CString(title.c_str());
 }
 
 } // namespace
@@ -110,11 +118,11 @@ void CDocument::SetTitle(LPCTSTR lpszTitle)
 
 void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
 {
-    char full[kDocumentMaxPath] = {};
-    const CString path(lpszPathName);
-    if (path.GetLength() >= kDocumentMaxPath || !AfxFullPath(full, path))
+    // Paths of any length the system takes (Linux allows 4,096 bytes).
+    const std::optional<std::string> full = FullPath(lpszPathName != nullptr ? lpszPathName : "");
+    if (!full || full->empty())
         AfxThrowFileException(CFileException::badPath);
-    m_strPathName = full;
+    m_strPathName = full->c_str();
     m_bEmbedded = FALSE;
     SetTitle(DocumentFileTitle(m_strPathName));
     if (bAddToMRU) {

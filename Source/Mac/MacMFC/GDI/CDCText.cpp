@@ -22,6 +22,8 @@ namespace jx {
 namespace {
 
 constexpr int kVerticalOrientation = 900;
+// The most a text is widened or narrowed to reach its font's asked width.
+constexpr float kMaxTextStretch = 16.0f;
 
 } // namespace
 
@@ -77,6 +79,10 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount)
     float f = 1.0f;
     if (logFont.lfWidth != 0 && nAdvance > 0)
         f = static_cast<float>(logFont.lfWidth) / (static_cast<float>(nAdvance) / static_cast<float>(nCount));
+    // Stretched or squeezed this far, text is no longer legible: a width far
+    // from the font's own (a tiny font asked to be wide) is held to it, so
+    // that neither the scale nor the sizes below leave their range.
+    f = std::clamp(std::abs(f), 1.0f / kMaxTextStretch, kMaxTextStretch);
 
     const bool bVertical = logFont.lfOrientation == kVerticalOrientation;
     const int nHeight = std::abs(logFont.lfHeight);

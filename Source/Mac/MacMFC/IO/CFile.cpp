@@ -23,9 +23,11 @@ namespace jx {
 
 namespace {
 
+// Paths as long as Linux takes (4,096 bytes with the final zero), not the
+// 260 of the class library's model.
 bool TooLong(LPCTSTR path)
 {
-    return std::strlen(path) >= static_cast<std::size_t>(MAX_PATH);
+    return std::strlen(path) >= kFilePathMax;
 }
 
 // The access of the low two bits; modeCreate makes any of them read-write.

@@ -5,6 +5,7 @@
 #include "CObject.h"
 #include "CString.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 
@@ -14,6 +15,9 @@ namespace jx {
 
 class CFileException;
 struct CFileStatus;
+
+// The longest path a file opens under, with its final zero: Linux's own.
+inline constexpr std::size_t kFilePathMax = 4096;
 
 class CFile : public CObject {
     DECLARE_DYNAMIC(CFile)
@@ -57,7 +61,7 @@ public:
     virtual CString GetFilePath() const;
     virtual void SetFilePath(LPCTSTR lpszNewName);
     // Never throws; FALSE with pError filled when the system refused the file.
-    // A path of MAX_PATH bytes or more is refused without filling pError.
+    // A path of kFilePathMax bytes or more is refused without filling pError.
     virtual BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
     // A second CFile on the same open file, with a handle of its own.
     virtual CFile* Duplicate() const;

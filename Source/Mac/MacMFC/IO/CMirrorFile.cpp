@@ -49,7 +49,7 @@ BOOL CMirrorFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pE
     if (m_bCloseOnDelete)
         CFile::Abort();
     m_strFileName.Empty();
-    if (std::strlen(lpszFileName) >= static_cast<std::size_t>(MAX_PATH))
+    if (std::strlen(lpszFileName) >= kFilePathMax)
         return FALSE;
     const std::optional<std::string> full = FullPath(lpszFileName);
     if (!full || full->empty())

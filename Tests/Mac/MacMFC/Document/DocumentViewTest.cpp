@@ -26,6 +26,7 @@
 #include "IO/CArchive.h"
 #include "IO/CFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -384,6 +385,26 @@ TEST_F(DocumentViewTest, FailedSaveAsRemovesOnlyAFileItMade)
     EXPECT_FALSE(document->DoSave(nullptr, TRUE));
     EXPECT_FALSE(QFile::exists(answer));
     EXPECT_TRUE(document->GetPathName().IsEmpty());
+}
+
+// Linux takes paths of up to 4,096 bytes: one past 260 saves, opens and
+// stays the document's path as a short one does, relative or not.
+TEST_F(DocumentViewTest, APathLongerThan260CharactersStaysTheDocumentsPath)
+{
+    const QString deep = folder.filePath(QString(120, 'd') + "/" + QString(120, 'e'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString path = deep + "/" + QString(40, 's') + ".lnf";
+    ASSERT_GT(path.toUtf8().size(), 300);
+    DvDocument* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->DoSave(path.toUtf8().constData()));
+    EXPECT_EQ(QString::fromUtf8(static_cast<const char*>(document->GetPathName())), path);
+    EXPECT_EQ(QString::fromUtf8(static_cast<const char*>(document->GetTitle())), QString(40, 's'));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(deep));
+    document->SetPathName((QString(40, 's') + ".lnf").toUtf8().constData(), FALSE);
+    QDir::setCurrent(previous);
+    EXPECT_EQ(QString::fromUtf8(static_cast<const char*>(document->GetPathName())), path) << "made absolute, not cut";
 }
 
 TEST_F(DocumentViewTest, SavingAReadOnlyFileProposesItsNameAndKeepsThePathWhenCancelled)

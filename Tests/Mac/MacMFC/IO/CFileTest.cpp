@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QResource>
 
 #include <string>
@@ -111,11 +113,29 @@ TEST(CFile, PositionsBeyondFourGigabytes)
     EXPECT_EQ(status.m_size, ULONGLONG(far) + 4);
 }
 
+// Paths as long as Linux takes open as short ones do.
+TEST(CFile, APathPast260BytesOpensAsAShortOneDoes)
+{
+    test::TestFolder dir;
+    const std::string folder = dir.Path() + "/" + std::string(200, 'd');
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string path = folder + "/" + std::string(100, 'f');
+    ASSERT_GT(path.size(), 300u);
+    {
+        CFile f;
+        ASSERT_TRUE(f.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite));
+        f.Write("abc", 3);
+    }
+    CFileStatus status;
+    EXPECT_TRUE(CFile::GetStatus(path.c_str(), status));
+    EXPECT_EQ(status.m_size, 3u);
+}
+
 TEST(CFile, LongPathsAreRefusedWithoutFillingTheException)
 {
     test::TestFolder dir;
     std::string path = dir.Path();
-    path.append(260 - path.size(), 'n');
+    path.append(kFilePathMax - path.size(), 'n');
     CFileException error(CFileException::badSeek, 99);
     CFile f;
     EXPECT_FALSE(f.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite, &error));
