@@ -187,7 +187,7 @@ int CLocStem::FindMarks(const CStaveParams& params)
         take(recognizer.ProbeBowings(sized, found[0], found[1]), 0);
     take(recognizer.ProbeAccents(sized, found[4], found[5]), 4);
     take(recognizer.ProbeStrongAccents(sized, found[6], found[7]), 6);
-    take(recognizer.ProbeTenutos(sized.box, sized.a, sized.b, sized.profile, found[8], found[9]), 8);
+    take(recognizer.ProbeTenutos(sized, found[8], found[9]), 8);
     if ((marks & (kMarkFermataAbove | kMarkFermataBelow)) == 0)
         take(recognizer.ProbeStaccatos(probe, found[10], found[11]), 10);
     return marks != 0 ? 1 : 0;
