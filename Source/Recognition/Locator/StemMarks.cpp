@@ -126,7 +126,8 @@ int CPageRecognizer::ProbeStaccatos(const TMarkProbe& probe, TShortRect& above, 
     const int S = probe.spacing;
     const int e = std::max(a + (a + 1) / 2, S);
     const int smallest = std::max(4, (a + 4) >> 3);
-    const int largest = std::max(a - ((a + 2) >> 2), 9 * S / 20);
+    // Some fonts' dots are nearly half a spacing across.
+    const int largest = std::max(a - ((a + 2) >> 2), S / 2);
     // The dot stands alone; a staccatissimo's wedge counts as the staccato
     // it is written as.
     const int gap = std::max(2, S / 6);

@@ -259,6 +259,17 @@ TEST(ArticulationMarksTest, AStaccatoIsSoughtWithinASpacingAndSizedByTheSpacing)
         TShortRect above{}, below{};
         EXPECT_EQ(marks.Recognizer().ProbeStaccatos(probe, above, below), c.bits) << c.what;
     }
+    // A font's dot as a page prints it, 11 pixels across over three rows
+    // (0.46 of a spacing of 24).
+    MarkPage marks;
+    const int widths[] = {4, 7, 9, 9, 11, 11, 11, 9, 9, 7, 3};
+    for (int k = 0; k < 11; ++k)
+        marks.page.Fill(kCentre - widths[k] / 2, 279 + k, kCentre - widths[k] / 2 + widths[k], 280 + k);
+    TMarkProbe probe = marks.Probe();
+    probe.a = 12;
+    probe.spacing = 24;
+    TShortRect above{}, below{};
+    EXPECT_EQ(marks.Recognizer().ProbeStaccatos(probe, above, below), 0x800);
 }
 
 TEST(ArticulationMarksTest, AStaccatoStandsAloneButOnItsNotesSide)
