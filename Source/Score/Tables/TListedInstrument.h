@@ -67,6 +67,8 @@ struct TListedInstrument {
     // entry has that transposition.
     std::int32_t StoredTransposition(int semitones) const;
     int GetChannel() const { return Sound().m_nChannel; }
+    // The channel its part asks for, -1 for none.
+    int GetAskedChannel() const { return Sound().m_nAskedChannel; }
     int GetPort() const { return static_cast<int>(Sound().m_nPort); }
     int GetPan() const { return Sound().m_nBalance; }
     int GetVolume() const { return Sound().m_nVolume; }
@@ -122,7 +124,8 @@ struct TListedInstrument {
     // name, and the resolved program, percussion and transposition written
     // out; pan, volume and current program at their defaults.
     std::unique_ptr<TListedInstrument> Clone() const;
-    // Program, channel, port, transposition, VST and percussion flags.
+    // Program, channel (and the one its part asks for), port, transposition,
+    // VST and percussion flags.
     void CopyValues(const TListedInstrument& source);
 };
 

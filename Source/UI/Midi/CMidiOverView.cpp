@@ -13,6 +13,7 @@
 #include "JXQtTaskEvent.h"
 
 #include <QPointer>
+#include <QWidget>
 
 #include <algorithm>
 #include <utility>

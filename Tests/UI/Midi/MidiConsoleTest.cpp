@@ -902,6 +902,33 @@ TEST_F(MidiConsoleTest, TheWindowKeepsItsPlaceRestoresChannelsAndClosesOnEscape)
     EXPECT_EQ(CMidiConsole::Get(), nullptr);
 }
 
+// A staff whose file asked for a channel gets it back from Restore Defaults
+// after the user picked another in its row; no other row is dealt it.
+TEST_F(MidiConsoleTest, RestoreDefaultsGivesAPartTheChannelItsFileAskedFor)
+{
+    UseRecordingPorts(1, 0x2);
+    Open();
+    CTrPlRow* row = Rows().front();
+    const int asked = row->instrument->GetChannel() == 5 ? 6 : 5;
+    row->instrument->Sound().m_nAskedChannel = static_cast<std::int8_t>(asked);
+    const auto restore = [] {
+        QTest::mouseClick(Window()->findChild<QToolButton*>(QStringLiteral("btnRestoreDefault")), Qt::LeftButton);
+    };
+    restore();
+    ASSERT_EQ(row->instrument->GetChannel(), asked);
+    qobject_cast<QComboBox*>(row->cbChan.HandleWidget())->setCurrentIndex(11);
+    ASSERT_EQ(row->instrument->GetChannel(), 11);
+    ASSERT_TRUE(row->instrument->IsFixed());
+
+    restore();
+    EXPECT_EQ(row->instrument->GetChannel(), asked);
+    EXPECT_FALSE(row->instrument->IsFixed());
+    EXPECT_EQ(qobject_cast<QComboBox*>(row->cbChan.HandleWidget())->currentIndex(), asked);
+    for (const CTrPlRow* other : Rows())
+        if (other->instrument->GetStaff() != row->instrument->GetStaff() && other->instrument->eventUses > 0)
+            EXPECT_NE(other->instrument->GetChannel(), asked) << "the channel is the asking staff's alone";
+}
+
 // The console as the user sees it, on the sample score with every staff
 // playing four voices: eight rows in the theme. Saved when
 // MELVANE_SCREENSHOT_DIR names a folder.
