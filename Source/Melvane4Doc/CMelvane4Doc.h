@@ -373,7 +373,10 @@ private:
     void MakeEmptyScore();
     BOOL OpenLnf(const CString& path);
     BOOL OpenMusicXml(const CString& path);
-    BOOL WriteLnf(const CString& path);
+    // Tells the user when the imported score cannot be saved as LNF.
+    void WarnIfNotSavable(const CString& path);
+    // FALSE with the writer's reason, when it gave one, in failure.
+    BOOL WriteLnf(const CString& path, CString* failure = nullptr);
     BOOL OpenMidiFile(const CString& path);
     // The MIDI type a plain save of MIDI data writes: the data's format.
     int OwnMidiSaveType() const;

@@ -696,11 +696,8 @@ void CMusicXmlImporter::FinalPass()
     // Systems made after a staff's clefs and keys were read do not know
     // them yet; the notes are spelled under them.
     CSystemManager& manager = *m_pPart->GetSystemManager();
-    for (std::size_t s = 0; s < manager.GetStaffCount(); ++s) {
-        CStaff& staff = *manager.GetStaff(static_cast<int>(s));
-        staff.UpdateClefChain();
-        staff.PropagateKeySignatures();
-    }
+    for (std::size_t s = 0; s < manager.GetStaffCount(); ++s)
+        manager.GetStaff(static_cast<int>(s))->ChainKeysAndClefs();
     SpellWrittenAlters();
     // Stems the file left open point away from the middle line, a beam's
     // all one way.

@@ -148,6 +148,9 @@ public:
     // notes keep their spelling, for a caller that chains the clefs next,
     // which spells them all again.
     void PropagateKeySignatures(bool respell = true);
+    // Both chains built anew with one spelling of the notes: the clef chain
+    // spells them, or the key chain where the staff chains no clefs.
+    void ChainKeysAndClefs();
     // A measure just made in the staff takes the clef and key in force
     // before it; a measure that is not empty has the chain built again.
     void ChainNewMeasure(CMeasure& measure);

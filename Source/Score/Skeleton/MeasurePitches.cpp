@@ -70,7 +70,7 @@ void CMeasure::UpdatePitches()
     AccidentalTable state{};
     for (std::size_t octave = 0; octave < state.size(); ++octave)
         for (std::size_t letter = 0; letter < state[octave].size(); ++letter)
-            state[octave][letter] = keyTable[octave][letter];
+            state[octave][letter] = static_cast<std::int8_t>(keyTable[octave][letter]);
     for (std::size_t i = 0; i < GetChunkCount(); ++i)
         if (auto* event = dynamic_cast<CVeBaseChunk*>(GetChunk(i)))
             event->UpdateAccidentals(state);
