@@ -25,7 +25,7 @@ public:
 
     std::uint32_t m_nPort = 0;
     std::uint8_t m_nChannel = 0;
-    bool m_bLocked = false;
+    bool m_bLocked = false;   // the user fixed the port and channel
     std::int32_t m_nTransposition = kTranspositionAsStaff;
     std::uint8_t m_nProgram = kProgramAsStaff;
     bool m_bVolumeSet = false;
