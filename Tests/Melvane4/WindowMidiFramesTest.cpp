@@ -21,6 +21,7 @@
 #include "CMidiTrack.h"
 #include "CMidiTrackDialog.h"
 #include "CStatusBarMac.h"
+#include "CToolSearchWidget.h"
 #include "DialogDriver.h"
 #include "DocumentRequests.h"
 #include "MenuDefinitions.h"
@@ -34,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -369,6 +371,11 @@ TEST_F(WindowMidiFramesTest, KaraokeOpensFromTheViewMenuAndBringsItsOwnMenuBar)
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(view->GetLines().empty()) << "the shared file's lyrics make a line";
     EXPECT_TRUE(showing(kMenuBarKaraoke));
+    // The karaoke window has no status bar: the piano roll's stays the one
+    // in use, and the main window shows no second tool search of its own.
+    EXPECT_FALSE(main.statusBar()->isVisible());
+    EXPECT_EQ(main.GetToolSearch()->parentWidget(),
+              static_cast<QWidget*>(roll->GetParentFrame()->GetExistingStatusBar()));
     Main()->ActivateChildFrame(roll->GetParentFrame());
     StartupSettleFor(100);
     EXPECT_TRUE(showing(kMenuBarMidi));
