@@ -5,6 +5,7 @@
 // own menu bar, removing the only part closes the frame, the track dialog
 // opens piano rolls, an event list follows the removal of its part, and the
 // MIDI view chooser's lists and defaults.
+#include "CCheckedMessageBox.h"
 #include "CGrCtControllerCmb.h"
 #include "CMainFrame.h"
 #include "CMidi2ScoreDialog.h"
@@ -29,6 +30,7 @@
 #include "Options/ProgramOptions.h"
 #include "StartupEditingWindow.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMdiArea>
@@ -450,6 +452,43 @@ TEST_F(WindowMidiFramesTest, AnOverviewConvertsTheDocumentOnceWhenAskedTo)
     StartupSettleFor(100);
     EXPECT_EQ(asked, 1) << "the second overview converts nothing";
     EXPECT_EQ(DialogDriver::ModalDialog(), nullptr);
+}
+
+// After an import the frame's convert hint comes first, as a real box, and
+// the conversion's questions only once it is answered, never over it.
+TEST_F(WindowMidiFramesTest, TheConversionAfterAnImportWaitsForTheConvertHint)
+{
+    CMelvane4Doc* document = OpenMidi(kFramesSharedMidi);
+    ASSERT_NE(document, nullptr);
+    SetProgramOption(kOptionConvertMidiHint, 1);
+    DialogDriver driver;
+    const CCheckedMessageBox::Answerer answerer = CCheckedMessageBox::SetAnswerer(nullptr);
+    std::vector<std::string> order;
+    const auto hintShown = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(), [](QWidget* window) {
+            return window->isVisible() && dynamic_cast<CCheckedMessageBox*>(CWnd::FromHandle(window)) != nullptr;
+        });
+    };
+    DialogDriver::WhenModal([&](QWidget*) {
+        CDialog* dialog = DialogDriver::ModalDialog();
+        if (auto* hint = dynamic_cast<CCheckedMessageBox*>(dialog)) {
+            order.emplace_back("hint");
+            DialogDriver::Click(*hint, IDOK);
+        } else if (auto* convert = dynamic_cast<CMidi2ScoreDialog*>(dialog)) {
+            order.emplace_back(hintShown() ? "conversion over the hint" : "conversion");
+            DialogDriver::Click(*convert, IDCANCEL);
+        }
+        return order.size() >= 2;
+    });
+    SetApplicationRequests(requestOverviewConverts);
+    ASSERT_NE(OpenMidiView(document, midiViewOverview, nullptr, nullptr), nullptr);
+    StartupSettleUntil([&order] { return order.size() >= 2; }, 10000);
+    StartupSettleFor(50);
+    CCheckedMessageBox::SetAnswerer(answerer);
+    EXPECT_EQ(order, (std::vector<std::string>{"hint", "conversion"}));
+    EXPECT_EQ(DialogDriver::ModalDialog(), nullptr);
+    SetProgramOption(kOptionConvertMidiHint, 0);
 }
 
 // The event list on a track of a part that goes moves to the nearest track
