@@ -454,6 +454,26 @@ TEST_F(WindowMidiFramesTest, AnOverviewConvertsTheDocumentOnceWhenAskedTo)
     EXPECT_EQ(DialogDriver::ModalDialog(), nullptr);
 }
 
+// The overview's status bar, with its texts and the tool search, runs along
+// the bottom of its window and is the one in use while it is active.
+TEST_F(WindowMidiFramesTest, TheOverviewShowsItsStatusBarBelowTheView)
+{
+    CMelvane4Doc* document = OpenMidi(kFramesSharedMidi);
+    ASSERT_NE(document, nullptr);
+    CView* overview = OpenMidiView(document, midiViewOverview, nullptr, nullptr);
+    ASSERT_NE(overview, nullptr);
+    CFrameWnd* frame = overview->GetParentFrame();
+    Main()->ActivateChildFrame(frame);
+    StartupSettleFor(100);
+    CStatusBarMac* bar = frame->GetExistingStatusBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GE(bar->mapTo(frame->HandleWidget(), QPoint(0, 0)).y(),
+              overview->HandleWidget()->mapTo(frame->HandleWidget(), QPoint(0, overview->HandleWidget()->height())).y());
+    EXPECT_TRUE(Main()->GetToolSearch()->isVisible()) << "a tool search field in sight";
+    Save(*frame, "midi-overview-status-bar.png");
+}
+
 // After an import the frame's convert hint comes first, as a real box, and
 // the conversion's questions only once it is answered, never over it.
 TEST_F(WindowMidiFramesTest, TheConversionAfterAnImportWaitsForTheConvertHint)
