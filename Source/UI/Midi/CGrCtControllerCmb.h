@@ -1,7 +1,8 @@
 // The lane chooser in the controller lane's top-left corner: "VELOCITY",
 // "TEMPO" and the controllers 1 to 127 with their names. The lane goes by
 // the item's index (0 velocities, 1 tempo, i >= 2 controller i - 1); each
-// item's data is 255, 254 or the controller number.
+// item's data is 255, 254 or the controller number. The items are drawn by
+// the control itself.
 #pragma once
 
 #include "Controls/CComboBox.h"
@@ -27,6 +28,9 @@ public:
     // Fills the items.
     int OnCreate(LPCREATESTRUCT cs) override;
     void MeasureItem(LPMEASUREITEMSTRUCT item) override;
+    // An item, and the selection field, in light Arial on white; the row
+    // under the mouse in the open list in white on black.
+    void DrawItem(LPDRAWITEMSTRUCT item) override;
     // The arrow, never the lane's own cursors.
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
 
@@ -34,6 +38,8 @@ public:
 
 private:
     void FillItems();
+    // The list's rows and the field are painted through DrawItem.
+    void InstallItemPainting();
 };
 
 } // namespace jx
