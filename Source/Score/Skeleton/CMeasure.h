@@ -625,10 +625,11 @@ public:
     // Every vertical event's voices get their offsets and accidental columns.
     void SpaceVoices();
     // ---- Tidying recognized content ---------------------------------------------------------------
-    // Preference: how close recognized events merge, as a share of the
-    // average notehead width (0 none, 1 an eighth, 2 a quarter, 3 a half,
-    // 4 three quarters, other values the whole width); unset merges nothing.
-    static constexpr UINT kPrefEventMergeTolerance = 525;
+    // Program option, set in the Begin Recognition dialog: how close
+    // recognized events merge, as a share of the average notehead width (0
+    // none, 1 an eighth, 2 a quarter, 3 a half, 4 three quarters, other
+    // values the whole width); unset merges nothing.
+    static constexpr UINT kOptionEventMergeTolerance = 525;
     // Events closer than that tolerance merged, lyric lines empty
     // everywhere removed, times recomputed. The moves of chords and lyrics
     // are direct: recognized content is tidied outside the history.
