@@ -46,7 +46,8 @@ DRAWITEMSTRUCT ItemToDraw(const CGrCtControllerCmb& chooser, QPainter* painter, 
     return item;
 }
 
-// The rows of the open list, drawn and measured by the chooser.
+// The rows of the open list, drawn and measured by the chooser, which takes
+// the delegate off the list when it goes.
 class ChooserRows : public QStyledItemDelegate {
 public:
     ChooserRows(CGrCtControllerCmb& chooser, QObject* parent) : QStyledItemDelegate(parent), m_chooser(chooser) {}
@@ -75,6 +76,14 @@ private:
 IMPLEMENT_DYNAMIC(CGrCtControllerCmb, CComboBox)
 
 CGrCtControllerCmb::CGrCtControllerCmb() = default;
+
+CGrCtControllerCmb::~CGrCtControllerCmb()
+{
+    if (auto* combo = qobject_cast<QComboBox*>(HandleWidget()); combo != nullptr && m_pRowPainter != nullptr)
+        combo->view()->setItemDelegate(new QStyledItemDelegate(combo->view()));
+    delete m_pRowPainter.data();
+    delete m_pFieldPainter.data();
+}
 
 BOOL CGrCtControllerCmb::CreateFor(CWnd* view, int width, int height)
 {
@@ -115,10 +124,12 @@ void CGrCtControllerCmb::InstallItemPainting()
     auto* combo = qobject_cast<QComboBox*>(HandleWidget());
     if (combo == nullptr)
         return;
-    combo->view()->setItemDelegate(new ChooserRows(*this, combo->view()));
+    m_pRowPainter = new ChooserRows(*this, combo->view());
+    combo->view()->setItemDelegate(m_pRowPainter.data());
     // The field: the box's frame and arrow as the style draws them, the
     // chosen item inside drawn as in the list.
     auto* filter = new LambdaEventFilter(combo);
+    m_pFieldPainter = filter;
     filter->AddHandler(QEvent::Paint, [this, combo](QObject*, QEvent*) {
         QStylePainter painter(combo);
         QStyleOptionComboBox option;

@@ -7,6 +7,10 @@
 
 #include "Controls/CComboBox.h"
 
+#include <QPointer>
+
+class QAbstractItemDelegate;
+
 namespace jx {
 
 class CGrCtControllerCmb : public CComboBox {
@@ -18,6 +22,8 @@ public:
     static constexpr DWORD_PTR kTempoData = 254;
 
     CGrCtControllerCmb();
+    // Takes its painting off a widget that may outlive it.
+    ~CGrCtControllerCmb() override;
 
     // Made as a child of the lane's view, `height` rows of 18 pixels deep
     // when dropped down.
@@ -40,6 +46,9 @@ private:
     void FillItems();
     // The list's rows and the field are painted through DrawItem.
     void InstallItemPainting();
+
+    QPointer<QObject> m_pFieldPainter;
+    QPointer<QAbstractItemDelegate> m_pRowPainter;
 };
 
 } // namespace jx
