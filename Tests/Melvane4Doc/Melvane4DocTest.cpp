@@ -123,6 +123,23 @@ TEST_F(Melvane4DocTest, NewDocumentIsAnUntitledPianoScoreAndIdleAgain)
         << "a new score leaves the select and auto-beaming modes";
 }
 
+TEST_F(Melvane4DocTest, EveryDocumentIsBusyWhileTheApplicationIsAndAnInnerScopeKeepsTheFlag)
+{
+    // The System Manager's Apply holds the application busy, so that no
+    // view draws a part whose staves are half changed.
+    CMelvane4Doc first, second;
+    EXPECT_FALSE(first.IsBusy());
+    {
+        const CApplicationBusy outer;
+        EXPECT_TRUE(first.IsBusy());
+        EXPECT_TRUE(second.IsBusy());
+        { const CApplicationBusy inner; }
+        EXPECT_TRUE(first.IsBusy()) << "the outer scope still holds the flag";
+    }
+    EXPECT_FALSE(first.IsBusy());
+    EXPECT_FALSE(HasApplicationRequest(requestBusy));
+}
+
 TEST_F(Melvane4DocTest, SampleSavedReopenedAndSavedAgainGivesTheSameBytes)
 {
     CMelvane4Doc first;

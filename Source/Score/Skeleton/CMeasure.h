@@ -131,8 +131,9 @@ public:
     // Stable, ascending by position.
     void SortChunks();
     // How many items of the same position stand before the item in the list;
-    // and the item moved back behind that many of them (undo puts a deleted
-    // item back where it stood, not after the others of its moment).
+    // and the item moved to stand behind that many of them (undo puts a
+    // deleted or moved item back where it stood among the others of its
+    // moment).
     std::size_t GetRankAtPosition(const CMeasureChunk& item) const;
     void SetRankAtPosition(CMeasureChunk& item, std::size_t rank);
     // Every item moves to the other measure's list, in list order.

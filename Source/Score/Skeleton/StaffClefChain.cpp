@@ -12,7 +12,7 @@ namespace jx {
 
 bool CStaff::ChainsClefs() const
 {
-    return m_bClefChaining && (m_pManager == nullptr || m_pManager->IsClefChainingEnabled());
+    return m_bClefChaining && !ChainsHeld() && (m_pManager == nullptr || m_pManager->IsClefChainingEnabled());
 }
 
 bool CStaff::UpdateClefChain(bool respell)
@@ -40,7 +40,7 @@ void CStaff::ChainClefs(bool respell)
 
 void CStaff::PropagateKeySignatures(bool respell)
 {
-    if (m_bKeysHeld)
+    if (m_bKeysHeld || ChainsHeld())
         return;
     // Only the chain built here links key signatures: no link to one that
     // has left the staff's run may outlive it.

@@ -26,16 +26,16 @@ constexpr int kDroppedRowHeight = 18;
 constexpr UINT kIdsVelocity = 33128;
 constexpr UINT kIdsTempo = 33129;
 constexpr UINT kIdsFirstController = 33000;
-constexpr UINT kOwnerDrawCombo = 3;          // ODT_COMBOBOX
-constexpr UINT kStateFocus = 0x0010;         // ODS_FOCUS
-constexpr UINT kStateField = 0x1000;         // ODS_COMBOBOXEDIT
-constexpr int kTextIndent = 5;
+constexpr UINT kChooserOwnerDraw = 3;          // ODT_COMBOBOX
+constexpr UINT kChooserFocusState = 0x0010;         // ODS_FOCUS
+constexpr UINT kChooserFieldState = 0x1000;         // ODS_COMBOBOXEDIT
+constexpr int kChooserTextIndent = 5;
 
 DRAWITEMSTRUCT ItemToDraw(const CGrCtControllerCmb& chooser, QPainter* painter, const QRect& rect, int index,
                           UINT state)
 {
     DRAWITEMSTRUCT item{};
-    item.CtlType = kOwnerDrawCombo;
+    item.CtlType = kChooserOwnerDraw;
     item.CtlID = static_cast<UINT>(chooser.GetDlgCtrlID());
     item.itemID = static_cast<UINT>(index);
     item.itemAction = ODA_DRAWENTIRE;
@@ -61,7 +61,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         MEASUREITEMSTRUCT item{};
-        item.CtlType = kOwnerDrawCombo;
+        item.CtlType = kChooserOwnerDraw;
         item.itemID = static_cast<UINT>(index.row());
         m_chooser.MeasureItem(&item);
         return {static_cast<int>(item.itemWidth), static_cast<int>(item.itemHeight)};
@@ -142,7 +142,7 @@ void CGrCtControllerCmb::InstallItemPainting()
         if (current >= 0) {
             const QRect field =
                 combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-            DRAWITEMSTRUCT item = ItemToDraw(*this, &painter, field, current, kStateField);
+            DRAWITEMSTRUCT item = ItemToDraw(*this, &painter, field, current, kChooserFieldState);
             DrawItem(&item);
         }
         return true;
@@ -160,7 +160,7 @@ void CGrCtControllerCmb::DrawItem(LPDRAWITEMSTRUCT item)
                                                         : kIdsFirstController + static_cast<UINT>(item->itemData);
     CString text;
     text.LoadString(textId);
-    const bool highlighted = (item->itemState & (ODS_SELECTED | kStateFocus)) != 0 && GetDroppedState();
+    const bool highlighted = (item->itemState & (ODS_SELECTED | kChooserFocusState)) != 0 && GetDroppedState();
     const QRect row(item->rcItem.left, item->rcItem.top, item->rcItem.right - item->rcItem.left + 1,
                     item->rcItem.bottom - item->rcItem.top + 1);
     painter->save();
@@ -173,7 +173,7 @@ void CGrCtControllerCmb::DrawItem(LPDRAWITEMSTRUCT item)
     arial.setPixelSize(std::max(1, height * height / std::max(1, QFontMetrics(arial).height())));
     painter->setFont(arial);
     painter->setPen(highlighted ? Qt::white : Qt::black);
-    painter->drawText(row.adjusted(kTextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine |
+    painter->drawText(row.adjusted(kChooserTextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine |
                                                             Qt::TextDontClip,
                       QString::fromUtf8(static_cast<const char*>(text)));
     painter->restore();

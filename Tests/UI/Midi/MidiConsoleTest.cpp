@@ -757,7 +757,8 @@ TEST_F(MidiConsoleTest, APickedPortAndChannelStayAtTheNextPlayUnlessTheDeviceFai
             EXPECT_FALSE(other.GetPort() == port && other.GetChannel() == 12) << "no other takes its channel";
     }
 
-    // The choice is the staff's, saved with the score and kept when it opens again.
+    // The channel is the staff's, saved with the score as the channel its
+    // part asks for, and dealt to it again when the file opens.
     EXPECT_TRUE(document->IsModified());
     QTemporaryDir folder;
     const QString saved = folder.filePath(QStringLiteral("placed.lnf"));
@@ -773,8 +774,7 @@ TEST_F(MidiConsoleTest, APickedPortAndChannelStayAtTheNextPlayUnlessTheDeviceFai
     list.MarkAllForAllocation();
     EXPECT_TRUE(router.RegisterInstruments(*reopened->GetMidi()));
     router.ReleaseInstruments(*reopened->GetMidi());
-    EXPECT_TRUE(same->IsPinned());
-    EXPECT_EQ(same->GetPort(), port);
+    EXPECT_EQ(same->GetAskedChannel(), 12);
     EXPECT_EQ(same->GetChannel(), 12);
     reopened->OnCloseDocument();
     Settle();
@@ -932,6 +932,33 @@ TEST_F(MidiConsoleTest, TheWindowKeepsItsPlaceRestoresChannelsAndClosesOnEscape)
     QTest::keyClick(Window(), Qt::Key_Escape);
     Settle();
     EXPECT_EQ(CMidiConsole::Get(), nullptr);
+}
+
+// A staff whose file asked for a channel gets it back from Restore Defaults
+// after the user picked another in its row; no other row is dealt it.
+TEST_F(MidiConsoleTest, RestoreDefaultsGivesAPartTheChannelItsFileAskedFor)
+{
+    UseRecordingPorts(1, 0x2);
+    Open();
+    CTrPlRow* row = Rows().front();
+    const int asked = row->instrument->GetChannel() == 5 ? 6 : 5;
+    row->instrument->Sound().m_nAskedChannel = static_cast<std::int8_t>(asked);
+    const auto restore = [] {
+        QTest::mouseClick(Window()->findChild<QToolButton*>(QStringLiteral("btnRestoreDefault")), Qt::LeftButton);
+    };
+    restore();
+    ASSERT_EQ(row->instrument->GetChannel(), asked);
+    qobject_cast<QComboBox*>(row->cbChan.HandleWidget())->setCurrentIndex(11);
+    ASSERT_EQ(row->instrument->GetChannel(), 11);
+    ASSERT_TRUE(row->instrument->IsFixed());
+
+    restore();
+    EXPECT_EQ(row->instrument->GetChannel(), asked);
+    EXPECT_FALSE(row->instrument->IsFixed());
+    EXPECT_EQ(qobject_cast<QComboBox*>(row->cbChan.HandleWidget())->currentIndex(), asked);
+    for (const CTrPlRow* other : Rows())
+        if (other->instrument->GetStaff() != row->instrument->GetStaff() && other->instrument->eventUses > 0)
+            EXPECT_NE(other->instrument->GetChannel(), asked) << "the channel is the asking staff's alone";
 }
 
 // The console as the user sees it, on the sample score with every staff
