@@ -47,6 +47,21 @@ CMidiMeasure* CMidiSystem::GetTrackMeasure(const CMidiTrack& track) const
     return index >= 0 && index < GetTrackSlotCount() ? m_measures[static_cast<std::size_t>(index)] : nullptr;
 }
 
+bool CMidiSystem::GetSavedSelectionRange(int& first, int& last) const
+{
+    first = 0;
+    last = -1;
+    for (int t = 0; t < GetTrackSlotCount(); ++t) {
+        const CMidiMeasure* measure = m_measures[static_cast<std::size_t>(t)];
+        if (!measure || !measure->HasSavedSelection())
+            continue;
+        if (last < 0)
+            first = t;
+        last = t;
+    }
+    return last >= 0;
+}
+
 CMidiMeasure* CMidiSystem::FindMeasureById(MidiId id) const
 {
     for (CMidiMeasure* measure : m_measures)

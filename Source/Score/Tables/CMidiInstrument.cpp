@@ -48,10 +48,11 @@ void CMidiInstrument::Read(CLnfReader& reader)
 void CMidiInstrument::Write(CLnfWriter& writer) const
 {
     writer.WriteU32(m_nPort);
-    // A part that asks for a channel keeps asking for it; the channel it was
-    // dealt last is dealt again at the next play.
-    writer.WriteU8(m_nAskedChannel >= 0 ? static_cast<std::uint8_t>(m_nAskedChannel) : m_nChannel);
-    writer.WriteU8(m_nAskedChannel >= 0 ? 1 : 0);
+    // A part that asks for a channel keeps asking for it; a channel the user
+    // picked in the console becomes its ask, so that the file opens with it.
+    const bool asks = m_bPinned || m_nAskedChannel >= 0;
+    writer.WriteU8(m_bPinned || m_nAskedChannel < 0 ? m_nChannel : static_cast<std::uint8_t>(m_nAskedChannel));
+    writer.WriteU8(asks ? 1 : 0);
     writer.WriteI32(m_nTransposition);
     writer.WriteU8(m_nProgram);
     writer.WriteU8(static_cast<std::uint8_t>((m_bVolumeSet ? 1 : 0) | (m_bBalanceSet ? 2 : 0)));

@@ -29,6 +29,10 @@ public:
     // assignment honours while it can; -1 for none. The file's lock flag
     // tells whether there is one, and the channel then is this one.
     std::int8_t m_nAskedChannel = -1;
+    // The user picked the port and channel in the console: channel
+    // assignment leaves them, and the file keeps the channel as the part's
+    // ask. Not read back by itself.
+    bool m_bPinned = false;
     std::int32_t m_nTransposition = kTranspositionAsStaff;
     std::uint8_t m_nProgram = kProgramAsStaff;
     bool m_bVolumeSet = false;

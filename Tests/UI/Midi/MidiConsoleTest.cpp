@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -755,6 +756,37 @@ TEST_F(MidiConsoleTest, APickedPortAndChannelStayAtTheNextPlayUnlessTheDeviceFai
         if (&other != instrument && other.eventUses > 0 && !other.IsPercussion())
             EXPECT_FALSE(other.GetPort() == port && other.GetChannel() == 12) << "no other takes its channel";
     }
+
+    // The channel is the staff's, saved with the score as the channel its
+    // part asks for, and dealt to it again when the file opens.
+    EXPECT_TRUE(document->IsModified());
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(QStringLiteral("placed.lnf"));
+    ASSERT_TRUE(document->OnSaveDocument(saved.toUtf8().constData()));
+    CMelvane4Doc* reopened = OpenDocument(saved);
+    ASSERT_NE(reopened, nullptr);
+    CMidiInstrumentList& list = *reopened->GetMidi()->GetInstrumentList();
+    TListedInstrument* same = nullptr;
+    for (std::size_t i = 0; i < list.GetCount() && !same; ++i)
+        if (list.GetAt(i).staff == instrument->staff && list.GetAt(i).voice == instrument->voice)
+            same = &list.GetAt(i);
+    ASSERT_NE(same, nullptr);
+    list.MarkAllForAllocation();
+    EXPECT_TRUE(router.RegisterInstruments(*reopened->GetMidi()));
+    router.ReleaseInstruments(*reopened->GetMidi());
+    EXPECT_EQ(same->GetAskedChannel(), 12);
+    EXPECT_EQ(same->GetChannel(), 12);
+    reopened->OnCloseDocument();
+    Settle();
+    // The console followed the document that opened; it opens again on the first.
+    if (CMidiConsole* console = CMidiConsole::Get()) {
+        console->m_bNotifyDocumentOnClose = 0;
+        console->Close();
+        Settle();
+    }
+    Open();
+    row = Rows().front();
+    ASSERT_EQ(row->instrument, instrument);
 
     RecordingDevices::SetFailing(1u << (port - 1));
     router.SetDevices(EnumerateMidiOutDevices(), 0x6);
