@@ -8,6 +8,7 @@
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/CTabulatureStemChunk.h"
+#include "Items/RecognizedHeadPairs.h"
 
 #include <algorithm>
 #include <climits>
@@ -63,16 +64,8 @@ int StemDirection(const CStemChunk& chord)
 
 bool HeadsShareRows(const CStemChunk& a, const CStemChunk& b)
 {
-    for (const auto& x : a.GetNotes())
-        for (const auto& y : b.GetNotes()) {
-            if (!x->GetRecogRect().HasArea() || !y->GetRecogRect().HasArea())
-                continue;
-            const CRect& p = x->GetRecogRect().GetRect();
-            const CRect& q = y->GetRecogRect().GetRect();
-            if (p.top < q.bottom && q.top < p.bottom)
-                return true;
-        }
-    return false;
+    return AnyRecognizedHeadPair(a, b,
+                                 [](const CRect& p, const CRect& q) { return p.top < q.bottom && q.top < p.bottom; });
 }
 
 // The event's chords; empty when it holds anything else.
