@@ -271,6 +271,9 @@ CNoteChunk* CStemChunk::FindNoteByPitch(std::int32_t pitch) const
 
 void CStemChunk::UpdateNoteRange()
 {
+    // A measure still taking notes by time sorts and places them once at its end.
+    if (const CMeasure* measure = GetMeasure(); measure && measure->IsAddingNotes())
+        return;
     std::stable_sort(m_notes.begin(), m_notes.end(),
                      [](const std::unique_ptr<CNoteChunk>& a, const std::unique_ptr<CNoteChunk>& b) {
                          return a->GetPitch() < b->GetPitch();
