@@ -27,7 +27,7 @@ bool IsDrum(const TListedInstrument& i)
     return i.IsPercussion() || (staff && staff->IsPercussion());
 }
 bool HasNotes(const TListedInstrument& i) { return i.noteUses != 0; }
-bool IsFixed(const TListedInstrument& i) { return i.vst; }
+bool IsFixed(const TListedInstrument& i) { return i.IsFixed(); }
 
 // The channels of one kind on the enabled devices, in device and channel
 // order, without those the fixed instruments hold.

@@ -91,6 +91,14 @@ void CMidiEvent::SetInstrument(MidiInstrument* instrument)
 
 int CMidiEvent::GetChannel() const
 {
+    // A score item's event shows the item's voice where the channel would be.
+    if (const int voice = GetScorePartnerVoice(*this); voice >= 0)
+        return voice;
+    return GetInstrumentChannel();
+}
+
+int CMidiEvent::GetInstrumentChannel() const
+{
     return m_pInstrument ? m_pInstrument->GetChannel() & 15 : -1;
 }
 

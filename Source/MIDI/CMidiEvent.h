@@ -27,8 +27,11 @@ public:
     CMidiEvent* AsChannelEvent() override { return this; }
     // Moves the event's use from the old instrument to the new one.
     virtual void SetInstrument(MidiInstrument* instrument);
-    // The instrument's channel, -1 without instrument.
+    // The voice 0-3 of a score item behind the event, else the
+    // instrument's channel; -1 without either.
     virtual int GetChannel() const;
+    // The instrument's channel, -1 without instrument.
+    int GetInstrumentChannel() const;
     // To the document's instrument on the channel (0-15), undoable.
     void ChangeChannel(CEditTransaction& transaction, int channel);
     // Through the edit operations when the transaction keeps a history.

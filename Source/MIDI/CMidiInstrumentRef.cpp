@@ -45,9 +45,10 @@ void CMidiInstrumentRef::SetVolume(int volume)
 
 void CMidiInstrumentRef::SetTransposition(int semitones)
 {
-    const std::int32_t stored = m_instrument.StoredTransposition(semitones);
-    m_instrument.Sound().m_nTransposition = stored;
-    GetMidiOutputRouter().SetChannelTransposition(stored, m_instrument);
+    m_instrument.Sound().m_nTransposition = m_instrument.StoredTransposition(semitones);
+    // The channel holds semitones: every instrument sharing it reads them
+    // back against its own staff.
+    GetMidiOutputRouter().SetChannelTransposition(semitones, m_instrument);
 }
 
 void CMidiInstrumentRef::SetCurrentProgram(int program)

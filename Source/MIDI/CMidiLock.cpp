@@ -10,8 +10,12 @@ void CMidi::SetLock(bool lock)
     m_bLocked = lock;
     for (CMidiTrack* track = GetFirstTrack(); track; track = GetNextTrack(track))
         for (const auto& [instrument, uses] : track->GetInstrumentUses())
-            if (instrument)
+            if (instrument) {
                 instrument->SetVstFlag(lock);
+                // Unlocking frees the instruments the user placed one by one too.
+                if (!lock)
+                    instrument->pinned = false;
+            }
 }
 
 } // namespace jx

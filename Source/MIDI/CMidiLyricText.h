@@ -30,17 +30,20 @@ public:
     // No time row for a syllable of a score vertical event.
     std::unique_ptr<CMidiParam> CreateParam(int index) override;
 
-    // The syllable built from the text: the last character gives the
-    // separator and is cut off a longer text; an empty text is "_" ending
-    // its word. Length 0.
-    MidiLyricEntry GetLyric() const { return LyricFromText(GetText(), GetOffset()); }
+    // The syllable a score vertical event sings: its first lyric line, as
+    // long as its longest voice. Without one, the syllable built from the
+    // text: the last character gives the separator and is cut off a longer
+    // text; an empty text is "_" ending its word; length 0.
+    MidiLyricEntry GetLyric() const;
     // The same for any lyric text at the offset.
     static MidiLyricEntry LyricFromText(const CString& text, int tick);
     static MidiLyricEntry MakeLyricEntry(const CLyricLine& lyric, int tick, int length);
     static MidiLyricEntry MakeLyricEntry(const CString& text, int separator, int verse, int tick, int length);
 
     // A lyric of the text at the offset in the measure's column, as one
-    // step; null when it cannot be found afterwards.
+    // step; null when it cannot be found afterwards. In a score measure the
+    // syllable is sung by the vertical event nearest the offset in time, or
+    // by a new one on a whole rest when the measure has none.
     static CMidiLyricText* Insert(CEditTransaction& transaction, CMidiMeasure& measure, int offset,
                                   const CString& text);
     static CMidiLyricText* InsertMidiOnly(CEditTransaction& transaction, CMidiMeasure& measure, int offset,

@@ -306,7 +306,7 @@ bool CMidiOutputRouter::AcquireInstrument(TListedInstrument& instrument)
         ++found->second;
         return true;
     }
-    if (instrument.vst)
+    if (instrument.IsFixed())
         return RegisterInstrument(instrument.GetPort(), instrument.GetChannel(), &instrument);
     const bool percussion = instrument.IsPercussion();
     for (std::size_t d = 0; d < m_devices.size(); ++d) {

@@ -61,7 +61,7 @@ int CMidiProgramChange::GetChannel() const
         if (staffIndex >= 0)
             return staffIndex;
     }
-    return CMidiEvent::GetChannel();
+    return GetInstrumentChannel();
 }
 
 void CMidiProgramChange::UpdateInstrument(CEditTransaction& transaction)

@@ -21,6 +21,8 @@
 #include "COpMidiEventTime.h"
 #include "COpMidiEventValues.h"
 #include "COpMidiStructure.h"
+#include "CMidiInstrumentRef.h"
+#include "IMidiOutputRouter.h"
 #include "MidiEventEdits.h"
 #include "MidiStepNames.h"
 #include "Operations/CEditTransaction.h"
@@ -147,12 +149,26 @@ void IMidiEditOperations::ChangeEventInstrument(CEditTransaction& transaction, C
 
 void IMidiEditOperations::ChangeEventChannel(CEditTransaction& transaction, CMidiEvent& event, int channel)
 {
-    if (RecordsEvent(transaction, event)) {
-        Record(transaction, 0, std::make_unique<COpMidiEventChanChg>(event, channel));
-        return;
-    }
     CMidi* midi = event.GetMidi();
     CMidiInstrumentList* list = midi ? midi->GetInstrumentList() : nullptr;
+    if (RecordsEvent(transaction, event)) {
+        transaction.Begin(0);
+        // A channel without an instrument gets one as part of the step, so
+        // that taking the change back takes the instrument away too.
+        if (list) {
+            midi->AllocateChannels();
+            if (!list->FindFirstOnChannel(channel)) {
+                const IMidiOutputRouter& router = GetMidiOutputRouter();
+                const int port = router.GetFirstEnabledDevice();
+                if (TListedInstrument* made = CreateMidiInstrument(transaction, *midi, 0, port, channel,
+                                                                   router.IsPercussionChannel(port, channel), true))
+                    made->Sound().m_nTransposition = 0;
+            }
+        }
+        Record(transaction, 0, std::make_unique<COpMidiEventChanChg>(event, channel));
+        transaction.End();
+        return;
+    }
     if (!list)
         return;
     midi->AllocateChannels();

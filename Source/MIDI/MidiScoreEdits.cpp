@@ -143,6 +143,17 @@ bool HasScorePartnerItem(CMidiTrackEvent& event)
     return PartnerItem(event) != nullptr;
 }
 
+int GetScorePartnerVoice(const CMidiTrackEvent& event)
+{
+    // Looking the partner up changes nothing.
+    auto& looked = const_cast<CMidiTrackEvent&>(event);
+    const CChunk* item = PartnerItem(looked);
+    if (!item)
+        item = dynamic_cast<const CChunk*>(looked.GetScorePartner());
+    const int voice = item ? item->GetVoice() : -1;
+    return voice >= 0 && voice < CStaff::kVoiceCount ? voice : -1;
+}
+
 bool SetScorePartnerVoice(CMidiTrackEvent& event, CEditTransaction& transaction, int voice)
 {
     CMeasureChunk* item = PartnerItem(event);

@@ -22,6 +22,9 @@ bool MoveScorePartner(CMidiTrackEvent& event, CEditTransaction& transaction, std
 bool DeleteScorePartner(CMidiTrackEvent& event, CEditTransaction& transaction);
 // Whether an item stands behind the event.
 bool HasScorePartnerItem(CMidiTrackEvent& event);
+// The voice 0-3 of the score item behind the event (a note's chord's voice);
+// -1 without such an item.
+int GetScorePartnerVoice(const CMidiTrackEvent& event);
 // The item takes the voice (a duration item its note head's).
 bool SetScorePartnerVoice(CMidiTrackEvent& event, CEditTransaction& transaction, int voice);
 // An event inserted into a measure that a score measure stands behind

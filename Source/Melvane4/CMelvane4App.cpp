@@ -55,12 +55,14 @@
 #include "Document/CView.h"
 #include "GDI/TiffImageLists.h"
 #include "HelpLinks.h"
+#include "IMidiConsoleNotifier.h"
 #include "JXQtTaskEvent.h"
 #include "NativeSoundsPlayer.h"
 #include "PlaybackRecordingSource.h"
 #include "Options/OptionTables.h"
 #include "Playback/CMidiPlayback.h"
 #include "PreferencesHost.h"
+#include "Skeleton/CScore.h"
 #include "StartWindowServices.h"
 #include "StartupSteps.h"
 #include "StatusBarParts.h"
@@ -514,6 +516,25 @@ void CMelvane4App::UpdateAllDocuments(LPARAM hint, CObject* object)
         while (pos != nullptr)
             docTemplate->GetNextDoc(pos)->UpdateAllViews(nullptr, hint, object);
     }
+}
+
+void CMelvane4App::RefreshMidiOutputs()
+{
+    for (CDocTemplate* docTemplate : m_templates) {
+        if (docTemplate == nullptr)
+            continue;
+        POSITION pos = docTemplate->GetFirstDocPosition();
+        while (pos != nullptr) {
+            auto* document = dynamic_cast<CMelvane4Doc*>(docTemplate->GetNextDoc(pos));
+            if (document == nullptr)
+                continue;
+            if (CScore* score = document->GetScore())
+                score->RecalcAllTimes();
+            document->RefreshMidiOutputs();
+        }
+    }
+    UpdateAllDocuments(0, nullptr);
+    NotifyMidiConsole(0);
 }
 
 void CMelvane4App::ActivateDocumentUI(int kind, bool flag)

@@ -75,6 +75,10 @@ public:
     DWORD ActiveViewKind(DWORD mask) const;
     CView* GetActiveView() const;
     void UpdateAllDocuments(LPARAM hint, CObject* object);
+    // After the output devices changed: every open document's score times
+    // are computed again and its rendition is placed on the devices now
+    // playing; the views and the console show the new places.
+    void RefreshMidiOutputs();
     void ActivateDocumentUI(int kind, bool flag);
     void SetToolboxMode(int mode, bool flag);
     // For worker threads: asks on the user-interface thread and waits.

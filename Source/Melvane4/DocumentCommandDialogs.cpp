@@ -60,10 +60,10 @@ void InstallDocumentCommandDialogs()
     };
     dialogs.midiViews = [](CMelvane4Doc& document, int kind) { ChooseAndOpenMidiView(document, kind); };
     CMelvane4Doc::SetCommandDialogs(std::move(dialogs));
-    // The documents' views take the new device set.
+    // The open documents take the new device set.
     CMidiDeviceDialog::SetDevicesChangedHandler([] {
         if (auto* app = dynamic_cast<CMelvane4App*>(AfxGetApp()))
-            app->UpdateAllDocuments(0, nullptr);
+            app->RefreshMidiOutputs();
     });
     CMelvane4Doc::SetMidiConsoleOpener(&CMidiConsole::ShowFor);
     // A sound device that failed is told after playback started, so that the

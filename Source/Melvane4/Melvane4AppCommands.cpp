@@ -289,9 +289,17 @@ void CMelvane4App::OnNewMidi()
         return;
     SetApplicationRequests(requestEmptyMidi);
     score->SetNextMidiView(midiViewOverview);
-    score->OpenDocumentFile(nullptr, TRUE);
+    CDocument* made = score->OpenDocumentFile(nullptr, TRUE);
     score->SetNextMidiView(-1);
     ClearApplicationRequests(requestEmptyMidi);
+    // A MIDI document is named by the MIDI templates, not by the score's.
+    if (auto* midi = dynamic_cast<CMultiDocTemplate*>(GetMidiViewTemplate(midiViewOverview)); made && midi) {
+        midi->SetDefaultTitle(made);
+        ++midi->m_nUntitledCount;
+        CString title = made->GetTitle();
+        title.TrimLeft();
+        made->SetTitle(title);
+    }
 }
 
 void CMelvane4App::OnTaskOpenLast() { OpenDocumentFile(GetString(kAppOptionLastScore)); }

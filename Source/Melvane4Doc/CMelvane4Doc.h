@@ -172,9 +172,16 @@ public:
     // The MIDI views of the document learn the change: all views get the
     // hint; none is skipped but the sender.
     void UpdateMidiViews(CView* sender, int code, CObject* hint);
+    // The view's frame shows " : " and the text after the document's title
+    // (and its window number); an empty text shows the title alone.
+    void SetMidiViewTitleSuffix(CView& view, const CString& text);
     // The swing and random performance styles of the rendition follow the
     // document options 8322 to 8326; nothing without MIDI data.
     void ApplyPlaybackStyles();
+    // After Playback Setup changed the devices: the instruments are placed
+    // on the devices that play now, and they keep their places exactly
+    // when the plug-in device exists (or the console's lock is on).
+    void RefreshMidiOutputs();
     // The question whether a score's MIDI file keeps its articulations:
     // answers true to keep them and sets dontAskAgain when the user ticked
     // it. Installed by the program; without it the stored choice is used.

@@ -22,6 +22,9 @@ namespace jx {
 
 namespace {
 
+// The document's count of the conversions that made it.
+constexpr UINT kDocOptionConversions = 145;
+
 CMelvane4Doc::CommandDialogs& Melvane4DocCommandDialogs()
 {
     static CMelvane4Doc::CommandDialogs dialogs;
@@ -73,6 +76,7 @@ bool CMelvane4Doc::ConvertPreparedMidi()
                        static_cast<const char*>(name), converter->GetMidiMeasures(), converter->GetMeasureLimit());
         AfxMessageBox(message, MB_OK | MB_ICONINFORMATION);
     }
+    SetNumberedOption(kDocOptionConversions, GetNumberedOption(kDocOptionConversions) + 1);
     return true;
 }
 
@@ -89,7 +93,14 @@ void CMelvane4Doc::ConvertMidiToScore()
     const CommandDialogs& dialogs = Melvane4DocCommandDialogs();
     if (dialogs.midiToScore && !dialogs.midiToScore(*m_pMidi, options))
         return;
-    const int voiceLimit = PrepareMidiForScore(*m_pMidi, options);
+    // The quantising changes this document: an undoable step, or, when the
+    // single track of a format-0 file is split, a change for good.
+    const bool splits = m_pMidi->GetFileFormat() == 0;
+    const int voiceLimit = PrepareMidiForScore(*m_pMidi, options, m_pTransaction.get());
+    if (splits) {
+        m_history.Clear();
+        MarkModified();
+    }
     UpdateAllViews(nullptr);
     {
         CMidiScoreConverter converter(*m_pMidi);

@@ -7,6 +7,8 @@
 #include "IMidiConsoleNotifier.h"
 
 #include "AfxMessageBox.h"
+#include "CChildFrame.h"
+#include "Document/CView.h"
 #include "CMidi.h"
 #include "CMidiPart.h"
 #include "CMidiPlaybackStyles.h"
@@ -23,6 +25,7 @@
 #include "Operations/CEditTransaction.h"
 #include "Options/ProgramOptions.h"
 #include "Skeleton/CScore.h"
+#include "Tables/CMidiInstrumentList.h"
 #include "TextTable.h"
 #include "WinApi/WinApiWindows.h"
 
@@ -174,6 +177,16 @@ void CMelvane4Doc::ApplyPlaybackStyles()
     }
 }
 
+void CMelvane4Doc::RefreshMidiOutputs()
+{
+    if (m_pMidi == nullptr)
+        return;
+    if (CMidiInstrumentList* list = m_pMidi->GetInstrumentList())
+        list->MarkAllForAllocation();
+    m_pMidi->ApplyVstDeviceFlag(m_midiServices.HasVstDevice() || m_pMidi->IsLocked());
+    m_pMidi->AllocateChannels();
+}
+
 void CMelvane4Doc::DropMidi()
 {
     if (m_pMidi == nullptr)
@@ -193,6 +206,22 @@ void CMelvane4Doc::DropMidi()
 void CMelvane4Doc::UpdateMidiViews(CView* sender, int code, CObject* hint)
 {
     UpdateAllViews(sender, code, hint);
+}
+
+void CMelvane4Doc::SetMidiViewTitleSuffix(CView& view, const CString& text)
+{
+    CFrameWnd* frame = view.GetParentFrame();
+    if (frame == nullptr)
+        return;
+    const CString suffix = text.IsEmpty() ? CString() : CString(" : ") + text;
+    // A child frame keeps the suffix through the renumbering of its
+    // document's windows; any other frame just shows it.
+    if (auto* child = dynamic_cast<CChildFrame*>(frame)) {
+        child->m_strCaptionSuffix = suffix;
+        child->OnUpdateFrameTitle(TRUE);
+    } else {
+        frame->SetWindowText(GetTitle() + suffix);
+    }
 }
 
 void CMelvane4Doc::MidiServices::UpdateMidiViews(CMidiView* /*sender*/, int code, CObject* hint)

@@ -14,6 +14,7 @@
 #include "CStatusBarMac.h"
 #include "CWinApp.h"
 #include "Commands/JXQtActionManager.h"
+#include "Controls/CScrollBar.h"
 #include "Controls/JXQtMdiArea.h"
 #include "Document/CDocManager.h"
 #include "Document/CDocTemplate.h"
@@ -21,6 +22,7 @@
 #include "MenuTables.h"
 
 #include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -538,6 +540,41 @@ TEST_F(ImageViewTest, ASelectionAndAMovedFloatAreDrawnOnAScannedPage)
         frame->grab().save(folder + "/image-editor-moving-float.png", "PNG");
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
     Settle();
+}
+
+// A page larger than the window shows the frame's two bars along the
+// window's edges, and moving a bar scrolls the page; at a zoom that fits
+// the page the bars go.
+TEST_F(ImageViewTest, APageLargerThanTheWindowHasScrollBarsThatScrollIt)
+{
+    CImageView* view = Open(ViewGreyPage(2400, 3200), kZoom100);
+    view->GetParentFrame()->ShowWindow(SW_SHOWMAXIMIZED);
+    Settle();
+    auto* area = qobject_cast<QAbstractScrollArea*>(view->HandleWidget());
+    ASSERT_NE(area, nullptr);
+    QScrollBar* vertical = area->verticalScrollBar();
+    QScrollBar* horizontal = area->horizontalScrollBar();
+    EXPECT_EQ(static_cast<QWidget*>(vertical), view->GetScrollBarCtrl(SB_VERT)->HandleWidget()) << "the frame's bar";
+    EXPECT_EQ(static_cast<QWidget*>(horizontal), view->GetScrollBarCtrl(SB_HORZ)->HandleWidget());
+    ASSERT_TRUE(vertical->isVisible());
+    ASSERT_TRUE(horizontal->isVisible());
+    EXPECT_GE(vertical->mapTo(area, QPoint(0, 0)).x(), area->width() - vertical->width() - 1) << "at the right edge";
+    EXPECT_GE(horizontal->mapTo(area, QPoint(0, 0)).y(), area->height() - horizontal->height() - 1);
+    if (const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOT_DIR"); !folder.isEmpty())
+        view->GetParentFrame()->HandleWidget()->grab().save(folder + "/image-view-scroll-bars.png", "PNG");
+
+    vertical->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    horizontal->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    Settle();
+    EXPECT_GT(view->GetDeviceScrollPosition().y, 0);
+    EXPECT_GT(view->GetDeviceScrollPosition().x, 0);
+    EXPECT_EQ(vertical->value(), view->GetDeviceScrollPosition().y) << "the bar shows the position";
+
+    view->OnZoomLevel(CImageView::kCommandZoomFirst);
+    Settle();
+    EXPECT_FALSE(vertical->isVisible()) << "the whole page fits";
+    EXPECT_FALSE(horizontal->isVisible());
+    EXPECT_EQ(view->GetDeviceScrollPosition(), CPoint(0, 0));
 }
 
 } // namespace

@@ -68,7 +68,7 @@ TEST_F(MidiInstrumentRef, TranspositionEqualToTheStaffEntryIsStoredAsStaff)
     playing.SetTransposition(5);
     EXPECT_EQ(instrument.Sound().m_nTransposition, 5);
     EXPECT_EQ(Staff(0).VoiceInstrument(0).m_nTransposition, 5) << "the staff voice's record is the instrument's";
-    EXPECT_EQ(router.log, "transposition 100;transposition 5;");
+    EXPECT_EQ(router.log, "transposition -12;transposition 5;") << "the channel gets semitones";
 }
 
 TEST_F(MidiInstrumentRef, SoloOnAnotherChannelSendsTheMutedFlag)

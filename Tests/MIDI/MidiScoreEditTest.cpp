@@ -13,6 +13,7 @@
 #include "Items/CHairpinChunkData.h"
 #include "Items/CKeySignatureChunk.h"
 #include "Items/CMidiChunk.h"
+#include "Items/CRestChunk.h"
 #include "Items/CSlurChunkData.h"
 #include "Items/CTempoMarkChunk.h"
 #include "MidiParamTexts.h"
@@ -91,10 +92,12 @@ TEST(MidiScoreEdits, TheFlushedRenditionEqualsAFreshAttach)
          [](MidiScoreEdit& f) { f.Measure(1, 0).SetKeySignature(f.transaction, 2, keySharps, false); }},
         {"time signature", true,
          [](MidiScoreEdit& f) { f.Manager().GetSystem(1)->SetTimeSignatureValues(f.transaction, 3, 4); }},
-        {"slur", false,
+        // Its ends just outside the chords, as the slur tool and the
+        // MusicXML import place them.
+        {"slur", true,
          [](MidiScoreEdit& f) {
-             const std::int32_t from = f.Note(0, 0, 0).GetStem()->GetVerticalEvent()->GetPosition();
-             const std::int32_t to = f.Note(0, 0, 2).GetStem()->GetVerticalEvent()->GetPosition();
+             const std::int32_t from = f.Note(0, 0, 0).GetStem()->GetVerticalEvent()->GetPosition() - 1;
+             const std::int32_t to = f.Note(0, 0, 2).GetStem()->GetVerticalEvent()->GetPosition() + 1;
              CSlurChunkData::Create(f.transaction, f.Measure(0, 0), from, f.Measure(0, 0), to);
          }},
         {"hairpin", true,
@@ -276,6 +279,80 @@ TEST_F(MidiScorePartnerEdits, TextChangesOfScoreItemsEventsGoThroughTheirItems)
     EXPECT_EQ(marker->GetData(), (std::vector<std::uint8_t>{'v', 'e', 'r', 's', 'e'})) << "the item holds the text";
     ASSERT_NE(markerEvent(), nullptr);
     EXPECT_STREQ(markerEvent()->GetText(), "verse");
+}
+
+TEST_F(MidiScorePartnerEdits, ALyricInsertedIntoAScoreMeasureIsSungByItsVerticalEvent)
+{
+    BuildPart(1, 2);
+    AddChord(Measure(0), kQuarterNote);
+    AddChord(Measure(0), kHalfNote);
+    midi.AttachScore(&score);
+    CMidiTrack& track = *midi.GetPart(0)->GetTrack(1);
+
+    // Tick 150 lies nearest the second chord, which starts at 120.
+    CMidiLyricText* lyric = CMidiLyricText::Insert(transaction, *track.GetMeasure(0), 150, "la ");
+    ASSERT_NE(lyric, nullptr);
+    CVerticalEventChunk* second = Measure(0).FindNextMainEvent(Measure(0).FindNextMainEvent(nullptr));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetMidiPartner(), lyric) << "the syllable's event is the vertical event's";
+    EXPECT_STREQ(second->GetLyric(0).m_strText, "la");
+    EXPECT_EQ(second->GetLyric(0).m_nSeparator, kLyricWordEnds);
+    EXPECT_EQ(lyric->GetOffset(), 120) << "sung at the vertical event's time";
+    const MidiLyricEntry entry = lyric->GetLyric();
+    EXPECT_STREQ(entry.lyric.m_strText, "la");
+    EXPECT_EQ(entry.tick, 120);
+    EXPECT_EQ(entry.length, 240) << "as long as the half note";
+
+    // An empty measure gets a vertical event on a whole rest to sing it.
+    lyric = CMidiLyricText::Insert(transaction, *track.GetMeasure(1), 0, "lo-");
+    ASSERT_NE(lyric, nullptr);
+    CVerticalEventChunk* sung = Measure(1).FindNextMainEvent(nullptr);
+    ASSERT_NE(sung, nullptr);
+    EXPECT_NE(dynamic_cast<CRestChunk*>(sung->GetVoice(0)), nullptr);
+    EXPECT_STREQ(sung->GetLyric(0).m_strText, "lo");
+    EXPECT_EQ(sung->GetLyric(0).m_nSeparator, kLyricWordGoesOn);
+
+    // The score holds both, so a rendition made afresh sings them too.
+    midi.FlushAllParts(true);
+    const std::string edited = DumpRendition(midi);
+    CMidi fresh;
+    fresh.AttachScore(&score);
+    EXPECT_EQ(edited, DumpRendition(fresh));
+    EXPECT_NE(edited.find("m1 255 @0/0 text 'lo'"), std::string::npos);
+}
+
+TEST_F(MidiScorePartnerEdits, ScoreEventsShowAndAreSelectedByTheirVoice)
+{
+    BuildPart(1, 1);
+    CNoteChunk& upper = AddChord(Measure(0), kHalfNote);
+    CVerticalEventChunk& event = *upper.GetChord()->GetVerticalEvent();
+    auto* lowerChord = dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, event, 1, kHalfNote));
+    ASSERT_NE(lowerChord, nullptr);
+    CNoteChunk& lower = *CNoteChunk::Insert(transaction, *lowerChord, kLowPitch);
+    CControlEvChunk::Insert(transaction, Measure(0), transaction.NextId(), 0, 2, 64, 100);
+    midi.AttachScore(&score);
+    ASSERT_NE(NoteOf(upper), nullptr);
+    ASSERT_NE(NoteOf(lower), nullptr);
+    EXPECT_EQ(NoteOf(upper)->GetChannel(), 0);
+    EXPECT_EQ(NoteOf(lower)->GetChannel(), 1);
+
+    // Voice 2 (bit 1) alone: the lower note, not the upper one; the pedal
+    // of voice 3 only with its own bit.
+    CMidiMeasure& measure = *midi.GetPart(0)->GetTrack(1)->GetMeasure(0);
+    const struct {
+        unsigned mask;
+        bool upper, lower, pedal;
+    } cases[] = {{0x2, false, true, false}, {0x1, true, false, false}, {0x4, false, false, true}};
+    for (const auto& c : cases) {
+        measure.DeselectAll(true);
+        measure.SelectRange(-1, -1, c.mask);
+        EXPECT_EQ(NoteOf(upper)->IsSelected(), c.upper) << c.mask;
+        EXPECT_EQ(NoteOf(lower)->IsSelected(), c.lower) << c.mask;
+        bool pedal = false;
+        for (CMidiTrackEvent* e : measure.GetEvents())
+            pedal = pedal || (dynamic_cast<CMidiControlEvent*>(e) && e->IsSelected());
+        EXPECT_EQ(pedal, c.pedal) << c.mask;
+    }
 }
 
 TEST_F(MidiScorePartnerEdits, ValueChangesOfScoreMetaAndSysExEventsGoThroughTheirItems)

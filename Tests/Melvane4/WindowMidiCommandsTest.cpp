@@ -259,6 +259,9 @@ TEST_F(WindowMidiCommandsTest, NewMidiOpensAnEmptyMidiDocumentInItsOverview)
     EXPECT_TRUE(ShownIn<CMidiOverView>(*midiDocument));
     EXPECT_FALSE(ShownIn<CMidiPianoRoll>(*midiDocument));
     EXPECT_FALSE(HasApplicationRequest(requestEmptyMidi));
+    // Named as a MIDI document, not as a score.
+    const std::string title(static_cast<const char*>(midiDocument->GetTitle()));
+    EXPECT_EQ(title.rfind("Mid", 0), 0u) << title;
 }
 
 TEST_F(WindowMidiCommandsTest, DefaultTempoIsOneNamedStepThatUndoes)

@@ -277,6 +277,30 @@ TEST_F(WindowMidiFramesTest, TheKaraokeWindowTakesTheTopThirdOfTheDocumentArea)
     StartupSettleFor(50);
 }
 
+// A MIDI frame names its track after the document's title, and keeps it
+// when a second window of the document numbers the frames.
+TEST_F(WindowMidiFramesTest, AFrameKeepsItsTrackInTheTitleWhenASecondWindowOpens)
+{
+    CMelvane4Doc* document = OpenMidi(kFramesSharedMidi);
+    ASSERT_NE(document, nullptr);
+    CMidiPianoRoll* roll = PianoRollOf(document);
+    ASSERT_NE(roll, nullptr);
+    ASSERT_NE(roll->GetTrack(), nullptr);
+    const QString title = QString::fromUtf8(static_cast<const char*>(document->GetTitle()));
+    const QString track = QString::fromUtf8(static_cast<const char*>(roll->GetTrack()->GetTitle(false)));
+    QWidget* rollWindow = roll->GetParentFrame()->HandleWidget();
+    EXPECT_EQ(rollWindow->windowTitle(), title + " : " + track);
+
+    CView* list = OpenMidiView(document, midiViewEventList, roll->GetPart(), roll->GetTrack());
+    ASSERT_NE(list, nullptr);
+    StartupSettleFor(100);
+    const QStringList titles = {rollWindow->windowTitle(), list->GetParentFrame()->HandleWidget()->windowTitle()};
+    EXPECT_TRUE(titles.contains(title + ":1 : " + track)) << titles.join(" | ").toStdString();
+    EXPECT_TRUE(titles.contains(title + ":2 : " + track)) << titles.join(" | ").toStdString();
+    list->GetParentFrame()->DestroyWindow();
+    StartupSettleFor(50);
+}
+
 TEST_F(WindowMidiFramesTest, ASecondDocumentsPianoRollTakesTheConsoleAlong)
 {
     CMelvane4Doc* first = OpenMidi(kFramesSharedMidi);

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QStatusBar>
 
 namespace jx::test {
@@ -107,6 +108,32 @@ TEST_F(WindowToolSearchTest, EmptyFieldShowsAllAndCtrlFSelectsThePreviousSearch)
     EXPECT_EQ(search->GetLineEdit()->selectedText(), "clef");
     QTest::keyClicks(search->GetLineEdit(), QStringLiteral("dot"));
     EXPECT_EQ(search->GetText(), "dot") << "typing replaced the search";
+}
+
+// A click into the score while the pop-up offers tools closes the pop-up
+// and takes the focus there, so that the score window's shortcuts reach it.
+TEST_F(WindowToolSearchTest, AClickIntoTheScoreWhileThePopupIsOpenTakesTheFocusThere)
+{
+    Type(QStringLiteral("sharp"));
+    QWidget* popup = search->GetCompleter()->popup();
+    ASSERT_TRUE(popup->isVisible());
+    // The window system gives a press outside an open pop-up to the pop-up.
+    const QPoint at = Viewport()->mapToGlobal(QPoint(Viewport()->width() - 20, 300));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(popup->mapFromGlobal(at)), QPointF(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(popup, &press);
+    StartupSettleFor(30);
+    EXPECT_FALSE(search->GetCompleter()->popup()->isVisible());
+    EXPECT_FALSE(search->GetLineEdit()->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), view->HandleWidget()) << "the score view has the focus";
+    // Ctrl+A reaches the score: Select All selects its measures, not the
+    // field's text.
+    context->ClearSelection(true);
+    ASSERT_EQ(context->GetSelection(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    StartupSettleFor(50);
+    EXPECT_NE(context->GetSelection(), nullptr);
+    EXPECT_EQ(search->GetLineEdit()->selectedText(), "");
 }
 
 // The field a user sees is the active frame's, and what was typed follows it

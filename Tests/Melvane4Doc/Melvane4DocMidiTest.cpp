@@ -12,6 +12,10 @@
 #include "CMidiTrack.h"
 #include "Controls/JXQtFileDialog.h"
 #include "File/CMidiFileWriter.h"
+#include "CMidiScoreConverter.h"
+#include "DocumentRequests.h"
+#include "MidiToScoreOptions.h"
+#include "Operations/COperationHistory.h"
 #include "ReadOnlyFolder.h"
 #include "Options/IPropertiesOwner.h"
 #include "Skeleton/CScore.h"
@@ -65,6 +69,11 @@ const QByteArray kMidiDocFormat0("MThd\0\0\0\6\0\0\0\1\0\x78"
                                  "MTrk\0\0\0\x0C\0\x90\x3C\x40\x78\x80\x3C\x40\0\xFF\x2F\0",
                                  34);
 
+// Format 1, division 120, one track: a middle C struck three ticks late.
+const QByteArray kMidiDocLateNote("MThd\0\0\0\6\0\1\0\1\0\x78"
+                                  "MTrk\0\0\0\x0C\3\x90\x3C\x40\x78\x80\x3C\x40\0\xFF\x2F\0",
+                                  34);
+
 class Melvane4DocMidiTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -112,6 +121,52 @@ protected:
     AfxMessageBoxHandler previousBox = nullptr;
     CMelvane4Doc::CaptionedMessageBox previousCaptioned;
 };
+
+// The convert command quantises the MIDI document it converts: one step to
+// undo, and the document counts as changed. Splitting a format-0 file's
+// track cannot be taken back: the document is changed and keeps no steps
+// that would no longer find their tracks.
+TEST_F(Melvane4DocMidiTest, ConvertingQuantisesTheMidiDocumentAsAChangeItKeeps)
+{
+    CMelvane4Doc::CommandDialogs dialogs;
+    dialogs.midiToScore = [](CMidi&, MidiToScoreOptions&) { return true; };
+    const CMelvane4Doc::CommandDialogs previous = CMelvane4Doc::SetCommandDialogs(std::move(dialogs));
+    const auto firstNote = [](CMidi& midi) {
+        for (CMidiTrack* track = midi.GetFirstTrack(); track; track = midi.GetNextTrack(track))
+            if (CMidiNote* note = track->GetFirstNote())
+                return note;
+        return static_cast<CMidiNote*>(nullptr);
+    };
+
+    CMelvane4Doc late;
+    ASSERT_TRUE(late.OnOpenDocument(MidiDocPath(Fixture("late.mid", kMidiDocLateNote))));
+    ASSERT_NE(firstNote(*late.GetMidi()), nullptr);
+    ASSERT_EQ(firstNote(*late.GetMidi())->GetTime(), 3);
+    ASSERT_FALSE(late.IsModified());
+    late.ConvertMidiToScore();
+    EXPECT_EQ(firstNote(*late.GetMidi())->GetTime(), 0) << "on the 1/16 grid";
+    EXPECT_TRUE(late.IsModified());
+    EXPECT_EQ(late.GetHistory().GetUndoCount(), 1);
+    ASSERT_TRUE(late.GetHistory().Undo());
+    EXPECT_EQ(firstNote(*late.GetMidi())->GetTime(), 3);
+    {
+        // The new score document the conversion makes counts it.
+        CMidiScoreConverter converter(*late.GetMidi());
+        SetApplicationRequests(requestConvertMidi);
+        CMelvane4Doc made;
+        ASSERT_TRUE(made.OnNewDocument());
+        EXPECT_EQ(made.GetDocumentOption(145), 1);
+    }
+
+    CMelvane4Doc zero;
+    ASSERT_TRUE(zero.OnOpenDocument(MidiDocPath(Fixture("zero.mid", kMidiDocFormat0))));
+    ASSERT_FALSE(zero.IsModified());
+    zero.ConvertMidiToScore();
+    EXPECT_EQ(zero.GetMidi()->GetFileFormat(), 1);
+    EXPECT_TRUE(zero.IsModified());
+    EXPECT_EQ(zero.GetHistory().GetUndoCount(), 0);
+    CMelvane4Doc::SetCommandDialogs(previous);
+}
 
 TEST_F(Melvane4DocMidiTest, NewOpenedAndCopiedScoresCarryTheirRendition)
 {

@@ -337,7 +337,10 @@ void CMusicXmlExporter::WriteVoiceInstruments(CXmlWriter& writer, TPartGroup& gr
         writer.CloseStartTag();
         writer.IntElement("midi-channel", instrument.channel + 1);
         writer.IntElement("midi-program", instrument.program + 1);
-        writer.IntElement("volume", static_cast<int>(instrument.volume * 100.0 / 127));
+        // The smallest percentage that reads back as this volume: a file's
+        // "volume" read in (percent x 127 / 100, truncated) goes out as it
+        // came, where truncating here too lost one each time.
+        writer.IntElement("volume", (instrument.volume * 100 + 126) / 127);
         writer.IntElement("pan", static_cast<int>((instrument.pan - 63.5) * 90 / 63.5));
         writer.EndElement();
     }

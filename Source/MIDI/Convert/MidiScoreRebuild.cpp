@@ -10,10 +10,15 @@
 #include "MidiScoreSync.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Items/CTupletChunkData.h"
 #include "Operations/CEditTransaction.h"
+#include "Operations/COpScoreValue.h"
 #include "Skeleton/CMeasure.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
+#include "Skeleton/CSystem.h"
 #include "Tables/TListedInstrument.h"
 
 #include <algorithm>
@@ -55,6 +60,89 @@ void CopyStemProperties(CMidiNote& note, const KeptStem& kept, CEditTransaction&
     }
 }
 
+// A rebuild taken back, or done again, puts chords in place that the
+// staff's spans (its slurs among them) do not list: the spans gather their
+// members anew, and the chords take the dynamics in force again, against
+// which their velocities were written. Recorded first and last in the
+// step, the first acting only when undone and the last only when done, so
+// that undo and redo both end with it and the edit's own MIDI changes are
+// not rendered over before the rebuild.
+enum class RebuiltChords { untouched, rebuilt, restored };
+
+class COpRebuiltChords : public COpScoreValue<COpRebuiltChords, CStaff, RebuiltChords, valueAtStaff> {
+public:
+    COpRebuiltChords(IScorePathModel& score, CStaff& staff, RebuiltChords whenUndone, RebuiltChords whenDone)
+        : COpScoreValue(score, staff, 0, whenUndone, whenDone)
+    {
+    }
+    static bool Set(CStaff& staff, const RebuiltChords& chords, std::int32_t)
+    {
+        if (chords != RebuiltChords::untouched)
+            staff.UpdateDynamicsChain();
+        if (chords != RebuiltChords::untouched)
+            staff.UpdateLongChunks();
+        return true;
+    }
+
+private:
+    friend class COpScoreValue<COpRebuiltChords, CStaff, RebuiltChords, valueAtStaff>;
+    COpRebuiltChords() = default;
+};
+
+void RecordRebuiltChords(const RebuildPair& pair, CEditTransaction& transaction, RebuiltChords whenUndone,
+                         RebuiltChords whenDone)
+{
+    CStaff* staff = pair.score->GetStaff();
+    CPart* part = staff ? staff->GetPart() : nullptr;
+    if (CScore* score = part ? part->GetScore() : nullptr)
+        transaction.ExecuteOrApply(std::make_unique<COpRebuiltChords>(*score, *staff, whenUndone, whenDone));
+}
+
+// The places of a measure's vertical events by score time, taken before the
+// rebuild: the rebuilt events of those times go back to them, so that the
+// items between events (span ends, dynamics, texts) keep to the same chords.
+std::map<std::int32_t, std::int32_t> EventPlacesByTime(const CMeasure& measure)
+{
+    std::map<std::int32_t, std::int32_t> places;
+    std::vector<CVerticalEventChunk*> events;
+    measure.CollectEvents(events);
+    for (const CVerticalEventChunk* event : events)
+        places.emplace(event->GetTime(), event->GetPosition());
+    return places;
+}
+
+// A rebuilt event of a time the measure had takes that event's place; one
+// of a new time goes between its neighbours when it does not stand there.
+// True when every event found a place of its own time.
+bool RestoreEventPlaces(CMeasure& measure, const std::map<std::int32_t, std::int32_t>& places,
+                        CEditTransaction& transaction)
+{
+    std::vector<CVerticalEventChunk*> events;
+    measure.CollectEvents(events);
+    std::vector<std::int32_t> wanted(events.size(), -1);
+    for (std::size_t k = 0; k < events.size(); ++k)
+        if (const auto found = places.find(events[k]->GetTime()); found != places.end())
+            wanted[k] = found->second;
+    const bool allKnown = std::find(wanted.begin(), wanted.end(), -1) == wanted.end();
+    std::int32_t previous = -1;
+    for (std::size_t k = 0; k < events.size(); ++k) {
+        if (wanted[k] < 0) {
+            std::int32_t next = previous + 2 * (events[k]->GetPosition() - std::max(previous, 0)) + 2;
+            for (std::size_t later = k + 1; later < events.size(); ++later)
+                if (wanted[later] >= 0) {
+                    next = wanted[later];
+                    break;
+                }
+            const std::int32_t own = events[k]->GetPosition();
+            wanted[k] = own > previous && own < next ? own : previous + (next - previous) / 2;
+        }
+        previous = wanted[k];
+        if (wanted[k] != events[k]->GetPosition())
+            events[k]->SetPosition(&transaction, wanted[k]);
+    }
+    return allKnown;
+}
+
 int TrackTransposition(const CMidiMeasure& measure)
 {
     const CMidiTrack* track = measure.GetTrack();
@@ -67,12 +155,15 @@ int TrackTransposition(const CMidiMeasure& measure)
 void RebuildScoreMeasures(const std::vector<CMidiMeasure*>& measures, CEditTransaction& transaction)
 {
     std::vector<RebuildPair> pairs;
+    // The columns whose rebuilt measures hold a time they did not have.
+    std::vector<CSystem*> columns;
     for (CMidiMeasure* measure : measures)
         if (auto* score = dynamic_cast<CMeasure*>(measure->GetScorePartner()))
             pairs.push_back({measure, score});
     if (pairs.empty())
         return;
     transaction.Begin(0);
+    RecordRebuiltChords(pairs.back(), transaction, RebuiltChords::restored, RebuiltChords::untouched);
     {
         // The score must not render into the MIDI measures half-way.
         const CMidiScoreSyncPause pause;
@@ -96,11 +187,20 @@ void RebuildScoreMeasures(const std::vector<CMidiMeasure*>& measures, CEditTrans
                     note->SetVoiceIndex(0);
             }
         for (const RebuildPair& pair : pairs) {
+            const std::map<std::int32_t, std::int32_t> places = EventPlacesByTime(*pair.score);
             pair.score->DeleteAllEvents(transaction);
             pair.score->DeleteChunksByTag(transaction, CTupletChunkData::kBeginTag, true);
             pair.midi->CollectVoices();
             BuildMeasure(*pair.midi, *pair.score, transaction, 0, TrackTransposition(*pair.midi));
+            CSystem* column = pair.score->GetSystem();
+            if (!RestoreEventPlaces(*pair.score, places, transaction) && column
+                && std::find(columns.begin(), columns.end(), column) == columns.end())
+                columns.push_back(column);
         }
+        // The new chords take the marks in force before their velocities
+        // are written against them, so that they sound as the MIDI plays.
+        for (const RebuildPair& pair : pairs)
+            pair.score->OnDynamicsChanged();
         for (auto& [note, stem] : kept)
             CopyStemProperties(*note, stem, transaction);
         MidiTiePairs ties;
@@ -123,8 +223,15 @@ void RebuildScoreMeasures(const std::vector<CMidiMeasure*>& measures, CEditTrans
         RenderMidiMeasure(*pair.score, *pair.midi);
     if (CMidiTrack* track = pairs.back().midi->GetTrack())
         track->UpdateEndOfTrack(transaction, true);
-    if (CStaff* staff = pairs.back().score->GetStaff())
-        staff->UpdateLongChunks();
+    // A note at a new time stands at the bare fraction of its time, the
+    // first one on the barline and over the signatures before it: its
+    // column is spaced as an edit in the score spaces it. The notes have
+    // taken their velocities and the MIDI its events; spacing moves only
+    // their places. Columns whose times are all known keep their places,
+    // and with them the spans that gather their chords by place.
+    for (CSystem* column : columns)
+        column->RetimeAndLayout(&transaction);
+    RecordRebuiltChords(pairs.back(), transaction, RebuiltChords::untouched, RebuiltChords::rebuilt);
     transaction.End();
 }
 

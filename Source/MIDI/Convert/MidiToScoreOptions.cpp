@@ -2,6 +2,7 @@
 
 #include "CMidi.h"
 #include "CMidiQuantizer.h"
+#include "Operations/CEditTransaction.h"
 
 #include <algorithm>
 #include <utility>
@@ -11,6 +12,7 @@ namespace jx {
 namespace {
 
 constexpr int kFinestGridChoice = 0;
+constexpr unsigned kIdsSnapNotes = 44198;
 
 // The two grid choices, "None" standing for the finest.
 std::pair<int, int> GridChoices(const MidiToScoreOptions& options)
@@ -32,13 +34,17 @@ int GetMidiToScoreTolerance(const CMidi& midi, const MidiToScoreOptions& options
     return std::max(1, std::min(GetGridChoiceTicks(midi, onGrid), GetGridChoiceTicks(midi, secondGrid)) / 3);
 }
 
-int PrepareMidiForScore(CMidi& midi, const MidiToScoreOptions& options)
+int PrepareMidiForScore(CMidi& midi, const MidiToScoreOptions& options, CEditTransaction* transaction)
 {
     midi.StopPlayback();
+    CEditTransaction* step = midi.GetFileFormat() == 0 ? nullptr : transaction;
+    if (step)
+        step->Begin(kIdsSnapNotes);
     const auto [onGrid, secondGrid] = GridChoices(options);
     const int a = GetGridChoiceTicks(midi, onGrid);
     const int b = GetGridChoiceTicks(midi, secondGrid);
     CMidiQuantizer quantizer;
+    quantizer.transaction = step;
     quantizer.roundingMode = options.rounding;
     quantizer.tolerance = GetMidiToScoreTolerance(midi, options);
     quantizer.interpretTuplets =
@@ -51,6 +57,8 @@ int PrepareMidiForScore(CMidi& midi, const MidiToScoreOptions& options)
     if (voiceLimit == 0)
         quantizer.TrimChordOverlaps(midi, true);
     midi.ConvertToFormat1(options.byChannel && midi.GetFileFormat() == 0);
+    if (step)
+        step->End();
     return voiceLimit;
 }
 

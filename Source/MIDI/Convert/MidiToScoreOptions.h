@@ -6,6 +6,7 @@
 
 namespace jx {
 
+class CEditTransaction;
 class CMidi;
 
 struct MidiToScoreOptions {
@@ -37,7 +38,9 @@ bool IsTripletGridChoice(int index);
 int GetMidiToScoreTolerance(const CMidi& midi, const MidiToScoreOptions& options);
 
 // Readies the document for the conversion with the options; the voice limit
-// the converter is to use.
-int PrepareMidiForScore(CMidi& midi, const MidiToScoreOptions& options);
+// the converter is to use. With a transaction the quantising and trimming
+// are its one step "Snap notes", unless a format-0 document is split into
+// tracks: that split cannot be taken back, so it all happens unrecorded.
+int PrepareMidiForScore(CMidi& midi, const MidiToScoreOptions& options, CEditTransaction* transaction = nullptr);
 
 } // namespace jx

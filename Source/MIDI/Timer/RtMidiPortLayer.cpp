@@ -1,6 +1,7 @@
 #include "RtMidiPortLayer.h"
 
 #include "DriverResults.h"
+#include "JackCycleWatch.h"
 
 #include "WinApi/WinApiSystem.h"
 
@@ -107,6 +108,14 @@ MMRESULT RtMidiPortLayer::OpenOutput(HMIDIOUT* handle, UINT device, DWORD_PTR, D
         m_out->openPort(device, kPortName);
     } catch (const std::exception&) {
         return MMSYSERR_ERROR;
+    }
+    // The first program change or note must not go out before the new
+    // connection is live.
+    if (m_out->getCurrentApi() == RtMidi::UNIX_JACK) {
+        if (!m_jackCycles)
+            m_jackCycles = std::make_unique<JackCycleWatch>();
+        if (m_jackCycles->Open())
+            m_jackCycles->WaitForNewCycles();
     }
     *handle = m_out.get();
     return MMSYSERR_NOERROR;

@@ -15,6 +15,8 @@ class RtMidiOut;
 
 namespace jx {
 
+class JackCycleWatch;
+
 // Bytes of a short message with this status byte; 0 for system exclusive
 // and undefined status bytes, which cannot be sent as a short message.
 std::uint32_t ShortMessageLength(std::uint8_t status);
@@ -39,11 +41,16 @@ public:
     MMRESULT StopInput(HMIDIIN port) override;
     MMRESULT Close(void* port) override;
     MMRESULT SendShortMessage(HMIDIOUT port, DWORD message) override;
+    // On JACK, what the opening of an output port waits on; null before
+    // the first open.
+    const JackCycleWatch* GetJackCycleWatch() const { return m_jackCycles.get(); }
 
 private:
     static void OnInput(double timeStamp, std::vector<unsigned char>* message, void* layer);
 
     std::unique_ptr<RtMidiOut> m_out;
+    // On JACK: made with the first output port opened.
+    std::unique_ptr<JackCycleWatch> m_jackCycles;
     std::unique_ptr<RtMidiIn> m_in;
     DWORD_PTR m_inputCallback = 0;
     DWORD_PTR m_inputInstance = 0;

@@ -79,6 +79,14 @@ void COperationHistory::DropRedo()
         m_steps.pop_back();
 }
 
+void COperationHistory::Clear()
+{
+    DropRedo();
+    while (!m_steps.empty())
+        m_steps.pop_back();
+    m_nDone = 0;
+}
+
 std::vector<CString> COperationHistory::GetStepNames(UINT commandId) const
 {
     std::vector<CString> names;

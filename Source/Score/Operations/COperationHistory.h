@@ -40,6 +40,9 @@ public:
     int GetRedoCount() const { return static_cast<int>(m_steps.size()) - m_nDone; }
     // Deletes the undone steps without counting an edit.
     void DropRedo();
+    // Deletes every step: after a change that cannot be taken back, the
+    // steps before it no longer find what they changed.
+    void Clear();
     // Rows of the undo (57643) or redo (57644) drop-down: the names of the
     // steps from the nearest one on, at most 1000.
     std::vector<CString> GetStepNames(UINT commandId) const;

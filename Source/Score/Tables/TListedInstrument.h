@@ -41,6 +41,7 @@ struct TListedInstrument {
     bool allocationPending = false;
     std::uint8_t currentProgram = kNoCurrentProgram;
     bool vst = false;          // the router keeps its port and channel
+    bool pinned = false;       // the user chose its port and channel in the console
     bool percussion = false;   // own flag, read only without a staff
 
     // The staff of its voice in the list's score; null without.
@@ -78,6 +79,9 @@ struct TListedInstrument {
     void SetPort(int port) { Sound().m_nPort = static_cast<std::uint32_t>(port); }
     void SetPercussion(bool value) { percussion = value; }
     void SetVstFlag(bool value) { vst = value; }
+    // Whether channel assignment leaves its port and channel alone: the
+    // VST flag, or the user's own choice.
+    bool IsFixed() const { return vst || pinned; }
     // Values 0..127; the set flags say whether the console fixed them.
     void StorePan(int pan, bool set);
     void StoreVolume(int volume, bool set);

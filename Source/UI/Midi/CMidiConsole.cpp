@@ -23,6 +23,7 @@
 #include "Options/ProgramOptions.h"
 #include "Playback/CMidiPlayback.h"
 #include "Playback/CMidiPlayer.h"
+#include "Tables/CMidiInstrumentList.h"
 #include "Themes/ThemeIds.h"
 
 #include <QComboBox>
@@ -502,6 +503,10 @@ void CMidiConsole::OnRestoreDefaults()
     const bool playing = m_pMidi->IsPlaying();
     if (playing)
         m_pMidi->StopPlayback();
+    // The ports and channels the user picked in the rows go too.
+    if (CMidiInstrumentList* list = m_pMidi->GetInstrumentList())
+        for (std::size_t i = 0; i < list->GetCount(); ++i)
+            list->GetAt(i).pinned = false;
     CMidiOutputRouter::Get().AssignChannels(*m_pMidi);
     if (auto* player = dynamic_cast<CMidiPlayer*>(m_pMidi->FindPlayer()))
         player->ResendSetup();

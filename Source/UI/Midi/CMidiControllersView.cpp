@@ -255,15 +255,9 @@ void CMidiControllersView::DrawValueScale(CDC& dc, int top, int bottom, int min,
 
 void CMidiControllersView::UpdateTitle()
 {
-    auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument());
-    CFrameWnd* frame = GetParentFrame();
     // In the piano roll's frame the top pane names the window.
-    if (!document || !frame || GetMidiFrame())
-        return;
-    CString title = document->GetTitle();
-    if (m_pTrack)
-        title += CString(" - ") + m_pTrack->GetTitle(false);
-    frame->SetWindowText(title);
+    if (auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument()); document && !GetMidiFrame())
+        document->SetMidiViewTitleSuffix(*this, m_pTrack ? m_pTrack->GetTitle(false) : CString());
 }
 
 // ---- Sizes -----------------------------------------------------------------------------------------

@@ -69,6 +69,7 @@ CMidiEventList::CMidiEventList() : CMidiFormView(kTemplateId)
 
 CMidiEventList::~CMidiEventList()
 {
+    delete listParentFilter.data();
     listBox.owner = nullptr;
 }
 
@@ -114,7 +115,8 @@ void CMidiEventList::OnInitialUpdate()
     auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form->root);
-    form->listParent->installEventFilter(new ListParentFilter(listBox, form->list, form->root));
+    listParentFilter = new ListParentFilter(listBox, form->list, form->root);
+    form->listParent->installEventFilter(listParentFilter);
     if (CMidi* midi = GetMidi()) {
         SetSnap(static_cast<UINT>(midi->GetSnapCommand()));
         if (!midi->GetScore())
@@ -231,14 +233,8 @@ void CMidiEventList::SetTrack(CMidiTrack* newTrack)
 
 void CMidiEventList::UpdateTitle()
 {
-    auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument());
-    CFrameWnd* frame = GetParentFrame();
-    if (!document || !frame)
-        return;
-    CString title = document->GetTitle();
-    if (track)
-        title += CString(" : ") + track->GetTitle(false);
-    frame->SetWindowText(title);
+    if (auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument()))
+        document->SetMidiViewTitleSuffix(*this, track ? track->GetTitle(false) : CString());
 }
 
 void CMidiEventList::UpdateAllMidiViews(int hint, CObject* object)

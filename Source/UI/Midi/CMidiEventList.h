@@ -6,6 +6,8 @@
 // the selected rows on the system clipboard as tab-separated text.
 #pragma once
 
+#include <QPointer>
+
 #include "CMidiEventListBox.h"
 #include "CMidiFormView.h"
 #include "CMidiPerTrackView.h"
@@ -135,6 +137,9 @@ public:
     CButton scrollCheck;
     CBrush backgroundBrush;
     std::unique_ptr<MidiEventListForm> form;
+    // Keeps the list and its editors placed; it must not outlive the view,
+    // whose widgets Qt may delete only later.
+    QPointer<QObject> listParentFilter;
     int initialized = 0;
     bool scrollWhenPlaying = false;
     CMidiTrack* track = nullptr;

@@ -510,18 +510,16 @@ void CMidiEventListBox::ScrollToTime(std::int64_t tick)
     if (count > 0) {
         int row = count - 1;
         if (tick >= -1) {
-            // Rows run in time order: the first at or after the tick.
-            int low = 0;
-            int high = count;
-            while (low < high) {
-                const int middle = (low + high) / 2;
-                const CMidiTrackEvent* event = RowEvent(middle);
-                if (event && event->GetTime(displayMode) < tick)
-                    low = middle + 1;
-                else
-                    high = middle;
+            // Rows follow their measures' event order, which need not be the
+            // order of the shown times (performed times of a swung or
+            // randomised track): the first row in list order that is due.
+            for (int candidate = 0; candidate < count; ++candidate) {
+                const CMidiTrackEvent* event = RowEvent(candidate);
+                if (event && event->GetTime(displayMode) >= tick) {
+                    row = candidate;
+                    break;
+                }
             }
-            row = std::min(low, count - 1);
         }
         list->scrollToItem(list->item(row), QAbstractItemView::EnsureVisible);
     }

@@ -196,14 +196,8 @@ void CMidiPianoRoll::SetTrack(CMidiTrack* track)
 
 void CMidiPianoRoll::UpdateTitle()
 {
-    auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument());
-    CFrameWnd* frame = GetParentFrame();
-    if (!document || !frame)
-        return;
-    CString title = document->GetTitle();
-    if (m_pTrack)
-        title += CString(" - ") + m_pTrack->GetTitle(false);
-    frame->SetWindowText(title);
+    if (auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument()))
+        document->SetMidiViewTitleSuffix(*this, m_pTrack ? m_pTrack->GetTitle(false) : CString());
 }
 
 TListedInstrument* CMidiPianoRoll::GetTrackInstrument() const

@@ -180,14 +180,8 @@ void CMidiViewBase::UpdateScrollSizes()
 
 void CMidiViewBase::UpdateTitle()
 {
-    auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument());
-    CFrameWnd* frame = GetParentFrame();
-    if (!document || !frame)
-        return;
-    CString title = document->GetTitle();
-    if (CMidiPart* part = GetPart())
-        title += CString(" - ") + part->GetDisplayName(false);
-    frame->SetWindowText(title);
+    if (auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument()))
+        document->SetMidiViewTitleSuffix(*this, GetPart() ? GetPart()->GetDisplayName(false) : CString());
 }
 
 // ---- Zoom ------------------------------------------------------------------------------------------

@@ -563,7 +563,7 @@ void CTrPlRow::Update(int first, int last)
             ShowPort();
             break;
         case trplLock:
-            checkBoxLock.SetCheck(instrument->vst ? 1 : 0);
+            checkBoxLock.SetCheck(instrument->IsFixed() ? 1 : 0);
             break;
         case trplProgram:
             cbInstrument.SetCurSel(instrument->GetProgram());
@@ -782,6 +782,9 @@ void CTrPlRow::ChangeOutput(int device, int channel)
         Update(trplChannel, trplPort);
         return;
     }
+    // The next Play assigns channels again: the user's choice stays, unless
+    // the device it names does not play then.
+    instrument->pinned = true;
     UpdateViews();
     // The rows of the old channel and of the new one.
     UpdateTrackRows(track, nullptr, trplNameLabel, trplTransposition);

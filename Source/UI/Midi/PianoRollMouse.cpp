@@ -400,7 +400,9 @@ void CMidiPianoRoll::InsertDrawnNote()
     CMidiNote* note = nullptr;
     if (measure && measure->GetSystem()) {
         TListedInstrument* instrument = m_pTrack->GetInstrumentAt(lo);
-        if (!instrument) {
+        // A staff's note plays with the staff's voice instrument once the
+        // score renders it: only a free track gets an instrument made.
+        if (!instrument && !direct) {
             instrument = CreateMidiInstrument(target, *midi, 0, GetMidiOutputRouter().GetFirstEnabledDevice(), 0,
                                               false, false);
             if (instrument)

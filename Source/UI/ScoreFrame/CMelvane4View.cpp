@@ -147,7 +147,7 @@ void CMelvane4View::OnInitialUpdate()
     } else {
         // The zoom command keeps the visible centre, which needs a zoom.
         CScrollZoomView::SetZoomFactor(1.0);
-        OnZoomCommand(kViewZoom100Command);
+        CScrollZoomView::OnZoomCommand(kViewZoom100Command);
     }
     ApplyPanesOption();
     OnUpdate(nullptr, hintAll, nullptr);
@@ -479,6 +479,47 @@ void CMelvane4View::SetZoomFactor(double z)
         UpdateAllViews();
     else
         OnUpdate(nullptr, hintAll, nullptr);
+}
+
+// The image pane draws the score's pages at the score pane's zoom and place,
+// so a zoom of either pane is the other's: left to itself, the other pane
+// kept its old zoom after a zoom command, or zoomed a forwarded wheel about
+// another place of its own.
+void CMelvane4View::ShareZoomWithOtherPane()
+{
+    CMelvane4View* other = GetOtherPane();
+    if (other == this || m_bMirroring)
+        return;
+    const CPoint position = CScrView::GetScrollPosition();
+    m_bMirroring = other->m_bMirroring = true;
+    other->SetZoomFactor(m_dZoom);
+    other->ScrollToX(SB_THUMBTRACK, position.x);
+    other->ScrollToY(SB_THUMBTRACK, position.y);
+    m_bMirroring = other->m_bMirroring = false;
+}
+
+// The wheel forwarded from the other pane zooms nothing here: that pane
+// shares its zoom.
+void CMelvane4View::ZoomIn(UINT flags, CPoint point)
+{
+    if (m_bMirroring)
+        return;
+    CScrollZoomView::ZoomIn(flags, point);
+    ShareZoomWithOtherPane();
+}
+
+void CMelvane4View::ZoomOut(UINT flags, CPoint point)
+{
+    if (m_bMirroring)
+        return;
+    CScrollZoomView::ZoomOut(flags, point);
+    ShareZoomWithOtherPane();
+}
+
+void CMelvane4View::OnZoomCommand(UINT id)
+{
+    CScrollZoomView::OnZoomCommand(id);
+    ShareZoomWithOtherPane();
 }
 
 // The current page: the fit commands fit it.

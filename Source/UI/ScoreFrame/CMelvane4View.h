@@ -103,6 +103,10 @@ public:
 
     // ---- Zoom --------------------------------------------------------------------------------
     void SetZoomFactor(double z) override;
+    // Each zoom of a pane is the other pane's too (ShareZoomWithOtherPane).
+    void ZoomIn(UINT flags, CPoint point) override;
+    void ZoomOut(UINT flags, CPoint point) override;
+    void OnZoomCommand(UINT id) override;
     CSize GetContentSize() const override;
     CPoint GetContentOrigin() const override;
 
@@ -489,6 +493,8 @@ private:
     // The score's recognized-layout flag before the edit under way.
     bool m_bRecognizedLayoutBefore = false;
     bool m_bMirroring = false;
+    // The other pane takes this pane's zoom and scroll position.
+    void ShareZoomWithOtherPane();
     CScoreRuler m_topRuler{false};
     CScoreRuler m_leftRuler{true};
     CScoreDialogFactory m_dialogs{this};

@@ -356,9 +356,14 @@ void CMelvane4View::ZoomToBand(const CRect& deviceRect)
     // The zoom base measures its bands in page units.
     const auto page = [this](int device) { return static_cast<int>(device * 100 / m_dZoom); };
     ZoomToRect(CRect(page(deviceRect.left), page(deviceRect.top), page(deviceRect.right), page(deviceRect.bottom)), 0);
+    ShareZoomWithOtherPane();
 }
 
-void CMelvane4View::ZoomAround(CPoint pagePoint, double factor) { ZoomBy(pagePoint, factor); }
+void CMelvane4View::ZoomAround(CPoint pagePoint, double factor)
+{
+    ZoomBy(pagePoint, factor);
+    ShareZoomWithOtherPane();
+}
 
 void CMelvane4View::PostPianoDynamicsNotice()
 {

@@ -11,6 +11,8 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace jx {
@@ -67,6 +69,7 @@ void CToolSearchWidget::SetModel(QAbstractItemModel* model)
     connect(m_completer, qOverload<const QModelIndex&>(&QCompleter::activated), this,
             [this](const QModelIndex& index) { OnCompleterActivated(index); });
     m_lineEdit->installEventFilter(this);
+    m_completer->popup()->installEventFilter(this);
 }
 
 QString CToolSearchWidget::GetText() const { return m_lineEdit->text(); }
@@ -79,7 +82,28 @@ bool CToolSearchWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_lineEdit && event->type() == QEvent::FocusIn)
         UpdateCompletion();
+    if (m_completer != nullptr && watched == m_completer->popup() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (!m_completer->popup()->rect().contains(press->position().toPoint()))
+            FocusWidgetAt(press->globalPosition().toPoint());
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+// A press outside the open pop-up only closes it, and the field would keep
+// the focus: the widget of this window that the user pressed on takes it
+// instead, as a click without the pop-up gives it, so that the score's own
+// keys reach the score.
+void CToolSearchWidget::FocusWidgetAt(QPoint globalPoint)
+{
+    QWidget* top = window();
+    QWidget* target = top->childAt(top->mapFromGlobal(globalPoint));
+    while (target != nullptr && !(target->focusPolicy() & Qt::ClickFocus) && !target->isWindow())
+        target = target->parentWidget();
+    if (target == nullptr || !(target->focusPolicy() & Qt::ClickFocus) || target == this || isAncestorOf(target))
+        return;
+    // The pop-up closes after the press; the focus moves once it is gone.
+    QTimer::singleShot(0, target, [target] { target->setFocus(Qt::MouseFocusReason); });
 }
 
 void CToolSearchWidget::UpdateCompletion()

@@ -38,6 +38,7 @@ protected:
 private:
     void UpdateCompletion();
     void OnCompleterActivated(const QModelIndex& index);
+    void FocusWidgetAt(QPoint globalPoint);
 
     QLineEdit* m_lineEdit = nullptr;
     QCompleter* m_completer = nullptr;

@@ -217,7 +217,8 @@ TEST_F(MusicXmlExportTest, ScalesVolumeAndPanToPercentAndDegrees)
         const char* percent;
         const char* degrees;
     };
-    const Case cases[] = {{127, 127, "100", "90"}, {64, 64, "50", "0"}, {0, 0, "0", "-90"}};
+    // 99 and 64 are what "78" and "51" read as.
+    const Case cases[] = {{127, 127, "100", "90"}, {99, 64, "78", "0"}, {64, 0, "51", "-90"}, {0, 0, "0", "-90"}};
     Rest(Measure(0), 0, 2);
     for (const Case& c : cases) {
         Staff(0).VoiceInstrument(0).m_nVolume = static_cast<std::uint8_t>(c.volume);

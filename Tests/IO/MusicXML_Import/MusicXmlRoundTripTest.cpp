@@ -77,8 +77,8 @@ std::string RoundTripStructure(const CPart& part)
 }
 
 // The parts of an exported file, without the frame, whose date changes from
-// run to run, the part list, whose MIDI volumes lose a step to rounding each
-// way, the system margins, which an imported score takes from its own new
+// run to run, the part list, whose instruments the import names anew, the
+// system margins, which an imported score takes from its own new
 // systems, and the measure widths, which the import's spacing sets anew.
 std::string RoundTripParts(const std::string& path)
 {
@@ -258,6 +258,34 @@ TEST_F(MusicXmlRoundTripTest, AnUpbeatWholeBarRestsAndOctaveClefsComeBackAsTheyW
     ASSERT_EQ(imported.GetPartCount(), 1u);
     EXPECT_EQ(RoundTripStructure(*imported.GetPart(0)), RoundTripStructure(*score.GetPart(0)));
     EXPECT_EQ(RoundTripParts(Export(imported, "second.xml")), RoundTripParts(first));
+}
+
+// A file's MIDI volume, read in as its 0-to-127 value, goes out as the
+// percentage the file gave.
+TEST_F(MusicXmlRoundTripTest, AFilesMidiVolumeGoesOutAsItCameIn)
+{
+    for (const int percent : {1, 3, 50, 78, 100}) {
+        SCOPED_TRACE(percent);
+        const std::string in = folder.Path("in.xml");
+        test::WriteXmlTestFile(
+            in, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\"><part-list>"
+                "<score-part id=\"P1\"><part-name>Flute</part-name><score-instrument id=\"P1-I1\"><instrument-name>"
+                "Flute</instrument-name></score-instrument><midi-instrument id=\"P1-I1\"><midi-channel>1"
+                "</midi-channel><midi-program>74</midi-program><volume>" + std::to_string(percent) +
+                "</volume></midi-instrument></score-part></part-list><part id=\"P1\"><measure number=\"1\">"
+                "<attributes><divisions>1</divisions><time><beats>1</beats><beat-type>4</beat-type></time>"
+                "<clef><sign>G</sign><line>2</line></clef></attributes><note><pitch><step>C</step><octave>5"
+                "</octave></pitch><duration>1</duration><type>quarter</type></note></measure></part>"
+                "</score-partwise>\n");
+        CScoreDocumentCore readDocument;
+        CScore read;
+        read.SetDocument(&readDocument);
+        CEditTransaction readTransaction(&readDocument, nullptr, readDocument.GetIdCounter());
+        CMusicXmlImporter importer(read, nullptr);
+        ASSERT_TRUE(importer.Import(readTransaction, in.c_str())) << static_cast<const char*>(importer.GetError());
+        const std::string text = test::ReadXmlTestFile(Export(read, "out.xml"));
+        EXPECT_NE(text.find("<volume>" + std::to_string(percent) + "</volume>"), std::string::npos);
+    }
 }
 
 } // namespace

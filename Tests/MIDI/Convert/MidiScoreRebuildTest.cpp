@@ -9,6 +9,7 @@
 #include "MidiScoreRender.h"
 #include "MidiScoreSync.h"
 #include "Operations/COperationHistory.h"
+#include "Skeleton/CSystem.h"
 
 namespace jx::test {
 namespace {
@@ -24,8 +25,10 @@ protected:
         for (std::size_t k = 0; k < 3; ++k)
             for (int beat = 0; beat < 4; ++beat)
                 AddChord(Measure(k), kQuarterNote, 0x88000 + beat);
-        const std::int32_t from = Chord(1, 0).GetVerticalEvent()->GetPosition();
-        const std::int32_t to = Chord(1, 2).GetVerticalEvent()->GetPosition();
+        // The ends just outside the first and last chord, as the slur tool
+        // places them.
+        const std::int32_t from = Chord(1, 0).GetVerticalEvent()->GetPosition() - 1;
+        const std::int32_t to = Chord(1, 2).GetVerticalEvent()->GetPosition() + 1;
         CSlurChunkData::Create(transaction, Measure(1), from, Measure(1), to);
         CDynaSymbolChunk::Insert(transaction, Measure(1), 3, 500);
         midi.AttachScore(&score);
@@ -75,6 +78,33 @@ TEST_F(MidiScoreRebuild, MovedNoteRebuildsItsChainOnly)
     EXPECT_EQ(Count(Measure(1), CDynaSymbolChunk::kTag), 1) << "the dynamic mark stays";
 }
 
+// The rebuilt notes stand where spacing the column puts them, the first
+// with room before it, not at the bare fractions of their times, where the
+// first one touched the barline and the signatures in front of it.
+TEST_F(MidiScoreRebuild, RebuiltMeasureIsSpacedLikeAnEditedOne)
+{
+    CMidiNote* note = NoteOf(*Chord(1, 1).GetFirstNote());
+    ASSERT_NE(note, nullptr);
+    std::vector<CMidiMeasure*> measures;
+    transaction.Begin(0);
+    Track().MoveNote(note, note->GetTime() - 60, 60);
+    CollectChainMeasures(*note, measures);
+    RebuildScoreMeasures(measures, transaction);
+    transaction.End();
+    const auto positions = [this] {
+        std::vector<std::int32_t> found;
+        for (CVerticalEventChunk* event = Measure(1).FindNextMainEvent(nullptr); event;
+             event = Measure(1).FindNextMainEvent(event))
+            found.push_back(event->GetPosition());
+        return found;
+    };
+    const std::vector<std::int32_t> rebuilt = positions();
+    ASSERT_FALSE(rebuilt.empty());
+    EXPECT_GT(rebuilt.front(), 0) << "room before the first note";
+    Measure(1).GetSystem()->RetimeAndLayout(nullptr);
+    EXPECT_EQ(positions(), rebuilt) << "already spaced";
+}
+
 TEST_F(MidiScoreRebuild, KeptNoteKeepsItsStemAndArticulations)
 {
     CStemChunk& chord = Chord(1, 1);
@@ -110,23 +140,31 @@ TEST_F(MidiScoreRebuild, NoteLengthenedAcrossTheBarlineIsTiedAndOneUndoRestores)
     EXPECT_EQ(DescribeMeasure(Measure(1)).rfind("t=0 v0:n4,64,69 t=43008", 0), 0u) << DescribeMeasure(Measure(1));
 
     const std::string rebuilt = DumpRendition(midi);
-    EXPECT_NE(rebuilt.find("m1 144 @120/120 key 65 vel 40"), std::string::npos) << "the dynamic mark still plays";
-
-    ASSERT_TRUE(history.Undo());
-    EXPECT_EQ(DescribeMeasure(Measure(0)) + "|" + DescribeMeasure(Measure(1)), scoreBefore);
-    // Chords brought back by undo take the dynamics in force once the
-    // measure's marks are looked at again.
+    // The rebuilt chords stand where the old ones stood: the dynamic mark
+    // still comes first and the slur still holds the first three.
+    EXPECT_NE(rebuilt.find("m1 144 @120/120 key 65 vel 40 len 150/120"), std::string::npos) << rebuilt;
+    // The rebuilt chords were written against the mark in force: looked at
+    // again, the marks leave them as loud as the MIDI played them.
     Measure(1).OnDynamicsChanged();
     RenderMidiMeasure(Measure(1), *Track().GetMeasure(1));
-    // The slur's chords are not given back by the undo (the score keeps
-    // its span members apart from the chords), so the slur no longer
-    // plays; what plays is what the undone score gives.
-    const std::string undone = DumpRendition(midi);
-    EXPECT_EQ(undone.find("len 150/120"), std::string::npos);
+    EXPECT_EQ(DumpRendition(midi), rebuilt);
+
+    ASSERT_TRUE(history.Undo());
+    midi.FlushAllParts(true);
+    EXPECT_EQ(DescribeMeasure(Measure(0)) + "|" + DescribeMeasure(Measure(1)), scoreBefore);
+    // The chords the undo gave back are the slur's again and take the
+    // dynamic mark: the rendition is the one from before.
+    EXPECT_EQ(DumpRendition(midi), midiBefore);
+    EXPECT_NE(midiBefore.find("len 150/120"), std::string::npos) << "the slur plays";
+
+    ASSERT_TRUE(history.Redo());
+    midi.FlushAllParts(true);
+    EXPECT_EQ(DumpRendition(midi), rebuilt) << "done again, the rebuilt chords are the slur's";
+    ASSERT_TRUE(history.Undo());
+    midi.FlushAllParts(true);
     CMidi fresh;
     fresh.AttachScore(&score);
-    EXPECT_EQ(undone, DumpRendition(fresh));
-    EXPECT_NE(midiBefore.find("len 150/120"), std::string::npos) << "the slur played before";
+    EXPECT_EQ(midiBefore, DumpRendition(fresh));
 }
 
 } // namespace

@@ -126,6 +126,22 @@ TEST_F(MidiEventRowsUndo, TheChannelRowRecordsTheChannelChange)
     EXPECT_EQ(bend->GetChannel(), 2);
 }
 
+// A channel no instrument plays on gets one made for it, inside the step:
+// undo takes it away again, redo brings it back.
+TEST_F(MidiEventRowsUndo, AnInstrumentMadeForANewChannelGoesWithTheUndo)
+{
+    TListedInstrument& instrument = Free(2);
+    auto* bend = new CMidiPitchBend(midi.NewObjectId(), 0);
+    Measure(0).AddEvent(bend);
+    bend->SetInstrument(&instrument);
+    const std::size_t instruments = document.GetMidiInstruments().GetCount();
+    ApplyAndUndo(*bend, midiParamChannel, 11, "Change midi channel");
+    EXPECT_EQ(bend->GetChannel(), 11) << "redone";
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(document.GetMidiInstruments().GetCount(), instruments);
+    EXPECT_EQ(bend->GetInstrument(), &instrument);
+}
+
 TEST_F(MidiEventRowsUndo, OneConfirmationIsOneStepAndUnchangedDataNone)
 {
     auto* bend = new CMidiPitchBend(midi.NewObjectId(), 0);

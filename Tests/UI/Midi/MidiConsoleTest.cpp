@@ -722,6 +722,84 @@ TEST_F(MidiConsoleTest, RowCombosGiveTheInstrumentWhatIsPicked)
     combo(row->cbTransp)->setCurrentText(QStringLiteral("0"));
 }
 
+// A port and channel picked in a row stay at the next Play, which assigns
+// the channels again, unless the device picked no longer plays then.
+TEST_F(MidiConsoleTest, APickedPortAndChannelStayAtTheNextPlayUnlessTheDeviceFails)
+{
+    UseRecordingPorts(2, 0x6);
+    CMidi& midi = *document->GetMidi();
+    CMidiOutputRouter& router = CMidiOutputRouter::Get();
+    router.AssignChannels(midi);
+    Open();
+    CTrPlRow* row = Rows().front();
+    TListedInstrument* instrument = row->instrument;
+    const auto combo = [](const CComboBox& control) { return qobject_cast<QComboBox*>(control.HandleWidget()); };
+    const int port = instrument->GetPort() == 2 ? 1 : 2;
+    combo(row->cbPort)->setCurrentText(QString(QChar('@' + port)));
+    combo(row->cbChan)->setCurrentIndex(12);
+    ASSERT_EQ(instrument->GetPort(), port);
+    ASSERT_EQ(instrument->GetChannel(), 12);
+    EXPECT_EQ(row->checkBoxLock.GetCheck(), 1) << "the row shows the instrument as placed";
+
+    // Play, after anything that leaves the channels to be assigned again.
+    const auto play = [&] {
+        midi.GetInstrumentList()->MarkAllForAllocation();
+        EXPECT_TRUE(router.RegisterInstruments(midi));
+        router.ReleaseInstruments(midi);
+    };
+    play();
+    EXPECT_EQ(instrument->GetPort(), port);
+    EXPECT_EQ(instrument->GetChannel(), 12);
+    for (std::size_t i = 0; i < midi.GetInstrumentList()->GetCount(); ++i) {
+        const TListedInstrument& other = midi.GetInstrumentList()->GetAt(i);
+        if (&other != instrument && other.eventUses > 0 && !other.IsPercussion())
+            EXPECT_FALSE(other.GetPort() == port && other.GetChannel() == 12) << "no other takes its channel";
+    }
+
+    RecordingDevices::SetFailing(1u << (port - 1));
+    router.SetDevices(EnumerateMidiOutDevices(), 0x6);
+    play();
+    EXPECT_EQ(instrument->GetPort(), port == 2 ? 1 : 2) << "a device that failed plays nothing";
+    RecordingDevices::SetFailing(0);
+
+    // Restore Defaults lets the program place it again.
+    QTest::mouseClick(Window()->findChild<QToolButton*>(QStringLiteral("btnRestoreDefault")), Qt::LeftButton);
+    EXPECT_FALSE(instrument->IsFixed());
+    EXPECT_EQ(row->checkBoxLock.GetCheck(), 0);
+}
+
+// Playback Setup's new devices reach the open document at once: its
+// instruments move to the devices that play, and keep their places only
+// with the plug-in device (none here) or the console's lock.
+TEST_F(MidiConsoleTest, NewDevicesPlaceTheDocumentsInstrumentsOnThoseThatPlay)
+{
+    UseRecordingPorts(2, 0x2);
+    CMidi& midi = *document->GetMidi();
+    CMidiInstrumentList& list = *midi.GetInstrumentList();
+    list.MarkAllForAllocation();
+    ASSERT_TRUE(midi.AllocateChannels());
+    std::vector<TListedInstrument*> used;
+    for (std::size_t i = 0; i < list.GetCount(); ++i)
+        if (list.GetAt(i).eventUses > 0) {
+            used.push_back(&list.GetAt(i));
+            used.back()->SetVstFlag(true);
+            ASSERT_EQ(used.back()->GetPort(), 1);
+        }
+    ASSERT_FALSE(used.empty());
+
+    UseRecordingPorts(2, 0x4);
+    document->RefreshMidiOutputs();
+    for (const TListedInstrument* instrument : used) {
+        EXPECT_EQ(instrument->GetPort(), 2) << instrument->name;
+        EXPECT_FALSE(instrument->vst) << instrument->name;
+    }
+    midi.SetLock(true);
+    document->RefreshMidiOutputs();
+    for (const TListedInstrument* instrument : used)
+        EXPECT_TRUE(instrument->vst) << "a locked document keeps its places";
+    midi.SetLock(false);
+}
+
 // The voice button chooses the colour of the staff's part only in the
 // part-colour mode; otherwise it says why not. The colour dialog is
 // answered as it opens.

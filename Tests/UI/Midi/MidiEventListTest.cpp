@@ -309,6 +309,27 @@ TEST_F(MidiEventListView, ScrollingToATimePastTheEndShowsTheLastRow)
     EXPECT_TRUE(List()->viewport()->rect().intersects(last)) << "the row at the time is in view, top " << top;
 }
 
+// Performed times need not follow the rows: a note played late stands
+// among earlier ones. Scrolling to a time shows the first row that is due
+// then, in row order.
+TEST_F(MidiEventListView, ScrollingToAPerformedTimeFindsTheFirstRowDueInRowOrder)
+{
+    std::vector<CMidiNote*> notes;
+    for (int tick = 0; tick < 480; tick += 10)
+        notes.push_back(AddNote(1, tick, 10, 60));
+    notes[3]->SetTimes(400, 30);
+    Show(1);
+    view->displayMode = 0;
+    view->OnUpdate(nullptr, CMidiViewBase::hintRebuild, nullptr);
+    ASSERT_EQ(Box().RowEvent(3), notes[3]) << "the rows keep the measure's order";
+    QScrollBar* bar = List()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    Box().ScrollToTime(300);
+    const QRect row = List()->visualItemRect(List()->item(3));
+    EXPECT_TRUE(List()->viewport()->rect().intersects(row)) << "the late note's row, due at 400, is in view";
+}
+
 TEST_F(MidiEventListView, RowsAreTheFontsHeightWithLeadingAndTwo)
 {
     CFont arial;

@@ -371,5 +371,51 @@ TEST_F(LinkedPianoRoll, ANoteDrawnOnAStaffsTrackIsOneStepOfMidiAndScore)
     EXPECT_EQ(Dumps(), after);
 }
 
+// A staff whose track has no instrument yet: the note drawn there plays
+// with the staff's own voice instrument, so undo leaves no free instrument
+// behind that the note made.
+class EmptyLinkedPianoRoll : public LinkedMidiFixture, public MidiViewMouseDriver {
+protected:
+    EmptyLinkedPianoRoll()
+    {
+        midi.SetSnap(22406);
+        BuildPart(1, 2);
+        midi.AttachScore(&score);
+        view = MakeMidiView<PianoRollTestView>(host, &midi, midi.GetPart(0), 800, 300);
+    }
+    CMidiViewBase& Target() override { return *view; }
+    std::size_t FreeInstruments() const
+    {
+        const CMidiInstrumentList& list = *midi.GetInstrumentList();
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < list.GetCount(); ++i)
+            count += list.GetAt(i).GetStaff() == nullptr ? 1 : 0;
+        return count;
+    }
+
+    TimelineHost host;
+    MidiViewPtr<PianoRollTestView> view;
+};
+
+TEST_F(EmptyLinkedPianoRoll, ANoteDrawnOnAStaffTrackWithoutInstrumentMakesNoFreeOne)
+{
+    CMidiTrack* track = view->GetTrack();
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(track->GetStaff(), nullptr);
+    view->SetZoom(view->zoomX, 1.0);
+    view->ScrollToPosition(CPoint(0, (127 - 62) * 256));
+    const int y = view->ModelToDevice(0, (127 - 60) * 256 + 128).y;
+    const std::size_t free = FreeInstruments();
+    Drag(CPoint(view->ModelToDevice(120, 0).x, y), CPoint(view->ModelToDevice(360, 0).x, y), Qt::RightButton);
+    ASSERT_EQ(history.GetUndoCount(), 1);
+    CMidiNote* drawn = track->GetFirstNote();
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_NE(drawn->GetInstrument(), nullptr);
+    EXPECT_EQ(drawn->GetInstrument()->GetStaff(), track->GetStaff()) << "the staff's voice instrument";
+    history.Undo();
+    EXPECT_EQ(FreeInstruments(), free);
+    EXPECT_EQ(track->GetFirstNote(), nullptr);
+}
+
 } // namespace
 } // namespace jx::test

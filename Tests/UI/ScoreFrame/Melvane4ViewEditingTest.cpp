@@ -212,6 +212,50 @@ TEST_F(Melvane4ViewEditingTest, CopyAndPasteOfANoteARangeAndAMeasureIsOneStepEac
     }
 }
 
+// Three beats pasted after the last chord of the last measure of a page run
+// past its barline: the columns they reach are spaced, so that no pasted
+// chord stands over another or on the barline.
+TEST_F(Melvane4ViewEditingTest, MusicPastedAtTheEndOfAPagesLastMeasureIsSpaced)
+{
+    const std::vector<CStemChunk*> chords = StemsIn(Measure(0));
+    SelectChords(chords[0], chords[2]);
+    Run(kCmdCopy);
+    Run(kCmdPaste);
+    CMeasureStrip* strip = context->GetPage()->GetLines().back()->GetStrips().front().get();
+    CMeasure* last = strip->GetMeasures().back();
+    CChunkBox* box = StemsIn(last).back()->FindBox(strip);
+    ASSERT_NE(box, nullptr);
+    CScoreDrawContext& dc = context->GetDrawContext();
+    dc.SelectStaff(strip);
+    dc.PushOrigin();
+    dc.UseStaffOrigin();
+    const int y = dc.StepToY(kSecondLine);
+    dc.PopOrigin();
+    const int x = static_cast<int>(std::ceil((strip->GetLeft() + box->right + 400) * context->GetZoom() / 100));
+    view->ScrollToPosition(CPoint(std::max(0, x - 600), std::max(0, y - 200)));
+    Settle();
+    const CPoint scroll = view->GetScrollPosition();
+    SaveScoreShot("editing-before-paste-at-page-end.png");
+    const int steps = Steps();
+    Click(QPoint(x - scroll.x + CScoreRuler::kBand, y - scroll.y + CScoreRuler::kBand));
+    ASSERT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(LastStep(), "Paste");
+    SaveScoreShot("editing-after-paste-at-page-end.png");
+    const auto positions = [last] {
+        std::vector<std::int32_t> found;
+        for (CVerticalEventChunk* event = last->FindNextMainEvent(nullptr); event; event = last->FindNextMainEvent(event))
+            found.push_back(event->GetPosition());
+        return found;
+    };
+    const std::vector<std::int32_t> pasted = positions();
+    ASSERT_EQ(pasted.size(), 4u) << "a fourth beat in the bar of three";
+    for (std::size_t i = 1; i < pasted.size(); ++i)
+        EXPECT_GE(pasted[i] - pasted[i - 1], last->GetNoteheadWidth()) << "chords " << i - 1 << " and " << i;
+    EXPECT_LT(pasted.back(), 32768 - last->GetNoteheadWidth()) << "off the barline";
+    last->GetSystem()->RetimeAndLayout(nullptr);
+    EXPECT_EQ(positions(), pasted) << "the column is spaced";
+}
+
 TEST_F(Melvane4ViewEditingTest, PasteReplaceBringsNoClefIntoTheBar)
 {
     const std::vector<CStemChunk*> chords = StemsIn(Measure(0));

@@ -167,5 +167,44 @@ TEST_F(Melvane4ViewScrollingTest, ZoomCommandsKeepTheMiddleOfTheWindow)
     EXPECT_NEAR(ViewPositionOf(view, feature).x(), middle.x(), 1.0);
 }
 
+// With both panes shown, the image pane draws the score's pages at the
+// score pane's zoom and place: a zoom by the wheel, the menu or the zoom
+// tool in either pane is the other's too, the point under the pointer
+// staying where it was.
+TEST_F(Melvane4ViewScrollingTest, BothPanesZoomTogetherAndKeepShowingOnePlace)
+{
+    CMelvane4Doc* document = OpenDocument(kScrollingSample);
+    ASSERT_NE(document, nullptr);
+    CEMFFrame* frame = FrameOf(document);
+    frame->OnViewBoth();
+    Settle();
+    CMelvane4View* view = ScorePane(frame);
+    CMelvane4View* image = view->GetOtherPane();
+    ASSERT_NE(image, view);
+    const auto together = [&](const char* after) {
+        EXPECT_DOUBLE_EQ(image->GetZoom(), view->GetZoom()) << after;
+        EXPECT_EQ(image->GetScrollPosition().y, view->GetScrollPosition().y) << after << ": the stacked panes' axis";
+    };
+    const CSize page = view->GetContentSize();
+    const QPointF feature(page.cx * 0.6, page.cy * 0.45);
+    const QPoint cursor(430, 200);
+    Bring(view, feature, cursor);
+    for (const int notches : {1, 1, -1}) {
+        Wheel(view, cursor, notches, Qt::ControlModifier);
+        EXPECT_NEAR(ViewPositionOf(view, feature).x(), cursor.x(), 3.0) << "the feature stays under the cursor";
+        EXPECT_NEAR(ViewPositionOf(view, feature).y(), cursor.y(), 3.0);
+        together("the wheel over the score pane");
+    }
+    Wheel(image, cursor, 1, Qt::ControlModifier);
+    together("the wheel over the image pane");
+    for (const UINT id : {40280u, 40278u}) {
+        JXQtActionManager::Instance()->FindAction(static_cast<int>(id))->Dispatch();
+        Settle();
+        together("a zoom command");
+    }
+    view->ZoomAround(view->GetVisibleCentre(), 1.5);
+    together("the zoom tool");
+}
+
 } // namespace
 } // namespace jx::test

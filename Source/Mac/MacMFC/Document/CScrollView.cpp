@@ -11,6 +11,7 @@
 
 #include <QLayout>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <climits>
@@ -70,12 +71,24 @@ int CScrollView::OnCreate(LPCREATESTRUCT cs)
     const int id = parent != nullptr ? parent->GetChildID(this) : 0;
     StoreControlID(area, ControlID{id, kScrollViewKind});
 
-    if (horz != nullptr)
+    // The area takes the frame's bars as its own: it lays them out along
+    // its edges and shows each while its range is not empty.
+    if (horz != nullptr) {
+        if (auto* slider = qobject_cast<QScrollBar*>(horz->HandleWidget())) {
+            area->setHorizontalScrollBar(slider);
+            area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        }
         QObject::connect(horz, &CScrollBar::scrollActionTriggered, area,
                          [this](UINT code, UINT position, CScrollBar* bar) { OnHScroll(code, position, bar); });
-    if (vert != nullptr)
+    }
+    if (vert != nullptr) {
+        if (auto* slider = qobject_cast<QScrollBar*>(vert->HandleWidget())) {
+            area->setVerticalScrollBar(slider);
+            area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        }
         QObject::connect(vert, &CScrollBar::scrollActionTriggered, area,
                          [this](UINT code, UINT position, CScrollBar* bar) { OnVScroll(code, position, bar); });
+    }
     area->show();
     return CView::OnCreate(cs);
 }
@@ -187,8 +200,12 @@ void CScrollView::UpdateBars()
     for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
         if (bars[bar] != nullptr)
             bars[bar]->EnableWindow(needs[bar] ? TRUE : FALSE);
-        if (!needs[bar])
+        if (!needs[bar]) {
+            // An empty range hides the bar the area shows.
+            if (bars[bar] != nullptr)
+                bars[bar]->SetScrollRange(0, 0, TRUE);
             continue;
+        }
         SCROLLINFO info{};
         info.cbSize = sizeof(info);
         info.fMask = SIF_PAGE | SIF_RANGE | SIF_LINESIZE;

@@ -32,6 +32,19 @@ constexpr UINT kIdsPartSplitVoices = 44099;
 constexpr UINT kIdsPartVerticalAlignment = 44136;
 constexpr UINT kIdsPartSwapStems = 44155;
 
+// Music pasted into a bar stands at the copy's places moved by the click,
+// over or against the notes already there and, past the bar's end, on its
+// barline: the columns the paste reached are spaced, so that its notes and
+// those standing there make room for one another.
+void ScoreContextSpacePastedColumns(CMeasure& target, const CScoreClipboard& clipboard, CEditTransaction& transaction)
+{
+    const CPart* clip = clipboard.GetClipPart();
+    std::size_t columns = (clip ? clip->GetSystemManager()->GetSystemCount() : 0) + 1;
+    for (CMeasure* measure = &target; measure && columns > 0; measure = measure->GetNextSystemMeasure(), --columns)
+        if (CSystem* system = measure->GetSystem())
+            system->RetimeAndLayout(&transaction);
+}
+
 } // namespace
 
 // The part is laid out again twice after a paste: the first pass places
@@ -65,6 +78,7 @@ void CScoreContext::PasteAtObject(CChunk* chunk, std::int32_t replace)
             return;
         m_pTransaction->Begin(kIdsPartPaste);
         clipboard->PasteAt(*measure, event->GetPosition(), *m_pTransaction, replace != 0);
+        ScoreContextSpacePastedColumns(*measure, *clipboard, *m_pTransaction);
         if (CSystemManager* manager = measure->GetSystem() ? measure->GetSystem()->GetSystemManager() : nullptr)
             manager->Renumber();
         m_pTransaction->End();
@@ -89,6 +103,7 @@ void CScoreContext::PasteAtPoint(const TBandPoint& record, std::int32_t replace)
     const std::int32_t position = measure->PositionFromX(offset);
     m_pTransaction->Begin(kIdsPartPaste);
     clipboard->PasteAt(*measure, position, *m_pTransaction, replace != 0);
+    ScoreContextSpacePastedColumns(*measure, *clipboard, *m_pTransaction);
     m_pTransaction->End();
     ScoreContextAfterPaste(*this, m_pView);
 }

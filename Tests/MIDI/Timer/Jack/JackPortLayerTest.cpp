@@ -3,6 +3,7 @@
 #include "DriverCalls.h"
 #include "DriverLock.h"
 #include "DriverState.h"
+#include "JackCycleWatch.h"
 #include "JackTestServer.h"
 #include "RtMidiPortLayer.h"
 #include "Timer16.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -116,6 +118,47 @@ TEST_F(JackServer, ShortMessagesReachAVirtualInput)
     }
     EXPECT_EQ(received, expected);
     EXPECT_EQ(MidiOutClose16(handle), 0u);
+}
+
+// An open returns only once JACK has made the new connection live: the
+// server has begun a cycle after the connection was asked for, so the first
+// program change or note is not lost. A period that this machine's
+// unscheduled server drops loses a message now and then, so the note must
+// be heard after one of the opens, not after each.
+TEST_F(JackServer, AnOpenReturnsOnceTheNewConnectionIsLive)
+{
+    RtMidiIn probe(RtMidi::UNIX_JACK, "probe");
+    probe.openVirtualPort("first");
+    const std::uint32_t device = DeviceNamed("first");
+    ASSERT_NE(device, 0xFFFFFFFEu) << "the probe's port is not offered";
+    std::string cycles;
+    std::uint64_t fewest = ~std::uint64_t{0};
+    bool heard = false;
+    for (int open = 0; open < 10; ++open) {
+        const JackCycleWatch* watch = m_layer.GetJackCycleWatch();
+        const std::uint64_t before = watch ? watch->GetCycleCount() : 0;
+        tagOUTHANDLE* handle = nullptr;
+        ASSERT_EQ(MidiOutOpen16(&handle, device, 0, 0, 0), 0u);
+        EXPECT_EQ(MidiOutShortMsg16(handle, 0x403C90), 0u);
+        watch = m_layer.GetJackCycleWatch();
+        ASSERT_NE(watch, nullptr) << "an output port on JACK counts the server's cycles";
+        if (open > 0) {
+            fewest = std::min(fewest, watch->GetCycleCount() - before);
+            cycles += std::to_string(watch->GetCycleCount() - before) + " ";
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        for (bool got = false; !got && std::chrono::steady_clock::now() < deadline;) {
+            Bytes message;
+            probe.getMessage(&message);
+            got = message == Bytes{0x90, 0x3C, 0x40};
+            heard = heard || got;
+            if (!got)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(MidiOutClose16(handle), 0u);
+    }
+    EXPECT_TRUE(heard) << "the first note after an open was lost every time";
+    EXPECT_GE(fewest, 2u) << "cycles each open waited: " << cycles;
 }
 
 std::mutex g_inputMutex;
