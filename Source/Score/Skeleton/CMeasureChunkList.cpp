@@ -29,12 +29,20 @@ CMeasureChunk& CMeasure::InsertChunk(std::unique_ptr<CMeasureChunk> chunk)
     item.AttachToMeasure(this);
     // A list in order takes the item after those of its position, where a
     // sort would put it, without sorting the whole list for each item.
+    // One pass finds both whether the list is in order and that place.
+    const std::int32_t position = item.GetPosition();
+    std::int32_t previous = std::numeric_limits<std::int32_t>::min();
+    std::size_t place = m_chunks.size();
     bool sorted = true;
-    for (std::size_t i = 1; i < m_chunks.size() && sorted; ++i)
-        sorted = m_chunks[i - 1]->GetPosition() <= m_chunks[i]->GetPosition();
+    for (std::size_t i = 0; i < m_chunks.size() && sorted; ++i) {
+        const std::int32_t current = m_chunks[i]->GetPosition();
+        sorted = previous <= current;
+        if (current > position && place == m_chunks.size())
+            place = i;
+        previous = current;
+    }
     if (sorted) {
-        const auto before = [](const auto& a, const auto& b) { return a->GetPosition() < b->GetPosition(); };
-        m_chunks.insert(std::upper_bound(m_chunks.begin(), m_chunks.end(), chunk, before), std::move(chunk));
+        m_chunks.insert(m_chunks.begin() + static_cast<std::ptrdiff_t>(place), std::move(chunk));
     } else {
         m_chunks.push_back(std::move(chunk));
         SortChunks();

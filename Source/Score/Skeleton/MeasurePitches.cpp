@@ -138,12 +138,19 @@ void CMeasure::EndAddingNotes(CEditTransaction& transaction)
     ++m_nAddingNotes;
     SpellAddedNotes(transaction);
     --m_nAddingNotes;
-    // Each chord sorts and places its heads once, then the state runs once.
+    // Each chord sorts and places its heads once, each event its
+    // accidentals once, then the state runs once.
     for (std::size_t i = 0; i < GetChunkCount(); ++i)
-        if (auto* event = dynamic_cast<CVerticalEventChunk*>(GetChunk(i)))
+        if (auto* event = dynamic_cast<CVerticalEventChunk*>(GetChunk(i))) {
+            bool chords = false;
             for (int slot = 0; slot < kEventVoiceSlots; ++slot)
-                if (auto* chord = dynamic_cast<CStemChunk*>(event->GetVoice(slot)))
-                    chord->UpdateNoteRange();
+                if (auto* chord = dynamic_cast<CStemChunk*>(event->GetVoice(slot))) {
+                    chord->UpdateNoteRange(false);
+                    chords = true;
+                }
+            if (chords)
+                event->LayoutEventPitches();
+        }
     UpdatePitches();
 }
 
