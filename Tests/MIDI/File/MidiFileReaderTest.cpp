@@ -257,6 +257,37 @@ TEST_F(MidiFileReader, MissingAndEmptyFilesAreRefusedEachWithItsOwnText)
     EXPECT_EQ(emptyReader.GetError(), CString("The MIDI file is empty"));
 }
 
+// A file's notes may be held into a share of measures that grows with its
+// notes: one note held for 2,100 measures is cut to its first measure, 400
+// notes held for 8 measures each keep their lengths.
+TEST_F(MidiFileReader, NotesHeldIntoMoreMeasuresThanTheFilesShareEndWithTheirFirst)
+{
+    constexpr std::uint32_t kMeasure = 480;   // 4/4 at 120 ticks a quarter
+    const auto readCut = [this](const SmfData& events) {
+        const SmfData bytes = SmfFileBytes(1, 120, {TrackChunk(Concat({events, kEnd}))});
+        CMidiFileReader reader(static_cast<int>(bytes.size()), bytes.data());
+        EXPECT_TRUE(BoundedRead(reader, midi));
+        return reader.GetCutNotes();
+    };
+    EXPECT_EQ(readCut(Concat({{0x00, 0x90, 60, 100}, VarLen(2100 * kMeasure), {0x80, 60, 0}})), 1);
+    EXPECT_EQ(AllNotes(), "60@0+480");
+
+    SmfData held;
+    for (int k = 0; k < 400; ++k)
+        held = Concat({held, VarLen(k == 0 ? 0 : 1), {0x90, 60, 100}, VarLen(8 * kMeasure - 1), {0x80, 60, 0}});
+    EXPECT_EQ(readCut(held), 0);
+    const CMidiTrack& track = *midi.GetPart(0)->GetTrack(0);
+    CMidiNote* last = nullptr;
+    for (const CMidiMeasure* m = track.GetFirstMeasure(); m; m = m->GetNext())
+        for (const CMidiTrackEvent* event : m->GetEvents())
+            if (auto* note = dynamic_cast<CMidiNote*>(const_cast<CMidiTrackEvent*>(event));
+                note && note->GetStatusValue() == midiNoteOn && !note->GetTiedFrom())
+                last = note;
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetTime(), 399 * 8 * kMeasure);
+    EXPECT_EQ(last->GetTiedLength(0), 8 * kMeasure - 1);
+}
+
 TEST_F(MidiFileReader, ATrackBeyondTheTimeLimitIsDroppedAndTheOthersRead)
 {
     // Deltas of 0x0FFFFFFF would overflow a 32-bit sum; the first already
