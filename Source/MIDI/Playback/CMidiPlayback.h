@@ -65,6 +65,9 @@ public:
     // follows after its duration (or, without timer, when asked).
     void StartNoteEcho(CMidiTrackEvent* event, bool withoutTimer);
     void EndNoteEcho(CMidiTrackEvent* event);
+    // The event sounding goes away with the process: nothing more is sent
+    // for it, and the playback no longer holds it.
+    void ForgetNoteEcho() { m_pEchoEvent = nullptr; }
     // Messages first..last by step (+1 the event's, -1 its reverse ones);
     // last 0 or less is the event's last message.
     void SendEventMessages(const CMidiTrackEvent& event, int step, int first, int last);

@@ -558,6 +558,20 @@ TEST_F(MidiPlayback, APreviewEndsTheOneBeforeAndTheDocumentsEnd)
     EXPECT_EQ(CMidiPlayback::Get().GetEchoEvent(), nullptr);
 }
 
+// A preview still held when the process ends, playback never released (a
+// test or tool): the note goes with the preview's storage, and the playback
+// ended after it must not end the freed note.
+TEST_F(MidiPlayback, APreviewStillHeldWhenTheProcessEndsLeavesCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            PlayPreviewNote(62, 0, instrument, true, &midi);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // The device dialog's result: echo moves to the newly enabled devices, and
 // a device's master volume scales the velocities played there.
 TEST_F(MidiPlayback, NewOutputDevicesTakeTheEchoAndTheirVolumes)
