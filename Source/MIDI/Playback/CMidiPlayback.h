@@ -98,6 +98,8 @@ private:
     // Read by an audio recording's worker thread: it records until playback stops.
     std::atomic<bool> m_bRunning = false;
     std::vector<CMidiPlaybackListener*> m_listeners;
+    // Expires with the playback: the news it posted checks it first.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     CMidiTrackEvent* m_pEchoEvent = nullptr;
     std::unique_ptr<QTimer> m_pEchoTimer;
 };

@@ -489,6 +489,19 @@ TEST_F(MidiPlayback, FailedClockStartAndListenersAndAPlayerlessBufferEmpty)
     EXPECT_EQ(Player().GetPlayTime(), before);
 }
 
+// The news of a start and stop is posted; a playback released before it
+// arrives tells nobody, and nothing of it is read after it went.
+TEST_F(MidiPlayback, NewsPostedBeforeThePlaybackWentIsDropped)
+{
+    Note(0, 0, 120, 60);
+    Listener listener;
+    CMidiPlayback::Get().AddListener(&listener);
+    midi.Play();
+    CMidiPlayback::Release();
+    Pump();
+    EXPECT_EQ(listener.log, "");
+}
+
 TEST_F(MidiPlayback, ScrubbingBackwardSendsTheReverseMessages)
 {
     Note(0, 0, 120, 60);
