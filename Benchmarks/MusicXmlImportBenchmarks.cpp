@@ -4,8 +4,8 @@
 // score's spacing lays out on about 50 Letter pages: the whole import with
 // its final spacing, as the loader runs it.
 //
-// How opening grows with the file: the same music at 1,000 and 8,000
-// measures, its eighths beamed in fours, opened as the document opens it,
+// How opening grows with the file: the same music at 1,000 to 8,000
+// measures, doubling, its eighths beamed in fours, opened as the document opens it,
 // the MusicXML import or the LNF read followed by the building of the MIDI
 // rendition. Each time should grow no faster than the measures. (Beamed in
 // pairs, 8,000 measures would hold more spans than a staff's record can
@@ -179,7 +179,7 @@ void BM_OpenPianoMusicXml(benchmark::State& state)
         opened.Free(state);
     }
 }
-BENCHMARK(BM_OpenPianoMusicXml)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPianoMusicXml)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 // Opening the same score saved as LNF: the read and the MIDI rendition.
 void BM_OpenPianoLnf(benchmark::State& state)
@@ -210,6 +210,6 @@ void BM_OpenPianoLnf(benchmark::State& state)
         opened.Free(state);
     }
 }
-BENCHMARK(BM_OpenPianoLnf)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPianoLnf)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -44,6 +44,10 @@ DOT = 83
 CENTRED = {0x7C, 0x7A}
 CENTRED |= {0x8B}   # the repeat-last-measure sign, centred in its measure
 
+# The small 8 of an octave clef, standing on its origin like the digits:
+# the transpose dialog's key picker sets it beside the clef.
+OCTAVE_MARK = 0.5
+
 ARPEGGIO_STRETCH = 2.35 * 250 / 500
 
 DIGITS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
@@ -123,7 +127,7 @@ TABLE.update({
     0x8F: tremolo(1), 0x90: tremolo(2), 0x91: tremolo(3), 0x92: tremolo(4),
     0x26: [g("scripts.upbow")], 0x27: [g("scripts.downbow")], 0x28: [g("scripts.ustaccatissimo")],
     0x29: [g("scripts.dstaccatissimo")], 0x2A: [g("scripts.dmarcato")], 0x2B: [g("scripts.open")],
-    0x2C: [g("scripts.stopped")], 0x2D: [g("scripts.flageolet")], 0x2E: [g("scripts.thumb")],
+    0x2C: [g("scripts.stopped")], 0x2D: [g("scripts.flageolet")], 0x2E: [g("eight", 0, 0, OCTAVE_MARK)],
     0x2F: [g("scripts.espr")],
     0x5B: [g("noteheads.s2", 0, 62, GRACE)],
     0x3A: [g("flags.u3", 0, 0, GRACE)], 0x3B: [g("flags.d3", 0, 0, GRACE)],

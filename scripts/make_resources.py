@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "res
 
 from outlines import Fonts  # noqa: E402
 import pictures  # noqa: E402
+from dialog_pictures import dialog_pictures  # noqa: E402
 from start_pictures import start_pictures  # noqa: E402
 import symbols  # noqa: E402
 
@@ -153,8 +154,8 @@ def main():
         else:
             write(target, pictures.icon_png(picture(key), state, dark, large or not palette))
 
-    # The start windows' pictures are found by path, not by id.
-    for rel, data in start_pictures(fonts).items():
+    # The start windows' and the dialogs' pictures are found by path, not by id.
+    for rel, data in {**start_pictures(fonts), **dialog_pictures()}.items():
         write(os.path.join(out_dir, "files", rel), data)
         files[rel] = "picture"
 

@@ -226,9 +226,14 @@ int CGear::AppendToTiff(const char* path, int format, int append)
     m_nStatus = kGearFailed;
     if (!GearHasPixels(m_pImage) || path == nullptr)
         return m_nStatus;
+    const bool appending = append > 0 && QFile::exists(QString::fromUtf8(path));
+    ImageList* pages = appending ? ImageListReadFile(path, nullptr) : nullptr;
+    // Pages that were written but do not read back stay as they are: the
+    // page alone written over them would lose them all.
+    if (appending && pages == nullptr)
+        return m_nStatus;
     // Files hold ink as set bits.
     InvertImage(m_pImage);
-    ImageList* pages = append > 0 ? ImageListReadFile(path, nullptr) : nullptr;
     if (pages != nullptr) {
         ImageBuffer* copy = GearCopyImage(m_pImage);
         if (copy != nullptr && ImageListAdd(pages, copy) == kImageOk) {

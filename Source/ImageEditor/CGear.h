@@ -58,7 +58,8 @@ public:
     int Rotate(double degrees, bool expand);
     // Writes the image as a TIFF page in the format (1 or 0x28 uncompressed,
     // 4 or 0x40028 CCITT Group 4): appended to the file's pages when append
-    // is above 0 and the file reads, else as a new single-page file.
+    // is above 0 and the file exists, else as a new single-page file. -1, the
+    // file untouched, when its pages do not read.
     int AppendToTiff(const char* path, int format, int append);
     // -1 without an image; a colour of -1 stands for white background and
     // black foreground.

@@ -20,7 +20,15 @@ constexpr int kMaxStrips = 20;
 constexpr int kMaxStaffPoints = 20;
 constexpr int kLineRowPixels = 9;       // of a strip's 16
 constexpr int kStaffTolerance = 3;      // spacing difference within one staff
-constexpr int kFollowDistance = 16;     // rows between a staff's points in neighbouring strips
+// A staff's line moves between strips by at most this many rows, plus one
+// row for every kFollowRun columns between them (a skew of under 6 degrees):
+// a wider reach steps from the line onto the beams, heads and ledger lines
+// that make staff-like points beside it.
+constexpr int kFollowRows = 3;
+constexpr int kFollowRun = 10;
+// A point further than this from the track's fitted line was pulled off its
+// line by a head or beam merged with it.
+constexpr double kFitResidual = 1.0;
 constexpr int kMinTrackPoints = 5;
 constexpr int kResolutionTolerance = 4;
 constexpr double kDegreesPerRadian = 57.29577950560105;
@@ -85,22 +93,25 @@ StaffStrip StripStaffPoints(const std::vector<int>& p, int x)
 }
 
 // Follows a staff point through the other strips, leftwards and then
-// rightwards, each direction from the point's own row: in each strip the
-// nearest point closer than the follow distance is taken. The track holds
-// the point and every point taken.
+// rightwards, each direction from the point itself: in each strip the point
+// nearest the last one taken is taken when it lies within the reach for
+// the columns between them. The track holds the point and every point taken.
 std::vector<StaffPoint> FollowStaff(const std::vector<StaffStrip>& strips, int strip, const StaffPoint& start)
 {
     std::vector<StaffPoint> track{start};
     const auto walk = [&](int step) {
-        int current = start.y;
+        StaffPoint current = start;
         for (int s = strip + step; s >= 0 && s < static_cast<int>(strips.size()); s += step) {
             const StaffPoint* nearest = nullptr;
             for (const StaffPoint& point : strips[s])
-                if (nearest == nullptr || std::abs(point.y - current) < std::abs(nearest->y - current))
+                if (nearest == nullptr || std::abs(point.y - current.y) < std::abs(nearest->y - current.y))
                     nearest = &point;
-            if (nearest != nullptr && std::abs(nearest->y - current) < kFollowDistance) {
+            if (nearest == nullptr)
+                continue;
+            const int reach = kFollowRows + std::abs(nearest->x - current.x) / kFollowRun;
+            if (std::abs(nearest->y - current.y) <= reach) {
                 track.push_back(*nearest);
-                current = nearest->y;
+                current = *nearest;
             }
         }
     };
@@ -130,9 +141,14 @@ int MostFrequentSpacing(const std::array<int, kSpacingBins>& histogram)
     return best;
 }
 
-// Degrees of the least-squares line through the track, positive when it
-// rises to the right (rows count downwards).
-double TrackSkew(const std::vector<StaffPoint>& track)
+struct TrackLine {
+    double slope = 0;  // rows per column
+    double offset = 0; // row at column 0
+    bool valid = false;
+};
+
+// The least-squares line through the track's points.
+TrackLine FitTrack(const std::vector<StaffPoint>& track)
 {
     const double n = static_cast<double>(track.size());
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
@@ -144,8 +160,26 @@ double TrackSkew(const std::vector<StaffPoint>& track)
     }
     const double denominator = n * sxx - sx * sx;
     if (denominator == 0)
+        return {};
+    const double slope = (n * sxy - sx * sy) / denominator;
+    return {slope, (sy - slope * sx) / n, true};
+}
+
+// Degrees of the track's line, positive when it rises to the right (rows
+// count downwards). The points the first fit leaves more than a row away
+// are dropped and the line fitted again: the strips span a few hundred
+// columns, so one point pulled off by two rows tilts the line by a tenth of
+// a degree.
+double TrackSkew(std::vector<StaffPoint> track)
+{
+    TrackLine line = FitTrack(track);
+    if (!line.valid)
         return 0;
-    return -std::atan((n * sxy - sx * sy) / denominator) * kDegreesPerRadian;
+    std::erase_if(track, [&](const StaffPoint& p) { return std::abs(p.y - (line.offset + line.slope * p.x)) > kFitResidual; });
+    if (static_cast<int>(track.size()) >= kMinTrackPoints)
+        if (const TrackLine refit = FitTrack(track); refit.valid)
+            line = refit;
+    return -std::atan(line.slope) * kDegreesPerRadian;
 }
 
 } // namespace

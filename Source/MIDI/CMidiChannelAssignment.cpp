@@ -1,6 +1,7 @@
 // The output router's channel assignment: separate channels while there are
-// enough, otherwise shared or grouped channels, percussion instruments on
-// percussion channels only, and instruments the user pinned left alone.
+// enough, the one a part asks for where it is free, otherwise shared or
+// grouped channels, percussion instruments on percussion channels only, and
+// instruments the user pinned left alone.
 #include "CMidi.h"
 #include "CMidiOutputRouter.h"
 
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace jx {
@@ -33,21 +36,47 @@ bool IsFixed(const TListedInstrument& i) { return i.IsFixed(); }
 // order, without those the fixed instruments hold.
 class FreeChannels {
 public:
-    FreeChannels(std::vector<ChannelKey> free) : m_free(std::move(free)) {}
+    FreeChannels(std::vector<ChannelKey> free) : m_free(std::move(free)), m_taken(m_free.size(), false) {}
 
     // The current channel; (0, 0) once they ran out.
     ChannelKey Current() const { return m_next < m_free.size() ? m_free[m_next] : ChannelKey{0, 0}; }
     bool Advance()
     {
         ++m_next;
+        SkipTaken();
         return m_next < m_free.size();
     }
-    std::size_t Count() const { return m_free.size(); }
+    // The first channel of the number still free, taken out of the run.
+    std::optional<ChannelKey> Take(int channel)
+    {
+        for (std::size_t k = m_next; k < m_free.size(); ++k)
+            if (!m_taken[k] && m_free[k].second == channel) {
+                m_taken[k] = true;
+                SkipTaken();
+                return m_free[k];
+            }
+        return std::nullopt;
+    }
 
 private:
+    void SkipTaken()
+    {
+        while (m_next < m_free.size() && m_taken[m_next])
+            ++m_next;
+    }
+
     std::vector<ChannelKey> m_free;
+    std::vector<bool> m_taken;
     std::size_t m_next = 0;
 };
+
+// What shares an asked channel: the voices of one staff; an instrument
+// without a staff asks alone.
+const void* AskerOf(const TListedInstrument& i)
+{
+    const CStaff* staff = i.GetStaff();
+    return staff ? static_cast<const void*>(staff) : static_cast<const void*>(&i);
+}
 
 void Assign(TListedInstrument& instrument, ChannelKey channel)
 {
@@ -159,10 +188,31 @@ private:
         return Shared(own, channels);
     }
 
+    // A channel for every used instrument, in list order; one whose part
+    // asks for a channel (its file named it) gets that one while it is free.
+    // The voices of one staff that ask for one channel share it; a staff
+    // asking for a channel that another took first goes on to the next free
+    // one, so that each part sounds on a channel of its own.
     static bool Separate(const std::vector<TListedInstrument*>& own, FreeChannels& channels)
     {
+        std::map<std::pair<const void*, int>, ChannelKey> granted;
+        std::set<const TListedInstrument*> placed;
         for (TListedInstrument* i : own) {
-            if (!IsUsed(*i))
+            const int asked = i->GetAskedChannel();
+            if (!IsUsed(*i) || asked < 0)
+                continue;
+            const std::pair<const void*, int> key{AskerOf(*i), asked};
+            auto found = granted.find(key);
+            if (found == granted.end())
+                if (const std::optional<ChannelKey> channel = channels.Take(asked))
+                    found = granted.emplace(key, *channel).first;
+            if (found != granted.end()) {
+                Assign(*i, found->second);
+                placed.insert(i);
+            }
+        }
+        for (TListedInstrument* i : own) {
+            if (!IsUsed(*i) || placed.count(i))
                 continue;
             Assign(*i, channels.Current());
             channels.Advance();

@@ -172,34 +172,28 @@ bool CMidiEditService::CopyPart(CMidiPart& part)
     CMidi* source = part.GetMidi();
     if (!source)
         return false;
-    // The columns with a selection, and the tracks selected in them.
-    auto columnSelected = [&part](int column) {
-        for (int t = 0; t < part.GetTrackCount(false); ++t)
-            if (CMidiMeasure* m = part.GetTrack(t)->GetMeasure(column); m && m->HasSelection())
-                return true;
-        return false;
-    };
+    // The copy works from the saved selection, taken now from the events'
+    // own flags: a measure flagged by a range selection counts only with a
+    // selected event in it, so a range over no events copies nothing and
+    // the clipboard's first track is the first that gives it events.
+    part.SaveSelectionAll(true);
     const int columns = part.GetSystemCount();
-    int first = 0;
-    while (first < columns && !columnSelected(first))
-        ++first;
-    if (first == columns)
-        return false;
-    int last = columns - 1;
-    while (last > first && !columnSelected(last))
-        --last;
     int lowest = -1;
     int highest = -1;
-    for (int t = 0; t < part.GetTrackCount(false); ++t) {
-        CMidiMeasure* m = part.GetTrack(t)->GetMeasure(first);
-        for (int column = first; column <= last && m; ++column, m = m->GetNext()) {
-            if (m->HasSelection()) {
-                lowest = lowest < 0 ? t : lowest;
-                highest = t;
-                break;
-            }
-        }
+    int first = -1;
+    int last = -1;
+    for (int column = 0; column < columns; ++column) {
+        int low = 0;
+        int high = -1;
+        if (!part.GetSystem(column)->GetSavedSelectionRange(low, high))
+            continue;
+        first = first < 0 ? column : first;
+        last = column;
+        lowest = lowest < 0 ? low : std::min(lowest, low);
+        highest = std::max(highest, high);
     }
+    if (first < 0)
+        return false;
 
     std::unique_ptr<CopyTarget> copy = BeginCopy(*source, part);
     for (int t = lowest; t <= highest; ++t) {
@@ -230,16 +224,17 @@ bool CMidiEditService::CopyTrack(CMidiTrack& track)
     CMidi* source = part ? part->GetMidi() : nullptr;
     if (!source)
         return false;
+    track.SaveSelectionAll(true);
     int first = 0;
     CMidiMeasure* m = track.GetFirstMeasure();
-    while (m && !m->HasSelection()) {
+    while (m && !m->HasSavedSelection()) {
         m = m->GetNext();
         ++first;
     }
     if (!m)
         return false;
     int last = track.GetMeasureCount() - 1;
-    for (CMidiMeasure* back = track.GetLastMeasure(); back && last > first && !back->HasSelection();
+    for (CMidiMeasure* back = track.GetLastMeasure(); back && last > first && !back->HasSavedSelection();
          back = back->GetPrev())
         --last;
 

@@ -14,7 +14,7 @@ void CMidi::SetLock(bool lock)
                 instrument->SetVstFlag(lock);
                 // Unlocking frees the instruments the user placed one by one too.
                 if (!lock)
-                    instrument->pinned = false;
+                    instrument->SetPinned(false);
             }
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace jx {
 
@@ -61,10 +62,15 @@ void CMidiMeasure::ResetPerformance(bool render)
     // back to the written ones. What groups added and end events are
     // left to their owners.
     if (MidiScoreSyncEnabled && GetScorePartner()) {
-        const EventList events = m_events;
-        for (CMidiTrackEvent* event : events)
+        // The events to bring back are chosen first: bringing a note back
+        // may delete its end event, which a copy of the list would still
+        // hold.
+        std::vector<CMidiTrackEvent*> events;
+        for (CMidiTrackEvent* event : m_events)
             if (event->GetMeasure() == this && !event->GetGenerator() && event->GetScorePartner())
-                ResyncFromScore(*event);
+                events.push_back(event);
+        for (CMidiTrackEvent* event : events)
+            ResyncFromScore(*event);
     }
     if (render && m_pTrack)
         RenderPerformance();

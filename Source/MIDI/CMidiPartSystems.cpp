@@ -133,6 +133,11 @@ CMidiSystem* CMidiPart::InsertSystem(MidiId id, int index, bool createMeasures)
     if (id != 0)
         m_systemsById.emplace(id, system);
     RenumberSystems(system);
+    // The column goes on in the meter of the one before it, its four values
+    // as that one has them: a column of its own default would hand that on
+    // to the columns after it, and undoing the insertion would leave them so.
+    if (after)
+        system->SetMeter(after->GetTimeSignature());
     system->RecalcStarts();
 
     // Staff tracks of a score part receive their measures from the score.

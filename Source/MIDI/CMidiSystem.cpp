@@ -24,7 +24,7 @@ CMidiSystem::CMidiSystem(MidiId id, CMidiPart* part)
     : CMidiObject(id), m_pPart(part),
       m_measures(static_cast<std::size_t>(part ? part->GetTrackCount(false) : 0), nullptr)
 {
-    SetMeter(4, 4, 120, 8);
+    SetMeter(4, 4, MidiClocksPerClick(4, 4), 8);
 }
 
 CMidiSystem::~CMidiSystem() = default;
@@ -45,6 +45,21 @@ CMidiMeasure* CMidiSystem::GetTrackMeasure(const CMidiTrack& track) const
 {
     const int index = track.GetIndex();
     return index >= 0 && index < GetTrackSlotCount() ? m_measures[static_cast<std::size_t>(index)] : nullptr;
+}
+
+bool CMidiSystem::GetSavedSelectionRange(int& first, int& last) const
+{
+    first = 0;
+    last = -1;
+    for (int t = 0; t < GetTrackSlotCount(); ++t) {
+        const CMidiMeasure* measure = m_measures[static_cast<std::size_t>(t)];
+        if (!measure || !measure->HasSavedSelection())
+            continue;
+        if (last < 0)
+            first = t;
+        last = t;
+    }
+    return last >= 0;
 }
 
 CMidiMeasure* CMidiSystem::FindMeasureById(MidiId id) const
@@ -136,7 +151,13 @@ std::int64_t CMidiSystem::TicksToScoreUnits(std::int64_t ticks) const
 {
     const CMidi* midi = GetMidi();
     const std::int64_t division = midi ? midi->GetDivision() : CMidi::kDefaultDivision;
-    return division > 0 ? ticks * kScoreUnitsPerWhole / (division * 8) : 0;
+    if (division <= 0)
+        return 0;
+    // Rounded up: score units are finer than ticks, and the tick read back
+    // from a cut-down value would be the one before.
+    const std::int64_t scale = division * 8;
+    const std::int64_t units = ticks * kScoreUnitsPerWhole;
+    return units >= 0 ? (units + scale - 1) / scale : units / scale;
 }
 
 void CMidiSystem::TicksToMeasuresBeats(std::int64_t ticks, int& measures, int& beats, std::int64_t& rest) const
@@ -225,8 +246,12 @@ bool CMidiSystem::SetMeter(CEditTransaction& transaction, int numerator, int den
     if (numerator == m_timeSignature.numerator && denominator == m_timeSignature.denominator && first &&
         first->HasTimeSignatureEvent())
         return true;
-    return SetTimeSignature(transaction, {numerator, denominator, m_timeSignature.clocksPerClick,
-                                          m_timeSignature.thirtySecondsPerQuarter});
+    // A click on the old meter's beat moves to the new one's; a file's own
+    // click stays.
+    const bool standard = m_timeSignature.clocksPerClick ==
+                          MidiClocksPerClick(m_timeSignature.numerator, m_timeSignature.denominator);
+    const int clocks = standard ? MidiClocksPerClick(numerator, denominator) : m_timeSignature.clocksPerClick;
+    return SetTimeSignature(transaction, {numerator, denominator, clocks, m_timeSignature.thirtySecondsPerQuarter});
 }
 
 bool CMidiSystem::SetTimeSignature(CEditTransaction& transaction, const MidiTimeSignature& signature)

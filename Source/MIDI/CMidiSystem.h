@@ -50,6 +50,9 @@ public:
     CMidiMeasure* GetFirstMeasure() const { return m_measures.empty() ? nullptr : m_measures.front(); }
     CMidiMeasure* GetTrackMeasure(const CMidiTrack& track) const;
     CMidiMeasure* FindMeasureById(MidiId id) const;
+    // Whether a measure of the column holds an event of the saved selection;
+    // the first and last track index of such measures (the first 0 when none).
+    bool GetSavedSelectionRange(int& first, int& last) const;
     CMidiMeasure* GetNextTrackMeasure(const CMidiMeasure* measure) const;
     CMidiMeasure* GetPrevTrackMeasure(const CMidiMeasure* measure) const;
     void InsertTrackSlot(int index);

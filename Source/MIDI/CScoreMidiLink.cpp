@@ -167,9 +167,23 @@ void CScoreMidiLink::FlushPart(CMidiMeasure& measure)
     measure.FlushPartUpdates(true);
 }
 
+void CScoreMidiLink::HoldRender(CMeasure& measure, bool render)
+{
+    const auto [at, added] = m_heldRenders.emplace(&measure, render);
+    if (added)
+        m_heldRespells.push_back(&measure);
+    else
+        at->second = at->second || render;
+}
+
 void CScoreMidiLink::InvalidateMeasure(CScoreObject& measure)
 {
-    if (auto* scoreMeasure = dynamic_cast<CMeasure*>(&measure))
+    auto* scoreMeasure = dynamic_cast<CMeasure*>(&measure);
+    if (!scoreMeasure)
+        return;
+    if (m_nRespellHolds > 0)
+        HoldRender(*scoreMeasure, true);
+    else
         RenderMeasure(*scoreMeasure);
 }
 
@@ -179,8 +193,7 @@ void CScoreMidiLink::RespellMeasure(CScoreObject& measure)
     if (!scoreMeasure)
         return;
     if (m_nRespellHolds > 0) {
-        if (m_heldSet.insert(scoreMeasure).second)
-            m_heldRespells.push_back(scoreMeasure);
+        HoldRender(*scoreMeasure, false);
         return;
     }
     if (!MidiScoreSyncEnabled || !LinkPartner<CMidiMeasure>(measure) || !SoundsAsRendered(*scoreMeasure))
@@ -194,32 +207,40 @@ void CScoreMidiLink::ReleaseRespells()
     const std::vector<CMeasure*> held = std::move(m_heldRespells);
     m_heldRespells.clear();
     for (CMeasure* measure : held) {
-        // Respelled again while rendering: it renders with the list.
-        if (m_heldSet.erase(measure) == 0)
+        // Passed over when it left the score, or already rendered again
+        // from this list.
+        const auto at = m_heldRenders.find(measure);
+        if (at == m_heldRenders.end())
             continue;
-        if (StandsInStaff(*measure))
+        const bool render = at->second;
+        m_heldRenders.erase(at);
+        if (!StandsInStaff(*measure))
+            continue;
+        if (render)
+            RenderMeasure(*measure);
+        else
             RespellMeasure(*measure);
     }
-    m_heldSet.clear();
+    m_heldRenders.clear();
 }
 
 void CScoreMidiLink::ForgetHeldRespells(const CScoreObject& object)
 {
-    if (m_heldSet.empty())
+    if (m_heldRenders.empty())
         return;
     if (const auto* measure = dynamic_cast<const CMeasure*>(&object)) {
-        m_heldSet.erase(measure);
+        m_heldRenders.erase(measure);
         return;
     }
     // A staff, system or part that leaves takes its measures with it.
     if (!dynamic_cast<const CStaff*>(&object) && !dynamic_cast<const CSystem*>(&object) &&
         !dynamic_cast<const CPart*>(&object))
         return;
-    for (auto at = m_heldSet.begin(); at != m_heldSet.end();) {
-        const CMeasure* measure = *at;
+    for (auto at = m_heldRenders.begin(); at != m_heldRenders.end();) {
+        const CMeasure* measure = at->first;
         const bool inside = measure->GetStaff() == &object || measure->GetSystem() == &object ||
                             (measure->GetStaff() && measure->GetStaff()->GetPart() == &object);
-        at = inside ? m_heldSet.erase(at) : std::next(at);
+        at = inside ? m_heldRenders.erase(at) : std::next(at);
     }
 }
 
@@ -272,7 +293,8 @@ void CScoreMidiLink::SyncMeter(CScoreObject& system, int numerator, int denomina
     CMidiSystem* column = LinkPartner<CMidiSystem>(system);
     if (!scoreSystem || !column || !MidiScoreSyncEnabled)
         return;
-    column->SetMeter(numerator, denominator > 0 ? denominator : numerator, 120, 8);
+    const int below = denominator > 0 ? denominator : numerator;
+    column->SetMeter(numerator, below, MidiClocksPerClick(numerator, below), 8);
     UpdateMidiMeter(*scoreSystem, *column);
     for (std::size_t k = 0;; ++k) {
         CMeasure* measure = scoreSystem->GetMeasure(k);

@@ -9,7 +9,7 @@
 #include "CMidiScoreGroups.h"
 #include "Core/IScoreMidiLink.h"
 
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace jx {
@@ -24,6 +24,9 @@ public:
 
     CMidi& GetMidi() const { return m_midi; }
 
+    // While an edit step, an undo or a redo runs, the measure renders once
+    // at its end: deleting a line's chords one by one would render their
+    // measure at every chord.
     void InvalidateMeasure(CScoreObject& measure) override;
     // A whole-staff respell (a clef or key handed on) leaves most measures
     // sounding as they did: only those where a key changed render again.
@@ -97,17 +100,19 @@ private:
     Group* SyncSpanGroup(CScoreObject& item, const std::vector<CScoreObject*>& notes);
     void PlayGroup(CMidiNoteGroup& group);
 
-    // Respelled measures waiting for the holds to end, in the order they
-    // came; a measure that leaves the score leaves the set (and its place in
-    // the list is passed over).
+    // Measures waiting for the holds to end, in the order they came, each
+    // telling whether it must render (it changed) or was only respelled; a
+    // measure that leaves the score leaves the map (and its place in the
+    // list is passed over).
     void ForgetHeldRespells(const CScoreObject& object);
+    void HoldRender(CMeasure& measure, bool render);
 
     CMidi& m_midi;
     CMidiScoreGroups m_groups;
     bool m_bRendering = false;
     int m_nRespellHolds = 0;
     std::vector<CMeasure*> m_heldRespells;
-    std::unordered_set<const CMeasure*> m_heldSet;
+    std::unordered_map<const CMeasure*, bool> m_heldRenders;
 };
 
 } // namespace jx

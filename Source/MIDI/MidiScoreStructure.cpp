@@ -67,7 +67,7 @@ void UpdateMidiMeter(CSystem& system, CMidiSystem& column)
                             !(column.GetPrev() && column.GetPrev()->GetTimeSignature() == now);
     const std::int64_t length = column.GetLength();
     if (now.numerator != numerator || now.denominator != denominator || needsEvent)
-        column.SetMeter(numerator, denominator, 120, 8);
+        column.SetMeter(numerator, denominator, MidiClocksPerClick(numerator, denominator), 8);
     const int count = std::max(1, system.GetMultiRestCount());
     if (column.GetMeasureCount() != count)
         column.SetMeasureCount(count);

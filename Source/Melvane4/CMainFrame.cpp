@@ -398,9 +398,14 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* subWindow)
             SetEditorKind(kindScore, false);
     }
     // The activated window's own frame: while a frame closes, the active
-    // frame can still be the closing one.
+    // frame can still be the closing one. A frame without a status bar of
+    // its own (the karaoke window) leaves the bar shown before, so that one
+    // tool search field stays in sight; the main bar stands in only when no
+    // frame bar is left.
     const CFrameWnd* shown = CFrameWnd::FromWidget(subWindow);
-    SetStatusBarWidget(shown != nullptr ? shown->GetExistingStatusBar() : nullptr);
+    CStatusBarMac* bar = shown != nullptr ? shown->GetExistingStatusBar() : nullptr;
+    if (bar != nullptr || subWindow == nullptr || m_frameStatusGuard.isNull())
+        SetStatusBarWidget(bar);
     if (subWindow == nullptr) {
         SetToolboxMode(modeNone, true);
         m_nToolboxMode = modeNone;

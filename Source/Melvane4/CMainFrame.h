@@ -90,6 +90,8 @@ public:
     // The Voice Color buttons show the voice (1 to 4; others leave them),
     // the Voice Visibility buttons whether voices are coloured.
     void UpdateVoiceButtons(int voice, bool visible);
+    // The Hide/Show Symbol buttons of every page show the mode's picture.
+    void ShowHiddenSymbolsMode(bool on);
     // The screen rectangle of the current page's Voice Color button; empty
     // when the page has none.
     CRect GetVoiceButtonRect() const;

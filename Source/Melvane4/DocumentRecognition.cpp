@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace jx {
 
@@ -74,11 +75,14 @@ bool PrepareRecognitionList(CMelvane4Doc& /*document*/, CRecogList& list, CProgr
         progress->Step(1);
         progress->BeginRange(std::max(1, static_cast<int>(list.GetCount())));
     }
-    POSITION pos = list.GetHeadPosition();
-    while (pos != nullptr) {
-        CRecogItem* item = RecognitionItemAt(list, pos);
-        // Only read here: each recognition thread makes its page's forms.
-        if (item != nullptr && item->m_pSubList == nullptr && item->LoadImages(false)) {
+    // Only the files' directories are read here: each page is decoded by
+    // the recognition thread that takes it.
+    std::vector<CRecogItem*> items;
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+        items.push_back(RecognitionItemAt(list, pos));
+    ReadPageFacts(items);
+    for (CRecogItem* item : items) {
+        if (item != nullptr && item->m_pSubList == nullptr) {
             if (const BITMAPINFOHEADER* header = item->GetPageHeader()) {
                 const int xDpi = RecognitionDpi(header->biXPelsPerMeter);
                 const int yDpi = RecognitionDpi(header->biYPelsPerMeter);

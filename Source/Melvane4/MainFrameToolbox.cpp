@@ -47,6 +47,9 @@ constexpr int kToolboxVoiceVisibility = 33189;
 // drawn black on Voice Visibility.
 constexpr int kToolboxVoiceIcons[] = {kToolboxVoiceColor, 647906, 647907, 647908};
 constexpr int kToolboxVoicesBlackIcon = 647958;
+// Hide/Show Symbol and the picture it shows while hidden-symbols mode is on.
+constexpr int kToolboxHiddenSymbols = 33159;
+constexpr int kToolboxHiddenSymbolsOn = 33162;
 constexpr QSize kToolboxWideHalf(33, 45);
 constexpr QSize kToolboxNarrowHalf(15, 45);
 
@@ -209,6 +212,16 @@ void CMainFrame::UpdateVoiceButtons(int voice, bool visible)
     }
 }
 
+void CMainFrame::ShowHiddenSymbolsMode(bool on)
+{
+    if (m_pRibbon == nullptr)
+        return;
+    // The button keeps its command; only its picture tells the mode.
+    for (std::uint32_t page : kToolboxPages)
+        if (CJXToolBtn* button = m_pRibbon->FindButton(page, kToolboxHiddenSymbols))
+            button->SetIconStyle(on ? kToolboxHiddenSymbolsOn : kToolboxHiddenSymbols, false);
+}
+
 CRect CMainFrame::GetVoiceButtonRect() const
 {
     const CJXToolBtn* button =
@@ -244,12 +257,14 @@ void CMainFrame::InstallViewToolboxHooks(bool install)
     if (!install) {
         CMelvane4View::SetVoiceButtonRectSource({});
         CMelvane4View::SetVoiceButtonsHook({});
+        CMelvane4View::SetHiddenSymbolsButtonsHook({});
         CMelvane4View::SetUndoListShower({});
         CMidiViewBase::SetUndoListShower({});
         return;
     }
     CMelvane4View::SetVoiceButtonRectSource([this] { return GetVoiceButtonRect(); });
     CMelvane4View::SetVoiceButtonsHook([this](int voice, bool visible) { UpdateVoiceButtons(voice, visible); });
+    CMelvane4View::SetHiddenSymbolsButtonsHook([this](bool on) { ShowHiddenSymbolsMode(on); });
     CMelvane4View::SetUndoListShower(
         [this](UINT command, CMelvane4View* view) { return ShowUndoRedoList(command, view); });
     // The MIDI views undo in the same history, under the same ribbon buttons.

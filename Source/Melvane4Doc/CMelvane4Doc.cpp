@@ -6,6 +6,7 @@
 #include "CScoreLayout.h"
 #include "ImportMusicXml.h"
 #include "Core/CLnfReader.h"
+#include "Core/CLnfWriter.h"
 #include "Core/DocumentOptionBlock.h"
 #include "Document/CDocTemplate.h"
 #include "DocumentRequests.h"
@@ -235,7 +236,27 @@ BOOL CMelvane4Doc::OpenMusicXml(const CString& path)
     SetModifiedFlag(FALSE);
     m_strImportSource = path;
     m_bNamingImport = true;
+    WarnIfNotSavable(path);
     return TRUE;
+}
+
+void CMelvane4Doc::WarnIfNotSavable(const CString& path)
+{
+    // A file can hold more than a score file can (a staff's record lists all
+    // its measures and spans in at most 65535 bytes): the user learns it
+    // before working on the score, not when its save fails.
+    if (HasApplicationRequest(requestQuietFiles))
+        return;
+    CLnfWriter trial;
+    m_pScore->Write(trial, false);
+    if (!trial.HasFailed())
+        return;
+    CString text;
+    text.Format("The file \"%s\" was opened, but its score cannot be saved as a score file: %s. It can be saved "
+                "as MusicXML.",
+                static_cast<const char*>(path.Mid(path.ReverseFind('/') + 1)),
+                static_cast<const char*>(trial.GetFailure()));
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CMelvane4Doc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)

@@ -27,10 +27,12 @@ namespace jx {
 class CCmdUI;
 class CEditTransaction;
 class CMidi;
+class CMultiOperation;
 class CPart;
 class CScore;
 class CScoreLayout;
 class CScoreVoiceTable;
+class IScorePageSettingsView;
 class CView;
 class CNewScoreParams;
 class CNewScoreStaffData;
@@ -95,7 +97,8 @@ public:
     void ClearRecordTarget(const CView* view);
     // Holds MIDI data and no score.
     bool IsMidiOnly() const { return m_pMidi != nullptr && m_pScore == nullptr; }
-    bool IsBusy() const { return m_bBusy; }
+    // The document's own busy flag (a MusicXML export) or the application's.
+    bool IsBusy() const;
     // False while a new, open, copy or save runs.
     bool IsIdle() const { return m_bIdle; }
     // Writes the document as the type to the path. An LNF save replaces the
@@ -158,6 +161,17 @@ public:
     // file per part when there are several (the user is told so first);
     // true only when every part was written.
     bool ExportMusicXml(const CString& path);
+    // Centred printing and export: while program option 52 ("Center music on
+    // page") is set, the primary score view (or the one given) applies the
+    // page settings unseen; the end takes back the step that added, so that
+    // the document is left as it was. The mark says what to take back.
+    struct TemporaryPageSettings {
+        IScorePageSettingsView* view = nullptr;
+        const CMultiOperation* step = nullptr;
+        bool modified = false;
+    };
+    TemporaryPageSettings BeginTemporaryPageSettings(IScorePageSettingsView* view = nullptr);
+    void EndTemporaryPageSettings(const TemporaryPageSettings& mark);
     // ---- Document options -----------------------------------------------------------
     // The option sets hold the options with their kinds and defaults (the
     // preferences dialog edits them, the score file carries them); the score
@@ -167,6 +181,10 @@ public:
     // After the option sets changed as a whole: the score model reads them
     // and the rendition's playback styles follow them.
     void ApplyOptionsToScore();
+    // After "Play as written" (option 8321) changed: every measure column of
+    // the rendition takes its length from the score or from the meter anew,
+    // and the score's times are computed again.
+    void RetimeForPlayback();
 
     // ---- MIDI ---------------------------------------------------------------------------
     // The MIDI views of the document learn the change: all views get the
@@ -355,7 +373,10 @@ private:
     void MakeEmptyScore();
     BOOL OpenLnf(const CString& path);
     BOOL OpenMusicXml(const CString& path);
-    BOOL WriteLnf(const CString& path);
+    // Tells the user when the imported score cannot be saved as LNF.
+    void WarnIfNotSavable(const CString& path);
+    // FALSE with the writer's reason, when it gave one, in failure.
+    BOOL WriteLnf(const CString& path, CString* failure = nullptr);
     BOOL OpenMidiFile(const CString& path);
     // The MIDI type a plain save of MIDI data writes: the data's format.
     int OwnMidiSaveType() const;

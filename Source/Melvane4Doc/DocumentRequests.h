@@ -15,6 +15,9 @@ class CDrumData;
 enum DocumentRequest : std::uint32_t {
     requestRecognize = 0x1,
     requestConvertMidi = 0x2,
+    // The application is busy with a change of a score: every document
+    // reports busy, and its views wait instead of drawing.
+    requestBusy = 0x10,
     // File operations that ask nothing: no question about missing page
     // images when opening.
     requestQuietFiles = 0x400,
@@ -41,5 +44,21 @@ void BindApplicationDrumPattern(CDrumData* pattern);
 inline bool HasApplicationRequest(std::uint32_t bits) { return (ApplicationRequests() & bits) != 0; }
 inline void ClearApplicationRequests(std::uint32_t bits) { ApplicationRequests() &= ~bits; }
 inline void SetApplicationRequests(std::uint32_t bits) { ApplicationRequests() |= bits; }
+
+// The application's busy flag for the scope; one set already stays set.
+class CApplicationBusy {
+public:
+    CApplicationBusy() : m_bOwn(!HasApplicationRequest(requestBusy)) { SetApplicationRequests(requestBusy); }
+    ~CApplicationBusy()
+    {
+        if (m_bOwn)
+            ClearApplicationRequests(requestBusy);
+    }
+    CApplicationBusy(const CApplicationBusy&) = delete;
+    CApplicationBusy& operator=(const CApplicationBusy&) = delete;
+
+private:
+    bool m_bOwn;
+};
 
 } // namespace jx

@@ -24,6 +24,8 @@ bool CMelvane4Doc::ExportMusicXml(const CString& path)
     if (m_pScore == nullptr)
         return false;
     m_bBusy = true;
+    // The written layout is the centred one when the program asks for it.
+    const TemporaryPageSettings centred = BeginTemporaryPageSettings();
     const int parts = static_cast<int>(m_pScore->GetPartCount());
     if (parts > 1) {
         CString text;
@@ -51,6 +53,7 @@ bool CMelvane4Doc::ExportMusicXml(const CString& path)
         },
         1);
     const bool written = runner.Execute() != 0;
+    EndTemporaryPageSettings(centred);
     m_bBusy = false;
     return written;
 }

@@ -116,6 +116,16 @@ void CMelvane4Doc::ApplyOptionsToScore()
     ApplyPlaybackStyles();
 }
 
+bool CMelvane4Doc::IsBusy() const { return m_bBusy || HasApplicationRequest(requestBusy); }
+
+void CMelvane4Doc::RetimeForPlayback()
+{
+    if (m_pScore == nullptr)
+        return;
+    m_pScore->UpdateMidiMeterFlags();
+    m_pScore->RecalcAllTimes();
+}
+
 void CMelvane4Doc::SetDocumentOption(UINT id, int value)
 {
     for (const bool pref : {true, false}) {

@@ -16,11 +16,18 @@ namespace jx {
 
 namespace {
 
-void Melvane4DocReportSaveFailure(const CString& path)
+// Names the file and, when the score itself cannot be written, why: that
+// save fails every time, and the user is told the way that keeps the work.
+void Melvane4DocReportSaveFailure(const CString& path, const CString& reason)
 {
     CString text;
-    text.Format("The file \"%s\" could not be saved. The file on disk was left as it was.",
-                static_cast<const char*>(path));
+    if (reason.IsEmpty())
+        text.Format("The file \"%s\" could not be saved. The file on disk was left as it was.",
+                    static_cast<const char*>(path));
+    else
+        text.Format("The file \"%s\" could not be saved: %s. The file on disk was left as it was. The score can "
+                    "be saved as MusicXML.",
+                    static_cast<const char*>(path), static_cast<const char*>(reason));
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -41,12 +48,14 @@ CString CMelvane4Doc::SuggestSaveName(const CString& path, const CString& extens
     return Melvane4DocWithoutExtension(name);
 }
 
-BOOL CMelvane4Doc::WriteLnf(const CString& path)
+BOOL CMelvane4Doc::WriteLnf(const CString& path, CString* failure)
 {
     if (!HasOwnScore())
         return FALSE;
     CLnfWriter writer(path);
     m_pScore->Write(writer, false);
+    if (failure)
+        *failure = writer.GetFailure();
     // The writer replaces the file only when every byte reached disk.
     return writer.SaveToFile();
 }
@@ -64,8 +73,9 @@ BOOL CMelvane4Doc::OnSaveDocument(LPCTSTR lpszPathName)
         return saved;
     }
     IdleScope idle(m_bIdle);
-    if (!WriteLnf(path)) {
-        Melvane4DocReportSaveFailure(path);
+    CString failure;
+    if (!WriteLnf(path, &failure)) {
+        Melvane4DocReportSaveFailure(path, failure);
         return FALSE;
     }
     SetModifiedFlag(FALSE);
@@ -142,8 +152,9 @@ BOOL CMelvane4Doc::SaveAsType(const CString& path, int type, bool fromAudio)
         AfxMessageBox("Not Implemented!", MB_OK);
         return FALSE;
     }
-    if (!WriteLnf(path)) {
-        Melvane4DocReportSaveFailure(path);
+    CString failure;
+    if (!WriteLnf(path, &failure)) {
+        Melvane4DocReportSaveFailure(path, failure);
         return FALSE;
     }
     SetModifiedFlag(FALSE);

@@ -188,6 +188,24 @@ TEST(CGear, AppendingToAMissingFileWritesOnePage)
     EXPECT_EQ(empty.AppendToTiff(path.c_str(), 0x28, 1), -1);
 }
 
+TEST(CGear, AppendingToAFileThatDoesNotReadKeepsIt)
+{
+    const std::string path = GearTempPath("unreadable.tif");
+    const QByteArray content("not a page image");
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    PagePtr page = PaperPage(80, 60);
+    CGear gear;
+    ASSERT_EQ(gear.SetImage(page.get()), 0);
+    EXPECT_EQ(gear.AppendToTiff(path.c_str(), 0x40028, 1), -1);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), content);
+    file.close();
+    QFile::remove(QString::fromStdString(path));
+}
+
 TEST(CGear, KeepsAFullCopyWithItsResolution)
 {
     PagePtr page = PaperPage(2480, 100);

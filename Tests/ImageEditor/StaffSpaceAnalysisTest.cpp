@@ -91,7 +91,7 @@ TEST(StaffSpaceAnalysis, FiveLinesFormAStaffOnlyWithEvenSpacings)
 TEST(StaffSpaceAnalysis, MeasuresSkewAndSpaceOfTiltedPages)
 {
     for (int spacing : {16, 23, 31})
-        for (double degrees = -1.0; degrees <= 1.0001; degrees += 0.25) {
+        for (double degrees : {-3.0, -1.0, -0.75, -0.5, -0.25, 0.0, 0.25, 0.5, 0.75, 1.0, 2.0, 3.0}) {
             PagePtr page = StaffPage(kA4Width, kA4Height, spacing, 3, degrees, 400, 10 * spacing);
             int space = 0;
             const double skew = AnalyseStaffSpaceAndSkew(page.get(), true, &space);
@@ -130,7 +130,7 @@ TEST(StaffSpaceAnalysis, ThreeShearDeskewStraightensTheStaves)
     EXPECT_NEAR(AnalyseStaffSpaceAndSkew(page.get(), true, nullptr), 0.0, 0.1);
 }
 
-TEST(StaffSpaceAnalysis, DevelopmentSetPagesMatchTheirStaffSpacing)
+TEST(StaffSpaceAnalysis, DevelopmentSetPagesMatchTheirStaffSpacingAndLieStraight)
 {
     const QDir folder(QStringLiteral(MELVANE_SOURCE_DIR "/tools/devset/subset"));
     const QStringList names = folder.entryList({QStringLiteral("*-bw.tif")}, QDir::Files, QDir::Name);
@@ -144,11 +144,12 @@ TEST(StaffSpaceAnalysis, DevelopmentSetPagesMatchTheirStaffSpacing)
         const double spacing = staves[0].toObject()[QStringLiteral("spacing")].toDouble();
         CGear gear;
         ASSERT_EQ(gear.LoadPage(folder.filePath(name).toUtf8().constData(), 1), 0) << name.toStdString();
-        // Only the spacing: on engraved pages notes and beams add line
-        // positions that the staff follow can step onto.
+        // The pages are straight: notes, beams and ledger lines beside a
+        // staff must not lead its follow off the line.
         int space = 0;
-        AnalyseStaffSpaceAndSkew(gear.GetImage(), true, &space);
+        const double skew = AnalyseStaffSpaceAndSkew(gear.GetImage(), true, &space);
         EXPECT_NEAR(space, spacing, 1.0) << name.toStdString();
+        EXPECT_NEAR(skew, 0.0, 0.05) << name.toStdString();
     }
 }
 

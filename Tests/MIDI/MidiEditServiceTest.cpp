@@ -71,6 +71,28 @@ TEST_F(MidiEditService, CopyWithoutSelectionKeepsTheClipboard)
     EXPECT_EQ(history.GetUndoCount(), 0);
 }
 
+// The MIDI Selection dialog's time range flags every measure it covers, also
+// where it selects no event: only the events decide what a copy takes.
+TEST_F(MidiEditService, ARangeSelectionCopiesItsEventsOnly)
+{
+    CopyTwoQuarters();
+    AddNote(2, 960, 60, 70);
+    Track(1).SelectRange(1500, 1600, ~0u);
+    Track(2).SelectRange(1500, 1600, ~0u);
+    EXPECT_FALSE(service.CopyPart(*part)) << "a range over no events copies nothing";
+    EXPECT_FALSE(service.CutTrack(Track(2)));
+    EXPECT_EQ(service.GetClipboardLength(), 240);
+
+    DeselectAll();
+    Track(1).SelectRange(960, 1000, ~0u);
+    Track(2).SelectRange(960, 1000, ~0u);
+    ASSERT_TRUE(service.CopyPart(*part));
+    EXPECT_EQ(service.GetFirstTrackIndex(), 2) << "track 1 gives the range no event";
+    DeselectAll();
+    ASSERT_TRUE(PasteStep(1, 1920, 1, midiPasteAdd));
+    EXPECT_EQ(Notes(1), "0+120:60 240+120:62 1920+60:70") << "the clipboard's first track goes to the one chosen";
+}
+
 TEST_F(MidiEditService, ATieChainIsCopiedWholeAndPastedWithItsLength)
 {
     CMidiNote* long_ = AddNote(1, 360, 600, 64);

@@ -221,7 +221,8 @@ TEST_F(MidiEventBytes, TimeSignatureShowsAndSetsItsColumn)
     EXPECT_EQ(second.GetTimeSignature(), (MidiTimeSignature{6, 8, 120, 8}));
 
     CMidiTimeSignature loose(2);
-    EXPECT_EQ(Written(loose), (Bytes{0xFF, 0x58, 0x04, 0x04, 0x02, 0x78, 0x08})) << "4/4 without a column";
+    EXPECT_EQ(Written(loose), (Bytes{0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08}))
+        << "4/4 without a column, 24 clocks to the quarter";
 }
 
 TEST_F(MidiEventBytes, TextEventsAndTheNamesTheyCarry)

@@ -4,11 +4,15 @@
 #include "CMidi.h"
 #include "CMidiOutputRouter.h"
 #include "MidiDeviceMask.h"
+#include "MusicXmlImporter.h"
 #include "Items/CClefChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/SkeletonFixture.h"
 #include "Tables/CMidiInstrumentList.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstring>
 #include <set>
@@ -132,6 +136,76 @@ TEST_F(MidiOutputRouterTest, EveryInstrumentGetsItsOwnChannelAndADrumStaffTheDru
     EXPECT_EQ(At(flute), std::make_pair(1, 0));
     EXPECT_EQ(At(oboe), std::make_pair(1, 1));
     EXPECT_EQ(At(drums), std::make_pair(1, 9));
+}
+
+// An imported score's parts sound where their file asks: the flute on the
+// third channel it names, the drums on the drum channel, the oboe that
+// names the flute's channel too and the violin that names none each on a
+// channel of its own. A channel picked in the console goes when the
+// channels are dealt afresh, as Restore Defaults deals them.
+TEST(MidiOutputRouterParts, EachPartSoundsOnTheChannelItsFileAsksForOrOneOfItsOwn)
+{
+    const auto part = [](const char* id, const char* name, const std::string& midi) {
+        return std::string("<score-part id=\"") + id + "\"><part-name>" + name + "</part-name><score-instrument id=\"" +
+               id + "-I1\"><instrument-name>" + name + "</instrument-name></score-instrument>" +
+               (midi.empty() ? "" : std::string("<midi-instrument id=\"") + id + "-I1\">" + midi + "</midi-instrument>") +
+               "</score-part>";
+    };
+    const auto notes = [](const char* id, const std::string& note, const char* clef = "<sign>G</sign><line>2</line>") {
+        return std::string("<part id=\"") + id + "\"><measure number=\"1\"><attributes><divisions>1</divisions>"
+               "<time><beats>4</beats><beat-type>4</beat-type></time><clef>" + clef + "</clef></attributes><note>" +
+               note + "<duration>4</duration><instrument id=\"" + id + "-I1\"/><type>whole</type></note></measure></part>";
+    };
+    const std::string pitch = "<pitch><step>C</step><octave>5</octave></pitch>";
+    const QTemporaryDir folder;
+    const std::string path = folder.path().toStdString() + "/parts.musicxml";
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(("<?xml version=\"1.0\"?>\n<score-partwise><part-list>" +
+                part("P1", "Flute", "<midi-channel>3</midi-channel><midi-program>74</midi-program>") +
+                part("P2", "Oboe", "<midi-channel>3</midi-channel><midi-program>69</midi-program>") +
+                part("P3", "Drums", "<midi-channel>10</midi-channel><midi-unpitched>39</midi-unpitched>") +
+                part("P4", "Violin", "") + "</part-list>" + notes("P1", pitch) + notes("P2", pitch) +
+                notes("P3", "<unpitched><display-step>C</display-step><display-octave>5</display-octave></unpitched>",
+                      "<sign>percussion</sign>") +
+                notes("P4", pitch) + "</score-partwise>\n")
+                   .c_str());
+    file.close();
+
+    CScoreDocumentCore document;
+    CScore score;
+    score.SetDocument(&document);
+    CMidi midi;
+    midi.SetDocument(&document);
+    {
+        CEditTransaction transaction(&document, nullptr, document.GetIdCounter());
+        CMusicXmlImporter importer(score, nullptr);
+        ASSERT_TRUE(importer.Import(transaction, CString(path.c_str()))) << static_cast<const char*>(importer.GetError());
+    }
+    midi.AttachScore(&score);
+    midi.FlushAllParts(true);
+    CMidiInstrumentList& list = document.GetMidiInstruments();
+    // The file's parts are the score part's staves.
+    const CSystemManager& manager = *score.GetPart(0)->GetSystemManager();
+    ASSERT_EQ(manager.GetStaffCount(), 4u);
+    const auto instrument = [&](int staff) { return list.FindByStaffVoice(*manager.GetStaff(staff), 0); };
+    for (int s = 0; s < 4; ++s)
+        ASSERT_NE(instrument(s), nullptr) << s;
+    const auto channels = [&] {
+        std::vector<int> dealt;
+        for (int s = 0; s < 4; ++s)
+            dealt.push_back(instrument(s)->GetChannel());
+        return dealt;
+    };
+
+    EXPECT_EQ(channels(), (std::vector<int>{2, 0, 9, 1})) << "as imported, which a MIDI file writes";
+    CMidiOutputRouter router(MapperAndPorts(1), 0x2);
+    EXPECT_TRUE(router.AssignChannels(midi));
+    EXPECT_EQ(channels(), (std::vector<int>{2, 0, 9, 1}));
+    EXPECT_TRUE(router.AssignInstrument(instrument(0), 1, 5));
+    EXPECT_TRUE(router.AssignChannels(midi));
+    EXPECT_EQ(channels(), (std::vector<int>{2, 0, 9, 1})) << "dealt afresh, the flute asks for its channel again";
+    midi.AttachScore(nullptr);
 }
 
 TEST_F(MidiOutputRouterTest, PercussionWithoutAPercussionChannelFails)

@@ -62,6 +62,32 @@ TEST_F(MidiScoreRender, ANoteAtTheMeasureEndHasNoLength)
     EXPECT_EQ(start, 480);
 }
 
+// Within a step a changed measure renders at the step's end. A note added
+// before then brings the measure's other notes to what the score now says:
+// a chord put before them pushes the last one to the barline, where it
+// sounds no more and its end goes.
+TEST_F(MidiScoreRender, ANoteAddedInAStepMeetsTheMeasuresNotesAsTheScoreNowHasThem)
+{
+    BuildPart(1, 1);
+    std::vector<CNoteChunk*> notes;
+    for (int k = 0; k < 4; ++k)
+        notes.push_back(&AddChord(Measure(0), kQuarterNote));
+    midi.AttachScore(&score);
+    ASSERT_EQ(NoteOf(*notes.back())->GetDuration(), 120);
+    transaction.Begin(1);
+    CVerticalEventChunk* event = CVerticalEventChunk::Insert(transaction, Measure(0), 500);
+    auto* chord = dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, *event, 0, kQuarterNote));
+    ASSERT_NE(chord, nullptr);
+    CNoteChunk* first = CNoteChunk::Insert(transaction, *chord, 0x8A000);
+    ASSERT_NE(first, nullptr);
+    transaction.End();
+    ASSERT_NE(NoteOf(*first), nullptr);
+    EXPECT_EQ(NoteOf(*first)->GetOffset(), 0);
+    EXPECT_EQ(NoteOf(*notes.front())->GetOffset(), 120);
+    EXPECT_EQ(NoteOf(*notes.back())->GetOffset(), 480);
+    EXPECT_EQ(NoteOf(*notes.back())->GetDuration(), 0);
+}
+
 TEST_F(MidiScoreRender, NothingRendersWhileTheLinkIsOff)
 {
     BuildPart(1, 1);

@@ -31,6 +31,18 @@ TEST_F(MidiSystem, MeasureLengthFollowsTheMeter)
     }
 }
 
+TEST_F(MidiSystem, TicksTakenIntoScoreTimeComeBackAsTheSameTick)
+{
+    // A tick is 358.4 score units at 120 a quarter: an event placed from the
+    // MIDI side at a tick must land on that tick, not on the one before.
+    CMidiPart& part = AddPart({{}});
+    const CMidiSystem& system = *part.GetFirstSystem();
+    for (std::int64_t tick = 0; tick <= 480; ++tick)
+        ASSERT_EQ(system.ScoreUnitsToTicks(static_cast<std::uint32_t>(system.TicksToScoreUnits(tick))), tick);
+    EXPECT_EQ(system.TicksToScoreUnits(120), 43008) << "whole quarters stay exact";
+    EXPECT_EQ(system.TicksToScoreUnits(28), 10036);
+}
+
 TEST_F(MidiSystem, RefusesMetersThatWouldStallTickSearches)
 {
     CMidiPart& part = AddPart({{3, 4, 1}, {}});

@@ -349,7 +349,8 @@ TEST_F(RecognizeCommandTest, PreparingLoadsThePagesAndOnlyPagesOf200To1200DpiSet
     while (pos != nullptr) {
         const auto* item = static_cast<CRecogItem*>(list.CPtrList::GetNext(pos));
         EXPECT_TRUE(item->HoldsPage());
-        EXPECT_EQ(item->m_grey.GetImage(), nullptr) << "the grey page is the recognition thread's to make";
+        EXPECT_EQ(item->m_loaded.GetImage(), nullptr) << "the page is the recognition thread's to decode";
+        EXPECT_EQ(item->m_grey.GetImage(), nullptr);
     }
 }
 

@@ -5,6 +5,7 @@
 // own menu bar, removing the only part closes the frame, the track dialog
 // opens piano rolls, an event list follows the removal of its part, and the
 // MIDI view chooser's lists and defaults.
+#include "CCheckedMessageBox.h"
 #include "CGrCtControllerCmb.h"
 #include "CMainFrame.h"
 #include "CMidi2ScoreDialog.h"
@@ -21,6 +22,7 @@
 #include "CMidiTrack.h"
 #include "CMidiTrackDialog.h"
 #include "CStatusBarMac.h"
+#include "CToolSearchWidget.h"
 #include "DialogDriver.h"
 #include "DocumentRequests.h"
 #include "MenuDefinitions.h"
@@ -28,12 +30,14 @@
 #include "Options/ProgramOptions.h"
 #include "StartupEditingWindow.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -369,6 +373,11 @@ TEST_F(WindowMidiFramesTest, KaraokeOpensFromTheViewMenuAndBringsItsOwnMenuBar)
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(view->GetLines().empty()) << "the shared file's lyrics make a line";
     EXPECT_TRUE(showing(kMenuBarKaraoke));
+    // The karaoke window has no status bar: the piano roll's stays the one
+    // in use, and the main window shows no second tool search of its own.
+    EXPECT_FALSE(main.statusBar()->isVisible());
+    EXPECT_EQ(main.GetToolSearch()->parentWidget(),
+              static_cast<QWidget*>(roll->GetParentFrame()->GetExistingStatusBar()));
     Main()->ActivateChildFrame(roll->GetParentFrame());
     StartupSettleFor(100);
     EXPECT_TRUE(showing(kMenuBarMidi));
@@ -443,6 +452,63 @@ TEST_F(WindowMidiFramesTest, AnOverviewConvertsTheDocumentOnceWhenAskedTo)
     StartupSettleFor(100);
     EXPECT_EQ(asked, 1) << "the second overview converts nothing";
     EXPECT_EQ(DialogDriver::ModalDialog(), nullptr);
+}
+
+// The overview's status bar, with its texts and the tool search, runs along
+// the bottom of its window and is the one in use while it is active.
+TEST_F(WindowMidiFramesTest, TheOverviewShowsItsStatusBarBelowTheView)
+{
+    CMelvane4Doc* document = OpenMidi(kFramesSharedMidi);
+    ASSERT_NE(document, nullptr);
+    CView* overview = OpenMidiView(document, midiViewOverview, nullptr, nullptr);
+    ASSERT_NE(overview, nullptr);
+    CFrameWnd* frame = overview->GetParentFrame();
+    Main()->ActivateChildFrame(frame);
+    StartupSettleFor(100);
+    CStatusBarMac* bar = frame->GetExistingStatusBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GE(bar->mapTo(frame->HandleWidget(), QPoint(0, 0)).y(),
+              overview->HandleWidget()->mapTo(frame->HandleWidget(), QPoint(0, overview->HandleWidget()->height())).y());
+    EXPECT_TRUE(Main()->GetToolSearch()->isVisible()) << "a tool search field in sight";
+    Save(*frame, "midi-overview-status-bar.png");
+}
+
+// After an import the frame's convert hint comes first, as a real box, and
+// the conversion's questions only once it is answered, never over it.
+TEST_F(WindowMidiFramesTest, TheConversionAfterAnImportWaitsForTheConvertHint)
+{
+    CMelvane4Doc* document = OpenMidi(kFramesSharedMidi);
+    ASSERT_NE(document, nullptr);
+    SetProgramOption(kOptionConvertMidiHint, 1);
+    DialogDriver driver;
+    const CCheckedMessageBox::Answerer answerer = CCheckedMessageBox::SetAnswerer(nullptr);
+    std::vector<std::string> order;
+    const auto hintShown = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(), [](QWidget* window) {
+            return window->isVisible() && dynamic_cast<CCheckedMessageBox*>(CWnd::FromHandle(window)) != nullptr;
+        });
+    };
+    DialogDriver::WhenModal([&](QWidget*) {
+        CDialog* dialog = DialogDriver::ModalDialog();
+        if (auto* hint = dynamic_cast<CCheckedMessageBox*>(dialog)) {
+            order.emplace_back("hint");
+            DialogDriver::Click(*hint, IDOK);
+        } else if (auto* convert = dynamic_cast<CMidi2ScoreDialog*>(dialog)) {
+            order.emplace_back(hintShown() ? "conversion over the hint" : "conversion");
+            DialogDriver::Click(*convert, IDCANCEL);
+        }
+        return order.size() >= 2;
+    });
+    SetApplicationRequests(requestOverviewConverts);
+    ASSERT_NE(OpenMidiView(document, midiViewOverview, nullptr, nullptr), nullptr);
+    StartupSettleUntil([&order] { return order.size() >= 2; }, 10000);
+    StartupSettleFor(50);
+    CCheckedMessageBox::SetAnswerer(answerer);
+    EXPECT_EQ(order, (std::vector<std::string>{"hint", "conversion"}));
+    EXPECT_EQ(DialogDriver::ModalDialog(), nullptr);
+    SetProgramOption(kOptionConvertMidiHint, 0);
 }
 
 // The event list on a track of a part that goes moves to the nearest track

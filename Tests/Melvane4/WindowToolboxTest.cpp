@@ -229,6 +229,33 @@ TEST_F(WindowToolboxTest, ModesChooseTheShownEnabledAndCurrentPages)
     StartupSettleFor(100);
 }
 
+TEST_F(WindowToolboxTest, ToolsBringTheNoteEditorForwardAndHiddenSymbolsModeShowsOnItsButtons)
+{
+    OpenForEditing(QStringLiteral("toolbox-tools.lnf"));
+    ASSERT_FALSE(HasFatalFailure());
+    // A tool chosen through its action, and a key of the editing commands.
+    for (int command : {16404, 32848}) {
+        Ribbon()->SetCurrentTab(CBlueTabBar::tabPlayback);
+        JXQtActionManager::Instance()->FindAction(command)->trigger();
+        StartupSettleFor(50);
+        EXPECT_EQ(Ribbon()->GetCurrentTab(), CBlueTabBar::tabNoteEditor) << command;
+    }
+
+    const int notice = GetProgramOption(1061, 1);
+    SetProgramOption(1061, 0);
+    JXQtActionManager::Instance()->FindAction(33159)->trigger();
+    StartupSettleFor(50);
+    for (std::uint32_t page : {CBlueTabBar::tabNoteEditor, CBlueTabBar::tabTools}) {
+        ASSERT_NE(Button(page, 33159), nullptr) << page;
+        EXPECT_EQ(Button(page, 33159)->GetIconKey(), 33162) << page;
+    }
+    Shoot("ribbon-hidden-symbols-mode.png");
+    JXQtActionManager::Instance()->FindAction(33159)->trigger();
+    StartupSettleFor(50);
+    EXPECT_EQ(Button(CBlueTabBar::tabTools, 33159)->GetIconKey(), 33159) << "the mode is off again";
+    SetProgramOption(1061, notice);
+}
+
 TEST_F(WindowToolboxTest, VoiceButtonsShowTheVoiceAndTheMenuOpensUnderVoiceColor)
 {
     OpenForEditing(QStringLiteral("toolbox-voices.lnf"));

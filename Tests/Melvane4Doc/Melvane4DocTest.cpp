@@ -123,6 +123,23 @@ TEST_F(Melvane4DocTest, NewDocumentIsAnUntitledPianoScoreAndIdleAgain)
         << "a new score leaves the select and auto-beaming modes";
 }
 
+TEST_F(Melvane4DocTest, EveryDocumentIsBusyWhileTheApplicationIsAndAnInnerScopeKeepsTheFlag)
+{
+    // The System Manager's Apply holds the application busy, so that no
+    // view draws a part whose staves are half changed.
+    CMelvane4Doc first, second;
+    EXPECT_FALSE(first.IsBusy());
+    {
+        const CApplicationBusy outer;
+        EXPECT_TRUE(first.IsBusy());
+        EXPECT_TRUE(second.IsBusy());
+        { const CApplicationBusy inner; }
+        EXPECT_TRUE(first.IsBusy()) << "the outer scope still holds the flag";
+    }
+    EXPECT_FALSE(first.IsBusy());
+    EXPECT_FALSE(HasApplicationRequest(requestBusy));
+}
+
 TEST_F(Melvane4DocTest, SampleSavedReopenedAndSavedAgainGivesTheSameBytes)
 {
     CMelvane4Doc first;
@@ -325,6 +342,41 @@ TEST_F(Melvane4DocTest, AScoreTheFormatCannotHoldIsNotSavedOverTheOldFile)
     EXPECT_TRUE(document.IsIdle());
     EXPECT_EQ(DocTestBoxes().size(), 1u);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"score.lnf"}) << "no temporary file left";
+}
+
+TEST_F(Melvane4DocTest, AnImportTheFormatCannotHoldSaysSoWhenOpenedAndWhenSavedAndExportsWhole)
+{
+    // A part name over the stream's 65535-byte limit: the file opens, but
+    // its score cannot become a score file.
+    QByteArray content = kDocTestMusicXml;
+    content.replace("<part-name>Voice</part-name>", "<part-name>" + QByteArray(70000, 'x') + "</part-name>");
+    const QString source = folder.filePath("long.musicxml");
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    const bool progressInline = g_bProgressInline;
+    g_bProgressInline = true;
+    CMelvane4Doc document;
+    ASSERT_TRUE(document.OnOpenDocument(DocTestPath(source)));
+    g_bProgressInline = progressInline;
+    ASSERT_EQ(DocTestBoxes().size(), 1u);
+    EXPECT_EQ(DocTestBoxes()[0].rfind("The file \"long.musicxml\" was opened, but its score cannot be saved as a score "
+                                      "file: a string of 70000 exceeds the format's 65535.", 0),
+              0u)
+        << DocTestBoxes()[0];
+
+    const QString target = folder.filePath("long.lnf");
+    EXPECT_FALSE(document.SaveAsType(DocTestPath(target), CMelvane4Doc::saveLnf, false));
+    ASSERT_EQ(DocTestBoxes().size(), 2u);
+    EXPECT_EQ(DocTestBoxes()[1], "The file \"" + target.toStdString() +
+                                     "\" could not be saved: a string of 70000 exceeds the format's 65535. The file "
+                                     "on disk was left as it was. The score can be saved as MusicXML.");
+    EXPECT_FALSE(QFile::exists(target));
+    // The way the messages offer keeps the score whole.
+    const QString exported = folder.filePath("long.xml");
+    EXPECT_TRUE(document.SaveAsType(DocTestPath(exported), CMelvane4Doc::saveMusicXml, false));
+    EXPECT_TRUE(DocTestRead(exported).contains(QByteArray(70000, 'x')));
 }
 
 TEST_F(Melvane4DocTest, SaveRunsSaveAsForNewAndRecognizedDocumentsOnly)

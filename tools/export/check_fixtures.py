@@ -2,9 +2,9 @@
 """The MIDI files melvane-export writes from the small MusicXML files in
 fixtures/, read by an independent reader (mido) and held against what each
 score says, written out by hand below: every note (onset, key, channel,
-length), the programs, the tempo map, the time signatures and the track
-names; and the WAV file of the tempo fixture, whose sound lasts as long as
-its tempo says.
+length), the programs, the tempo map, the time signatures with their
+clicks and the track names; and the WAV file of the tempo fixture, whose
+sound lasts as long as its tempo says.
 
 check_fixtures.py TOOL FIXTURES WORKDIR
 Exits 77 (skipped) when mido is not installed."""
@@ -26,7 +26,9 @@ os.makedirs(work, exist_ok=True)
 
 Q = 120  # ticks per quarter
 DEFAULT_TEMPO = 600000  # quarter = 100, the score's default
-FOUR_FOUR = [(0, 4, 4)]
+# (tick, numerator, denominator, MIDI clocks a click): 24 to the quarter,
+# the click on the beat, the dotted beat in 6/8.
+FOUR_FOUR = [(0, 4, 4, 24)]
 
 
 def run(notes, **rest):
@@ -51,6 +53,10 @@ EXPECTED = {
     "tempo-start": run(line(0, SCALE), tempo=[(0, 1000000)]),
     # quarter = 120, then the dotted quarter takes the quarter's pace: 180.
     "tempo-equation": run(line(0, SCALE), tempo=[(0, 500000), (W, 333333)]),
+    # Adagio at the 72 its sound asks for; quarter = the dotted quarter, no
+    # number: 48; words that are no tempo word at their sound's 96; the
+    # measure's own sound of 120.
+    "tempo-words": run(line(0, SCALE, 2 * Q), tempo=[(0, 833333), (W, 1250000), (2 * W, 625000), (3 * W, 500000)]),
     # The drums on channel 10 with their own keys, the flute on the third
     # channel its part asks for.
     "drums-melody": run(line(0, [C, E], 2 * Q, 2) + line(0, [36, 38, 36, 38], Q, 9),
@@ -64,7 +70,7 @@ EXPECTED = {
     "pickup": run(line(0, [67, 72, 74, 76, 77]) + [(5 * Q, G, 0, 3 * Q)]),
     "meters": run(line(0, [C, D, E]) + [(3 * Q, F, 0, 3 * Q)] + line(6 * Q, [G, 81, 83, 81, G, F], Q // 2)
                   + [(9 * Q, E, 0, 3 * Q // 2), (21 * Q // 2, C, 0, 3 * Q // 2)],
-                  meters=[(0, 3, 4), (6 * Q, 6, 8)]),
+                  meters=[(0, 3, 4, 24), (6 * Q, 6, 8, 36)]),
     # Chords over both staves of a piano keep every key.
     "cross-staff": run([(0, 72, 0, 2 * Q), (0, 55, 0, 2 * Q), (2 * Q, 76, 0, 2 * Q), (2 * Q, 60, 0, 2 * Q),
                         (2 * Q, 48, 0, 2 * Q), (0, 36, 0, W)],
@@ -110,7 +116,7 @@ def read(path):
             elif message.type == "set_tempo" and (not found["tempo"] or found["tempo"][-1][1] != message.tempo):
                 found["tempo"].append((tick, message.tempo))
             elif message.type == "time_signature":
-                found["meters"].append((tick, message.numerator, message.denominator))
+                found["meters"].append((tick, message.numerator, message.denominator, message.clocks_per_click))
             elif message.type == "track_name":
                 name = message.name
         assert not sounding, "notes without their end"

@@ -25,7 +25,6 @@
 #include "Options/OptionTables.h"
 #include "Options/ProgramOptions.h"
 #include "PageResult/PageResult.h"
-#include "Job/OnThreads.h"
 #include "PageCropDumps.h"
 #include "PageTokens.h"
 #include "RecognizeInput.h"
@@ -153,28 +152,37 @@ void SetOptions(jx::IPropertiesOwner& owner, const std::map<jx::UINT, int>& opti
     }
 }
 
-// Reads every page that can be recognized into an item of its own, on as
-// many threads as the run recognizes on: read one after another, the pages
-// would keep every recognition thread waiting. Null for a page that does
-// not read. A page read as it is takes its size and resolution here.
-std::vector<std::unique_ptr<jx::CRecogItem>> ReadPages(std::vector<jx::TRecognizePage>& pages, int threads)
+// An item for every page that can be recognized, known from its file's
+// directory alone: each page is decoded by the recognition thread that
+// takes it, so the run holds only the pages being recognized. Null for a
+// page that cannot be read. A page read as it is takes its size and
+// resolution here.
+std::vector<std::unique_ptr<jx::CRecogItem>> ReadPages(std::vector<jx::TRecognizePage>& pages)
 {
     std::vector<std::unique_ptr<jx::CRecogItem>> items(pages.size());
-    jx::ForEachOnThreads(pages.size(), threads, [&](std::size_t k) {
+    std::vector<jx::CRecogItem*> known;
+    for (std::size_t k = 0; k < pages.size(); ++k) {
         if (!pages[k].failure.empty())
-            return;
-        // Read only: the recognition threads make the pages' forms.
-        auto item = std::make_unique<jx::CRecogItem>(jx::CString(pages[k].file.c_str()), pages[k].filePage);
-        if (!item->LoadImages(false) || !item->HoldsPage())
-            return;
-        if (pages[k].prepared == nullptr) {
-            const jx::ImageBuffer* image = item->m_loaded.GetImage();
-            pages[k].width = jx::ImageGetWidth(image);
-            pages[k].height = jx::ImageGetHeight(image);
-            pages[k].dpi = jx::ImageGetXDpi(image) > 0 ? jx::ImageGetXDpi(image) : 300;
+            continue;
+        items[k] = std::make_unique<jx::CRecogItem>(jx::CString(pages[k].file.c_str()), pages[k].filePage);
+        known.push_back(items[k].get());
+    }
+    jx::ReadPageFacts(known);
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        if (items[k] == nullptr)
+            continue;
+        if (!items[k]->HasFacts() || !items[k]->HoldsPage()) {
+            items[k].reset();
+            continue;
         }
-        items[k] = std::move(item);
-    });
+        if (pages[k].prepared == nullptr) {
+            const jx::BITMAPINFOHEADER& header = items[k]->m_facts.header;
+            pages[k].width = header.biWidth;
+            pages[k].height = header.biHeight;
+            const int dpi = header.biXPelsPerMeter / jx::kImagePelsPerMeterPerDpi;
+            pages[k].dpi = dpi > 0 ? dpi : 300;
+        }
+    }
     return items;
 }
 
@@ -226,7 +234,7 @@ int main(int argc, char** argv)
     jx::CPageCropDumps cropDumps;
     std::map<const jx::CRecogItem*, int> numbers;
     int loaded = 0;
-    std::vector<std::unique_ptr<jx::CRecogItem>> items = ReadPages(pages, threads);
+    std::vector<std::unique_ptr<jx::CRecogItem>> items = ReadPages(pages);
     for (std::size_t k = 0; k < pages.size(); ++k) {
         jx::TRecognizePage& page = pages[k];
         const int number = static_cast<int>(k) + 1;
@@ -255,8 +263,14 @@ int main(int argc, char** argv)
     std::mutex turnedLock;
     std::map<int, double> turnedPages;
     std::atomic<int> stepsDone{0};
+    // The pages that reached recognition; the others did not decode.
+    std::set<int> stepped;
     job.SetPageStep([&](jx::CPageRecognizer& recognizer, jx::TRecogPageInfo& record, jx::CProgressInterface* row) {
         const int number = numbers.at(record.item);
+        {
+            std::lock_guard<std::mutex> hold(turnedLock);
+            stepped.insert(number);
+        }
         const jx::TRecognizePage& page = pages[static_cast<std::size_t>(number - 1)];
         // A retry after skewed staves runs on the page turned by the job.
         double turned = 0;
@@ -315,7 +329,15 @@ int main(int argc, char** argv)
     });
     jx::CMProgressThread runner(threads, loaded, [&](jx::CMProgressThread* self, void*) { return job.Run(self); },
                                 nullptr);
-    if (runner.ExecuteInline() != 1) {
+    const int ran = runner.ExecuteInline();
+    for (const auto& [item, number] : numbers) {
+        if (stepped.count(number) == 0) {
+            const jx::TRecognizePage& page = pages[static_cast<std::size_t>(number - 1)];
+            std::fprintf(stderr, "page %d (%s p. %d): cannot be decoded\n", number, page.source.c_str(),
+                         page.sourcePage);
+        }
+    }
+    if (ran != 1) {
         std::fprintf(stderr, "No page was recognized\n");
         return 1;
     }

@@ -225,6 +225,12 @@ void CMusicXmlExporter::WriteMetronome(CXmlWriter& writer, const CTempoMarkChunk
 {
     int unit = 0, dots = 0, perMinute = 0;
     mark.GetTempo(unit, dots, perMinute);
+    // A mark that is not shown only sets the tempo: a sound of its own says
+    // so without a metronome mark to print.
+    if (!mark.IsShown()) {
+        DirectionSound(writer, "tempo", mark.GetQuarterTempo());
+        return;
+    }
     StartDirection(writer, PlacementOf(mark.GetPitch()));
     writer.StartElement("direction-type", false, false);
     writer.StartElement("metronome", false, false);

@@ -131,7 +131,12 @@ private:
     // Where the last voice of the measure ends, in divisions, with the
     // voices laid end to end as they are written.
     int MeasureContentEnd(const CMeasure& measure) const;
-    void WriteBarline(CXmlWriter& writer, const CBarlineChunk& barline, bool left);
+    // times: the passes of the section a backward repeat closes, which the
+    // score keeps on the barline that opens it.
+    static constexpr int kDefaultRepeatTimes = 2;
+    void WriteBarline(CXmlWriter& writer, const CBarlineChunk& barline, bool left,
+                      int times = kDefaultRepeatTimes);
+    static int BackwardRepeatTimes(const CSystem& system, int systemIndex);
     void WriteStaffItems(CXmlWriter& writer, const TPartGroup& group, int staffIndex, int systemIndex, int& cursor,
                          int length);
     // The start or end of an accelerando, ottava or wedge line.

@@ -2,6 +2,7 @@
 // signature (and with them the units of the measure), keys, staves, clefs,
 // staff details and transposition, and the kinds of the barlines.
 #include "MusicXmlImporter.h"
+#include "MusicXmlRepeats.h"
 
 #include "Core/CScoreDocumentCore.h"
 
@@ -425,20 +426,9 @@ void CMusicXmlImporter::ReadEnding(const CJXXmlElement& element, CBarlineChunk& 
 
 CBarlineChunk* CMusicXmlImporter::RepeatOpening(CSystemManager& manager, int m)
 {
-    // Back from the closing sign to the sign that opens its section; with
-    // none, the section runs from the start of the piece, unless an earlier
-    // section closes first.
-    for (int j = m; j >= 0; --j) {
-        CSystem* system = manager.GetSystem(static_cast<std::size_t>(j));
-        CBarlineChunk* start = system ? system->GetStartBarline() : nullptr;
-        if (!start)
-            return nullptr;
-        if (BarlineOpensRepeat(start->GetKind()) || j == 0)
-            return start;
-        if (j < m && BarlineClosesRepeat(start->GetKind()))
-            return nullptr;
-    }
-    return nullptr;
+    const int start = RepeatSectionStart(manager, m);
+    CSystem* system = start >= 0 ? manager.GetSystem(static_cast<std::size_t>(start)) : nullptr;
+    return system ? system->GetStartBarline() : nullptr;
 }
 
 } // namespace jx

@@ -1,6 +1,7 @@
 // The directions of an imported measure: dynamics, pedal marks, hairpins,
-// metronome marks and tempo words. Other directions (rehearsal marks,
-// segno and coda, octave shifts, other words) are not imported.
+// metronome marks and tempo words, and the tempo a "sound" asks for. Other
+// directions (rehearsal marks, segno and coda, octave shifts, other words)
+// are not imported.
 #include "MusicXmlImporter.h"
 
 #include "Items/CDynaSymbolChunk.h"
@@ -17,8 +18,10 @@
 #include "base/Logging.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <system_error>
 
 namespace jx {
 
@@ -83,6 +86,28 @@ double DirectionsQuarters(int code, int dots)
     return plain * (2.0 - std::ldexp(1.0, -std::clamp(dots, 0, 6)));
 }
 
+// The "tempo" of a "sound" element in quarters a minute; 0 without one or
+// for a value that is no positive number.
+double DirectionsSoundTempo(const CJXXmlElement& sound)
+{
+    CString text;
+    if (!sound.GetAttribute("tempo", text))
+        return 0;
+    const char* begin = text;
+    const char* end = begin + text.GetLength();
+    while (begin < end && (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r'))
+        ++begin;
+    double tempo = 0;
+    const auto [stop, error] = std::from_chars(begin, end, tempo);
+    return error == std::errc() && stop != begin && std::isfinite(tempo) && tempo > 0 ? tempo : 0;
+}
+
+// A quarter tempo as a whole rate a tempo item stores.
+int DirectionsRate(double quarterTempo)
+{
+    return static_cast<int>(std::clamp(std::lround(quarterTempo), 1L, 999L));
+}
+
 // Dynamics and hairpins the file places below the staff: three spaces under
 // its bottom line, clear of the heads on the first ledger lines (the
 // default place above is two spaces over the top line).
@@ -107,6 +132,7 @@ void CMusicXmlImporter::ReadDirection(const CJXXmlElement& element, int partInde
     // A staff below 1 is the first, as for notes.
     int staffIndex = 0;
     int voice = -1;
+    double soundTempo = 0;
     CString placement;
     const bool below = element.GetAttribute("placement", placement) && placement == "below";
     for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
@@ -114,14 +140,40 @@ void CMusicXmlImporter::ReadDirection(const CJXXmlElement& element, int partInde
             staffIndex = std::max(ReadNumber(child->GetText()), 1) - 1;
         else if (child->GetName() == "voice")
             voice = static_cast<int>((std::int64_t(ReadNumber(child->GetText())) - 1) % 4);
+        else if (child->GetName() == "sound")
+            soundTempo = DirectionsSoundTempo(*child);
     }
     for (const CJXXmlElement* child = element.GetFirstChild(); child && !m_bFailed; child = child->GetNextSibling())
         if (child->GetName() == "direction-type")
-            ReadDirectionType(*child, partIndex, m, sum, staffIndex, voice, below);
+            ReadDirectionType(*child, partIndex, m, sum, staffIndex, voice, below, soundTempo);
+    // The words were no tempo word, or there were none: the piece still
+    // plays at the tempo the file asks for.
+    if (soundTempo > 0 && !m_bFailed)
+        InsertSoundTempo(partIndex, staffIndex, m, sum, soundTempo);
+}
+
+void CMusicXmlImporter::ReadSound(const CJXXmlElement& element, int m, std::int64_t sum)
+{
+    if (const double tempo = DirectionsSoundTempo(element); tempo > 0)
+        InsertSoundTempo(m_nCurrentPart, 0, m, sum, tempo);
+}
+
+void CMusicXmlImporter::InsertSoundTempo(int partIndex, int staffIndex, int m, std::int64_t sum, double quarterTempo)
+{
+    CMeasure* measure = DirectionMeasure(partIndex, staffIndex, m);
+    CTempoMarkChunk* mark =
+        measure ? CTempoMarkChunk::Insert(*m_pTransaction, *measure, PositionOf(sum), m_pTransaction->NextId())
+                : nullptr;
+    if (!mark)
+        return;
+    const int rate = DirectionsRate(quarterTempo);
+    m_pTransaction->ExecuteOrApply(
+        std::make_unique<COpTempoMarkData>(m_score, *mark, TempoMarkValues{4, 0, rate, false}));
+    m_dQuarterTempo = rate;
 }
 
 bool CMusicXmlImporter::ReadDirectionType(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum,
-                                          int staffIndex, int voice, bool below)
+                                          int staffIndex, int voice, bool below, double& soundTempo)
 {
     if (element.GetChildCount() == 0)
         return false;
@@ -137,9 +189,9 @@ bool CMusicXmlImporter::ReadDirectionType(const CJXXmlElement& element, int part
             if (CMeasure* measure = DirectionMeasure(partIndex, staffIndex, m))
                 ReadPedal(*child, *measure, sum);
         } else if (name == "metronome") {
-            ReadMetronome(*child, partIndex, m, sum, staffIndex);
+            ReadMetronome(*child, partIndex, m, sum, staffIndex, soundTempo);
         } else if (name == "words") {
-            ReadWords(*child, partIndex, m, sum, staffIndex);
+            ReadWords(*child, partIndex, m, sum, staffIndex, soundTempo);
         }
     }
     return true;
@@ -211,14 +263,15 @@ bool CMusicXmlImporter::ReadWedge(const CJXXmlElement& element, int partIndex, i
 }
 
 bool CMusicXmlImporter::ReadMetronome(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum,
-                                      int staffIndex)
+                                      int staffIndex, double& soundTempo)
 {
     CMeasure* measure = DirectionMeasure(partIndex, staffIndex, m);
     if (!measure)
         return false;
     // A mark may equate two note values ("quarter = dotted quarter") instead
     // of giving a number: the second value then sounds as long as the first
-    // did, and the mark shows the second at the first one's pace.
+    // did, and the mark shows the second at the first one's pace, or at the
+    // pace the direction's sound asks for.
     int units[2] = {0, 0};
     int dots[2] = {0, 0};
     int count = 0;
@@ -246,11 +299,14 @@ bool CMusicXmlImporter::ReadMetronome(const CJXXmlElement& element, int partInde
     const int unitDots = std::min(dots[last], 6);
     if (last == 1) {
         const double quarters = m_dQuarterTempo > 0 ? m_dQuarterTempo : m_score.GetDefaultQuarterTempo();
-        m_nTempo = static_cast<int>(quarters / DirectionsQuarters(units[0] == 0 ? 4 : units[0], dots[0]) + 0.5);
+        m_nTempo = soundTempo > 0 ? static_cast<int>(soundTempo / DirectionsQuarters(unit, unitDots) + 0.5)
+                                  : static_cast<int>(quarters / DirectionsQuarters(units[0] == 0 ? 4 : units[0],
+                                                                                    dots[0]) + 0.5);
     }
     CTempoMarkChunk* mark = CTempoMarkChunk::Insert(*m_pTransaction, *measure, PositionOf(sum), m_pTransaction->NextId());
     if (!mark)
         return false;
+    soundTempo = 0;
     const int tempo = std::clamp(m_nTempo, 30, 200);
     mark->ChangeTempo(*m_pTransaction, unit, unitDots, tempo);
     m_dQuarterTempo = tempo * DirectionsQuarters(unit, unitDots);
@@ -258,7 +314,7 @@ bool CMusicXmlImporter::ReadMetronome(const CJXXmlElement& element, int partInde
 }
 
 bool CMusicXmlImporter::ReadWords(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum,
-                                  int staffIndex)
+                                  int staffIndex, double& soundTempo)
 {
     const int kind = DirectionsTempoWordKind(element.GetText());
     if (kind == 0) {
@@ -266,7 +322,16 @@ bool CMusicXmlImporter::ReadWords(const CJXXmlElement& element, int partIndex, i
         return false;
     }
     CMeasure* measure = DirectionMeasure(partIndex, staffIndex, m);
-    return measure && CTempoSymbolChunk::Insert(*m_pTransaction, *measure, kind, PositionOf(sum));
+    CTempoSymbolChunk* word = measure ? CTempoSymbolChunk::Insert(*m_pTransaction, *measure, kind, PositionOf(sum))
+                                      : nullptr;
+    if (!word)
+        return false;
+    // The word plays at the tempo the file gives it, else at its own.
+    if (soundTempo > 0)
+        word->ChangeTempo(*m_pTransaction, DirectionsRate(soundTempo));
+    soundTempo = 0;
+    m_dQuarterTempo = word->GetQuarterTempo();
+    return true;
 }
 
 void CMusicXmlImporter::AnchorHairpins()

@@ -314,28 +314,38 @@ void CMusicXmlImporter::SpellWrittenAlters()
     // Staff by staff, measure by measure, in time order: an accidental given
     // to one note changes what the notes after it in the measure read.
     struct TPlace {
-        int staff;
         int system;
         std::int32_t position;
         std::size_t order;
     };
     const CSystemManager& manager = *m_pPart->GetSystemManager();
-    std::vector<TPlace> places;
-    places.reserve(m_writtenAlters.size());
+    // The notes were read measure by measure: each staff's come in system
+    // order already, and only the notes of one measure are sorted by time.
+    std::vector<std::vector<TPlace>> staves(manager.GetStaffCount());
     for (std::size_t i = 0; i < m_writtenAlters.size(); ++i) {
         const CStemChunk* chord = m_writtenAlters[i].note->GetChord();
         const CMeasure* measure = chord ? chord->GetMeasure() : nullptr;
         const CVerticalEventChunk* event = chord ? chord->GetVerticalEvent() : nullptr;
-        if (measure && event)
-            places.push_back({manager.GetStaffIndex(measure->GetStaff()), measure->GetSystemIndex(), event->GetPosition(), i});
+        const int staff = measure ? manager.GetStaffIndex(measure->GetStaff()) : -1;
+        if (event && staff >= 0 && static_cast<std::size_t>(staff) < staves.size())
+            staves[static_cast<std::size_t>(staff)].push_back({measure->GetSystemIndex(), event->GetPosition(), i});
     }
-    std::sort(places.begin(), places.end(), [](const TPlace& a, const TPlace& b) {
-        return std::tie(a.staff, a.system, a.position, a.order) < std::tie(b.staff, b.system, b.position, b.order);
-    });
-    for (const TPlace& place : places) {
-        const TWrittenAlter& written = m_writtenAlters[place.order];
-        if (written.note->GetAlteration() != written.alter)
-            written.note->SetAccidental(*m_pTransaction, NotesAccidentalOf(written.alter));
+    const auto bySystem = [](const TPlace& a, const TPlace& b) { return a.system < b.system; };
+    for (std::vector<TPlace>& places : staves) {
+        if (!std::is_sorted(places.begin(), places.end(), bySystem))
+            std::stable_sort(places.begin(), places.end(), bySystem);
+        for (auto from = places.begin(); from != places.end();) {
+            const auto to = std::find_if(from, places.end(), [&](const TPlace& p) { return p.system != from->system; });
+            std::sort(from, to, [](const TPlace& a, const TPlace& b) {
+                return std::tie(a.position, a.order) < std::tie(b.position, b.order);
+            });
+            from = to;
+        }
+        for (const TPlace& place : places) {
+            const TWrittenAlter& written = m_writtenAlters[place.order];
+            if (written.note->GetAlteration() != written.alter)
+                written.note->SetAccidental(*m_pTransaction, NotesAccidentalOf(written.alter));
+        }
     }
     m_writtenAlters.clear();
 }

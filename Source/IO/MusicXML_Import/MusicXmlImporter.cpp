@@ -28,6 +28,7 @@
 #include "XmlTree.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 
 namespace jx {
@@ -257,6 +258,7 @@ bool CMusicXmlImporter::ReadDocument(const CJXXmlElement& root)
                  item = item->GetNextSibling())
                 if (item->GetName() == "score-part")
                     ReadScorePart(*item);
+            DealPartChannels();
         } else if (child->GetName() == "part") {
             ReadPart(*child);
         }
@@ -293,6 +295,47 @@ bool CMusicXmlImporter::ReadScorePart(const CJXXmlElement& element)
     return true;
 }
 
+void CMusicXmlImporter::DealPartChannels()
+{
+    std::array<int, 16> holder;
+    holder.fill(-1);
+    for (std::size_t p = 0; p < m_parts.size(); ++p)
+        for (auto& [id, instrument] : m_parts[p]->instruments) {
+            const int channel = instrument.channel;
+            if (!instrument.channelNamed || channel < 0 || channel > 15) {
+                instrument.channelNamed = false;
+                continue;
+            }
+            int& held = holder[static_cast<std::size_t>(channel)];
+            if (channel == kPercussionChannel || held < 0 || held == static_cast<int>(p))
+                held = static_cast<int>(p);
+            else
+                instrument.channelNamed = false;
+        }
+    // A part that names no channel, or no instrument at all, still gets one
+    // of its own (the same for all its instruments that name none), so that
+    // parts never share one by chance.
+    for (std::size_t p = 0; p < m_parts.size(); ++p) {
+        TXmlPart& part = *m_parts[p];
+        if (part.instruments.empty())
+            part.instruments[CString()].name = part.name;
+        int own = -1;
+        for (auto& [id, instrument] : part.instruments) {
+            if (instrument.channelNamed)
+                continue;
+            for (int channel = 0; channel < 16 && own < 0; ++channel)
+                if (channel != kPercussionChannel && holder[static_cast<std::size_t>(channel)] < 0) {
+                    holder[static_cast<std::size_t>(channel)] = static_cast<int>(p);
+                    own = channel;
+                }
+            // Sixteen parts and more share the channels in turn.
+            if (own < 0)
+                own = PartChannel(static_cast<int>(p));
+            instrument.channel = own;
+        }
+    }
+}
+
 void CMusicXmlImporter::ReadScoreInstrument(const CJXXmlElement& element, TXmlPart& part)
 {
     CString id;
@@ -320,6 +363,7 @@ void CMusicXmlImporter::ReadMidiInstrument(const CJXXmlElement& element, TXmlPar
         const std::int64_t number = ReadNumber(child->GetText());
         if (name == "midi-channel") {
             instrument.channel = static_cast<int>(number - 1);
+            instrument.channelNamed = true;
         } else if (name == "midi-program") {
             instrument.program = static_cast<int>(number - 1);
         } else if (name == "volume") {
@@ -330,8 +374,10 @@ void CMusicXmlImporter::ReadMidiInstrument(const CJXXmlElement& element, TXmlPar
             // The id stands for a percussion key as well; the instrument
             // plays on the drum channel unless the file names another.
             part.unpitchedKeys[id] = static_cast<int>(number);
-            if (instrument.channel < 0)
+            if (instrument.channel < 0) {
                 instrument.channel = kPercussionChannel;
+                instrument.channelNamed = true;
+            }
         }
     }
 }
@@ -350,14 +396,6 @@ void CMusicXmlImporter::ReadPart(const CJXXmlElement& element)
     m_nCurrentPart = index;
     if (element.GetChildCount() == 0)
         return;
-    // A part that names no channel, or no instrument at all, still gets a
-    // channel of its own, so that parts never share one by chance.
-    TXmlPart& listed = *m_parts[static_cast<std::size_t>(index)];
-    if (listed.instruments.empty())
-        listed.instruments[CString()].name = listed.name;
-    for (auto& [id, instrument] : listed.instruments)
-        if (instrument.channel < 0)
-            instrument.channel = PartChannel(index);
     // Every measure becomes a system; a score file holds no more of them.
     int measures = 0;
     for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling())
@@ -402,6 +440,17 @@ void CMusicXmlImporter::ReadPart(const CJXXmlElement& element)
             if (!slot->voiceAssigned[static_cast<std::size_t>(voice)] ||
                 (document && !document->GetMidiInstruments().FindByStaffVoice(*slot->staff, voice)))
                 AssignMidiInstrument(*slot->staff, voice, first);
+        // A staff under a percussion clef plays drums even where the file
+        // names no channel for it: it asks for the drum channel, so that its
+        // file and its playback do not sound its kit as a piano.
+        if (slot->staff->IsPercussion())
+            for (int voice = 0; voice < 4; ++voice) {
+                CMidiInstrument& sound = slot->staff->VoiceInstrument(voice);
+                if (sound.m_nAskedChannel < 0) {
+                    sound.m_nChannel = kPercussionChannel;
+                    sound.m_nAskedChannel = kPercussionChannel;
+                }
+            }
     }
 }
 
@@ -437,6 +486,8 @@ void CMusicXmlImporter::ReadMeasure(const CJXXmlElement& element, int m)
             ReadForward(*child, m_nCurrentPart, m, sum);
         } else if (name == "direction") {
             ReadDirection(*child, m_nCurrentPart, m, sum);
+        } else if (name == "sound") {
+            ReadSound(*child, m, sum);
         } else if (name == "barline") {
             ReadBarline(*child, m);
         } else if (name == "print") {
@@ -573,6 +624,7 @@ void CMusicXmlImporter::AssignMidiInstrument(CStaff& staff, int voice, const TXm
     CMidiInstrument& sound = made->sound;
     sound = staff.VoiceInstrument(voice);
     sound.m_nChannel = static_cast<std::uint8_t>(std::clamp(instrument.channel, 0, 15));
+    sound.m_nAskedChannel = instrument.channelNamed ? static_cast<std::int8_t>(sound.m_nChannel) : -1;
     sound.m_nProgram = static_cast<std::uint8_t>(std::clamp(instrument.program, 0, 127));
     sound.m_bVolumeSet = true;
     sound.m_nVolume = static_cast<std::uint8_t>(std::clamp(instrument.volume, 0, 127));
@@ -644,11 +696,8 @@ void CMusicXmlImporter::FinalPass()
     // Systems made after a staff's clefs and keys were read do not know
     // them yet; the notes are spelled under them.
     CSystemManager& manager = *m_pPart->GetSystemManager();
-    for (std::size_t s = 0; s < manager.GetStaffCount(); ++s) {
-        CStaff& staff = *manager.GetStaff(static_cast<int>(s));
-        staff.UpdateClefChain();
-        staff.PropagateKeySignatures();
-    }
+    for (std::size_t s = 0; s < manager.GetStaffCount(); ++s)
+        manager.GetStaff(static_cast<int>(s))->ChainKeysAndClefs();
     SpellWrittenAlters();
     // Stems the file left open point away from the middle line, a beam's
     // all one way.

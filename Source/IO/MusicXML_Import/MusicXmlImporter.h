@@ -46,6 +46,9 @@ class CVerticalEventChunk;
 struct TXmlInstrument {
     CString name;
     int channel = -1;  // 0-based; -1 while the file names none
+    // The file named the channel (a drum key names the drum channel): the
+    // part asks for it.
+    bool channelNamed = false;
     int program = 0;   // 0-based
     int volume = 100;
     int pan = 64;
@@ -187,6 +190,10 @@ private:
     // ---- Document, parts and measures ----
     bool ReadDocument(const CJXXmlElement& root);
     bool ReadScorePart(const CJXXmlElement& element);
+    // Once the part list is read: a channel the file names is its part's
+    // while no earlier part holds it (the drum channel is every drum
+    // part's); every other instrument takes the lowest channel no part holds.
+    void DealPartChannels();
     void ReadScoreInstrument(const CJXXmlElement& element, TXmlPart& part);
     void ReadMidiInstrument(const CJXXmlElement& element, TXmlPart& part);
     void ReadPart(const CJXXmlElement& element);
@@ -300,16 +307,25 @@ private:
 
     // ---- Directions ----
     void ReadDirection(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum);
+    // soundTempo: the quarters a minute the direction's "sound" asks for (0
+    // none); the metronome mark or tempo word that plays it sets it to 0.
     bool ReadDirectionType(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex,
-                           int voice, bool below);
+                           int voice, bool below, double& soundTempo);
     bool ReadDynamics(const CJXXmlElement& element, CMeasure& measure, std::int32_t position, bool below);
     bool ReadWedge(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex, int voice,
                    bool below);
     // Marks the file left without a placement go to the heads' side, away
     // from the stem, once every stem has its direction.
     void PlaceUnplacedArticulations();
-    bool ReadMetronome(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex);
-    bool ReadWords(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex);
+    bool ReadMetronome(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex,
+                       double& soundTempo);
+    bool ReadWords(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex,
+                   double& soundTempo);
+    // A "sound" tempo that no mark or word of the file carries plays from a
+    // metronome mark that is not shown.
+    void InsertSoundTempo(int partIndex, int staffIndex, int m, std::int64_t sum, double quarterTempo);
+    // A "sound" of the measure itself, outside a direction.
+    void ReadSound(const CJXXmlElement& element, int m, std::int64_t sum);
     void ReadPedal(const CJXXmlElement& element, CMeasure& measure, std::int64_t sum);
     // The measure of a direction's staff slot in system m, the slot made
     // when missing.

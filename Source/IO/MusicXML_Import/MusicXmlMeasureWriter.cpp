@@ -2,6 +2,7 @@
 // (a multi-measure rest stands for several), its barlines with endings,
 // repeats and jump marks, and the staves' items one staff after the other.
 #include "MusicXmlExporter.h"
+#include "MusicXmlRepeats.h"
 
 #include "Items/CAccelerandoChunkData.h"
 #include "Items/CAll8Chunk.h"
@@ -23,6 +24,7 @@
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
+#include "Skeleton/CSystemManager.h"
 #include "XmlWriter.h"
 
 #include <algorithm>
@@ -217,7 +219,7 @@ void CMusicXmlExporter::WriteMeasure(CXmlWriter& writer, TPartGroup& group, int 
             writer.EndElement();
         }
         if (i == count - 1 && right)
-            WriteBarline(writer, *right, false);
+            WriteBarline(writer, *right, false, BackwardRepeatTimes(*system, systemIndex));
         writer.EndElement();
     }
 }
@@ -318,7 +320,16 @@ void CMusicXmlExporter::WriteSpanEnd(CXmlWriter& writer, const CLongChunkEnd& ma
     }
 }
 
-void CMusicXmlExporter::WriteBarline(CXmlWriter& writer, const CBarlineChunk& barline, bool left)
+int CMusicXmlExporter::BackwardRepeatTimes(const CSystem& system, int systemIndex)
+{
+    const CSystemManager* manager = system.GetSystemManager();
+    const int start = manager ? RepeatSectionStart(*manager, systemIndex) : -1;
+    const CSystem* opening = start >= 0 ? manager->GetSystem(static_cast<std::size_t>(start)) : nullptr;
+    const CBarlineChunk* barline = opening ? opening->GetStartBarline() : nullptr;
+    return barline ? barline->GetRepeatCount() : kDefaultRepeatTimes;
+}
+
+void CMusicXmlExporter::WriteBarline(CXmlWriter& writer, const CBarlineChunk& barline, bool left, int times)
 {
     if (!left)
         for (const TMeasureJumpWords& jump : kMeasureJumpsBeforeRight)
@@ -345,6 +356,10 @@ void CMusicXmlExporter::WriteBarline(CXmlWriter& writer, const CBarlineChunk& ba
         if (side.repeat) {
             writer.StartElement("repeat", true, true);
             writer.AddAttribute("direction", left ? "forward" : "backward");
+            // The score keeps the count on the barline that opens the
+            // section; MusicXML gives it to the sign that closes it.
+            if (!left && times != kDefaultRepeatTimes)
+                writer.AddIntAttribute("times", times);
             writer.CloseStartTag();
         }
         writer.EndElement();

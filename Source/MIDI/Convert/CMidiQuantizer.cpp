@@ -180,7 +180,11 @@ void CMidiQuantizer::QuantizeMeasure(CMidiMeasure& measure, int a, int b, bool b
         }
         const int length = note->GetTiedLength(0);
         const int start = NearestMultiple(offset, a);
-        const int newLength = byNoteOff ? NearestMultiple(offset + length, b) - start : RoundToGrid(length, b);
+        int newLength = byNoteOff ? NearestMultiple(offset + length, b) - start : RoundToGrid(length, b);
+        // A played note shorter than the grid stays, one step of it long;
+        // only shortening by duration drops it, as asked.
+        if (newLength < 1 && (byNoteOff || roundingMode != roundShorten))
+            newLength = std::max(b, 1);
         if (newLength < 1)
             DeleteNote(*note);
         else if (start != offset || newLength != length)

@@ -38,6 +38,7 @@
 #include <array>
 #include <cassert>
 #include <cstdlib>
+#include <vector>
 
 namespace jx {
 
@@ -104,6 +105,49 @@ std::array<bool, 256> DrumKeysUsed(const CMidiTrack& track)
             if (const auto* note = dynamic_cast<const CMidiNote*>(event))
                 used[static_cast<std::size_t>(note->GetPitch() & 0xFF)] = true;
     return used;
+}
+
+// Whether the track plays notes: a file's first track is the part's master
+// track, and a file may put its first voice there with the tempo map.
+bool HoldsNotes(const CMidiTrack& track)
+{
+    for (const CMidiMeasure* measure = track.GetFirstMeasure(); measure; measure = measure->GetNext())
+        for (const CMidiTrackEvent* event : measure->GetEvents())
+            if (dynamic_cast<const CMidiNote*>(event))
+                return true;
+    return false;
+}
+
+// A drum hit sounds for a moment, whatever length the file gives it: each is
+// written to the next hit of its track, within its beat, so that a run of
+// hits reads as notes of the value their grid gives, not as short notes
+// parted by rests.
+void HoldDrumHits(CMidiTrack& track)
+{
+    std::vector<CMidiNote*> hits;
+    std::vector<int> onsets;
+    for (CMidiMeasure* measure = track.GetFirstMeasure(); measure; measure = measure->GetNext()) {
+        const std::int64_t length = measure->GetLength();
+        const std::int64_t beat = measure->GetBeatLength();
+        if (length <= 0 || beat <= 0)
+            continue;
+        hits.clear();
+        onsets.clear();
+        for (CMidiTrackEvent* event : measure->GetEvents())
+            if (auto* note = dynamic_cast<CMidiNote*>(event); note && !note->GetTiedFrom()) {
+                hits.push_back(note);
+                onsets.push_back(note->GetOffset());
+            }
+        std::sort(onsets.begin(), onsets.end());
+        for (CMidiNote* hit : hits) {
+            const std::int64_t at = hit->GetOffset();
+            const auto next = std::upper_bound(onsets.begin(), onsets.end(), hit->GetOffset());
+            const std::int64_t until =
+                std::min({next == onsets.end() ? length : std::int64_t{*next}, (at / beat + 1) * beat, length});
+            if (until > at && hit->GetTiedLength(0) != until - at)
+                track.SetNoteLength(hit, static_cast<int>(until - at));
+        }
+    }
 }
 
 // The key signature in force for the track in its column: the track's own,
@@ -365,7 +409,7 @@ CPart* CMidiScoreConverter::BuildScorePart(CMidiPart& midiPart, CPart& part, CEd
     bool firstStaff = true;
     for (int t = 0; t < midiPart.GetTrackCount(false); ++t) {
         CMidiTrack& track = *midiPart.GetTrack(t);
-        if (!track.IsMaster()) {
+        if (!track.IsMaster() || HoldsNotes(track)) {
             CStaff* staff = firstStaff ? manager.GetStaff(0)
                                        : manager.CreateStaff(transaction, ossiaNone, manager.GetStaffCount());
             firstStaff = false;
@@ -442,11 +486,13 @@ CStaff* CMidiScoreConverter::BuildStaff(CMidiTrack& track, CStaff& staff, CEditT
         initialProgram = program;
         CScore* score = staff.GetPart() ? staff.GetPart()->GetScore() : nullptr;
         const int entry = score ? score->GetVoiceTable().Find(track.GetName(), program) : -1;
-        // The staff plays on the channel the track came on: parts that came
+        // The staff asks for the channel the track came on: parts that came
         // on channels of their own keep them, the drums theirs.
         const int channel = std::clamp(instrument->GetChannel(), 0, 15);
-        for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
+        for (int voice = 0; voice < CStaff::kVoiceCount; ++voice) {
             staff.VoiceInstrument(voice).m_nChannel = static_cast<std::uint8_t>(channel);
+            staff.VoiceInstrument(voice).m_nAskedChannel = static_cast<std::int8_t>(channel);
+        }
         drums = channel == kDrumChannel;
         if (entry < 0) {
             staff.SetNames(transaction, track.GetName(), CString());
@@ -491,6 +537,8 @@ CStaff* CMidiScoreConverter::BuildStaff(CMidiTrack& track, CStaff& staff, CEditT
         }
     }
 
+    if (drums)
+        HoldDrumHits(track);
     AssignVoices(track);
     MidiTiePairs pairs;
     index = 0;

@@ -17,6 +17,7 @@
 #include "Tables/CMidiInstrumentList.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace jx {
@@ -415,8 +416,18 @@ void CMidiFileReader::EndPendingNote(int channel, const CMidiNote& off, std::int
     auto& stack = m_channels[static_cast<std::size_t>(channel)].notes[static_cast<std::size_t>(off.GetPitch() & 127)];
     if (stack.empty())
         return;
-    const PendingNote pending = stack.back();
-    stack.pop_back();
+    // The latest note of the key ends, unless it was struck at this very
+    // tick while an older one still sounds: a file that strikes a key again
+    // before it lets the old note go ends the old note, not the new one.
+    auto ending = std::prev(stack.end());
+    if (ending->tick == tick)
+        for (auto older = ending; older != stack.begin();)
+            if ((--older)->tick < tick) {
+                ending = older;
+                break;
+            }
+    const PendingNote pending = *ending;
+    stack.erase(ending);
     --m_states[static_cast<std::size_t>(pending.track)].pendingNotes;
     const int release = ClampMidi7Bit(off.GetVelocity());
     pending.note->SetReleaseVelocities(release, release, false);

@@ -1,11 +1,16 @@
 #include "CMenu.h"
 
+#include "Commands/CommandPrompt.h"
 #include "Commands/JXQtActionManager.h"
 #include "MenuTables.h"
 
 namespace jx {
 
-CMenu::CMenu(QWidget* parent) : QMenu(parent), m_hMenu(reinterpret_cast<HMENU>(this)) {}
+CMenu::CMenu(QWidget* parent) : QMenu(parent), m_hMenu(reinterpret_cast<HMENU>(this))
+{
+    // A closed menu leaves no row's prompt in the status bar.
+    connect(this, &QMenu::aboutToHide, this, [] { ShowIdlePrompt(); });
+}
 
 CMenu::~CMenu()
 {

@@ -7,6 +7,7 @@
 #include "ControlID.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLineEdit>
 #include <QSpacerItem>
 #include <QToolButton>
@@ -167,6 +168,35 @@ void CStatusBarMac::ConnectPanes()
 QToolButton* CStatusBarMac::GetPane(int nIndex) const
 {
     return nIndex >= 0 && nIndex < m_nPanes ? m_pPanes->at(nIndex) : nullptr;
+}
+
+void CStatusBarMac::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitPanes();
+}
+
+void CStatusBarMac::FitPanes()
+{
+    QLayout* row = layout();
+    if (row == nullptr || m_pPanes == nullptr)
+        return;
+    const char* kSqueezed = "statusBarSqueezed";
+    for (QToolButton* pane : *m_pPanes)
+        if (pane->property(kSqueezed).toBool()) {
+            pane->setProperty(kSqueezed, false);
+            if (pane->minimumWidth() > 0)
+                pane->show();
+        }
+    row->invalidate();
+    for (int p = m_nPanes - 1; p >= 1 && row->minimumSize().width() > width(); --p) {
+        QToolButton* pane = m_pPanes->at(p);
+        if (pane->isHidden())
+            continue;
+        pane->setProperty(kSqueezed, true);
+        pane->hide();
+        row->invalidate();
+    }
 }
 
 void CStatusBarMac::SetPaneWidth(int nIndex, int nWidth)

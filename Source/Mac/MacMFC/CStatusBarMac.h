@@ -63,8 +63,15 @@ public:
     static constexpr UINT kZoomMenu = 63577;
     static constexpr int kPaneCount = 10;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void ConnectPanes();
+    // Panes that do not fit the bar's width are put away from the right end,
+    // as a narrower bar cuts them off, and come back when there is room:
+    // the panes never overlap.
+    void FitPanes();
 
     int m_nPanes = 0;
     QList<QToolButton*>* m_pPanes;    // owned list; the buttons are Qt children

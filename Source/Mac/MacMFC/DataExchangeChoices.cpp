@@ -17,6 +17,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace jx {
 
 namespace {
@@ -146,8 +148,8 @@ void DDX_Scroll(CDataExchange* pDX, int nIDC, int& value)
     SetScrollPos(control, SB_CTL, value, TRUE);
 }
 
-// Only an edit marked as the last exchanged control gets the limit as its
-// maximum length.
+// Only an edit exchanged last by DDX_Text gets the limit as its maximum
+// length.
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars)
 {
     QWidget* control = DataExchangeFindChoice(pDX, pDX->m_idLastControl, {kKindEdit, kKindStatic});
@@ -161,9 +163,11 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars)
         AfxMessageBox(prompt, MB_ICONEXCLAMATION, kDataExchangeLengthPrompt);
         pDX->Fail();
     }
+    // A text longer than the limit already stays whole: OK asks to shorten
+    // it rather than the edit cutting it unseen.
     if (pDX->m_bEditLastControl)
         if (auto* edit = qobject_cast<QLineEdit*>(control))
-            edit->setMaxLength(nChars);
+            edit->setMaxLength(std::max(nChars, static_cast<int>(edit->text().size())));
 }
 
 } // namespace jx

@@ -50,9 +50,13 @@ bool DataExchangeReadText(QWidget* control, QString& text)
 void DataExchangeWriteText(QWidget* control, const QString& text)
 {
     const QSignalBlocker quiet(control);
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        // A length limit stops typing; it never cuts a text the program
+        // puts in.
+        if (text.size() > edit->maxLength())
+            edit->setMaxLength(static_cast<int>(text.size()));
         edit->setText(text);
-    else if (auto* label = qobject_cast<QLabel*>(control))
+    } else if (auto* label = qobject_cast<QLabel*>(control))
         label->setText(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(control))
         button->setText(text);
@@ -107,6 +111,8 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
 {
     pDX->m_idLastControl = nIDC;
     QWidget* control = DataExchangeFindControl(pDX, nIDC, {kKindEdit, kKindStatic, kKindGroupBox, kKindButton});
+    // A length limit that follows applies to the typing of an edit.
+    pDX->m_bEditLastControl = qobject_cast<QLineEdit*>(control) != nullptr ? TRUE : FALSE;
     if (control == nullptr)
         return;
     if (!pDX->m_bSaveAndValidate) {

@@ -216,10 +216,18 @@ bool CPageRecognizer::CheckRepeatDots(int stave, TBarlineEntry& entry, int side,
     const TBarProfile beside = BarColumnProfile(x0, y(0), x1, y(4), nullptr);
     if (beside.maximum > beside.Height() - beside.Height() / 4)
         return false;
-    const TBarProfile middle = side > 0 ? BarColumnProfile(e, y(1), e + l, y(3), nullptr)
-                                        : BarColumnProfile(e - 6 * t, y(1), e - 3 * t, y(3), nullptr);
-    if (middle.maximum > middle.Height() - t + (t + 2) / 4)
-        return false;
+    // Left of a repeat end a note may stand close: a stem there is not what
+    // this looks for, only ink wider than a stem.
+    const int middleLeft = side > 0 ? e : e - 6 * t, middleRight = side > 0 ? e + l : e - 3 * t;
+    const TBarProfile middle = BarColumnProfile(middleLeft, y(1), middleRight, y(3), profile);
+    const int tallest = middle.Height() - t + (t + 2) / 4;
+    if (middle.maximum > tallest) {
+        int tall = 0;
+        for (int k = 0; k < middle.Width(); ++k)
+            tall += profile[k] > tallest ? 1 : 0;
+        if (side > 0 || tall > t)
+            return false;
+    }
 
     // 4. Dots in the two middle spaces, none in the outer two.
     outward(e, otherGap > 3 * t ? 5 * t : 4 * t, x0, x1);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -65,6 +66,24 @@ bool RecogItemBilevelOf(CGear& bilevel, const ImageBuffer& grey)
     return true;
 }
 
+// A grey page on uneven paper made even: one threshold over a shadow would
+// blacken it, and the text engine, which reads the grey page at a fixed
+// level, would take it all for ink. False only when that fails.
+bool RecogItemFlattenPaper(CGear& grey)
+{
+    ImageBuffer flat{};
+    const int made = ImageFlattenPaper(&flat, grey.GetImage());
+    if (made < 0)
+        return false;
+    if (made == 1) {
+        flat.tag = grey.GetImage()->tag;
+        ImageRelease(grey.GetImage());
+        *grey.GetImage() = flat;
+        grey.UpdateRects();
+    }
+    return true;
+}
+
 // The page (from 1) of a TIFF or BMP file into the presenter, turned as the
 // presenter's loading turns one-bit pages. Nothing is shown, so no display
 // copy is made: for a page of 600 dpi that costs more than the reading.
@@ -109,13 +128,33 @@ bool CRecogItem::HoldsPage() const
 {
     if (IsLoaded())
         return true;
-    const int bits = RecogItemHolds(m_loaded) ? ImageGetBitCount(m_loaded.GetImage()) : 0;
+    const BITMAPINFOHEADER* header = GetPageHeader();
+    const int bits = header != nullptr ? header->biBitCount : 0;
     return bits == 1 || bits >= 8;
 }
 
-BITMAPINFOHEADER* CRecogItem::GetPageHeader() const
+const BITMAPINFOHEADER* CRecogItem::GetPageHeader() const
 {
-    return RecogItemHolds(m_bilevel) ? m_bilevel.GetDIBHeader() : m_loaded.GetDIBHeader();
+    if (RecogItemHolds(m_bilevel))
+        return m_bilevel.GetDIBHeader();
+    if (RecogItemHolds(m_loaded))
+        return m_loaded.GetDIBHeader();
+    return HasFacts() ? &m_facts.header : nullptr;
+}
+
+void ReadPageFacts(const std::vector<CRecogItem*>& items)
+{
+    std::map<std::string, std::vector<ImagePageFacts>> files;
+    for (CRecogItem* item : items) {
+        if (item == nullptr || item->m_pSubList != nullptr || item->HasFacts())
+            continue;
+        const std::string path = item->m_strFileName.ToStdString();
+        auto file = files.find(path);
+        if (file == files.end())
+            file = files.emplace(path, ImageFilePageFacts(path.c_str())).first;
+        if (item->m_nPage >= 1 && static_cast<std::size_t>(item->m_nPage) <= file->second.size())
+            item->m_facts = file->second[static_cast<std::size_t>(item->m_nPage - 1)];
+    }
 }
 
 bool CRecogItem::LoadImages(bool convert)
@@ -144,7 +183,7 @@ bool CRecogItem::LoadImages(bool convert)
     }
     if (bits == 8) {
         RecogItemTakeImage(m_grey, m_loaded);
-        if (!RecogItemBilevelOf(m_bilevel, *m_grey.GetImage()))
+        if (!RecogItemFlattenPaper(m_grey) || !RecogItemBilevelOf(m_bilevel, *m_grey.GetImage()))
             return false;
     } else if (bits == 1) {
         RecogItemTakeImage(m_bilevel, m_loaded);

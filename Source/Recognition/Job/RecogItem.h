@@ -9,7 +9,10 @@
 #include "CGear.h"
 #include "CPtrList.h"
 #include "CString.h"
+#include "GDI/TiffImageLists.h"
 #include "TextOcr/JXPix.h"
+
+#include <vector>
 
 namespace jx {
 
@@ -33,20 +36,30 @@ public:
     bool LoadImages(bool convert);
     // All three forms held: the page can be recognized.
     bool IsLoaded() const;
-    // Loaded, or read at a depth that converts (1, 8 or more bits).
+    // Loaded, or read or known from its file's directory at a depth that
+    // converts (1, 8 or more bits).
     bool HoldsPage() const;
-    // The header of the one-bit page once made, else of the page as read;
-    // null without either.
-    BITMAPINFOHEADER* GetPageHeader() const;
+    // The header of the one-bit page once made, else of the page as read,
+    // else the one its file's directory gives; null without any.
+    const BITMAPINFOHEADER* GetPageHeader() const;
+    bool HasFacts() const { return m_facts.header.biSize != 0; }
 
     CString m_strFileName;
     CGear m_loaded;
     CGear m_bilevel;
     CGear m_grey;
     JXPix m_textPage;
+    // What the file's directory tells of the page before it is decoded
+    // (ReadPageFacts); its header's size is 0 until then.
+    ImagePageFacts m_facts;
     int m_nPage = 0;
     CRecogList* m_pSubList = nullptr;   // owned; a group item's pages
 };
+
+// The directory facts of the page items (group items aside) that have
+// none yet, each file's directories walked once: what a run is planned
+// from without decoding a page. A page its file does not hold keeps none.
+void ReadPageFacts(const std::vector<CRecogItem*>& items);
 
 // Owns its items in order and walks them with the one cursor it has.
 class CRecogList : public CPtrList {

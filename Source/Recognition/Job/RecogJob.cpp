@@ -2,7 +2,6 @@
 
 #include "DibOperations.h"
 #include "GDI/ImageBuffer.h"
-#include "Job/OnThreads.h"
 #include "Job/RecogItem.h"
 #include "Job/RecogOptions.h"
 #include "Job/RecogThread.h"
@@ -16,7 +15,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -31,8 +29,6 @@ constexpr UINT kIdsRecognitionRunning = 258;
 constexpr UINT kIdsRecognitionFinishing = 272;
 // Pages are measured in 16-bit rectangles.
 constexpr int kLargestPageSide = 32767;
-// The rows a page's ink is counted in, to rank the pages.
-constexpr int kInkRowStep = 8;
 
 // The threads a run uses: the ones asked for, or one per core.
 int RunThreads(int asked) { return asked > 0 ? asked : std::max(1, QThread::idealThreadCount()); }
@@ -194,27 +190,12 @@ bool RecognitionTakesPage(const BITMAPINFOHEADER* header, const CRecogItem& item
     return true;
 }
 
-// The dark pixels of a one-bit page in every eighth row, the fewer of its
-// set and clear bits whatever its polarity: enough to rank the pages, at an
-// eighth of the time whole pages would take before the recognition threads
-// start. A page of another depth is not counted and goes as one of
-// the most.
-std::int64_t PageInk(const CRecogItem& item)
+// How long a page is likely to take, from what is known before it is
+// decoded: the bytes its file codes it in, which grow with its ink. A
+// page its file's directory does not tell of goes as one of the most.
+std::int64_t PageWeight(const CRecogItem& item)
 {
-    const ImageBuffer* page = item.m_bilevel.GetImage();
-    if (page == nullptr || page->info == nullptr)
-        page = item.m_loaded.GetImage();
-    if (page == nullptr || page->info == nullptr || ImageGetBitCount(page) != 1)
-        return std::numeric_limits<std::int64_t>::max();
-    const int bytes = ImageGetWidth(page) / 8;
-    std::int64_t set = 0, counted = 0;
-    for (int y = 0; y < ImageGetHeight(page); y += kInkRowStep) {
-        const BYTE* row = ImageGetRow(page, y);
-        for (int b = 0; b < bytes; ++b)
-            set += std::popcount(static_cast<unsigned>(row[b]));
-        counted += 8 * bytes;
-    }
-    return std::min(set, counted - set);
+    return item.HasFacts() ? item.m_facts.codedBytes : std::numeric_limits<std::int64_t>::max();
 }
 
 } // namespace
@@ -223,6 +204,13 @@ void CRecogJob::PlanPages()
 {
     m_handOut.clear();
     m_nHandedOut = 0;
+    // The pages are weighed by their files' directories; none is decoded
+    // before a thread takes it.
+    std::vector<CRecogItem*> items;
+    m_pList->Rewind();
+    while (CRecogItem* item = m_pList->GetNext())
+        items.push_back(item);
+    ReadPageFacts(items);
     bool passedOver = false;
     int place = 0;
     m_pList->Rewind();
@@ -238,16 +226,13 @@ void CRecogJob::PlanPages()
             passedOver = true;
             continue;
         }
-        m_handOut.push_back({item, passedOver, place++, 0});
+        m_handOut.push_back({item, passedOver, place++, PageWeight(*item)});
         passedOver = false;
     }
-    // Counted on as many threads as the run uses: on the main thread alone,
-    // the count over a long run's pages would keep every other core waiting.
-    ForEachOnThreads(m_handOut.size(), RunThreads(m_nThreads),
-                     [this](std::size_t k) { m_handOut[k].ink = PageInk(*m_handOut[k].item); });
-    // Pages of equal ink keep their order in the list.
+    // The heaviest pages first, so that the longest do not end the run
+    // alone; pages of equal weight keep their order in the list.
     std::stable_sort(m_handOut.begin(), m_handOut.end(),
-                     [](const THandOut& a, const THandOut& b) { return a.ink > b.ink; });
+                     [](const THandOut& a, const THandOut& b) { return a.weight > b.weight; });
 }
 
 bool CRecogJob::NextPage(TRecogPageInfo& record, int& place)
@@ -339,8 +324,12 @@ bool CRecogJob::ReleasePageImages(TRecogPageInfo& record)
     // The grey pixels went when the symbol nets took their copy.
     if (item == nullptr)
         return false;
+    // Nothing reads a page once it is done: a long run holds only the
+    // pages being recognized.
     item->m_bilevel.FreeDIB();
     item->m_grey.FreeDIB();
+    item->m_loaded.FreeDIB();
+    item->m_textPage.Reset();
     record.item = nullptr;
     return true;
 }

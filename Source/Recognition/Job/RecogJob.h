@@ -1,8 +1,9 @@
 // The recognition job: one recognition thread per core takes the pages of
 // the list one by one, each into a page score of its own; when all threads
 // have ended the page scores are joined, in page order, into the
-// document's score, which is then finished. The pages are handed out with
-// the most ink first, so that the longest ones do not end the run alone.
+// document's score, which is then finished. The pages are handed out the
+// heaviest first, so that the longest ones do not end the run alone, and
+// each is decoded by the thread that takes it.
 #pragma once
 
 #include "CString.h"
@@ -108,10 +109,9 @@ private:
         CRecogItem* item;
         bool newPart;
         int place;
-        std::int64_t ink;
+        std::int64_t weight;
     };
-    // The pages to hand out, from the list in one walk, with the most ink
-    // first.
+    // The pages to hand out, from the list in one walk, the heaviest first.
     void PlanPages();
 
     std::vector<THandOut> m_handOut;

@@ -90,6 +90,8 @@ bool CRecogThread::RecognizePages()
         }
         retry = false;
         LOG(ERROR) << "Recognition of page " << m_record.page << " failed.";
+        // A failed page is not tried again: its images go as a done page's.
+        m_job.ReleasePageImages(m_record);
         CPageResult* page = m_context.pageResult;
         if (page != nullptr)
             page->Release();

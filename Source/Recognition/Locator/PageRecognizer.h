@@ -147,10 +147,10 @@ public:
     // The ends of all assembled staves measured again (once per page).
     void RefineStaveEnds(TStaveList& staves) const;
     int FindStaveRightEnd(TStaveInfo& stave, std::vector<std::int16_t>& buffer, int extra) const;
-    // The last column carried on rightwards while most of its lines still
-    // show ink along their course (broken lines of thin scans end the line
-    // runs early); 1 when the end moved.
-    int ExtendRightEndAlongLines(TStaveInfo& stave) const;
+    // The first (side 0) or last column carried on outwards while most of
+    // its lines still show ink along their course (broken lines of thin
+    // scans end the line runs early); 1 when the end moved.
+    int ExtendEndAlongLines(TStaveInfo& stave, int side) const;
     int CutRightEndAtStroke(const TShortRect& window, int maximum, TStaveInfo& stave,
                             const std::vector<std::int16_t>& profile) const;
     void AdjustColumnLines(const TShortRect& window, int maximum, int spacing, TStaveLines& column,
@@ -383,16 +383,15 @@ public:
     void SetClefStave(const TStaveInfo* stave) { m_clefStave = stave; }
 
     // ---- Articulation marks ----------------------------------------------
-    // A tenuto bar in the band above (below != 0: below) the object: 2 to
-    // 2a/3 rows of solid ink, about a head (b) long, centred on the object;
-    // rows that cross the whole band (stave lines) do not count. The buffer
-    // holds the band's height plus its width widened by b.
-    bool DetectTenuto(const TShortRect& band, const TShortRect& object, int a, int b, int below,
-                      std::int16_t* buffer, TShortRect& out) const;
-    // The tenutos over (0x100) and under (0x200) the object box, in bands
+    // A tenuto bar in the band above (below != 0: below) the probe's box: 2
+    // to 2a/3 rows of solid ink, about a head (b) long, centred on the box;
+    // rows that cross the whole band (stave lines) do not count, nor do
+    // ledger lines. The probe's profile buffer holds the band's height plus
+    // its width widened by b.
+    bool DetectTenuto(const TShortRect& band, const TMarkProbe& probe, int below, TShortRect& out) const;
+    // The tenutos over (0x100) and under (0x200) the probe's box, in bands
     // 3a high.
-    int ProbeTenutos(const TShortRect& box, int a, int b, std::int16_t* buffer, TShortRect& above,
-                     TShortRect& below) const;
+    int ProbeTenutos(const TMarkProbe& probe, TShortRect& above, TShortRect& below) const;
     // The other probes over and under the object, each with the bits of
     // what it found and the marks' rectangles: fermatas (0x4 over, 0x8
     // under), bowings (0x1 up-bow, 0x2 down-bow, both over), accents (0x10,
@@ -411,6 +410,9 @@ public:
     // when the arms are one stroke.
     bool DetectWedge(const TShortRect& band, bool apexUp, const TMarkProbe& probe, TShortRect& out,
                      int widths[2]) const;
+    // A staccatissimo's wedge above or below the object, its point towards
+    // it, sized by the line spacing S.
+    bool DetectStaccatissimo(const TShortRect& object, bool above, int S, TShortRect& out) const;
     // An accent (>) in the band.
     bool DetectAccent(const TShortRect& band, const TMarkProbe& probe, TShortRect& out) const;
     // A down-bow: a bar with two legs hanging from its ends.

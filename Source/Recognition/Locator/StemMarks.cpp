@@ -25,6 +25,41 @@ bool Band(const CPageRecognizer& page, const TMarkProbe& probe, int top, int bot
     return top < bottom && page.ClipShortRectToPage(out, band);
 }
 
+// Nothing but stave lines within gap pixels around the mark's box (the
+// bottom and right exclusive) but on the side of its note, which a dot may
+// nearly touch: a dot alone, not the ball of a digit or the dot of a
+// letter's stroke. A row run longer than two spacings is a line.
+bool StandsAlone(const CRleImage& image, const TShortRect& r, bool above, int gap, int S)
+{
+    const int left = r.left - gap, right = r.right + gap;
+    const int top = above ? r.top - gap : r.top, bottom = above ? r.bottom : r.bottom + gap;
+    const auto line = [&](int x, int y) {
+        int from = x, to = 0;
+        return image.GetRowRun(from, to, y) == 0 && to - from > 2 * S;
+    };
+    const int y = above ? top : bottom - 1;
+    for (int x = left; x < right;) {
+        int from = x, to = 0;
+        const int colour = image.GetRowRun(from, to, y);
+        if (to <= x)
+            break;
+        if (colour == 0 && to - from <= 2 * S)
+            return false;
+        x = to;
+    }
+    for (const int x : {left, right - 1})
+        for (int v = top; v < bottom;) {
+            int from = v, to = 0;
+            const int colour = image.GetColumnRun(x, from, to);
+            if (to <= v)
+                break;
+            if (colour == 0 && !line(x, (std::max(from, top) + std::min(to, bottom) - 1) / 2))
+                return false;
+            v = to;
+        }
+    return true;
+}
+
 int Above(const TMarkProbe& p) { return std::min<int>(p.box.top, p.topLine); }
 int Below(const TMarkProbe& p) { return std::max<int>(p.box.bottom, p.bottomLine); }
 
@@ -91,13 +126,21 @@ int CPageRecognizer::ProbeStaccatos(const TMarkProbe& probe, TShortRect& above, 
     const int S = probe.spacing;
     const int e = std::max(a + (a + 1) / 2, S);
     const int smallest = std::max(4, (a + 4) >> 3);
-    const int largest = std::max(a - ((a + 2) >> 2), 9 * S / 20);
+    // Some fonts' dots are nearly half a spacing across.
+    const int largest = std::max(a - ((a + 2) >> 2), S / 2);
+    // The dot stands alone; a staccatissimo's wedge counts as the staccato
+    // it is written as.
+    const int gap = std::max(2, S / 6);
     TShortRect band{};
-    if (Band(*this, probe, probe.box.bottom, probe.box.bottom + e, band)
-        && DetectRoundDot(band, probe.profile, probe.outline, smallest, largest, smallest, below) != 0)
+    if ((Band(*this, probe, probe.box.bottom, probe.box.bottom + e, band)
+         && DetectRoundDot(band, probe.profile, probe.outline, smallest, largest, smallest, below) != 0
+         && StandsAlone(m_image, below, false, gap, S))
+        || DetectStaccatissimo(probe.box, false, S, below))
         return static_cast<int>(CLocStem::kMarkStaccatoBelow);
-    if (Band(*this, probe, probe.box.top - e, probe.box.top, band)
-        && DetectRoundDot(band, probe.profile, probe.outline, smallest, largest, smallest, above) != 0)
+    if ((Band(*this, probe, probe.box.top - e, probe.box.top, band)
+         && DetectRoundDot(band, probe.profile, probe.outline, smallest, largest, smallest, above) != 0
+         && StandsAlone(m_image, above, true, gap, S))
+        || DetectStaccatissimo(probe.box, true, S, above))
         return static_cast<int>(CLocStem::kMarkStaccatoAbove);
     return 0;
 }
@@ -134,12 +177,18 @@ int CLocStem::FindMarks(const CStaveParams& params)
             }
         marks |= static_cast<std::uint32_t>(bits);
     };
-    take(recognizer.ProbeFermatas(probe, found[2], found[3]), 2);
+    // The marks but the staccato, which is sized by the spacing itself, are
+    // sized by the stave: where thin or broken lines carry little ink, their
+    // ink alone would shrink the bands and the marks' sizes below those of
+    // the marks printed.
+    TMarkProbe sized = probe;
+    sized.a = std::max(probe.a, 2 * probe.spacing / 3);
+    take(recognizer.ProbeFermatas(sized, found[2], found[3]), 2);
     if (RecogOptionBool(kOptionBowings, false))
-        take(recognizer.ProbeBowings(probe, found[0], found[1]), 0);
-    take(recognizer.ProbeAccents(probe, found[4], found[5]), 4);
-    take(recognizer.ProbeStrongAccents(probe, found[6], found[7]), 6);
-    take(recognizer.ProbeTenutos(probe.box, probe.a, probe.b, probe.profile, found[8], found[9]), 8);
+        take(recognizer.ProbeBowings(sized, found[0], found[1]), 0);
+    take(recognizer.ProbeAccents(sized, found[4], found[5]), 4);
+    take(recognizer.ProbeStrongAccents(sized, found[6], found[7]), 6);
+    take(recognizer.ProbeTenutos(sized, found[8], found[9]), 8);
     if ((marks & (kMarkFermataAbove | kMarkFermataBelow)) == 0)
         take(recognizer.ProbeStaccatos(probe, found[10], found[11]), 10);
     return marks != 0 ? 1 : 0;

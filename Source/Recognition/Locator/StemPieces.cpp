@@ -7,6 +7,7 @@
 // coda's) running on into a wedge above a head is no broken stem.
 #include "Locator/LocStave.h"
 #include "Locator/StaveParams.h"
+#include "Staves/StaveRecords.h"
 
 #include <algorithm>
 

@@ -1,12 +1,35 @@
 // Tenuto bars above and below a note: a short, solid horizontal bar about
 // a head wide, centred on the note, that stave lines do not count as.
 #include "Locator/LocStem.h"
+#include "Locator/MarkProbe.h"
 #include "Locator/PageRecognizer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace jx {
+
+namespace {
+
+// A ledger line between a head beyond the stave and the stave is a bar as
+// long and as thin as a tenuto, but it lies where a stave line would, a
+// whole number of spacings out from the stave (within a fourteenth of one);
+// the tenutos engravers set on that side of a head stand off those places.
+bool TenLiesOnLedgerLine(const TShortRect& bar, const TMarkProbe& probe, bool overHead)
+{
+    const double S = (probe.bottomLine - probe.topLine) / 4.0;
+    if (S <= 0)
+        return false;
+    const double y = (bar.top + bar.bottom - 1) / 2.0;
+    // Over the head the ledger lines are those under the stave, under it
+    // those over the stave.
+    const double out = overHead ? y - probe.bottomLine : probe.topLine - y;
+    const double lines = std::round(out / S);
+    return lines >= 1 && std::fabs(out - lines * S) <= S / 14;
+}
+
+} // namespace
 
 bool CPageRecognizer::CheckTenutoBar(const TShortRect& bar, int a, int b) const
 {
@@ -33,10 +56,12 @@ bool CPageRecognizer::CheckTenutoBar(const TShortRect& bar, int a, int b) const
     return true;
 }
 
-bool CPageRecognizer::DetectTenuto(const TShortRect& band, const TShortRect& object, int a, int b, int below,
-                                   std::int16_t* buffer, TShortRect& out) const
+bool CPageRecognizer::DetectTenuto(const TShortRect& band, const TMarkProbe& probe, int below, TShortRect& out) const
 {
     const CRleImage& image = m_image;
+    const TShortRect& object = probe.box;
+    const int a = probe.a, b = probe.b;
+    std::int16_t* buffer = probe.profile;
     TShortRect window{};
     const TShortRect widened{static_cast<std::int16_t>(band.left - b / 2), band.top,
                              static_cast<std::int16_t>(band.right + b / 2), band.bottom};
@@ -105,7 +130,7 @@ bool CPageRecognizer::DetectTenuto(const TShortRect& band, const TShortRect& obj
         for (int c = left; c <= right; ++c)
             ink += columns[c];
         // Solid: as many pixels per column as the bar is high, nearly.
-        if (2 * rowsHigh * length >= 3 * ink)
+        if (2 * rowsHigh * length >= 3 * ink || TenLiesOnLedgerLine(bar, probe, below == 0))
             continue;
         out = bar;
         return true;
@@ -113,16 +138,17 @@ bool CPageRecognizer::DetectTenuto(const TShortRect& band, const TShortRect& obj
     return false;
 }
 
-int CPageRecognizer::ProbeTenutos(const TShortRect& box, int a, int b, std::int16_t* buffer, TShortRect& above,
-                                  TShortRect& below) const
+int CPageRecognizer::ProbeTenutos(const TMarkProbe& probe, TShortRect& above, TShortRect& below) const
 {
+    const TShortRect& box = probe.box;
+    const int a = probe.a;
     int bits = 0;
     const TShortRect up{box.left, static_cast<std::int16_t>(box.top - 3 * a), box.right, box.top};
     TShortRect clipped{};
-    if (ClipShortRectToPage(clipped, up) && DetectTenuto(clipped, box, a, b, 0, buffer, above))
+    if (ClipShortRectToPage(clipped, up) && DetectTenuto(clipped, probe, 0, above))
         bits |= static_cast<int>(CLocStem::kMarkTenutoAbove);
     const TShortRect down{box.left, box.bottom, box.right, static_cast<std::int16_t>(box.bottom + 3 * a)};
-    if (ClipShortRectToPage(clipped, down) && DetectTenuto(clipped, box, a, b, 1, buffer, below))
+    if (ClipShortRectToPage(clipped, down) && DetectTenuto(clipped, probe, 1, below))
         bits |= static_cast<int>(CLocStem::kMarkTenutoBelow);
     return bits;
 }

@@ -244,7 +244,9 @@ int CDynamicSF::CheckShape(const CRect& rect, int stave, const TGlyphFeatures& g
         return -1;
     if (W.Width() > 1.4 * S || W.Height() > 1.5 * S)
         return -1;
-    return W.Width() >= 0.8 * S && W.Height() >= 0.8 * S ? D : -1;
+    // The s is a small letter: in some fonts its found part stands only
+    // seven tenths of a spacing high, the f's foot taking its lower edge.
+    return W.Width() >= 0.8 * S && W.Height() >= 0.6 * S ? D : -1;
 }
 
 } // namespace jx

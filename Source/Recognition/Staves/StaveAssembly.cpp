@@ -216,7 +216,10 @@ int CPageRecognizer::CollectStaveLines(int i, TStaveCandidate& candidate, TLongR
         if (!best || bin.votes > best->votes)
             best = &bin;
     }
-    if (best && best->votes > 3) {
+    // A vote for half the candidate's own first gap is of runs between its
+    // lines (the edges of a measure rest's bar, beams), not of its lines.
+    const int firstGap = list.runs[i + 1].leftRow - list.runs[i].leftRow;
+    if (best && best->votes > 3 && std::abs(firstGap - 2 * best->distance) > t + 1) {
         w = std::max(w, best->distance - t);
         if (best->distance + t <= upper)
             upper = best->distance + t;

@@ -70,13 +70,16 @@ int CPageRecognizer::CutRightEndAtStroke(const TShortRect& window, int maximum, 
     int e = f - 1;
     while (e - 3 >= left && !(at(e) < q && at(e - 1) < q && at(e - 2) < q && at(e - 3) < q))
         --e;
+    // The gap before the stroke: two empty columns in a row, as one column
+    // where a thin scan's broken lines all happen to break at once is none.
     int gap = e;
-    while (gap >= left && at(gap) > 0)
+    while (gap >= left && !(at(gap) == 0 && gap > left && at(gap - 1) == 0))
         --gap;
     TStaveLines& last = stave.columns[stave.columnCount - 1];
-    // Lines that carry on well past the stroke (a stem near the end of a
-    // stave that closes without a barline): the stroke is no close.
-    if (last.x - f > s) {
+    // Lines that carry on past the stroke by more than half a spacing (a
+    // stem near the end of a stave that closes without a barline): the
+    // stroke is no close.
+    if (2 * (last.x - f) > s) {
         const int lineLevel = (last.lineCount + 1) / 2;
         int lined = 0;
         for (int x = f + 1; x < last.x && x < right; ++x)
@@ -115,41 +118,52 @@ int CPageRecognizer::CutRightEndAtStroke(const TShortRect& window, int maximum, 
     return 0;
 }
 
-int CPageRecognizer::ExtendRightEndAlongLines(TStaveInfo& stave) const
+int CPageRecognizer::ExtendEndAlongLines(TStaveInfo& stave, int side) const
 {
     const int n = stave.columnCount, s = stave.spacing, t = m_tolerance;
     if (n < 2 || s < 4)
         return 0;
-    TStaveLines& last = stave.columns[n - 1];
-    const TStaveLines& before = stave.columns[n - 2];
-    const int lines = std::min(last.lineCount, TStaveLines::kMaxLines);
-    const int dx = last.x - before.x;
-    if (lines < 1 || dx <= 0)
+    const bool left = side == 0;
+    TStaveLines& outer = stave.columns[left ? 0 : n - 1];
+    const TStaveLines& inner = stave.columns[left ? 1 : n - 2];
+    const int lines = std::min(outer.lineCount, TStaveLines::kMaxLines);
+    const int dx = outer.x - inner.x;
+    if (lines < 1 || dx == 0 || (dx < 0) != left)
         return 0;
-    // A line counts in a block of one spacing when a quarter of its columns
-    // hold ink within a row or two of its course; a block counts when all
-    // but two of the lines do (all of them on staves of up to two lines).
-    const int need = lines >= 3 ? lines - 2 : lines;
+    // A line counts in a block of one spacing when enough of its columns
+    // hold ink within a row or two of its course; a block counts when
+    // enough of the lines do. Rightwards a quarter of the columns on all
+    // but two lines (all of them on staves of up to two lines), for a few
+    // blocks. Leftwards part names and brackets stand close to the lines,
+    // so half the columns on all but one line, but as far as the lines go:
+    // a broken scan can cut a stave's run short by half its length.
+    const int need = lines >= 3 ? lines - (left ? 1 : 2) : lines;
+    const int share = left ? 2 : 4;
     const int reach = std::max(1, (t + 2) / 4);
-    const int limit = std::min<int>(m_header.width, last.x + 6 * m_sixth);
+    const int step = left ? -s : s;
+    const int limit = left ? 0 : std::min<int>(m_header.width, outer.x + 6 * m_sixth);
     std::vector<std::uint8_t> inked(static_cast<std::size_t>(s));
     std::vector<std::uint8_t> linesAt(static_cast<std::size_t>(s));
-    int end = last.x, empty = 0;
-    for (int left = last.x; left + s <= limit && empty < 2; left += s) {
+    int end = outer.x, empty = 0;
+    // Each block's first column: rightwards from the end, leftwards ending
+    // at it.
+    for (int from = left ? outer.x - s : outer.x; (left ? from >= limit : from + s <= limit) && empty < 2;
+         from += step) {
         std::fill(linesAt.begin(), linesAt.end(), 0);
         int lined = 0;
         for (int k = 0; k < lines; ++k) {
-            const int middle = left + s / 2;
-            const int row = last.y[k] + static_cast<int>(std::lround(double(last.y[k] - before.y[k]) * (middle - last.x) / dx));
+            const int middle = from + s / 2;
+            const int row
+                = outer.y[k] + static_cast<int>(std::lround(double(outer.y[k] - inner.y[k]) * (middle - outer.x) / dx));
             std::fill(inked.begin(), inked.end(), 0);
             for (int y = row - reach; y <= row + reach; ++y) {
-                for (int x = left; x < left + s;) {
-                    int from = x, to = x;
-                    if (m_image.GetRowRun(from, to, y) == 0 && to > from) {
-                        for (int c = std::max(from, left); c < std::min(to, left + s); ++c)
-                            inked[static_cast<std::size_t>(c - left)] = 1;
+                for (int x = from; x < from + s;) {
+                    int a = x, b = x;
+                    if (m_image.GetRowRun(a, b, y) == 0 && b > a) {
+                        for (int c = std::max(a, from); c < std::min(b, from + s); ++c)
+                            inked[static_cast<std::size_t>(c - from)] = 1;
                     }
-                    x = std::max(x + 1, to);
+                    x = std::max(x + 1, b);
                 }
             }
             int covered = 0;
@@ -157,21 +171,26 @@ int CPageRecognizer::ExtendRightEndAlongLines(TStaveInfo& stave) const
                 covered += inked[static_cast<std::size_t>(c)];
                 linesAt[static_cast<std::size_t>(c)] += inked[static_cast<std::size_t>(c)];
             }
-            lined += 4 * covered >= s;
+            lined += share * covered >= s;
         }
         empty = lined < need ? empty + 1 : 0;
         // The lines may stop inside the block after the last one that
         // carries them: its columns that still do reach the end.
-        for (int c = 0; c < s && (empty == 0 || end >= left - s); ++c) {
-            if (linesAt[static_cast<std::size_t>(c)] >= need)
-                end = std::max(end, left + c + 1);
+        for (int c = 0; c < s; ++c) {
+            if (linesAt[static_cast<std::size_t>(c)] < need)
+                continue;
+            if (left && (empty == 0 || end <= from + 2 * s))
+                end = std::min(end, from + c);
+            else if (!left && (empty == 0 || end >= from - s))
+                end = std::max(end, from + c + 1);
         }
     }
-    if (end - last.x <= t)
+    if (std::abs(end - outer.x) <= t)
         return 0;
     for (int k = 0; k < lines; ++k)
-        last.y[k] += static_cast<int>(std::lround(double(last.y[k] - before.y[k]) * (end - last.x) / dx));
-    last.x = stave.rightX = end;
+        outer.y[k] += static_cast<int>(std::lround(double(outer.y[k] - inner.y[k]) * (end - outer.x) / dx));
+    outer.x = end;
+    (left ? stave.leftX : stave.rightX) = end;
     return 1;
 }
 
@@ -260,6 +279,7 @@ void CPageRecognizer::RefineStaveEnds(TStaveList& staves) const
         const auto rowWindow = [&](const TStaveLines& column, int left, int right) {
             return rows(StaveEndRect(left, column.y[0] - 4 * t, right, column.y[lines - 1] + 4 * t));
         };
+        ExtendEndAlongLines(stave, 0);
         // 1. The rows of the first column.
         TShortRect window = rowWindow(first, first.x, first.x + 2 * sixth);
         if (m_image.GetRowProfile(window, minimum, maximum, average, buffer.data(), m_image.RowData()) || maximum)
@@ -316,7 +336,7 @@ void CPageRecognizer::RefineStaveEnds(TStaveList& staves) const
                     last.x = stave.rightX = x + 1;
             }
         }
-        ExtendRightEndAlongLines(stave);
+        ExtendEndAlongLines(stave, 1);
         window = rowWindow(last, last.x - 2 * sixth, last.x);
         if (m_image.GetRowProfile(window, minimum, maximum, average, buffer.data(), m_image.RowData()) || maximum)
             AdjustColumnLines(window, maximum, stave.spacing, last, buffer);

@@ -305,11 +305,13 @@ int CPageRecognizer::GetSystems(TStaveList& staves)
         int b = a;
         while (b < count - 1 && (staves.staves[b].joinFlags & 4))
             ++b;
+        // The lowest stave's end counts too: its lines broken at the
+        // closing barline leave the stroke unconfirmed there alone.
         bool unconfirmed = false, allJoined = true;
-        for (int k = a; k < b; ++k) {
-            unconfirmed |= (staves.staves[k].endJoinFlags & 2) == 0;
+        for (int k = a; k <= b; ++k)
+            unconfirmed |= b > a && (staves.staves[k].endJoinFlags & 2) == 0;
+        for (int k = a; k < b; ++k)
             allJoined &= (staves.staves[k].endJoinFlags & 4) != 0;
-        }
         if (unconfirmed) {
             for (int k = a; k < b; ++k)
                 staves.staves[k].endJoinFlags |= 0x14;

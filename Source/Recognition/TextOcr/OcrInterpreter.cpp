@@ -33,6 +33,25 @@ int InterpCountAlnum(const CString& text)
     return count;
 }
 
+// Two letters or digits at least, and not one of them over and over: a row
+// of specks reads as "iiii".
+bool InterpIsWordLike(const CString& text)
+{
+    char first = 0;
+    bool varied = false;
+    int count = 0;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) >= 0x80 || !std::isalnum(static_cast<unsigned char>(c)))
+            continue;
+        if (count++ == 0)
+            first = c;
+        else if (c != first)
+            varied = true;
+    }
+    return count >= 2 && varied;
+}
+
 // Every word of the phrase a chord name: a root A to G, a sharp or flat,
 // and the letters, digits and signs of its quality and bass.
 bool InterpIsChordNames(const CString& phrase)
@@ -93,10 +112,17 @@ void COcrInterpreter::InterpretLine(TOcrCharList& line, CLocPage& locator)
     // not make: written as words they would be directions the page does not
     // give. Expression words there are set in italics, and the chord names
     // over the next stave may share the line.
-    CRect left;
+    // Specks read as lone letters or signs may stand anywhere on the line,
+    // left of the stave too: its words tell where it stands, if it has any.
+    CRect left, words;
     for (const TOcrChar& word : line)
-        if (!word.bInserted)
+        if (!word.bInserted) {
             left.UnionRect(&left, &word.Rect);
+            if (InterpIsWordLike(word.Recognized))
+                words.UnionRect(&words, &word.Rect);
+        }
+    if (!words.IsRectEmpty())
+        left = words;
     const bool lyrics = !italic && page->LiesUnderStave(left);
 
     int tallest = 0;
@@ -106,18 +132,24 @@ void COcrInterpreter::InterpretLine(TOcrCharList& line, CLocPage& locator)
     page->SelectStaveBelowY(0, anchorY);
     CString phrase;
     CRect rect;
+    bool worded = false;
     const auto finish = [&]() {
         InterpTrim(phrase);
-        // A lone letter, with or without punctuation beside it, is noise.
+        // Lone letters, with or without punctuation beside them, are noise,
+        // however many stand in a row, and so is a letter over and over;
+        // chord names may be single letters.
         const bool wanted = InterpHoldsLetter(phrase) && InterpCountAlnum(phrase) >= 2
-                            && (!lyrics || InterpIsChordNames(phrase));
+                            && (worded || InterpIsChordNames(phrase)) && (!lyrics || InterpIsChordNames(phrase));
         if (!InterpretMark(phrase, rect, locator) && wanted)
             page->AddText(0, rect, phrase, size, italic);
         phrase.Empty();
         rect.SetRectEmpty();
+        worded = false;
     };
     for (TOcrChar& word : line) {
-        if (word.bInserted || locator.HasFingeringOver(word.Rect))
+        // A word missing a glyph no reader could name is another word than
+        // the page's.
+        if (word.bInserted || word.unread > 0 || locator.HasFingeringOver(word.Rect))
             continue;
         if (!phrase.IsEmpty() && word.Rect.left > rect.right + gap)
             finish();
@@ -126,6 +158,7 @@ void COcrInterpreter::InterpretLine(TOcrCharList& line, CLocPage& locator)
         phrase += text;
         phrase += " ";
         rect.UnionRect(&rect, &word.Rect);
+        worded = worded || InterpIsWordLike(text);
     }
     if (!phrase.IsEmpty())
         finish();

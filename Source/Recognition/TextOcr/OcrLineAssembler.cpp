@@ -540,6 +540,7 @@ TOcrCharList COcrLineAssembler::SplitWord(TOcrCharList& group) const
 TOcrChar COcrLineAssembler::BuildWord(const TOcrCharList& group) const
 {
     TOcrChar word = group.front();
+    word.unread = word.IsRejected() ? 1 : 0;
     const COcrLineModel* m = ModelOf(word.Line);
     for (std::size_t i = 1; i < group.size(); ++i) {
         const TOcrChar& s = group[i];
@@ -549,11 +550,12 @@ TOcrChar COcrLineAssembler::BuildWord(const TOcrCharList& group) const
             word.Merge(s);
             continue;
         }
-        if (m == nullptr || !AsmHolds(s.Alternative, "l19y5"))
-            continue;
         const int h = s.Rect.Height();
-        if (h <= 0.8 * m->meanHeight && s.Rect.bottom > BaselineAt(*m, AsmCentreX(s.Rect)) + 0.3 * h)
+        if (m != nullptr && AsmHolds(s.Alternative, "l19y5") && h <= 0.8 * m->meanHeight
+            && s.Rect.bottom > BaselineAt(*m, AsmCentreX(s.Rect)) + 0.3 * h)
             word.AppendText(",", s);
+        else
+            ++word.unread;   // a letter the word goes without
     }
     return word;
 }

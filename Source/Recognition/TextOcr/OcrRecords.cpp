@@ -39,6 +39,7 @@ void TOcrChar::Merge(const TOcrChar& other)
     Alternative += other.Alternative;
     Group = std::max(Group, other.Group);
     iItalic += other.iItalic;
+    unread += other.unread;
 }
 
 bool TOcrChar::IsSmallMarkAfter(const TOcrChar& other) const

@@ -28,6 +28,8 @@ struct TOcrChar {
     int countBlack = -1;
     // Above 0: umlaut dots belong to the glyph; 0: the glyph is the dots.
     int Umlaut = -1;
+    // Glyphs of a word that no reader could name: the word lacks them.
+    int unread = 0;
     // Set once the interpreter has used the word.
     bool bInserted = false;
 

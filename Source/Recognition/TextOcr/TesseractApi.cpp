@@ -1,6 +1,7 @@
 #include "TextOcr/TesseractApi.h"
 
 #include "TextOcr/JXPix.h"
+#include "base/Logging.h"
 
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
@@ -116,8 +117,17 @@ BaseAPI::BaseAPI(const CString& dataFolder, bool fullMode) : m_strDataFolder(dat
 {
     LimitLibraryThreads();
     auto api = std::make_unique<tesseract::TessBaseAPI>();
-    if (api->Init(dataFolder.ToStdString().c_str(), "eng+deu", tesseract::OEM_DEFAULT) != 0)
+    if (api->Init(dataFolder.ToStdString().c_str(), "eng+deu", tesseract::OEM_DEFAULT) != 0) {
+        // The library's own lines name a data file; this one says what it
+        // costs, since recognition goes on without the engine.
+        LOG(ERROR) << "The text engine found no language data in " << dataFolder.ToStdString()
+                   << ": text on the pages is not read.";
         return;
+    }
+    // The library would report its findings on each page ("Detected N
+    // diacritics") among the program's own messages. The setting holds for
+    // every instance; a later one that fails to start still says so above.
+    api->SetVariable("debug_file", "/dev/null");
     api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
     m_api = std::move(api);
 }

@@ -67,8 +67,12 @@ public:
     // untouched, when the writer has failed or the file cannot be written.
     BOOL SaveToFile();
 
-private:
+    // Refuses the stream: a record that knows better than its chunk's length
+    // why it cannot be written says so here, before it ends its chunk. Only
+    // the first reason is kept.
     void Fail(const CString& reason);
+
+private:
     bool FitsCount(std::size_t count, const char* what);
 
     std::vector<std::uint8_t> m_data;

@@ -36,9 +36,10 @@ public:
     // The measure's notes were spelled anew and nothing else changed: its
     // MIDI measure renders again unless every note sounds the key it has.
     virtual void RespellMeasure(CScoreObject& measure) { InvalidateMeasure(measure); }
-    // While held (holds nest), respelled measures wait for the outermost
-    // release and render once then: an edit step that hands a clef or key on
-    // measure by measure respells the whole staff each time.
+    // While held (holds nest), respelled and invalidated measures wait for
+    // the outermost release and render once then: an edit step that hands a
+    // clef or key on measure by measure respells the whole staff each time,
+    // and one that deletes chords one by one changes their measure each time.
     virtual void HoldRespells() {}
     virtual void ReleaseRespells() {}
     // The object leaves the score: its MIDI partner leaves the rendition.

@@ -66,7 +66,13 @@ bool ClefMeasureBefore(const CMeasure* measure, int systemIndex)
 void EraseClefMeasure(std::vector<CMeasure*>& list, const CMeasure& measure)
 {
     // The list is in system order: the measure's place is found by its
-    // index, and only a list that lost that order is searched through.
+    // index, and only a list that lost that order is searched through. A
+    // staff taken down or re-chained lets go from its last measure, which
+    // is found at once even when its staff no longer tells its index.
+    if (!list.empty() && list.back() == &measure) {
+        list.pop_back();
+        return;
+    }
     const auto at = std::lower_bound(list.begin(), list.end(), measure.GetSystemIndex(), ClefMeasureBefore);
     if (at != list.end() && *at == &measure) {
         list.erase(at);

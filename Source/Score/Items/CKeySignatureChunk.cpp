@@ -59,8 +59,15 @@ CKeySignatureChunk::~CKeySignatureChunk()
         m_pNext->m_pPrevious = nullptr;
     if (m_pPrevious && m_pPrevious->m_pNext == this)
         m_pPrevious->m_pNext = nullptr;
-    for (CMeasure* measure : std::vector<CMeasure*>(m_measures))
-        RemoveMeasure(*measure, false, nullptr);
+    // Every measure leaves at once: one by one, each would search the run.
+    const std::vector<CMeasure*> measures = std::move(m_measures);
+    m_measures.clear();
+    for (CMeasure* measure : measures) {
+        if (measure->GetKeySignature() == this)
+            measure->SetKeySignatureLink(nullptr);
+        if (IScoreMidiLink* link = KeySignatureMidiLink(*measure))
+            link->ClearMeasureKey(*measure);
+    }
 }
 
 // ---- Record -----------------------------------------------------------------------------------

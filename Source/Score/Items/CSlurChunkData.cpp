@@ -369,13 +369,15 @@ void CSlurChunkData::ClearInnerChords(CEditTransaction& transaction, bool below)
 void CSlurChunkData::AddChord(CStemChunk& chord)
 {
     m_chords.push_back(&chord);
-    SyncMidi();
+    if (!m_bCollecting)
+        SyncMidi();
 }
 
 void CSlurChunkData::RemoveChord(CStemChunk& chord)
 {
     m_chords.erase(std::remove(m_chords.begin(), m_chords.end(), &chord), m_chords.end());
-    SyncMidi();
+    if (!m_bCollecting)
+        SyncMidi();
 }
 
 void CSlurChunkData::DetachAllChords()
@@ -564,10 +566,23 @@ void CSlurChunkData::CopyPropertiesFrom(CEditTransaction& transaction, CLongChun
 
 void CSlurChunkData::UpdateMembers()
 {
+    // The members leave and join in one go, and the rendition learns the
+    // result once: told of every chord, a slur in a long score took time
+    // that grew with the square of its chords.
+    m_bCollecting = true;
+    CollectMembers();
+    m_bCollecting = false;
+    SyncMidi();
+}
+
+void CSlurChunkData::CollectMembers()
+{
     DetachAllChords();
     CLongChunkEnd* begin = GetBeginMarker();
     CLongChunkEnd* end = GetEndMarker();
-    if (!begin || !begin->GetMeasure())
+    // A slur whose end is not yet made (or gone) holds no chords, not every
+    // chord to the end of the staff.
+    if (!begin || !begin->GetMeasure() || !end)
         return;
     CMeasure* measure = begin->GetMeasure();
     std::size_t index = 0;

@@ -108,12 +108,16 @@ private:
     // Raises the inner points (lowers them below) until the curve passes
     // clear of the heads and stems of the chords between its ends.
     void ClearInnerChords(CEditTransaction& transaction, bool below);
+    // The chords between the two markers, without telling the rendition.
+    void CollectMembers();
 
     std::vector<CStemChunk*> m_chords;
     int m_nVoice = -1;
     std::uint8_t m_nExtendDuration = kDefaultSlurExtendDuration;
     std::uint8_t m_nReserved = 0;
     bool m_bReleasing = false;
+    // While the members are gathered anew.
+    bool m_bCollecting = false;
 };
 
 } // namespace jx

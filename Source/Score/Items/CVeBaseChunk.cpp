@@ -25,7 +25,7 @@ std::size_t VeBaseCellLetter(int diatonic)
 }
 } // namespace
 
-std::int32_t& CVeBaseChunk::AccidentalCell(AccidentalTable& table, int diatonic)
+std::int8_t& CVeBaseChunk::AccidentalCell(AccidentalTable& table, int diatonic)
 {
     return table[VeBaseCellOctave(diatonic)][VeBaseCellLetter(diatonic)];
 }

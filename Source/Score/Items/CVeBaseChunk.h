@@ -14,8 +14,9 @@ namespace jx {
 class CClefChunk;
 
 // Alteration of each diatonic step by octave: -2 double flat, -1 flat,
-// 0 natural or none, 1 sharp, 2 double sharp.
-using AccidentalTable = std::array<std::array<std::int32_t, 7>, 11>;
+// 0 natural or none, 1 sharp, 2 double sharp. A byte each: every event
+// keeps two tables, and a large score's spelling passes write them all.
+using AccidentalTable = std::array<std::array<std::int8_t, 7>, 11>;
 
 class CVeBaseChunk : public CMeasureChunk {
 public:
@@ -24,7 +25,7 @@ public:
     ~CVeBaseChunk() override;
 
     // The cell of a diatonic index (7 per octave, middle C = 35).
-    static std::int32_t& AccidentalCell(AccidentalTable& table, int diatonic);
+    static std::int8_t& AccidentalCell(AccidentalTable& table, int diatonic);
     static std::int32_t AccidentalCell(const AccidentalTable& table, int diatonic);
 
     const AccidentalTable& GetAccidentalsBefore() const { return m_accidentalsBefore; }

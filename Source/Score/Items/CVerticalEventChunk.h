@@ -292,6 +292,14 @@ public:
     std::int32_t GetRightEdge() const;
     // CanMergeWith, with the arpeggio taking one of the four slots.
     bool CanMerge(const CVerticalEventChunk& other) const;
+    // True when the two events read as two voices of one moment: both hold
+    // chords only, no chord of one points its stem the way a chord of the
+    // other does (a whole note has none), and, when the other stands beside
+    // it rather than over it, a head of each shares rows with one of the
+    // other's, the collision for which an engraver sets voices aside. One
+    // voice's next note points its stem the same way, and a rest is set
+    // above or below the other voice, never aside.
+    bool StandsAsOtherVoice(const CVerticalEventChunk& other, bool beside) const;
     // Adds the recognized width of every notehead of its chords to the sum
     // and one per head to the count.
     void AccumulateNoteheadWidths(double& sum, int& count) const;

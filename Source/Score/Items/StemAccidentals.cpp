@@ -51,7 +51,7 @@ void CStemChunk::ApplyAccidentals(AccidentalTable& state, std::int32_t anchor, c
             !StemAccidentalAlteration(note->GetAccidental(), alteration))
             continue;
         const std::int32_t diatonic = clef->StepToNote(note->GetStep());
-        state[StemAccidentalOctave(diatonic)][StemAccidentalLetter(diatonic)] = alteration;
+        state[StemAccidentalOctave(diatonic)][StemAccidentalLetter(diatonic)] = static_cast<std::int8_t>(alteration);
     }
 }
 

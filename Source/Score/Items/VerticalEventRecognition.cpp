@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace jx {
 
@@ -50,6 +51,62 @@ bool CVerticalEventChunk::CanMerge(const CVerticalEventChunk& other) const
 {
     const int arpeggios = (GetArpeggio() ? 1 : 0) + (other.GetArpeggio() ? 1 : 0);
     return CanMergeWith(other) && CountVoices() + other.CountVoices() + std::min(arpeggios, 1) <= kEventVoiceSlots;
+}
+
+namespace {
+
+// Up 1, down -1, 0 for a whole note or breve, which has no stem.
+int StemDirection(const CStemChunk& chord)
+{
+    return chord.GetCode() <= 2 ? 0 : chord.GetOwnStemHeight() > 0 ? 1 : -1;
+}
+
+bool HeadsShareRows(const CStemChunk& a, const CStemChunk& b)
+{
+    for (const auto& x : a.GetNotes())
+        for (const auto& y : b.GetNotes()) {
+            if (!x->GetRecogRect().HasArea() || !y->GetRecogRect().HasArea())
+                continue;
+            const CRect& p = x->GetRecogRect().GetRect();
+            const CRect& q = y->GetRecogRect().GetRect();
+            if (p.top < q.bottom && q.top < p.bottom)
+                return true;
+        }
+    return false;
+}
+
+// The event's chords; empty when it holds anything else.
+std::vector<const CStemChunk*> ChordsOnly(const CVerticalEventChunk& event)
+{
+    std::vector<const CStemChunk*> chords;
+    for (int slot = 0; slot < kEventVoiceSlots; ++slot) {
+        const CChunk* voice = event.GetVoice(slot);
+        if (!voice)
+            continue;
+        const auto* chord = dynamic_cast<const CStemChunk*>(voice);
+        if (!chord)
+            return {};
+        chords.push_back(chord);
+    }
+    return chords;
+}
+
+} // namespace
+
+bool CVerticalEventChunk::StandsAsOtherVoice(const CVerticalEventChunk& other, bool beside) const
+{
+    const std::vector<const CStemChunk*> mine = ChordsOnly(*this);
+    const std::vector<const CStemChunk*> theirs = ChordsOnly(other);
+    if (mine.empty() || theirs.empty())
+        return false;
+    bool collide = false;
+    for (const CStemChunk* a : mine)
+        for (const CStemChunk* b : theirs) {
+            if (StemDirection(*a) * StemDirection(*b) > 0)
+                return false;
+            collide = collide || HeadsShareRows(*a, *b);
+        }
+    return collide || !beside;
 }
 
 void CVerticalEventChunk::AccumulateNoteheadWidths(double& sum, int& count) const

@@ -50,13 +50,17 @@ COpMeasureChunkMove::COpMeasureChunkMove(IScorePathModel& score, CMeasureChunk& 
     : COpMeasureChunkAtom(score, chunk), m_nOldPosition(chunk.GetPosition()), m_nNewPosition(position)
 {
     m_nMergeKind = mergeMeasureChunkMove;
+    if (const CMeasure* measure = chunk.GetMeasure())
+        m_nOldRank = static_cast<int>(measure->GetRankAtPosition(chunk));
 }
 
-void COpMeasureChunkMove::Apply(CMeasureChunk& chunk, std::int32_t position)
+void COpMeasureChunkMove::Apply(CMeasureChunk& chunk, std::int32_t position, int rank)
 {
     chunk.SetPositionRaw(position);
     if (CMeasure* measure = chunk.GetMeasure()) {
         measure->SortChunks();
+        if (rank >= 0)
+            measure->SetRankAtPosition(chunk, static_cast<std::size_t>(rank));
         RetimeAfterEventChange(chunk, measure);
     }
 }
@@ -66,7 +70,12 @@ bool COpMeasureChunkMove::Do()
     CMeasureChunk* chunk = ResolveChunk();
     if (!chunk)
         return false;
-    Apply(*chunk, m_nNewPosition);
+    Apply(*chunk, m_nNewPosition, m_nNewRank);
+    // The first run learns the place among the items there, which redo
+    // gives back; undo gives back the place the item had before.
+    if (m_nNewRank < 0)
+        if (const CMeasure* measure = chunk->GetMeasure())
+            m_nNewRank = static_cast<int>(measure->GetRankAtPosition(*chunk));
     return true;
 }
 
@@ -77,6 +86,8 @@ std::unique_ptr<CAtomOperation> COpMeasureChunkMove::CreateAtomInverse() const
     inverse->m_nMergeKind = m_nMergeKind;
     inverse->m_nOldPosition = m_nNewPosition;
     inverse->m_nNewPosition = m_nOldPosition;
+    inverse->m_nOldRank = m_nNewRank;
+    inverse->m_nNewRank = m_nOldRank;
     return inverse;
 }
 
@@ -88,7 +99,9 @@ bool COpMeasureChunkMove::CanMerge(const COperation& next) const
 
 bool COpMeasureChunkMove::Merge(std::unique_ptr<COperation> next)
 {
-    m_nNewPosition = static_cast<const COpMeasureChunkMove&>(*next).m_nNewPosition;
+    const auto& later = static_cast<const COpMeasureChunkMove&>(*next);
+    m_nNewPosition = later.m_nNewPosition;
+    m_nNewRank = later.m_nNewRank;
     return true;
 }
 

@@ -29,13 +29,15 @@ protected:
     CMeasureChunk* ResolveChunk();
 };
 
-// A new position; the measure keeps its list in order. Moves of one drag
-// merge into one atom.
+// A new position; the measure keeps its list in order, and undo gives the
+// item back its place among the items at its old position. Moves of one
+// drag merge into one atom.
 class COpMeasureChunkMove : public COpMeasureChunkAtom {
 public:
     COpMeasureChunkMove(IScorePathModel& score, CMeasureChunk& chunk, std::int32_t position);
-    // Without undo: the position, then the measure re-sorts its list.
-    static void Apply(CMeasureChunk& chunk, std::int32_t position);
+    // Without undo: the position, then the measure re-sorts its list; a
+    // rank of 0 or more puts the item at that place among the items there.
+    static void Apply(CMeasureChunk& chunk, std::int32_t position, int rank = -1);
     bool Do() override;
     std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
     bool CanMerge(const COperation& next) const override;
@@ -45,6 +47,9 @@ private:
     COpMeasureChunkMove() = default;
     std::int32_t m_nOldPosition = 0;
     std::int32_t m_nNewPosition = 0;
+    // Places among the items at the old and the new position; -1 unknown.
+    int m_nOldRank = -1;
+    int m_nNewRank = -1;
 };
 
 // One value of an item changed from an old to a new one; the inverse swaps

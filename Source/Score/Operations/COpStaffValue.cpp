@@ -71,4 +71,18 @@ bool COpStaffVoiceInstr::Set(CStaff& staff, const std::uint8_t& program, std::in
     return true;
 }
 
+COpStaffChainHold::COpStaffChainHold(IScorePathModel& score, CStaff& staff, bool held)
+    : COpScoreValue(score, staff, 0, !held, held)
+{
+}
+
+bool COpStaffChainHold::Set(CStaff& staff, const bool& held, std::int32_t)
+{
+    if (held)
+        staff.HoldChains();
+    else
+        staff.ReleaseChains();
+    return true;
+}
+
 } // namespace jx

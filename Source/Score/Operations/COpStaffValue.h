@@ -1,5 +1,6 @@
 // Undo steps on the values of one staff: its barline grouping, percussion
-// map, names, voice-table entry and the programs of its voices.
+// map, names, voice-table entry, the programs of its voices, and the hold
+// of its clef and key chains.
 #pragma once
 
 #include "CString.h"
@@ -67,6 +68,18 @@ public:
 private:
     friend class COpScoreValue<COpStaffVoiceInstr, CStaff, std::uint8_t, valueAtStaff>;
     COpStaffVoiceInstr() = default;
+};
+
+// Holding (true) or releasing (false) the staff's clef and key chains; the
+// inverse does the other, so an undone hand-over is held too.
+class COpStaffChainHold : public COpScoreValue<COpStaffChainHold, CStaff, bool, valueAtStaff> {
+public:
+    COpStaffChainHold(IScorePathModel& score, CStaff& staff, bool held);
+    static bool Set(CStaff& staff, const bool& held, std::int32_t);
+
+private:
+    friend class COpScoreValue<COpStaffChainHold, CStaff, bool, valueAtStaff>;
+    COpStaffChainHold() = default;
 };
 
 } // namespace jx

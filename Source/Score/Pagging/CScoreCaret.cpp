@@ -53,8 +53,19 @@ bool CScoreCaret::EraseAtDrawnOn(CDC* dc, std::int32_t stripX, CMeasureStrip* st
     return drawn;
 }
 
+bool CScoreCaret::DrawInPaint(CDC* dc, std::int32_t stripX, CMeasureStrip* strip, bool lineSteps)
+{
+    if (!drawContext)
+        return false;
+    std::int32_t noSkip = 0;
+    drawContext->BeginDraw(dc, false, false);
+    const bool drawn = DrawGhost(drawnDevice, drawnPage, noSkip, stripX, strip, lineSteps, false);
+    drawContext->EndDraw();
+    return drawn;
+}
+
 bool CScoreCaret::DrawGhost(CPoint device, CPoint page, std::int32_t& skip, std::int32_t stripX,
-                            CMeasureStrip* strip, bool lineSteps)
+                            CMeasureStrip* strip, bool lineSteps, bool inverting)
 {
     if (!visible || !drawContext || !strip)
         return false;
@@ -71,7 +82,8 @@ bool CScoreCaret::DrawGhost(CPoint device, CPoint page, std::int32_t& skip, std:
         skip = std::max(skip - 1, 0);
         return false;
     }
-    dc.PushRop2(kCaretRasterXor);
+    if (inverting)
+        dc.PushRop2(kCaretRasterXor);
     dc.PushBrush(kCaretGrey);
     dc.PushPen(kCaretGrey, 0, PS_SOLID);
     const std::int32_t x = page.x - stripX;
@@ -89,7 +101,8 @@ bool CScoreCaret::DrawGhost(CPoint device, CPoint page, std::int32_t& skip, std:
     dc.DrawInsertionNote(x, s);
     dc.PopPens(1);
     dc.PopBrushes(1);
-    dc.PopRop2(1);
+    if (inverting)
+        dc.PopRop2(1);
     return true;
 }
 

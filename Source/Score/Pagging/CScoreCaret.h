@@ -25,6 +25,10 @@ public:
     // The same at the drawn position, counted by eraseSkip.
     bool EraseAtDrawn(std::int32_t stripX, CMeasureStrip* strip, bool lineSteps);
     bool EraseAtDrawnOn(CDC* dc, std::int32_t stripX, CMeasureStrip* strip, bool lineSteps);
+    // The ghost at its drawn position as part of the view's paint, which
+    // cannot be drawn on between its passes: painted plainly, whatever the
+    // skip counts (they pair the XOR draws) say.
+    bool DrawInPaint(CDC* dc, std::int32_t stripX, CMeasureStrip* strip, bool lineSteps);
 
     std::int32_t lastStep = 0;
     CPoint drawnDevice, drawnPage;
@@ -36,7 +40,7 @@ public:
 
 private:
     bool DrawGhost(CPoint device, CPoint page, std::int32_t& skip, std::int32_t stripX, CMeasureStrip* strip,
-                   bool lineSteps);
+                   bool lineSteps, bool inverting = true);
 };
 
 } // namespace jx

@@ -140,11 +140,14 @@ void CMeasureStrip::DeleteStaffInLine(CEditTransaction& transaction)
          ++i)
         clearAndHide(*strips[static_cast<std::size_t>(i)]);
     // Key and clef are handed on measure by measure, so that they reach the
-    // first measure after the line.
+    // first measure after the line; the staff chains and spells once, after
+    // the line is cleared.
+    m_pStaff->SetChainsHeld(transaction, true);
     for (CMeasure* measure : m_measures)
         if (CMeasure* next = measure ? m_pStaff->GetNextMeasure(measure) : nullptr)
             measure->MoveKeyAndClefTo(transaction, *next);
     clearAndHide(*this);
+    m_pStaff->SetChainsHeld(transaction, false);
     if (CSystemManager* manager = m_pStaff->GetSystemManager())
         if (CSystem* first = manager->GetFirstSystem())
             for (std::size_t s = 0; s < first->GetSlotCount(); ++s)

@@ -151,7 +151,10 @@ void DrawMetronomeMarkGlyphs(CMusicFontSet& fonts, CDC& dc, int left, int y, int
         fonts.SelectFont(0);
         const int dotWidth = dc.GetTextExtent(dot).cx;
         const CString row(dot[0], std::clamp(dots, 1, 9));
-        fonts.DrawTextLeft(next + dotWidth, y - space / 2, 0, row);
+        // The mark's notes end their stems a space above the baseline, where
+        // the flag goes, and carry their heads two and a half spaces below
+        // it: the dots stand beside the head, in the space above its middle.
+        fonts.DrawTextLeft(next + dotWidth, y + 2 * space, 0, row);
         fonts.SelectFont(0);
         next += dotWidth + dc.GetTextExtent(row).cx;
     }

@@ -135,8 +135,9 @@ public:
     // Stable, ascending by position.
     void SortChunks();
     // How many items of the same position stand before the item in the list;
-    // and the item moved back behind that many of them (undo puts a deleted
-    // item back where it stood, not after the others of its moment).
+    // and the item moved to stand behind that many of them (undo puts a
+    // deleted or moved item back where it stood among the others of its
+    // moment).
     std::size_t GetRankAtPosition(const CMeasureChunk& item) const;
     void SetRankAtPosition(CMeasureChunk& item, std::size_t rank);
     // Every item moves to the other measure's list, in list order.
@@ -637,10 +638,11 @@ public:
     // Every vertical event's voices get their offsets and accidental columns.
     void SpaceVoices();
     // ---- Tidying recognized content ---------------------------------------------------------------
-    // Preference: how close recognized events merge, as a share of the
-    // average notehead width (0 none, 1 an eighth, 2 a quarter, 3 a half,
-    // 4 three quarters, other values the whole width); unset merges nothing.
-    static constexpr UINT kPrefEventMergeTolerance = 525;
+    // Program option, set in the Begin Recognition dialog: how close
+    // recognized events merge, as a share of the average notehead width (0
+    // none, 1 an eighth, 2 a quarter, 3 a half, 4 three quarters, other
+    // values the whole width); unset merges nothing.
+    static constexpr UINT kOptionEventMergeTolerance = 525;
     // Events closer than that tolerance merged, lyric lines empty
     // everywhere removed, times recomputed. The moves of chords and lyrics
     // are direct: recognized content is tidied outside the history.

@@ -106,12 +106,22 @@ void CMeasure::SetRankAtPosition(CMeasureChunk& item, std::size_t rank)
     const auto at = std::find_if(m_chunks.begin(), m_chunks.end(), [&](const auto& e) { return e.get() == &item; });
     if (at == m_chunks.end())
         return;
-    auto target = std::find_if(m_chunks.begin(), at, [&](const auto& e) { return e->GetPosition() == item.GetPosition(); });
-    for (; rank > 0 && target != at; --rank)
-        ++target;
-    if (target == at)
+    // The sorted list holds the items of one position side by side; the
+    // item goes to its place among them, earlier or later.
+    const std::int32_t position = item.GetPosition();
+    auto first = at;
+    while (first != m_chunks.begin() && (*(first - 1))->GetPosition() == position)
+        --first;
+    auto last = at + 1;
+    while (last != m_chunks.end() && (*last)->GetPosition() == position)
+        ++last;
+    const auto target = first + static_cast<std::ptrdiff_t>(std::min(rank, static_cast<std::size_t>(last - first) - 1));
+    if (target < at)
+        std::rotate(target, at, at + 1);
+    else if (target > at)
+        std::rotate(at, at + 1, target + 1);
+    else
         return;
-    std::rotate(target, at, at + 1);
     // The mark in force at a moment is the last one there.
     if (item.GetTag() == CDynaSymbolChunk::kTag)
         OnDynamicsChanged();

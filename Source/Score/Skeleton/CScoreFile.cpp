@@ -9,6 +9,7 @@
 #include "Core/LnfTextEncoding.h"
 #include "OldFormat/COldScoreConverter.h"
 #include "Operations/CEditTransaction.h"
+#include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CScoreLinker.h"
 #include "Items/CVerticalEventChunk.h"
@@ -280,13 +281,18 @@ BOOL CScore::ReadBody(CLnfReader& reader)
     if (converted)
         RemoveConvertedRedundantClefs(*this);
     // Notes drawn on the staff above or below read its clef through stand-ins
-    // of their events there, which the file does not keep.
+    // of their events there, which the file does not keep. The events stand
+    // in the measures: only those are walked, not every chord and note.
     for (const auto& part : m_parts) {
-        std::vector<CScoreObject*> linked;
-        part->Collect(linked);
-        for (CScoreObject* object : linked)
-            if (auto* event = dynamic_cast<CVerticalEventChunk*>(object))
-                event->MakeVisitingEvents();
+        std::vector<CMeasure*> measures;
+        part->GetSystemManager()->CollectMeasures(measures, -1, -1, -1);
+        std::vector<CVerticalEventChunk*> events;
+        for (CMeasure* measure : measures)
+            for (std::size_t i = 0; i < measure->GetChunkCount(); ++i)
+                if (auto* event = dynamic_cast<CVerticalEventChunk*>(measure->GetChunk(i)))
+                    events.push_back(event);
+        for (CVerticalEventChunk* event : events)
+            event->MakeVisitingEvents();
     }
     // The voices' offsets inside their events are not stored: each event
     // places its voices (a second voice's rest beside the first's notes) and

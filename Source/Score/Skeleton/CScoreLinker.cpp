@@ -390,8 +390,7 @@ BOOL CScoreLinker::LinkKeySignaturesAndClefs(const std::vector<std::unique_ptr<C
     for (const auto& part : parts) {
         CSystemManager& manager = *part->GetSystemManager();
         for (std::size_t s = 0; s < manager.GetStaffCount(); ++s) {
-            manager.GetStaff(static_cast<int>(s))->PropagateKeySignatures();
-            manager.GetStaff(static_cast<int>(s))->UpdateClefChain();
+            manager.GetStaff(static_cast<int>(s))->ChainKeysAndClefs();
             manager.GetStaff(static_cast<int>(s))->UpdateDynamicsChain();
         }
     }

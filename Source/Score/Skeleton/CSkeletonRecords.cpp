@@ -105,6 +105,7 @@ void CStaff::Read(CLnfReader& reader)
 
 void CStaff::Write(CLnfWriter& writer, bool selectedOnly)
 {
+    const int start = writer.GetLength();
     writer.BeginChunk(kTag, m_nId);
     writer.WriteU32(SkeletonRecordId(GetPart()));
     writer.WriteU32(static_cast<std::uint32_t>(m_nIndex));
@@ -130,6 +131,17 @@ void CStaff::Write(CLnfWriter& writer, bool selectedOnly)
             spanIds.push_back(data->GetObjectId());
         }
     writer.WriteIdList(spanIds);
+    // The record lists every measure and span of the staff; one that the
+    // format cannot frame is named, so that the user learns which staff
+    // holds too much.
+    if (writer.GetLength() - start > kLnfMaxCount) {
+        CString reason;
+        reason.Format("staff %d of the part \"%s\" holds %zu measures and %zu slurs, beams, ties and other "
+                      "spans, more than one staff of a score file can list",
+                      m_nIndex + 1, GetPart() ? static_cast<const char*>(GetPart()->GetName()) : "",
+                      measures.size(), spanIds.size());
+        writer.Fail(reason);
+    }
     writer.EndChunk();
     for (CLongChunkData* data : spans)
         data->Write(writer);

@@ -148,9 +148,23 @@ public:
     // notes keep their spelling, for a caller that chains the clefs next,
     // which spells them all again.
     void PropagateKeySignatures(bool respell = true);
+    // Both chains built anew with one spelling of the notes: the clef chain
+    // spells them, or the key chain where the staff chains no clefs.
+    void ChainKeysAndClefs();
     // A measure just made in the staff takes the clef and key in force
     // before it; a measure that is not empty has the chain built again.
     void ChainNewMeasure(CMeasure& measure);
+    // Clefs and keys handed on along many measures, one edit after another,
+    // would chain and spell the whole staff at each edit. While held, clef
+    // and key edits leave the chains alone; the last release builds them
+    // again and spells anew only the measures that now read another clef or
+    // key, or that hold a clef change of their own. SetChainsHeld is the
+    // undoable form: undo releases where the edit held and holds where it
+    // released, so the undo of the hand-over is held as well.
+    void HoldChains();
+    void ReleaseChains();
+    bool ChainsHeld() const { return m_nChainHolds > 0; }
+    void SetChainsHeld(CEditTransaction& transaction, bool held);
 
     // The staff and the measures it refers to.
     void SetCopyMark(bool marked) override;
@@ -477,6 +491,17 @@ private:
     // otherwise chain the whole staff again, which is quadratic in a long
     // part; it chains once at its end.
     bool m_bKeysHeld = false;
+    // What each measure read when the chains were first held, by measure id.
+    struct HeldReading {
+        int clefKind = -1;
+        int keyCount = 0;
+        int keyKind = 0;
+        bool clefChange = false;   // a clef of its own after its start
+        bool operator==(const HeldReading&) const = default;
+    };
+    int m_nChainHolds = 0;
+    std::unordered_map<ScoreId, HeldReading> m_heldReadings;
+    HeldReading ReadingOf(const CMeasure& measure) const;
     // Set while the finishing pass copies dynamics to the brace staves: the
     // copies read no dynamics in force, and the staff chains once after them.
     bool m_bDynamicsHeld = false;

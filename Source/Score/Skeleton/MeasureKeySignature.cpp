@@ -42,11 +42,10 @@ void CMeasure::MoveKeyAndClefTo(CEditTransaction& transaction, CMeasure& target)
         if (CKeySignatureChunk* moved = CKeySignatureChunk::Insert(transaction, transaction.NextId(), target))
             moved->ChangeKey(transaction, count, kind, courtesy);
     }
-    CClefChunk* clef = m_pStartClef;
-    if (!clef || clef->GetMeasure() != this || clef->GetPosition() != 0)
-        return;
-    const CClefChunk* targetClef = target.GetStartClef();
-    if (targetClef && targetClef->GetMeasure() == &target && targetClef->GetPosition() == 0)
+    // The measures' own clefs, not their links: a staff whose chains are
+    // held while clefs are handed on links none of them yet.
+    CClefChunk* clef = FindOwnStartClef();
+    if (!clef || target.FindOwnStartClef())
         return;
     const int kind = clef->GetKind();
     const bool hidden = clef->IsHidden();

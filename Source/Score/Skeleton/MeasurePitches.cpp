@@ -55,7 +55,7 @@ AccidentalTable MeasureStartAccidentals(const CMeasure& measure)
     AccidentalTable state{};
     for (std::size_t octave = 0; octave < state.size(); ++octave)
         for (std::size_t letter = 0; letter < state[octave].size(); ++letter)
-            state[octave][letter] = keyTable[octave][letter];
+            state[octave][letter] = static_cast<std::int8_t>(keyTable[octave][letter]);
     return state;
 }
 } // namespace

@@ -65,7 +65,7 @@ void TidyOrderVoicesByPlace(CVerticalEventChunk& event)
 
 void CMeasure::TidyRecognized(CEditTransaction& transaction)
 {
-    const int setting = GetProgramPrefInt(kPrefEventMergeTolerance, -1);
+    const int setting = GetProgramInt(kOptionEventMergeTolerance, -1);
     if (setting >= 0) {
         double sum = 0.0;
         int count = 0;
@@ -97,7 +97,10 @@ void CMeasure::MergeCloseEvents(std::int32_t tolerance, CEditTransaction& transa
         if (event.GetGrace() != graceNone || event.CountVoices() == 0)
             continue;
         const std::int64_t gap = std::int64_t{event.GetLeftEdge()} - target->GetRightEdge();
-        if (!(tolerance >= gap && event.CanMerge(*target))) {
+        // On a crowded line one voice's next chord or rest can stand closer
+        // than the tolerance, even over the one before: only two voices of
+        // one moment join.
+        if (!(tolerance >= gap && event.StandsAsOtherVoice(*target, gap > 0) && event.CanMerge(*target))) {
             target = &event;
             layer = 0;
             continue;

@@ -12,17 +12,18 @@ namespace jx {
 
 bool CStaff::ChainsClefs() const
 {
-    return m_bClefChaining && (m_pManager == nullptr || m_pManager->IsClefChainingEnabled());
+    return m_bClefChaining && !ChainsHeld() && (m_pManager == nullptr || m_pManager->IsClefChainingEnabled());
 }
 
 bool CStaff::UpdateClefChain(bool respell)
 {
     if (!ChainsClefs())
         return false;
-    for (CMeasure* measure : m_measures)
-        if (measure) {
-            measure->SetStartClefLink(nullptr);
-            measure->SetEndClefLink(nullptr);
+    // From the last measure: each leaves its clefs' lists at their end.
+    for (auto measure = m_measures.rbegin(); measure != m_measures.rend(); ++measure)
+        if (*measure) {
+            (*measure)->SetStartClefLink(nullptr);
+            (*measure)->SetEndClefLink(nullptr);
         }
     ChainClefs(respell);
     return true;
@@ -40,7 +41,7 @@ void CStaff::ChainClefs(bool respell)
 
 void CStaff::PropagateKeySignatures(bool respell)
 {
-    if (m_bKeysHeld)
+    if (m_bKeysHeld || ChainsHeld())
         return;
     // Only the chain built here links key signatures: no link to one that
     // has left the staff's run may outlive it.
@@ -75,11 +76,20 @@ void CStaff::PropagateKeySignatures(bool respell)
             measure->UpdatePitches();
 }
 
+void CStaff::ChainKeysAndClefs()
+{
+    PropagateKeySignatures(!ChainsClefs());
+    UpdateClefChain();
+}
+
 void CStaff::ChainNewMeasure(CMeasure& measure)
 {
-    const auto at = std::find(m_measures.begin(), m_measures.end(), &measure);
-    if (at == m_measures.end())
+    // Its place is its system's index, which the measure finds without
+    // searching the staff.
+    const int index = measure.GetStaff() == this ? measure.GetSystemIndex() : -1;
+    if (index < 0)
         return;
+    const auto at = m_measures.begin() + index;
     const CMeasure* before = nullptr;
     for (auto k = at; k != m_measures.begin() && before == nullptr;)
         before = *--k;

@@ -1,6 +1,7 @@
 // Changing which measures stand in which column and staff slot: a column
 // split in two, the visible measures of one column stacked under those of
 // another, and the visible staves of a column reordered.
+#include "Items/CClefChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpMeasureSystemValue.h"
 #include "Operations/COpScoreStructure.h"
@@ -14,6 +15,7 @@
 #include "Skeleton/CSystemManager.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace jx {
 
@@ -70,6 +72,17 @@ CStaff* RestructureGetOrCreateOssia(CEditTransaction& transaction, CStaff& staff
                                      pattern->GetParam(measureParamSpaceBelow),
                                      pattern->GetParam(measureParamLineSpacing));
     return created;
+}
+
+// A clef of the kind at the measure's start, its own: the clef in force
+// before it stays as it was for the measures before.
+void RestructureGiveStartClef(CEditTransaction& transaction, CMeasure& measure, int kind)
+{
+    CClefChunk* clef = measure.FindOwnStartClef();
+    if (!clef)
+        clef = CClefChunk::Insert(transaction, measure, 0, transaction.NextId());
+    if (clef)
+        clef->SetKind(transaction, kind);
 }
 
 } // namespace
@@ -140,6 +153,25 @@ bool CSystem::MergeInto(CSystem& target, CEditTransaction& transaction)
     for (std::size_t i = 0; i < moving; ++i)
         if (!GetStaffOfSlot(i))
             return false;
+    // Notes are staff steps read under the clef in force: every measure that
+    // moves, and every one that follows a changed place in its staff, keeps
+    // the clef it was read under.
+    struct KeptClef {
+        CMeasure* measure;
+        int kind;
+        bool own;
+    };
+    std::vector<KeptClef> clefsKept;
+    const auto keepClef = [&clefsKept](CMeasure* measure) {
+        if (measure && measure->GetStartClef())
+            clefsKept.push_back({measure, measure->GetStartClef()->GetKind(), measure->FindOwnStartClef() != nullptr});
+    };
+    for (std::size_t i = 0; i < moving; ++i)
+        keepClef(GetMeasure(i));
+    for (const CSystem* follower : {target.GetNextSystem(), GetNextSystem()})
+        if (follower && follower != this && follower != &target)
+            for (std::size_t i = 0; i < follower->GetSlotCount(); ++i)
+                keepClef(follower->GetMeasure(i));
     for (std::size_t i = 0; i < slotCount && i < moving; ++i) {
         CStaff* source = GetStaffOfSlot(i);
         if (!source)
@@ -164,7 +196,21 @@ bool CSystem::MergeInto(CSystem& target, CEditTransaction& transaction)
     }
     if (score->GetDocument())
         score->GetDocument()->GetMidiLink().TakeOverSystem(target, *this);
-    return DeleteWithContents(transaction);
+    if (!DeleteWithContents(transaction))
+        return false;
+    for (std::size_t s = 0; s < manager->GetStaffCount(); ++s)
+        manager->GetStaff(static_cast<int>(s))->PropagateClefs();
+    // A staff whose first measure went away may have no clef in force at
+    // all. The deleted column handed its clefs on; those a measure did not
+    // have before and that now repeat the clef in force go again.
+    for (const KeptClef& kept : clefsKept) {
+        CClefChunk* clef = kept.measure->GetStartClef();
+        if (!clef || clef->GetKind() != kept.kind)
+            RestructureGiveStartClef(transaction, *kept.measure, kept.kind);
+        if (!kept.own)
+            kept.measure->RemoveRedundantClefs(transaction);
+    }
+    return true;
 }
 
 bool CSystem::MergeFrom(CSystem& target, CSystem& source, CEditTransaction& transaction)

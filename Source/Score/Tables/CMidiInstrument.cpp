@@ -22,7 +22,7 @@ void CMidiInstrument::Read(CLnfReader& reader)
         return;
     m_nPort = reader.ReadU32();
     m_nChannel = reader.ReadU8();
-    m_bLocked = reader.ReadU8() != 0;
+    m_nAskedChannel = reader.ReadU8() != 0 ? static_cast<std::int8_t>(m_nChannel & 15) : -1;
     const std::int32_t transposition = reader.ReadI32();
     // A transposition moves by semitones within the MIDI key range at most.
     if (transposition != kTranspositionAsStaff)
@@ -48,8 +48,11 @@ void CMidiInstrument::Read(CLnfReader& reader)
 void CMidiInstrument::Write(CLnfWriter& writer) const
 {
     writer.WriteU32(m_nPort);
-    writer.WriteU8(m_nChannel);
-    writer.WriteU8(m_bLocked ? 1 : 0);
+    // A part that asks for a channel keeps asking for it; a channel the user
+    // picked in the console becomes its ask, so that the file opens with it.
+    const bool asks = m_bPinned || m_nAskedChannel >= 0;
+    writer.WriteU8(m_bPinned || m_nAskedChannel < 0 ? m_nChannel : static_cast<std::uint8_t>(m_nAskedChannel));
+    writer.WriteU8(asks ? 1 : 0);
     writer.WriteI32(m_nTransposition);
     writer.WriteU8(m_nProgram);
     writer.WriteU8(static_cast<std::uint8_t>((m_bVolumeSet ? 1 : 0) | (m_bBalanceSet ? 2 : 0)));

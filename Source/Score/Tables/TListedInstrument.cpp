@@ -193,6 +193,7 @@ void TListedInstrument::CopyValues(const TListedInstrument& source)
     CMidiInstrument& to = Sound();
     to.m_nProgram = from.m_nProgram;
     to.m_nChannel = from.m_nChannel;
+    to.m_nAskedChannel = from.m_nAskedChannel;
     to.m_nPort = from.m_nPort;
     to.m_nTransposition = from.m_nTransposition;
     vst = source.vst;

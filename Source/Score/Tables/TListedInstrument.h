@@ -41,7 +41,6 @@ struct TListedInstrument {
     bool allocationPending = false;
     std::uint8_t currentProgram = kNoCurrentProgram;
     bool vst = false;          // the router keeps its port and channel
-    bool pinned = false;       // the user chose its port and channel in the console
     bool percussion = false;   // own flag, read only without a staff
 
     // The staff of its voice in the list's score; null without.
@@ -67,6 +66,8 @@ struct TListedInstrument {
     // entry has that transposition.
     std::int32_t StoredTransposition(int semitones) const;
     int GetChannel() const { return Sound().m_nChannel; }
+    // The channel its part asks for, -1 for none.
+    int GetAskedChannel() const { return Sound().m_nAskedChannel; }
     int GetPort() const { return static_cast<int>(Sound().m_nPort); }
     int GetPan() const { return Sound().m_nBalance; }
     int GetVolume() const { return Sound().m_nVolume; }
@@ -79,9 +80,13 @@ struct TListedInstrument {
     void SetPort(int port) { Sound().m_nPort = static_cast<std::uint32_t>(port); }
     void SetPercussion(bool value) { percussion = value; }
     void SetVstFlag(bool value) { vst = value; }
+    // The user chose its port and channel in the console; kept in the
+    // sound record, so a staff voice's choice is saved with the score.
+    bool IsPinned() const { return Sound().m_bPinned; }
+    void SetPinned(bool value) { Sound().m_bPinned = value; }
     // Whether channel assignment leaves its port and channel alone: the
     // VST flag, or the user's own choice.
-    bool IsFixed() const { return vst || pinned; }
+    bool IsFixed() const { return vst || IsPinned(); }
     // Values 0..127; the set flags say whether the console fixed them.
     void StorePan(int pan, bool set);
     void StoreVolume(int volume, bool set);
@@ -122,7 +127,8 @@ struct TListedInstrument {
     // name, and the resolved program, percussion and transposition written
     // out; pan, volume and current program at their defaults.
     std::unique_ptr<TListedInstrument> Clone() const;
-    // Program, channel, port, transposition, VST and percussion flags.
+    // Program, channel (and the one its part asks for), port, transposition,
+    // VST and percussion flags.
     void CopyValues(const TListedInstrument& source);
 };
 

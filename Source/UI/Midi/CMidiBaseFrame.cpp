@@ -3,6 +3,7 @@
 #include "CCheckedMessageBox.h"
 #include "CMelvane4Doc.h"
 #include "CMidiConsole.h"
+#include "ChildFrameStatusBar.h"
 #include "Document/CView.h"
 #include "IMiniConsole.h"
 #include "Options/ProgramOptions.h"
@@ -12,6 +13,15 @@
 namespace jx {
 
 IMPLEMENT_DYNCREATE(CMidiBaseFrame, CChildFrame)
+
+BOOL CMidiBaseFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
+{
+    if (!CChildFrame::OnCreateClient(lpcs, pContext))
+        return FALSE;
+    // The overview's bar, made by the view, holds its texts and the tool search.
+    PlaceStatusBarBelowClient(*this, kStatusBarHeight);
+    return TRUE;
+}
 
 void CMidiBaseFrame::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
 {

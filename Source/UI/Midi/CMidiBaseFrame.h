@@ -14,6 +14,10 @@ class CMidiBaseFrame : public CChildFrame {
     DECLARE_DYNCREATE(CMidiBaseFrame)
 
 public:
+    static constexpr int kStatusBarHeight = 20;
+
+    // The view's status bar, when it made one, runs along the bottom.
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) override;
     void OnActivate(UINT state, CWnd* other, BOOL minimized) override;
 

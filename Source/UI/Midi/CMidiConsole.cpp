@@ -506,7 +506,7 @@ void CMidiConsole::OnRestoreDefaults()
     // The ports and channels the user picked in the rows go too.
     if (CMidiInstrumentList* list = m_pMidi->GetInstrumentList())
         for (std::size_t i = 0; i < list->GetCount(); ++i)
-            list->GetAt(i).pinned = false;
+            list->GetAt(i).SetPinned(false);
     CMidiOutputRouter::Get().AssignChannels(*m_pMidi);
     if (auto* player = dynamic_cast<CMidiPlayer*>(m_pMidi->FindPlayer()))
         player->ResendSetup();

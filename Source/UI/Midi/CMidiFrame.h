@@ -15,7 +15,6 @@ class CMidiFrame : public CMidiBaseFrame {
     DECLARE_DYNCREATE(CMidiFrame)
 
 public:
-    static constexpr int kStatusBarHeight = 20;
     static constexpr int kMinPaneSize = 10;
     static constexpr UINT kFirstPaneId = 0xE900;
 

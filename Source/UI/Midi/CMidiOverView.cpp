@@ -12,7 +12,10 @@
 #include "GDI/CDC.h"
 #include "JXQtTaskEvent.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <utility>
@@ -20,6 +23,29 @@
 namespace jx {
 
 IMPLEMENT_DYNCREATE(CMidiOverView, CMidiViewBase)
+
+namespace {
+
+constexpr int kConvertRetryMs = 50;
+
+// The conversion waits while a box is open, such as the frame's hint that the
+// document can be converted, so that its questions never come up over a box
+// the user has not answered yet.
+void ConvertWhenNoBoxIsOpen(const QPointer<QWidget>& window, CMidiOverView* view)
+{
+    // A view closed before this runs leaves its widget waiting for
+    // deletion: only a widget still bound to this view vouches for it.
+    if (window == nullptr || CWnd::FromHandle(window.data()) != view)
+        return;
+    if (QApplication::activeModalWidget() != nullptr) {
+        QTimer::singleShot(kConvertRetryMs, window.data(), [window, view] { ConvertWhenNoBoxIsOpen(window, view); });
+        return;
+    }
+    if (auto* document = dynamic_cast<CMelvane4Doc*>(view->GetDocument()))
+        document->ConvertMidiToScore();
+}
+
+} // namespace
 
 CMidiOverView::CMidiOverView()
 {
@@ -48,14 +74,7 @@ int CMidiOverView::OnCreate(LPCREATESTRUCT cs)
         ClearApplicationRequests(requestOverviewConverts);
         // The conversion asks its questions once the window stands, not in
         // the middle of its creation.
-        // A view closed before the task runs leaves its widget waiting for
-        // deletion: only a widget still bound to this view vouches for it.
-        PostTask([window = QPointer<QWidget>(HandleWidget()), this] {
-            if (window == nullptr || CWnd::FromHandle(window.data()) != this)
-                return;
-            if (auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument()))
-                document->ConvertMidiToScore();
-        });
+        PostTask([window = QPointer<QWidget>(HandleWidget()), this] { ConvertWhenNoBoxIsOpen(window, this); });
     }
     return 0;
 }

@@ -783,8 +783,11 @@ void CTrPlRow::ChangeOutput(int device, int channel)
         return;
     }
     // The next Play assigns channels again: the user's choice stays, unless
-    // the device it names does not play then.
-    instrument->pinned = true;
+    // the device it names does not play then. A staff voice keeps it in its
+    // record, so the document has changed.
+    instrument->SetPinned(true);
+    if (CScoreDocumentCore* document = Midi() ? Midi()->GetDocument() : nullptr)
+        document->MarkModified();
     UpdateViews();
     // The rows of the old channel and of the new one.
     UpdateTrackRows(track, nullptr, trplNameLabel, trplTransposition);

@@ -1,6 +1,7 @@
 #include "MidiEventListForm.h"
 
 #include "CMidiEventList.h"
+#include "CMidiTrackEvent.h"
 #include "ControlID.h"
 
 #include <QCheckBox>
@@ -14,6 +15,8 @@
 #include <QSpacerItem>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace jx {
 
@@ -114,6 +117,16 @@ MidiEventListForm BuildMidiEventListForm(QWidget* parent)
             label(header, kTexts[i], kNames[i], CMidiEventList::kHeaderIds[static_cast<std::size_t>(i)], i < 4 ? 6 : 0);
         headerRow->addWidget(form.headers[static_cast<std::size_t>(i)], 1);
     }
+    // The type column keeps room for the longest kind name ("Pitch Bend
+    // Change"): a narrow window takes its width from the other columns.
+    int widest = 0;
+    for (int status : {midiNoteOff, midiNoteOn, midiKeyPressure, midiControlChange, midiProgramChange,
+                       midiChannelPressure, midiPitchBend, midiSysEx, midiMeta}) {
+        const CString name = CMidiTrackEvent::GetMidiStatusName(status);
+        widest = std::max(widest, form.headers[0]->fontMetrics().horizontalAdvance(
+                                      QString::fromUtf8(static_cast<const char*>(name))));
+    }
+    form.headers[0]->setMinimumWidth(widest + 2 * (form.headers[0]->margin() + form.headers[0]->frameWidth()));
     auto* values = new QFrame(header);
     values->setObjectName(QStringLiteral("frameP"));
     values->setFrameShape(QFrame::StyledPanel);

@@ -425,7 +425,7 @@ void CDialogDocumentPageSetup::OnRemove()
         return;
     CString question;
     question.Format(static_cast<const char*>(GetTextTableEntry(kSetupRemoveQuestion)), static_cast<const char*>(text));
-    if (AfxMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    if (MessageBox(question, GetTextTableEntry(kSetupTitle), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     const CPageFormat removed = *found;
     std::erase_if(m_templates, [&](const CPageFormat& format) { return format == removed; });

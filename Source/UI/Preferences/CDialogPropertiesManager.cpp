@@ -468,9 +468,10 @@ void CDialogPropertiesManager::RefreshActiveScore()
     if (document == nullptr || document->GetScore() == nullptr)
         return;
     // The document's options reach its score model; the measures are
-    // numbered again from the starting number.
+    // numbered again from the starting number, and the measure columns play
+    // as written or by their meter as the options now say.
     document->ApplyOptionsToScore();
-    document->GetScore()->RecalcAllTimes();
+    document->RetimeForPlayback();
     if (CScoreLayout* layout = document->GetLayout())
         layout->RelayoutAll();
     if (CScoreContext* context = view->GetContext())

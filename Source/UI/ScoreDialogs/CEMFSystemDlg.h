@@ -197,7 +197,6 @@ private:
     int m_nEditRow = -1;
     bool m_bHidden = false;
     bool m_bAddPart = false;
-    bool m_bBusy = false;
     Rules m_rules{};
     bool m_bVisibilityEditable = false;
     bool m_bNamesEditable = false;

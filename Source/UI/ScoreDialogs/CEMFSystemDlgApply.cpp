@@ -2,12 +2,13 @@
 // programs, the voices dropped, staff visibility by scope, the staves
 // inserted and removed, and the edits applied to a new document's part.
 #include "CEMFSystemDlg.h"
-#include "AfxMessageBox.h"
 
+#include "AfxMessageBox.h"
 #include "CCheckedMessageBox.h"
 #include "CMeasureWidthSnapshot.h"
 #include "CPageLine.h"
 #include "CScoreContext.h"
+#include "DocumentRequests.h"
 #include "Operations/CEditTransaction.h"
 #include "Options/ProgramOptions.h"
 #include "Skeleton/CMeasure.h"
@@ -239,19 +240,21 @@ bool CEMFSystemDlg::Apply(bool ask, int& result)
     CPart* part = m_partRows.GetPart();
     if (transaction == nullptr || part == nullptr)
         return true;
-    m_bBusy = true;
-    m_reverseMap.assign(m_indexMap.size(), -1);
-    for (std::size_t i = 0; i < m_indexMap.size(); ++i)
-        if (m_indexMap[i] >= 0 && m_indexMap[i] < static_cast<int>(m_reverseMap.size()))
-            m_reverseMap[static_cast<std::size_t>(m_indexMap[i])] = static_cast<int>(i);
-    transaction->Begin(kIdsSystemManagerChanges);
-    ApplyNamesAndVoices(*transaction, *part);
-    if (m_bApplyVisibility != 0 && m_nApplyTo != kScopeSuperSystem) {
-        ApplyKeptVoices(*transaction, *part, m_nApplyTo);
-        ApplyVisibility(*transaction, *part, m_nApplyTo);
+    {
+        // No view draws the part while its staves change.
+        const CApplicationBusy busy;
+        m_reverseMap.assign(m_indexMap.size(), -1);
+        for (std::size_t i = 0; i < m_indexMap.size(); ++i)
+            if (m_indexMap[i] >= 0 && m_indexMap[i] < static_cast<int>(m_reverseMap.size()))
+                m_reverseMap[static_cast<std::size_t>(m_indexMap[i])] = static_cast<int>(i);
+        transaction->Begin(kIdsSystemManagerChanges);
+        ApplyNamesAndVoices(*transaction, *part);
+        if (m_bApplyVisibility != 0 && m_nApplyTo != kScopeSuperSystem) {
+            ApplyKeptVoices(*transaction, *part, m_nApplyTo);
+            ApplyVisibility(*transaction, *part, m_nApplyTo);
+        }
+        transaction->End();
     }
-    transaction->End();
-    m_bBusy = false;
     controller->RelayoutAndSync();
     RefreshView();
     LoadCurrent();

@@ -204,9 +204,15 @@ void CScrollListBox::DrawItem(LPDRAWITEMSTRUCT item)
     }
     const QStringList fields = text.split(QLatin1Char('\t'));
     const int columns = static_cast<int>(m_tabStops.size()) + 1;
+    // Tab stops count from the list's edge, as the header labels above it
+    // stand; the row's rectangle begins past a check box when it has one.
+    QListWidget* list = Widget();
+    const int origin = list->visualItemRect(list->item(static_cast<int>(item->itemID))).left();
     for (int j = 0; j < std::min(columns, static_cast<int>(fields.size())); ++j) {
-        CRect field(j == 0 ? row.left : row.left + m_tabStops[static_cast<std::size_t>(j - 1)], row.top,
-                    j + 1 < columns ? row.left + m_tabStops[static_cast<std::size_t>(j)] : row.right, row.bottom);
+        CRect field(j == 0 ? row.left : std::max(row.left, origin + m_tabStops[static_cast<std::size_t>(j - 1)]),
+                    row.top,
+                    j + 1 < columns ? std::max(row.left, origin + m_tabStops[static_cast<std::size_t>(j)]) : row.right,
+                    row.bottom);
         painter->fillRect(QRect(field), background);
         const QColor color = QColorFromColorRef(FieldTextColor(*record, j, selected));
         painter->setPen(color);

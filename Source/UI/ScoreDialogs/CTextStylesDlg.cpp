@@ -164,6 +164,11 @@ CString CTextStylesDlg::FitStyleName(const CString& name)
     return CString(std::string(text, start));
 }
 
+bool CTextStylesDlg::LockedOnUnlistedStyle(bool listed) const
+{
+    return m_bLockStyle && !listed && m_nCurStyle >= 0 && m_nCurStyle < m_nStyleCount;
+}
+
 tagETextStyle& CTextStylesDlg::CurrentStyle()
 {
     return m_styles.ElementAt(m_nCurStyle >= 0 && m_nCurStyle < m_styles.GetSize() ? m_nCurStyle : 0);
@@ -196,6 +201,7 @@ BOOL CTextStylesDlg::OnInitDialog()
     m_nLastOldStyle = m_nStyleCount - 1;
 
     int position = 0;
+    bool listed = false;
     {
         const QSignalBlocker quiet(m_list.HandleWidget());
         for (int i = 0; i < m_nStyleCount; ++i) {
@@ -203,11 +209,17 @@ BOOL CTextStylesDlg::OnInitDialog()
                 continue;
             const int item = m_list.AddString(ETextStyleName(m_styles.GetAt(i)));
             m_list.SetItemData(item, static_cast<DWORD_PTR>(i));
-            if (i == m_nCurStyle)
+            if (i == m_nCurStyle) {
                 position = item;
+                listed = true;
+            }
         }
     }
-    m_example.m_nStyle = static_cast<int>(m_list.GetItemData(position));
+    // Locked on a style the list leaves out (a lyric's), the editor works on
+    // that style itself, so that OK keeps it instead of the first listed.
+    if (LockedOnUnlistedStyle(listed))
+        position = LB_ERR;
+    m_example.m_nStyle = position == LB_ERR ? m_nCurStyle : static_cast<int>(m_list.GetItemData(position));
     m_example.m_strText = m_strExample;
     m_example.m_pStyles = &m_styles;
     const bool user = m_nCurStyle >= kFirstUserStyle;
@@ -243,7 +255,8 @@ BOOL CTextStylesDlg::OnInitDialog()
 void CTextStylesDlg::OnSelchangeStyles()
 {
     const int position = m_list.GetCurSel();
-    m_nCurStyle = position == LB_ERR ? -1 : static_cast<int>(m_list.GetItemData(position));
+    if (!m_bLockStyle || position != LB_ERR)
+        m_nCurStyle = position == LB_ERR ? -1 : static_cast<int>(m_list.GetItemData(position));
     m_example.m_nStyle = m_nCurStyle;
     const tagETextStyle& style = CurrentStyle();
     auto* frame = m_pWindowWidget->findChild<QCheckBox*>(QStringLiteral("checkBoxFrame"));
@@ -436,6 +449,10 @@ void CTextStylesDlg::OnOK()
             if (slot >= 0 && slot < m_pTargetStyles->GetSize())
                 m_pTargetStyles->SetAt(slot, m_styles.GetAt(index));
         }
+        // The locked lyric style is edited though it is not listed.
+        if (m_bLockStyle && m_nCurStyle == kLyricStyle && kLyricStyle <= m_nLastOldStyle)
+            if (const int slot = m_slotOf[static_cast<std::size_t>(kLyricStyle)]; slot >= 0 && slot < m_pTargetStyles->GetSize())
+                m_pTargetStyles->SetAt(slot, m_styles.GetAt(kLyricStyle));
         const int oldSize = m_pTargetStyles->GetSize();
         for (int index = m_nLastOldStyle + 1; index < m_nStyleCount; ++index)
             m_pTargetStyles->Add(m_styles.GetAt(index));

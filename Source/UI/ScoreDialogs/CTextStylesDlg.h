@@ -75,6 +75,8 @@ public:
     CButton m_btnSave;
 
 private:
+    // Locked on a style that has no list item (the lyric style).
+    bool LockedOnUnlistedStyle(bool listed) const;
     // The selected style; style 0 for an index outside the copy.
     tagETextStyle& CurrentStyle();
     // The font dialog on the style's font and colour; false when cancelled.

@@ -405,6 +405,9 @@ void CMelvane4View::OnDraw(CDC* pDC)
     }
     m_pContext->ResyncIfStale();
     DrawPages(pDC, visible);
+    // The ghost note of the insertion caret stands over the pages.
+    if (IsEditingPane())
+        m_pContext->DrawCaretInPaint(pDC);
     if (IsEditingPane() && m_pContext->GetRubberBand() != nullptr) {
         // The band being dragged, over the pages in document coordinates.
         CScoreDrawContext& dc = m_pContext->GetDrawContext();

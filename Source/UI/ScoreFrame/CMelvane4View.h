@@ -9,6 +9,7 @@
 #include "CScoreDialogFactory.h"
 #include "CScoreRuler.h"
 #include "CScrollZoomView.h"
+#include "IScorePageSettingsView.h"
 
 #include <cstdint>
 #include <QMenu>
@@ -33,7 +34,10 @@ class CPlayTimeHint;
 class CSystemManager;
 class CStatusBarMac;
 
-class CMelvane4View : public CScrollZoomView, public IScoreContextView, public IScoreRulerOwner {
+class CMelvane4View : public CScrollZoomView,
+                      public IScoreContextView,
+                      public IScoreRulerOwner,
+                      public IScorePageSettingsView {
     DECLARE_DYNCREATE(CMelvane4View)
 
 public:
@@ -150,6 +154,10 @@ public:
     void OnUpdateProgramSwitch(CCmdUI* pCmdUI);
     void OnRhythmErrors();
     void OnUpdateRhythmErrors(CCmdUI* pCmdUI);
+    // "Play as written": every measure plays its notes' length instead of
+    // its time signature's, or again the time signature's.
+    void OnPlayAsWritten();
+    void OnUpdatePlayAsWritten(CCmdUI* pCmdUI);
     void OnMeasureNumbers();
     void OnUpdateMeasureNumbers(CCmdUI* pCmdUI);
     void OnPartNames(UINT id);
@@ -217,14 +225,22 @@ public:
     void OnStructureOssia(UINT id);
     void OnStructureEmptyPages();
     void OnUpdateStructureEmptyPages(CCmdUI* pCmdUI);
-    // File > Page Setup: the document page setup for the current part.
+    // File > Page Setup: in print preview, the document page setup for the
+    // current part; its Apply leaves the view in the preview.
     void OnPageSetup();
     void OnUpdatePageSetup(CCmdUI* pCmdUI);
+    // The page setup over the preview; keepPreview runs it unseen for
+    // centred printing and export, which leaves a preview open before as it
+    // was.
+    void ApplyPageSettings(bool keepPreview) override;
+    bool IsPrimaryScoreView() const override { return IsEditingPane(); }
+    void UndoOneStep() override { OnEditUndo(); }
     // Playback > Percussion Map: the map of the current part's drum staves.
     void OnPercussionMap();
     void OnUpdatePercussionMap(CCmdUI* pCmdUI);
-    // "Fit to Page": the recognized pages centred, then the score formatted.
-    void RunPageSetupAndFormat() override;
+    // "Fit to Page": the recognized pages centred, then the score formatted,
+    // the Scan View Window and the playback range following.
+    void PageSettingsChanged() override;
     // The request bit tells the new document what it is for; the edited
     // pattern waits in the application's record.
     void OpenDrumPatternDocument(const CDrumData* pattern) override;
@@ -257,6 +273,8 @@ public:
     CRect GetClientRect() const override;
     CPoint GetScrollPosition() const override { return CScrView::GetScrollPosition(); }
     bool IsEditingPane() const override { return m_nPane != 0 || m_nPaneCount <= 1; }
+    // Hover marks and the caret come with the next paint.
+    void RepaintScore() override { Invalidate(FALSE); }
     void RefreshCommandStates() override;
     void UpdateAllViews() override;
     void ShowPointerPosition(CPoint pagePoint) override { ShowPositionInStatusBar(pagePoint); }
@@ -395,6 +413,14 @@ public:
     using VoiceButtonsHook = std::function<void(int voice, bool visible)>;
     static VoiceButtonsHook SetVoiceButtonsHook(VoiceButtonsHook hook);
     void ShowVoiceOnButtons() const;
+    // The main window's Hide/Show Symbol buttons show whether hidden-symbols
+    // mode is on.
+    using HiddenSymbolsButtonsHook = std::function<void(bool on)>;
+    static HiddenSymbolsButtonsHook SetHiddenSymbolsButtonsHook(HiddenSymbolsButtonsHook hook);
+    static void ShowHiddenSymbolsModeOnButtons();
+    // A chosen tool brings the toolbox's Note Editor page forward.
+    void ShowNoteEditorPage() override { RequestNoteEditorPage(); }
+    static void RequestNoteEditorPage();
     // 64349 shows or hides the Symbol Selection dialog; 64759 to 64772 open
     // its pages, and the page already shown hides it again.
     void OnSymbolSelection();

@@ -5,12 +5,21 @@
 #include "CGotoDlg.h"
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
+#include "CMidi.h"
+#include "CMidiMeasure.h"
+#include "CMidiPianoRoll.h"
+#include "CMidiProgramChange.h"
+#include "CMidiSystem.h"
+#include "CMidiTrack.h"
 #include "CMidiTrackEvent.h"
 #include "CMidiView.h"
 #include "CPalCustomRestDlg.h"
 #include "CTextStylesCommand.h"
 #include "CSelectAutoDrumPtrn.h"
+#include "Operations/CEditTransaction.h"
+#include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
+#include "Skeleton/CStaff.h"
 #include "Items/CChunk.h"
 #include "TextTable.h"
 #include "TransposeCommand.h"
@@ -118,6 +127,30 @@ void CScoreDialogFactory::RunMidiEventDialog(CChunk& item, CEditTransaction& tra
     auto* event = dynamic_cast<CMidiTrackEvent*>(item.GetMidiPartner());
     if (document != nullptr && event != nullptr)
         CMidiView::EditMidiEvent(document->GetMidi(), event, m_pOwner, &transaction, true);
+}
+
+bool CScoreDialogFactory::RunProgramChangeAt(CStaff& staff, CMeasure* measure, double fraction)
+{
+    CMelvane4Doc* document = DialogsViewDocument(m_pOwner);
+    CMidi* midi = document != nullptr ? document->GetMidi() : nullptr;
+    CMidiTrack* track = dynamic_cast<CMidiTrack*>(staff.GetMidiPartner());
+    if (midi == nullptr || track == nullptr)
+        return false;
+    std::int64_t tick = 0;
+    if (auto* column = measure != nullptr ? dynamic_cast<CMidiMeasure*>(measure->GetMidiPartner()) : nullptr)
+        if (const CMidiSystem* system = column->GetSystem())
+            tick = static_cast<std::int64_t>(fraction * static_cast<double>(system->GetLength())) + system->GetStart();
+    CEditTransaction* transaction = nullptr;
+    int inserted = 0;
+    CMidiProgramChange* program = CMidiPianoRoll::FindOrInsertProgramChange(midi, track, 0, transaction,
+                                                                            static_cast<int>(tick), inserted);
+    if (program == nullptr) {
+        if (transaction != nullptr)
+            transaction->Cancel();
+        return false;
+    }
+    CMidiView::EditMidiEvent(midi, program, m_pOwner, transaction, true);
+    return true;
 }
 
 int CScoreDialogFactory::RunDrumTrackDialog(TDrumTrackDialog& values)

@@ -73,6 +73,7 @@ public:
     int RunUnifyDialog(UnifyOptions& options, bool& doNotLaunch) override;
     // A program change's MIDI event in the MIDI event dialog.
     void RunMidiEventDialog(CChunk& item, CEditTransaction& transaction) override;
+    bool RunProgramChangeAt(CStaff& staff, CMeasure* measure, double fraction) override;
 
 private:
     CWnd* m_pOwner;

@@ -42,6 +42,7 @@ enum Melvane4ViewCommand : UINT {
     cmdFirstVoice = 64754,
     cmdLastVoice = 64758,
     cmdVoiceVisibility = 33189,
+    cmdPlayAsWritten = 32770,
 };
 
 // Program options the display switches flip, and the colour mode.
@@ -54,6 +55,7 @@ constexpr UINT kViewDocMeasureNumbers = 8243;
 constexpr UINT kViewDocKeptMeasureNumbers = 8299;
 constexpr UINT kViewDocPartNames = 8240;
 constexpr UINT kViewDocLyrics = 8247;
+constexpr UINT kViewDocPlayAsWritten = 8321;
 // Values of "Show part names" for commands 63580 to 63585.
 constexpr int kViewPartNameValues[6] = {0, 1, 2, 4, 5, 3};
 
@@ -177,6 +179,26 @@ void CMelvane4View::OnUpdateRhythmErrors(CCmdUI* pCmdUI)
     pCmdUI->SetCheck(document != nullptr && document->GetDocumentOption(kViewDocRhythmErrors) != 0);
 }
 
+void CMelvane4View::OnPlayAsWritten()
+{
+    CMelvane4Doc* document = GetDocument();
+    if (document == nullptr)
+        return;
+    document->SetDocumentOption(kViewDocPlayAsWritten, document->GetDocumentOption(kViewDocPlayAsWritten) == 1 ? 0 : 1);
+    // The file keeps the choice, so closing must ask.
+    document->SetModifiedFlag(TRUE);
+    document->RetimeForPlayback();
+    if (m_pContext != nullptr)
+        m_pContext->SyncCursor();
+    UpdateAllViews();
+}
+
+void CMelvane4View::OnUpdatePlayAsWritten(CCmdUI* pCmdUI)
+{
+    const CMelvane4Doc* document = GetDocument();
+    pCmdUI->SetCheck(document != nullptr && document->GetDocumentOption(kViewDocPlayAsWritten) == 1);
+}
+
 void CMelvane4View::OnMeasureNumbers()
 {
     CMelvane4Doc* document = GetDocument();
@@ -278,6 +300,8 @@ void CMelvane4View::RegisterCommands()
                                    &CMelvane4View::OnUpdateProgramSwitch);
     Registrar::RegisterCommand(registry, cmdRhythmErrors, &CMelvane4View::OnRhythmErrors,
                                &CMelvane4View::OnUpdateRhythmErrors);
+    Registrar::RegisterCommand(registry, cmdPlayAsWritten, &CMelvane4View::OnPlayAsWritten,
+                               &CMelvane4View::OnUpdatePlayAsWritten);
     Registrar::RegisterCommand(registry, cmdMeasureNumbers, &CMelvane4View::OnMeasureNumbers,
                                &CMelvane4View::OnUpdateMeasureNumbers);
     for (UINT id = cmdFirstPartNames; id <= cmdLastPartNames; ++id)

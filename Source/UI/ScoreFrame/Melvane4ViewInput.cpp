@@ -91,6 +91,7 @@ void CMelvane4View::SyncToolState(bool /*click*/)
 {
     // The tool buttons and menu checks follow the actions.
     RefreshCommandStates();
+    ShowHiddenSymbolsModeOnButtons();
     OnSetCursor(this, HTCLIENT, 0);
 }
 

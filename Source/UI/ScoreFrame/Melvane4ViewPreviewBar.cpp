@@ -3,6 +3,7 @@
 // pages and full size, and close the preview. Esc closes it as well.
 #include "CFrameWnd.h"
 #include "CMelvane4View.h"
+#include "Controls/CommandText.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -18,6 +19,12 @@ namespace {
 constexpr UINT kPreviewBarWholePages = 40278;   // 50 %
 constexpr UINT kPreviewBarFullSize = 40279;     // 100 %
 constexpr double kPreviewBarWholePagesPercent = 50.0;
+// The commands whose texts caption the buttons.
+constexpr UINT kPreviewBarPrint = 57607;
+constexpr UINT kPreviewBarNextPage = 32808;
+constexpr UINT kPreviewBarPreviousPage = 32807;
+constexpr UINT kPreviewBarZoom = 375;
+constexpr UINT kPreviewBarMainView = 33199;
 
 } // namespace
 
@@ -44,18 +51,20 @@ void CMelvane4View::ShowPreviewBar(bool show)
         bar->setObjectName("printPreviewBar");
         bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
         const std::weak_ptr<CMelvane4View> self = m_weakSelf;
-        const auto add = [bar, self](const char* text, void (CMelvane4View::*handler)()) {
-            QAction* action = bar->addAction(QString::fromLatin1(text));
+        // Each button is captioned with the tip text of the command it does.
+        const auto add = [bar, self](UINT command, void (CMelvane4View::*handler)()) {
+            QAction* action =
+                bar->addAction(QString::fromUtf8(static_cast<const char*>(SplitCommandText(command).second)));
             QObject::connect(action, &QAction::triggered, bar, [self, handler] {
                 if (const std::shared_ptr<CMelvane4View> view = self.lock())
                     (view.get()->*handler)();
             });
         };
-        add("Print", &CMelvane4View::OnFilePrint);
-        add("Next", &CMelvane4View::OnNextPage);
-        add("Previous", &CMelvane4View::OnPrevPage);
-        add("Zoom", &CMelvane4View::OnPreviewZoom);
-        add("Close", &CMelvane4View::OnReturnToMainView);
+        add(kPreviewBarPrint, &CMelvane4View::OnFilePrint);
+        add(kPreviewBarNextPage, &CMelvane4View::OnNextPage);
+        add(kPreviewBarPreviousPage, &CMelvane4View::OnPrevPage);
+        add(kPreviewBarZoom, &CMelvane4View::OnPreviewZoom);
+        add(kPreviewBarMainView, &CMelvane4View::OnReturnToMainView);
         layout->insertWidget(0, bar);
         m_pPreviewBar = bar;
     }

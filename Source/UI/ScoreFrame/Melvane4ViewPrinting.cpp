@@ -77,7 +77,12 @@ void CMelvane4View::OnFilePrint()
         pane->OnFilePrint();
         return;
     }
+    CMelvane4Doc* document = GetDocument();
+    const CMelvane4Doc::TemporaryPageSettings centred =
+        document != nullptr ? document->BeginTemporaryPageSettings(this) : CMelvane4Doc::TemporaryPageSettings{};
     CView::OnFilePrint();
+    if (document != nullptr)
+        document->EndTemporaryPageSettings(centred);
 }
 
 void CMelvane4View::OnSaveAsPdf()

@@ -60,8 +60,10 @@ void CMelvane4View::OnFormatScore()
 {
     if (!EnsureContext())
         return;
+    SampleRecognizedLayout();
     m_pContext->FormatScore(false);
     AfterStructureCommand(false);
+    AfterEdit(true);
 }
 
 void CMelvane4View::OnScoreHeader()

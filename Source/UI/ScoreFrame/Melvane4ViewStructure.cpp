@@ -115,18 +115,6 @@ void CMelvane4View::OnUpdateStructureEmptyPages(CCmdUI* pCmdUI)
     pCmdUI->Enable(EnsureContext() && m_pContext->CanAddEmptyPages());
 }
 
-void CMelvane4View::OnPageSetup()
-{
-    if (!EnsureContext())
-        return;
-    SampleRecognizedLayout();
-    m_pContext->PageSetup(false);
-    AfterStructureCommand(false);
-    AfterEdit(true);
-}
-
-void CMelvane4View::OnUpdatePageSetup(CCmdUI* pCmdUI) { pCmdUI->Enable(EnsureContext() && m_pContext->CanPageSetup()); }
-
 void CMelvane4View::OnPercussionMap()
 {
     if (!EnsureContext())
@@ -138,15 +126,6 @@ void CMelvane4View::OnPercussionMap()
 void CMelvane4View::OnUpdatePercussionMap(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(EnsureContext() && m_pContext->CanOpenDrumSetDialog());
-}
-
-void CMelvane4View::RunPageSetupAndFormat()
-{
-    if (!EnsureContext())
-        return;
-    m_pContext->PageSetup(true);
-    m_pContext->FormatScore(true);
-    AfterStructureCommand(false);
 }
 
 void CMelvane4View::OpenDrumPatternDocument(const CDrumData* pattern)

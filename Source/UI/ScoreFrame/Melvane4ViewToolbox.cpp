@@ -4,6 +4,7 @@
 #include "CCmdUI.h"
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
+#include "CPaletteManager.h"
 #include "CPaletteSelectorDlg.h"
 #include "Commands/JXQtActionManager.h"
 #include "Operations/COperationHistory.h"
@@ -34,6 +35,15 @@ CMelvane4View::VoiceButtonsHook& ToolboxVoiceButtons()
     return hook;
 }
 
+CMelvane4View::HiddenSymbolsButtonsHook& ToolboxHiddenSymbolsButtons()
+{
+    static CMelvane4View::HiddenSymbolsButtonsHook hook;
+    return hook;
+}
+
+// The ribbon page of the score's editing tools.
+constexpr std::uint32_t kToolboxNoteEditorPage = 2;
+
 } // namespace
 
 CMelvane4View::UndoListShower CMelvane4View::SetUndoListShower(UndoListShower shower)
@@ -48,6 +58,25 @@ CMelvane4View::VoiceButtonsHook CMelvane4View::SetVoiceButtonsHook(VoiceButtonsH
     VoiceButtonsHook previous = std::move(ToolboxVoiceButtons());
     ToolboxVoiceButtons() = std::move(hook);
     return previous;
+}
+
+CMelvane4View::HiddenSymbolsButtonsHook CMelvane4View::SetHiddenSymbolsButtonsHook(HiddenSymbolsButtonsHook hook)
+{
+    HiddenSymbolsButtonsHook previous = std::move(ToolboxHiddenSymbolsButtons());
+    ToolboxHiddenSymbolsButtons() = std::move(hook);
+    return previous;
+}
+
+void CMelvane4View::ShowHiddenSymbolsModeOnButtons()
+{
+    if (const HiddenSymbolsButtonsHook& hook = ToolboxHiddenSymbolsButtons())
+        hook((CPaletteManager::Instance().GetMode() & modeHiddenSymbols) != 0);
+}
+
+void CMelvane4View::RequestNoteEditorPage()
+{
+    if (const CMelvane4Doc::RibbonPageRequest& request = CMelvane4Doc::GetRibbonPageRequest())
+        request(kToolboxNoteEditorPage);
 }
 
 void CMelvane4View::OnUndoList()

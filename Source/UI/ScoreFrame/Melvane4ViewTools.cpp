@@ -9,6 +9,7 @@
 #include "CPaletteManager.h"
 #include "CPaletteSelectorDlg.h"
 #include "CScoreLayout.h"
+#include "Commands/JXQtAction.h"
 #include "Commands/JXQtActionManager.h"
 #include "Options/ProgramOptions.h"
 
@@ -40,6 +41,10 @@ enum Melvane4ViewToolCommand : UINT {
     cmdVelocityGraph = 32988,
     cmdTempoGraph = 32989,
 };
+
+// Commands whose trigger also shows the toolbox's Note Editor page.
+constexpr int kNoteEditorPageCommands[] = {32850, 32776, 32845, 32848, 63547, 32900, 32936, 16456,
+                                           63502, 32855, 32837, 32853, 32849, 32878, 32901, 32879};
 
 // The tool 22464 chooses.
 constexpr int kViewProgramChangeTool = 16576;
@@ -90,9 +95,12 @@ void CMelvane4View::OnToolCommand(UINT id)
     }
     palette.PushCurrentToRecent();
     palette.UpdateRecentBar(false);
-    // The symbol selection dialog follows the tool to its page.
+    // The symbol selection dialog follows the tool to its page, and the
+    // toolbox to the editing tools (the tool picker decides that itself).
     if (CPaletteSelectorDlg* selector = GetPaletteSelector())
         selector->ShowPageOfTool(static_cast<int>(id));
+    if ((palette.GetMode() & modeRestoring) == 0)
+        ShowNoteEditorPage();
     SyncToolState(false);
 }
 
@@ -347,6 +355,10 @@ void CMelvane4View::RegisterToolCommands()
     for (UINT id : {cmdVelocityGraph, cmdTempoGraph})
         Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnControllerGraph,
                                    &CMelvane4View::OnUpdateControllerGraph);
+    // The editing keys and buttons bring the toolbox's editing page forward.
+    for (int id : kNoteEditorPageCommands)
+        if (JXQtAction* action = registry->FindAction(id))
+            QObject::connect(action, &QAction::triggered, action, [] { RequestNoteEditorPage(); });
 }
 
 } // namespace jx

@@ -99,6 +99,8 @@ constexpr CommandIconRow kCommandIconRows[] = {
     {63506, {593, 593, 592, 594, 592, 592, 592, 594}},  // Auto Beam
     // toolbars/playback
     {22464, {853, 853, 852, 854, 852, 852, 852, 854}},  // Instrument Change
+    // The Program change tool that 22464 chooses, on the recent-tools bar.
+    {16576, {853, 853, 852, 854, 852, 852, 852, 854}},  // Instrument Change
     {33133, {694, 694, 693, 695, 693, 693, 693, 695}},  // View MIDI
     // toolbars/image_editor
     {32805, {810, 810, 809, 811, 809, 809, 809, 811}},  // Crop Region

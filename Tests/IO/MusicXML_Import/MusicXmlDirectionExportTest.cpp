@@ -173,6 +173,17 @@ TEST_F(MusicXmlDirectionExportTest, MetronomeMarksSoundTheirTempoInQuarters)
     }
 }
 
+// A mark that is not shown sets only the tempo: the measure's own sound
+// says it, with no metronome mark to print.
+TEST_F(MusicXmlDirectionExportTest, AMarkNotShownIsASoundOfItsTempo)
+{
+    CTempoMarkChunk* mark = nullptr;
+    Step([&] { mark = CTempoMarkChunk::Insert(transaction, Measure(0), 0x1000, transaction.NextId()); });
+    ASSERT_TRUE(mark->SetTempo(4, 1, 64, false));
+    EXPECT_TRUE(Directions().empty());
+    EXPECT_EQ(DirectionElements("sound"), std::vector<std::string>{"sound[tempo=96]"});
+}
+
 TEST_F(MusicXmlDirectionExportTest, TempoWordsAreBoldWordsWithoutSound)
 {
     struct Case {

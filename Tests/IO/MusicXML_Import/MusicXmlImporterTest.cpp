@@ -370,6 +370,32 @@ TEST_F(MusicXmlImportTest, PartListInstrumentsGiveEveryVoiceItsMidiSettings)
     }
 }
 
+// A part under a percussion clef is a drum part even when its file names no
+// channel: every voice asks for the drum channel. One that names a channel
+// keeps it, and a melodic part naming none stays off the drum channel.
+TEST_F(MusicXmlImportTest, APercussionPartNamingNoChannelAsksForTheDrumChannel)
+{
+    const auto percussion = [](const std::string& id) {
+        return ImpPart(id, {"<attributes><divisions>1</divisions><clef><sign>percussion</sign></clef></attributes>"
+                            "<note><unpitched><display-step>C</display-step><display-octave>5</display-octave>"
+                            "</unpitched><duration>4</duration><type>whole</type></note>"});
+    };
+    const std::string named = "<score-instrument id=\"P3-I1\"><instrument-name>Drums</instrument-name>"
+                              "</score-instrument><midi-instrument id=\"P3-I1\"><midi-channel>4</midi-channel>"
+                              "</midi-instrument>";
+    ASSERT_TRUE(Import(ImpDocument(ImpScorePart("P1", "Drums") + ImpScorePart("P2", "Flute") +
+                                       ImpScorePart("P3", "Drums", named),
+                                   percussion("P1") + ImpPart("P2", {ImpNote(4)}) + percussion("P3"))))
+        << error;
+    for (int voice = 0; voice < 4; ++voice) {
+        SCOPED_TRACE(voice);
+        EXPECT_EQ(int(Staff(0).VoiceInstrument(voice).m_nChannel), 9);
+        EXPECT_EQ(int(Staff(0).VoiceInstrument(voice).m_nAskedChannel), 9);
+        EXPECT_NE(int(Staff(1).VoiceInstrument(voice).m_nChannel), 9);
+        EXPECT_EQ(int(Staff(2).VoiceInstrument(voice).m_nChannel), 3) << "the channel the file names";
+    }
+}
+
 TEST_F(MusicXmlImportTest, EachVoiceGetsANamedInstrumentOfTheDocumentsNewList)
 {
     // The document's former instruments go; a failed import keeps them.

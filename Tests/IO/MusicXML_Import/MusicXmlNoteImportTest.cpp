@@ -153,11 +153,12 @@ std::string NimItems(const CMeasure& measure)
         } else if (const auto* pedal = dynamic_cast<const CPedalChunk*>(chunk)) {
             item = "pedal " + std::to_string(pedal->GetKind());
         } else if (const auto* word = dynamic_cast<const CTempoSymbolChunk*>(chunk)) {
-            item = "word " + std::to_string(word->GetKind());
+            item = "word " + std::to_string(word->GetKind()) + "=" + std::to_string(word->GetTempo());
         } else if (const auto* tempo = dynamic_cast<const CTempoMarkChunk*>(chunk)) {
             int unit = 0, dots = 0, bpm = 0;
             tempo->GetTempo(unit, dots, bpm);
-            item = "tempo " + std::to_string(unit) + "." + std::to_string(dots) + "=" + std::to_string(bpm);
+            item = "tempo " + std::to_string(unit) + "." + std::to_string(dots) + "=" + std::to_string(bpm) +
+                   (tempo->IsShown() ? "" : " hidden");
         } else {
             continue;
         }
@@ -588,7 +589,7 @@ TEST_F(MusicXmlDirectionImportTest, DirectionsBecomeMarksJustBeforeTheirMoment)
                       "</metronome>"),
          "tempo 5.1=30"},
         {"tempo words", NimDirection("<words>Allegro</words>") + NimDirection("<words>a tempo</words>"),
-         "word 5@2047 word 9@2047"},
+         "word 5=120@2047 word 9=0@2047"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -597,6 +598,40 @@ TEST_F(MusicXmlDirectionImportTest, DirectionsBecomeMarksJustBeforeTheirMoment)
         if (items.rfind("tempo", 0) == 0)
             items = items.substr(0, items.find('@'));
         EXPECT_EQ(items, c.items);
+    }
+}
+
+// The quarters a minute a "sound" asks for play: a tempo word takes them, an
+// equation of two note values without a number shows them, and a tempo that
+// no word or mark of the score carries plays from a mark that is not shown.
+TEST_F(MusicXmlDirectionImportTest, TheTempoASoundAsksForPlays)
+{
+    struct Case {
+        const char* what;
+        std::string content;
+        std::string items;
+    };
+    const std::string sound72 = "<sound tempo=\"72\"/>";
+    const std::string equation = "<metronome><beat-unit>quarter</beat-unit><beat-unit>quarter</beat-unit>"
+                                 "<beat-unit-dot/></metronome>";
+    const Case cases[] = {
+        {"a tempo word at the sound's tempo", NimDirection("<words>Largo</words>", sound72), "word 2=72@2047"},
+        {"a tempo word without a sound keeps its own", NimDirection("<words>Largo</words>"), "word 2=70@2047"},
+        {"other words play the sound from a hidden mark", NimDirection("<words>Moderato</words>", sound72),
+         "tempo 4.0=72 hidden@2047"},
+        {"a sound of the measure itself", sound72, "tempo 4.0=72 hidden@2047"},
+        {"an equation at the sound's tempo", NimDirection(equation, "<sound tempo=\"90\"/>"), "tempo 4.1=60@2047"},
+        {"an equation without a sound at the word's pace",
+         NimDirection("<words>Largo</words>", sound72) + NimDirection(equation), "word 2=72@2047 tempo 4.1=72@2047"},
+        {"a number wins over the sound", NimDirection("<metronome><beat-unit>quarter</beat-unit><per-minute>96"
+                                                      "</per-minute></metronome>", sound72),
+         "tempo 4.0=96@2047"},
+        {"a sound of no number plays nothing", NimDirection("<words>Largo</words>", "<sound tempo=\"fast\"/>"),
+         "word 2=70@2047"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(NimItems(Import(NimFile(c.content + NimNote("C", 5, 16, "<type>whole</type>"), 4))), c.items);
     }
 }
 

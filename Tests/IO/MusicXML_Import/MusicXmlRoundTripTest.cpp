@@ -2,6 +2,7 @@
 // out again: both files are valid, and the score read back has the
 // structure of the one written.
 #include "LoadXmlTree.h"
+#include "MusicXmlExportFixture.h"
 #include "MusicXmlExporter.h"
 #include "MusicXmlImporter.h"
 #include "MusicXmlSchemaCheck.h"
@@ -258,6 +259,48 @@ TEST_F(MusicXmlRoundTripTest, AnUpbeatWholeBarRestsAndOctaveClefsComeBackAsTheyW
     ASSERT_EQ(imported.GetPartCount(), 1u);
     EXPECT_EQ(RoundTripStructure(*imported.GetPart(0)), RoundTripStructure(*score.GetPart(0)));
     EXPECT_EQ(RoundTripParts(Export(imported, "second.xml")), RoundTripParts(first));
+}
+
+// A file's forward repeats, one after a plain barline and one where a
+// repeat ends, stay in the imported score and come back in its export, in
+// their measures, with the count of the repeat they open.
+TEST_F(MusicXmlRoundTripTest, ImportedForwardRepeatsStayInTheScoreAndItsExport)
+{
+    const auto measure = [](int number, const std::string& barlines) {
+        return "<measure number=\"" + std::to_string(number) + "\">" +
+               (number == 1 ? "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type>"
+                              "</time><clef><sign>G</sign><line>2</line></clef></attributes>"
+                            : "") +
+               "<note><rest/><duration>4</duration><type>whole</type></note>" + barlines + "</measure>";
+    };
+    const std::string forward = "<barline location=\"left\"><bar-style>heavy-light</bar-style>"
+                                "<repeat direction=\"forward\"/></barline>";
+    const std::string file = folder.Path("repeats.xml");
+    test::WriteXmlTestFile(
+        file, "<?xml version=\"1.0\"?>\n<score-partwise><part-list><score-part id=\"P1\"><part-name>Flute</part-name>"
+              "</score-part></part-list><part id=\"P1\">" +
+                  measure(1, "") + measure(2, forward) +
+                  measure(3, "<barline location=\"right\"><bar-style>light-heavy</bar-style><repeat "
+                             "direction=\"backward\" times=\"3\"/></barline>") +
+                  measure(4, forward) + measure(5, "") + "</part></score-partwise>\n");
+    CMusicXmlImporter importer(imported, nullptr);
+    ASSERT_TRUE(importer.Import(importTransaction, file.c_str())) << static_cast<const char*>(importer.GetError());
+    const CSystemManager& manager = *imported.GetPart(0)->GetSystemManager();
+    ASSERT_EQ(manager.GetSystemCount(), 5u);
+    EXPECT_EQ(manager.GetSystem(1)->GetStartBarline()->GetKind(), barlineStartRepeat);
+    EXPECT_EQ(manager.GetSystem(1)->GetStartBarline()->GetRepeatCount(), 3) << "the section plays three times";
+    EXPECT_EQ(manager.GetSystem(3)->GetStartBarline()->GetKind(), barlineEndAndStartRepeat);
+
+    CJXXmlTree tree;
+    ASSERT_TRUE(LoadXmlTree(tree, Export(imported, "exported.xml").c_str()));
+    const auto measures = test::ExportAll(tree.GetRoot(), "measure");
+    ASSERT_EQ(measures.size(), 5u);
+    std::vector<std::string> repeats;
+    for (std::size_t m = 0; m < measures.size(); ++m)
+        for (const CJXXmlElement* repeat : test::ExportAll(measures[m], "repeat"))
+            repeats.push_back(std::to_string(m + 1) + " " + test::ExportAttr(repeat, "direction") + " " +
+                              test::ExportAttr(repeat, "times"));
+    EXPECT_EQ(repeats, (std::vector<std::string>{"2 forward <none>", "3 backward 3", "4 forward <none>"}));
 }
 
 // A file's MIDI volume, read in as its 0-to-127 value, goes out as the

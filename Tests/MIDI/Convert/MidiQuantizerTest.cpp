@@ -106,13 +106,13 @@ TEST_F(MidiQuantizer, QuantisingTwiceEqualsOnce)
 TEST_F(MidiQuantizer, ByNoteOffRoundsStartAndEndApart)
 {
     CMidiNote* note = AddNote(Measure(0), 14, 50);
-    CMidiNote* lost = AddNote(Measure(0), 200, 5, 70);
-    (void)lost;
+    CMidiNote* short_ = AddNote(Measure(0), 200, 5, 70);
     CMidiQuantizer quantizer;
     quantizer.QuantizeByNoteOff(track, 30, 60);
     EXPECT_EQ(note->GetOffset(), 0);
     EXPECT_EQ(note->GetTiedLength(0), 60) << "the end at 64 rounds to 60";
-    EXPECT_EQ(Measure(0).FindNote(210, 70), nullptr) << "start and end meet: the note goes";
+    ASSERT_EQ(Measure(0).FindNote(210, 70), short_) << "start and end meet: the played note stays";
+    EXPECT_EQ(short_->GetTiedLength(0), 60) << "one step of the note-off grid long";
 }
 
 TEST_F(MidiQuantizer, OneVoiceChordIsEvenedThenCut)

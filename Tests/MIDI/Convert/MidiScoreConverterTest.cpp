@@ -5,10 +5,14 @@
 #include "CMidiPart.h"
 #include "CMidiScoreConverter.h"
 #include "CVoiceAllocator.h"
+#include "Convert/MidiToScoreOptions.h"
 #include "ConvertFixture.h"
 #include "File/MidiReadFixture.h"
 #include "Items/CClefChunk.h"
 #include "Items/CMidiChunk.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CStemChunk.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CSystemManager.h"
 #include "Threads/CMacProgressThread.h"
 
@@ -241,9 +245,102 @@ protected:
         return DescribeScore(newScore);
     }
 
+    // Read, made ready with the dialog's first choices, and converted, as
+    // the convert command does.
+    std::string ConvertPrepared(const SmfData& bytes)
+    {
+        EXPECT_TRUE(Read(bytes));
+        const int voiceLimit = PrepareMidiForScore(midi, MidiToScoreOptions{});
+        newScore.SetDocument(&newDocument);
+        InlineProgress inline_;
+        CMidiScoreConverter converter(midi);
+        converter.SetVoiceLimit(voiceLimit);
+        EXPECT_TRUE(converter.Run(newScore));
+        return DescribeScore(newScore);
+    }
+
+    // The notes the converted score strikes: ties go on sounding.
+    int StruckNotes() const
+    {
+        int count = 0;
+        const CSystemManager& manager = *newScore.GetPart(0)->GetSystemManager();
+        for (std::size_t k = 0; k < manager.GetSystemCount(); ++k)
+            for (std::size_t s = 0; s < manager.GetStaffCount(); ++s) {
+                const CMeasure& measure = *manager.GetSystem(k)->GetMeasure(s);
+                for (std::size_t i = 0; i < measure.GetChunkCount(); ++i)
+                    if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(measure.GetChunk(i)))
+                        for (int slot = 0; slot < 4; ++slot)
+                            if (const auto* chord = dynamic_cast<const CStemChunk*>(event->GetDurationVoice(slot)))
+                                for (CNoteChunk* note = chord->GetFirstNote(); note; note = chord->GetNextNote(note))
+                                    count += note->GetPrevTiedNote() ? 0 : 1;
+            }
+        return count;
+    }
+
     CScoreDocumentCore newDocument;
     CScore newScore;
 };
+
+// A track chunk of events at absolute ticks, in order, with its end.
+SmfData TimedTrack(const std::vector<std::pair<std::uint32_t, SmfData>>& events)
+{
+    SmfData bytes;
+    std::uint32_t now = 0;
+    for (const auto& [tick, event] : events) {
+        const SmfData delta = VarLen(tick - now);
+        bytes.insert(bytes.end(), delta.begin(), delta.end());
+        bytes.insert(bytes.end(), event.begin(), event.end());
+        now = tick;
+    }
+    return TrackChunk(Concat({bytes, {0x00, 0xFF, 0x2F, 0x00}}));
+}
+
+// Twelve quarters in each of two tracks: the first track holds the tempo and
+// the melody, which strikes a key again at the tick its note lets go (the
+// note-on first) and plays one staccato note shorter than half the grid;
+// every note reaches the score.
+TEST_F(MidiFileToScore, EveryNoteOfATwoTrackFileIsWritten)
+{
+    std::vector<std::pair<std::uint32_t, SmfData>> melody = {{0, {0xFF, 0x51, 3, 0x07, 0xA1, 0x20}},
+                                                            {0, {0xC0, 0}}};
+    std::vector<std::pair<std::uint32_t, SmfData>> bass = {{0, {0xC1, 32}}};
+    const std::uint8_t keys[] = {60, 62, 64, 64, 65, 67, 69, 71, 72, 74, 76, 77};
+    for (std::uint32_t k = 0; k < 12; ++k) {
+        const std::uint32_t at = 120 * k;
+        // The second 64 is struck before the first one's note-off.
+        if (k == 3) {
+            melody.insert(melody.end() - 1, {at, {0x90, keys[k], 90}});
+        } else {
+            melody.push_back({at, {0x90, keys[k], 90}});
+        }
+        melody.push_back({at + (k == 4 ? 20 : 120), {0x80, keys[k], 0}});
+        bass.push_back({at, {0x91, static_cast<std::uint8_t>(36 + k), 90}});
+        bass.push_back({at + 120, {0x81, static_cast<std::uint8_t>(36 + k), 0}});
+    }
+    ConvertPrepared(SmfFileBytes(1, 120, {TimedTrack(melody), TimedTrack(bass)}));
+    EXPECT_EQ(newScore.GetPart(0)->GetSystemManager()->GetStaffCount(), 2u) << "the first track's notes make a staff";
+    EXPECT_EQ(StruckNotes(), 24) << DescribeScore(newScore);
+}
+
+// Drum hits a sixteenth long every eighth, kick and snare on the beats: the
+// hits are written as the eighths they are, without rests between them.
+TEST_F(MidiFileToScore, DrumHitsLastToTheNextHitWithinTheirBeat)
+{
+    std::vector<std::pair<std::uint32_t, SmfData>> hits;
+    for (std::uint32_t eighth = 0; eighth < 8; ++eighth) {
+        const std::uint32_t at = 60 * eighth;
+        const std::uint8_t key = eighth % 4 == 0 ? 36 : 38;
+        hits.push_back({at, {0x99, 42, 100}});
+        if (eighth % 2 == 0)
+            hits.push_back({at, {0x99, key, 100}});
+        hits.push_back({at + 30, {0x89, 42, 0}});
+        if (eighth % 2 == 0)
+            hits.push_back({at + 30, {0x89, key, 0}});
+    }
+    const std::string text = ConvertPrepared(SmfFileBytes(1, 120, {TimedTrack({}), TimedTrack(hits)}));
+    EXPECT_EQ(text, "staff0: |clef10 t=0 v0:n5,36,42 t=21504 v0:n5,42 t=43008 v0:n5,38,42 t=64512 v0:n5,42 "
+                    "t=86016 v0:n5,36,42 t=107520 v0:n5,42 t=129024 v0:n5,38,42 t=150528 v0:n5,42\n");
+}
 
 TEST_F(MidiFileToScore, WrittenScoreReadsBackIntoTheSameNotes)
 {
@@ -301,3 +398,4 @@ TEST_F(MidiFileToScore, ATinyFileOfAHugePieceIsCutToWhatItsNotesFill)
 
 } // namespace
 } // namespace jx::test
+

@@ -181,8 +181,8 @@ private:
 
 TEST(MidiScoreRoundTrip, ConvertedFilesPlayAsTheScoresTheyCameFrom)
 {
-    for (const char* name : {"tempo-start", "tempo-equation", "drums-melody", "repeat-sections", "pickup", "meters",
-                             "cross-staff"}) {
+    for (const char* name : {"tempo-start", "tempo-equation", "tempo-words", "drums-melody", "repeat-from-start",
+                             "repeat-sections", "repeat-endings", "pickup", "meters", "cross-staff"}) {
         SCOPED_TRACE(name);
         RoundTrip trip;
         const SmfData exported = trip.Export(name);

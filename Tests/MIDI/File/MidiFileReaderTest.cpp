@@ -94,6 +94,33 @@ TEST_F(MidiFileReader, NoteOffsEndTheLatestNoteOnOfTheirKey)
     EXPECT_EQ(releases, (std::vector<int>{40, 30, 64}));
 }
 
+// A file that strikes a key again before the note-off of the note it
+// follows, at one tick, ends the old note there: the new one plays on.
+TEST_F(MidiFileReader, AKeyStruckAgainBeforeItsNoteOffEndsTheOldNote)
+{
+    const SmfData events = {0x00, 0x90, 60, 100, 0x78, 0x90, 60, 100, 0x00, 0x80, 60, 0,
+                            0x78, 0x80, 60, 0,   0x00, 0x90, 62, 100, 0x00, 0x80, 62, 0};
+    ASSERT_TRUE(Read(SmfFileBytes(1, 120, {TrackChunk(Concat({events, kEnd}))})));
+    EXPECT_EQ(AllNotes(), "60@0+120 60@120+120 62@240+0") << "a note alone at its tick still ends at once";
+}
+
+// 24 clocks a quarter is the standard click; this program once wrote 120.
+// Either reads as the file's meter and stays as the file gave it.
+TEST_F(MidiFileReader, AnyClickReadsTheSameMeter)
+{
+    for (const std::uint8_t clocks : {24, 120}) {
+        SCOPED_TRACE(clocks);
+        const SmfData events = Concat({{0x00, 0xFF, 0x58, 4, 3, 2, clocks, 8, 0x85, 0x50, 0x90, 60, 100, 60, 0x80, 60, 0}, kEnd});
+        ASSERT_TRUE(Read(SmfFileBytes(1, 120, {TrackChunk(events)})));
+        const CMidiPart& part = *midi.GetPart(0);
+        ASSERT_GE(part.GetSystemCount(), 3);
+        EXPECT_EQ(part.GetSystem(0)->GetTimeSignature(), (MidiTimeSignature{3, 4, clocks, 8}));
+        EXPECT_EQ(part.GetSystem(2)->GetStart(), 720);
+        EXPECT_EQ(part.GetSystem(2)->GetNumerator(), 3);
+        EXPECT_EQ(AllNotes(), "60@720+60");
+    }
+}
+
 TEST_F(MidiFileReader, FineControllerOfTheSameTickJoinsItsCoarsePart)
 {
     const SmfData events = {0x00, 0xB0, 7, 100, 0x00, 0xB0, 39, 5, 0x00, 0xB0, 1, 20, 0x10, 0xB0, 33, 9};

@@ -58,7 +58,10 @@ const std::string& JackTestServer::Start(int periodFrames)
     const std::string name = "melvane-sound-" + std::to_string(getpid());
     setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
-    s_server = SpawnQuietly({"jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "44100", "-p",
+    // Two loopback ports besides the dummy ones: what is played into
+    // loopback:playback_N comes back on loopback:capture_N, so a test can
+    // record from capture ports what a device sent to the speakers.
+    s_server = SpawnQuietly({"jackd", "--no-realtime", "-n", name, "-L", "2", "-d", "dummy", "-r", "44100", "-p",
                               std::to_string(periodFrames)});
     const pid_t wait = s_server ? SpawnQuietly({"jack_wait", "-w", "-t", "10"}) : 0;
     int status = 1;

@@ -65,6 +65,9 @@ TEST(CFrameWnd, ThePreviewCloseProcedureAsksTheFirstPane)
     frame.AddChild(static_cast<int>(AFX_IDW_PANE_FIRST), &pane);
     AfxPreviewCloseProc(&frame);
     EXPECT_EQ(pane.closed, 1);
+    CPrintPreviewState state;
+    state.lpfnCloseProc(&frame);
+    EXPECT_EQ(pane.closed, 2) << "a preview's state names the procedure";
     frame.RemoveChild(&pane);
     pane.Detach();
 }

@@ -6,12 +6,14 @@
 #include "ControlID.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLineEdit>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace jx {
@@ -93,6 +95,45 @@ TEST_F(CStatusBarMacTest, ZeroWidthHidesAPaneForGood)
     EXPECT_TRUE(bar->GetPane(3)->isHidden()) << "a positive width does not show it again";
     bar->SetPaneWidth(10, 0);
     bar->SetPaneWidth(-1, 0);
+}
+
+TEST_F(CStatusBarMacTest, ANarrowBarPutsAwayPanesFromTheRightInsteadOfOverlappingThem)
+{
+    // The score view's widths: a bar narrower than all of them together.
+    for (const auto& [pane, width] : {std::pair{1, 70}, {2, 100}, {3, 200}, {9, 35}})
+        bar->SetPaneWidth(pane, width);
+    bar->SetPaneWidth(8, 0);   // put away by its owner, for good
+    bar->SetPaneText(3, " Default Centered (Letter, Portrait)");
+    // Inside the window's status area, which gives it the window's width.
+    QWidget area;
+    bar->setParent(&area);
+    area.resize(1200, 24);
+    area.show();
+    bar->show();
+    const auto placed = [this] {
+        std::vector<QRect> shown;
+        for (int pane = 0; pane < 10; ++pane)
+            if (!bar->GetPane(pane)->isHidden())
+                shown.push_back(bar->GetPane(pane)->geometry());
+        return shown;
+    };
+    for (int width : {1200, 640, 420, 260}) {
+        bar->resize(width, 24);
+        bar->layout()->activate();
+        const std::vector<QRect> shown = placed();
+        ASSERT_FALSE(shown.empty()) << width;
+        EXPECT_FALSE(bar->GetPane(0)->isHidden()) << "the message pane stays";
+        for (std::size_t k = 1; k < shown.size(); ++k)
+            EXPECT_LE(shown[k - 1].right(), shown[k].left()) << width << ": panes " << k - 1 << " and " << k;
+        EXPECT_LE(shown.back().right(), width) << width;
+    }
+    EXPECT_TRUE(bar->GetPane(9)->isHidden()) << "the right end goes first";
+    bar->resize(1200, 24);
+    bar->layout()->activate();
+    bar->setParent(nullptr);
+    for (int pane : {1, 2, 3, 9})
+        EXPECT_FALSE(bar->GetPane(pane)->isHidden()) << pane << " comes back with the room";
+    EXPECT_TRUE(bar->GetPane(8)->isHidden()) << "a pane its owner put away stays away";
 }
 
 TEST_F(CStatusBarMacTest, TextsButtonsAndSearch)

@@ -162,11 +162,17 @@ TEST_F(DataExchangeChoicesTest, TextsLongerThanTheLimitFailWithTheLengthMessage)
     EXPECT_EQ(g_choiceBoxes[0].substr(0, 6), "61716 ");
     EXPECT_NE(g_choiceBoxes[0].find('4'), std::string::npos);
 
+    // Loading an edit through DDX_Text lets the limit stop the typing; a
+    // text already longer is kept whole, and OK then asks to shorten it.
     CDataExchange load(&window, FALSE);
-    load.m_idLastControl = 14;
-    load.m_bEditLastControl = TRUE;
-    DDV_MaxChars(&load, text, 3);
+    CString shortText("hi"), longText("hello");
+    DDX_Text(&load, 14, shortText);
+    DDV_MaxChars(&load, shortText, 3);
     EXPECT_EQ(edit->maxLength(), 3);
+    DDX_Text(&load, 14, longText);
+    DDV_MaxChars(&load, longText, 3);
+    EXPECT_EQ(edit->text(), QString("hello"));
+    EXPECT_EQ(edit->maxLength(), 5);
 }
 
 TEST_F(DataExchangeChoicesTest, ControlObjectsAreBoundToTheWidgetOfTheirIdAndKind)

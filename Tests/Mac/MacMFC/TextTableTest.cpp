@@ -69,6 +69,25 @@ TEST(TextTable, EntriesAreFoundByIdWithTheirEscapes)
     EXPECT_EQ(std::string(Load(24)).substr(0, 22), "\tApplication version:\t");
 }
 
+// A command's text is its status-bar prompt, a line break, and its tooltip:
+// every palette tool's text has both, and so has Default Tempo's.
+TEST(TextTable, ToolTextsHoldAPromptAndATooltip)
+{
+    for (UINT id = 16400; id <= 16578; ++id) {
+        const char* source = GetTextTableSource(id);
+        if (source == nullptr)
+            continue;
+        const std::string text = source;
+        const std::size_t brk = text.find('\n');
+        ASSERT_NE(brk, std::string::npos) << id << " \"" << text << "\"";
+        EXPECT_GT(brk, 0u) << id;
+        EXPECT_LT(brk + 1, text.size()) << id;
+    }
+    EXPECT_STREQ(Load(16576), "Program change\nProgram change");
+    EXPECT_STREQ(Load(16544), "Rehearsal mark\nRehearsal");
+    EXPECT_STREQ(Load(32889), "Set Default Tempo\nDefault Tempo");
+}
+
 TEST(TextTable, IdsWithoutEntryGiveTheEmptyText)
 {
     for (UINT id : {1u, 12u, 1300u, 1303u, 64779u, 0xFFFFFFFFu}) {

@@ -36,8 +36,9 @@ constexpr const char* kTestSoundfont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 constexpr std::pair<UINT, UINT> kDeviceOptions[] = {{8364, 8363}, {8380, 8379}};
 constexpr const char* kDeviceClients[] = {"Melvane Soundfont A", "Melvane Soundfont B"};
 
-// A JACK client that listens to a device's two outputs, as the system's
-// playback ports hear them, and keeps the loudest sample.
+// A JACK client that records the server's capture ports while a device's two
+// outputs are played into the loopback ports beside the speakers, and keeps
+// the loudest sample: what it hears went out of the device and came back in.
 class JackListener {
 public:
     explicit JackListener(const std::string& device)
@@ -50,8 +51,10 @@ public:
                                             JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         jack_set_process_callback(m_client, &JackListener::Process, this);
         jack_activate(m_client);
-        jack_connect(m_client, (device + ":left").c_str(), jack_port_name(m_ports[0]));
-        jack_connect(m_client, (device + ":right").c_str(), jack_port_name(m_ports[1]));
+        jack_connect(m_client, (device + ":left").c_str(), "loopback:playback_1");
+        jack_connect(m_client, (device + ":right").c_str(), "loopback:playback_2");
+        jack_connect(m_client, "loopback:capture_1", jack_port_name(m_ports[0]));
+        jack_connect(m_client, "loopback:capture_2", jack_port_name(m_ports[1]));
     }
     ~JackListener()
     {

@@ -102,9 +102,10 @@ TEST(BarlineWidthsTest, DotsInTheOuterSpacesAreNoRepeat)
 TEST(BarlineWidthsTest, OnlyShortInkInTheMiddleSpacesMakesRepeatDots)
 {
     // Left of a thin-thick end barline, what stands in the two middle
-    // spaces: dots (with or without a thin slur through the upper one) make
-    // it a repeat's end; the ends of two beams running in from the left do
-    // not.
+    // spaces: dots (with or without a thin slur through the upper one, or
+    // with the stem of a note close before them) make it a repeat's end;
+    // the ends of two beams running in from the left do not, nor ink as
+    // wide as a note's head close before the dots.
     const int space1 = BarlinePage::LineY(kWidthsTop, 1) + BarlinePage::kSpacing / 2 + 1;
     const int space2 = BarlinePage::LineY(kWidthsTop, 2) + BarlinePage::kSpacing / 2 + 1;
     struct Case {
@@ -112,10 +113,13 @@ TEST(BarlineWidthsTest, OnlyShortInkInTheMiddleSpacesMakesRepeatDots)
         int left[2];   // where the ink in each middle space starts; it ends at 593
         bool slur;
         bool dots;
+        int stem = 0;   // width of a stem from 575 down from the second line
     } cases[] = {
         {"dots", {585, 585}, false, true},
         {"dots under a slur", {585, 585}, true, true},
         {"beam ends", {540, 560}, false, false},
+        {"dots after a stem", {585, 585}, false, true, 2},
+        {"dots after wide ink", {585, 585}, false, false, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,6 +131,8 @@ TEST(BarlineWidthsTest, OnlyShortInkInTheMiddleSpacesMakesRepeatDots)
         p.Fill(c.left[1], space2 - 4, 593, space2 + 4);
         if (c.slur)
             p.Fill(540, space1 - 1, 640, space1 + 1);
+        if (c.stem > 0)
+            p.Fill(575, BarlinePage::LineY(kWidthsTop, 1) - 4, 575 + c.stem, BarlinePage::LineY(kWidthsTop, 4) + 30);
         ASSERT_TRUE(p.Build());
         ASSERT_EQ(p.Refine(), 1);
         EXPECT_EQ(WidthsKindAt(p, 600), c.dots ? kBarlineThin | kBarlineRepeatDots : kBarlineThin);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -112,10 +113,10 @@ TEST(RecogJobTest, OnePageOnEightThreads)
     EXPECT_TRUE(run.questions.empty());
     EXPECT_EQ(run.statistics.pages, 1);
     EXPECT_EQ(run.statistics.systems, 1);
-    // The page's images went once it was recognized; its text page stays.
+    // The page's images went once it was recognized, its text page too.
     auto* item = static_cast<CRecogItem*>(run.list.GetTail());
     EXPECT_EQ(item->m_bilevel.GetImage(), nullptr);
-    EXPECT_TRUE(item->m_textPage.IsValid());
+    EXPECT_FALSE(item->m_textPage.IsValid());
 }
 
 TEST(RecogJobTest, PagesAfterAGroupOrAnUnloadedPageStartANewPart)
@@ -189,19 +190,23 @@ TEST(RecogJobTest, PagesReadWithoutTheirFormsAreConvertedByTheThreadThatTakesThe
     }
 }
 
-TEST(RecogJobTest, PagesWithMoreInkGoFirstAndAreJoinedInListOrder)
+TEST(RecogJobTest, HeavierPagesGoFirstAndAreJoinedInListOrder)
 {
-    // The pages' black bars grow with their widths; a colour page's ink is
-    // not counted, so it goes first. Equal pages keep their order.
+    // Uncoded pages weigh what their rows do, so they grow with their
+    // widths; the colour page is the heaviest. Equal pages keep their
+    // order. One was read before the run, as the dialog reads a page.
     RecogJobRun run;
-    for (const int width : {200, 400, 240, 400})
-        run.AddPages(1, false, width, 100);
-    const std::string colour = run.files.Save("colour.bmp", {RecogPageFiles::MakeOfKind(kImageColour, 64, 48)},
-                                              kBmpFormat);
-    ASSERT_FALSE(colour.empty());
-    auto* item = new CRecogItem(CString(colour.c_str()), 1);
-    ASSERT_TRUE(item->LoadImages(false));
-    run.list.AddTail(item);
+    std::vector<std::string> files;
+    for (const int width : {200, 400, 240, 400}) {
+        files.push_back(run.files.Save(QString("p%1.tif").arg(files.size()),
+                                       {RecogPageFiles::MakeBilevel(width, 100, 300)}, kTiffUncompressed));
+    }
+    files.push_back(run.files.Save("colour.bmp", {RecogPageFiles::MakeOfKind(kImageColour, 64, 48)}, kBmpFormat));
+    for (const std::string& file : files) {
+        ASSERT_FALSE(file.empty());
+        run.list.AddTail(new CRecogItem(CString(file.c_str()), 1));
+    }
+    ASSERT_TRUE(static_cast<CRecogItem*>(run.list.GetHead())->LoadImages(false));
     auto name = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
     std::vector<std::string> handedOut;
     ASSERT_EQ(run.Run(1, [&](CPageRecognizer& recognizer, TRecogPageInfo& record, CProgressInterface*) {
@@ -219,6 +224,50 @@ TEST(RecogJobTest, PagesWithMoreInkGoFirstAndAreJoinedInListOrder)
         joined.push_back(name(file));
     }
     EXPECT_EQ(joined, (std::vector<std::string>{"p0.tif", "p1.tif", "p2.tif", "p3.tif", "colour.bmp"}));
+}
+
+TEST(RecogJobTest, APageIsDecodedWhenAThreadTakesItAndFreedWhenDone)
+{
+    // Eight pages of one file on two threads: while a page is recognized
+    // no page but the two being worked on holds an image, and none does
+    // after the run. The file loses its last two pages after the list was
+    // read: they fail when they are taken, the others are recognized.
+    RecogJobRun run;
+    auto pagesOf = [](int count) {
+        std::vector<ImageBuffer*> images;
+        for (int k = 0; k < count; ++k)
+            images.push_back(RecogPageFiles::MakeBilevel(200 + 8 * k, 100, 300));
+        return images;
+    };
+    const std::string path = run.files.Save("pages.tif", pagesOf(8));
+    ASSERT_FALSE(path.empty());
+    std::vector<CRecogItem*> items;
+    for (int page = 1; page <= 8; ++page) {
+        items.push_back(new CRecogItem(CString(path.c_str()), page));
+        run.list.AddTail(items.back());
+    }
+    ReadPageFacts(items);
+    ASSERT_TRUE(std::all_of(items.begin(), items.end(), [](const CRecogItem* item) { return item->HasFacts(); }));
+    ASSERT_EQ(run.files.Save("pages.tif", pagesOf(6)), path);
+    auto holds = [](const CRecogItem* item) {
+        return item->m_loaded.GetImage() != nullptr || item->m_bilevel.GetImage() != nullptr
+               || item->m_grey.GetImage() != nullptr || item->m_textPage.IsValid();
+    };
+    std::mutex seenLock;
+    std::size_t mostHeld = 0;
+    std::vector<int> recognized;
+    ASSERT_EQ(run.Run(2, [&](CPageRecognizer& recognizer, TRecogPageInfo& record, CProgressInterface*) {
+        std::lock_guard<std::mutex> hold(seenLock);
+        mostHeld = std::max<std::size_t>(mostHeld, std::count_if(items.begin(), items.end(), holds));
+        recognized.push_back(record.page);
+        return RecogJobOneStave(recognizer, record);
+    }), 1);
+    EXPECT_LE(mostHeld, 2u);
+    EXPECT_GE(mostHeld, 1u);
+    EXPECT_EQ(std::count_if(items.begin(), items.end(), holds), 0);
+    std::sort(recognized.begin(), recognized.end());
+    EXPECT_EQ(recognized, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(run.questions.size(), 2u);
 }
 
 TEST(RecogJobTest, ASkewedPageIsTurnedAndTriedOnceMoreWithItsPageResult)

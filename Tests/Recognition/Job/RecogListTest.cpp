@@ -126,6 +126,31 @@ TEST(RecogListTest, ColourPagesBecomeGreyAndOneBitOtherDepthsFail)
     EXPECT_FALSE(plain.m_textPage.IsValid());
 }
 
+TEST(RecogListTest, AGreyPageOnUnevenPaperIsMadeEvenBeforeItsOneBitPage)
+{
+    // Paper darkening from 230 on the right to 110 on the left, a line of
+    // ink every 20 rows: the paper comes out light on the grey page and
+    // white on the one-bit page, the ink black, all across.
+    RecogPageFiles files;
+    ImageBuffer* page = RecogPageFiles::MakeOfKind(kImageGrey, 600, 400);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 600; ++x)
+            ImageGetRow(page, y)[x] = static_cast<BYTE>(y % 20 < 2 ? 40 : 110 + x / 5);
+    const std::string path = files.Save("uneven.tif", {page}, kTiffLzw);
+    ASSERT_FALSE(path.empty());
+    CRecogItem item(CString(path.c_str()), 1);
+    ASSERT_TRUE(item.LoadImages(true));
+    const ImageBuffer* grey = item.m_grey.GetImage();
+    const ImageBuffer* bilevel = item.m_bilevel.GetImage();
+    for (const int x : {4, 300, 596}) {
+        SCOPED_TRACE(x);
+        EXPECT_GE(ImageGetRow(grey, 10)[x], 200);
+        // A set bit is paper on the one-bit page.
+        EXPECT_NE(ImageGetRow(bilevel, 10)[x / 8] & (0x80 >> (x % 8)), 0);
+        EXPECT_EQ(ImageGetRow(bilevel, 20)[x / 8] & (0x80 >> (x % 8)), 0);
+    }
+}
+
 TEST(RecogListTest, TheTextPageIsTheTiffPageOnlyForATiffExtension)
 {
     RecogPageFiles files;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace jx {
@@ -258,12 +259,96 @@ TEST(ArticulationMarksTest, AStaccatoIsSoughtWithinASpacingAndSizedByTheSpacing)
         TShortRect above{}, below{};
         EXPECT_EQ(marks.Recognizer().ProbeStaccatos(probe, above, below), c.bits) << c.what;
     }
+    // A font's dot as a page prints it, 11 pixels across over three rows
+    // (0.46 of a spacing of 24).
+    MarkPage marks;
+    const int widths[] = {4, 7, 9, 9, 11, 11, 11, 9, 9, 7, 3};
+    for (int k = 0; k < 11; ++k)
+        marks.page.Fill(kCentre - widths[k] / 2, 279 + k, kCentre - widths[k] / 2 + widths[k], 280 + k);
+    TMarkProbe probe = marks.Probe();
+    probe.a = 12;
+    probe.spacing = 24;
+    TShortRect above{}, below{};
+    EXPECT_EQ(marks.Recognizer().ProbeStaccatos(probe, above, below), 0x800);
+}
+
+TEST(ArticulationMarksTest, AStaccatoStandsAloneButOnItsNotesSide)
+{
+    const struct {
+        const char* what;
+        void (*draw)(HeadPage&);
+        int bits;
+    } cases[] = {
+        {"a dot three rows under the head", [](HeadPage& p) { Disc(p, kCentre, 276, 3); }, 0x800},
+        {"the dot of a letter, its stroke beside it",
+         [](HeadPage& p) {
+             Disc(p, kCentre, 280, 3);
+             p.Fill(kCentre + 5, 274, kCentre + 7, 290);
+         },
+         0},
+        {"a dot over a stroke under it",
+         [](HeadPage& p) {
+             Disc(p, kCentre, 280, 3);
+             p.Fill(kCentre - 8, 285, kCentre + 8, 287);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        MarkPage marks;
+        c.draw(marks.page);
+        TMarkProbe probe = marks.Probe();
+        probe.spacing = 20;
+        TShortRect above{}, below{};
+        EXPECT_EQ(marks.Recognizer().ProbeStaccatos(probe, above, below), c.bits) << c.what;
+    }
+}
+
+// A filled wedge from its point row to its base row, the base half wide.
+void Wedge(HeadPage& page, int cx, int point, int base, int half)
+{
+    const int rows = std::abs(base - point);
+    for (int k = 0; k <= rows; ++k) {
+        const int y = point + (base > point ? k : -k);
+        const int w = half * k / rows;
+        page.Fill(cx - w, y, cx + w + 1, y + 1);
+    }
+}
+
+TEST(ArticulationMarksTest, AStaccatissimoIsAWedgePointingAtItsNote)
+{
+    // Spacing 20: a wedge 17 rows tall and 15 wide at its base, its point 6
+    // rows from the head or the stem's end.
+    const struct {
+        const char* what;
+        void (*draw)(HeadPage&);
+        int bits;
+    } cases[] = {
+        {"under the head, point up", [](HeadPage& p) { Wedge(p, kCentre, 276, 292, 7); }, 0x800},
+        {"over the stem, point down", [](HeadPage& p) { Wedge(p, kCentre, 144, 128, 7); }, 0x400},
+        {"under the head, point down", [](HeadPage& p) { Wedge(p, kCentre, 292, 276, 7); }, 0},
+        {"a bar as wide all down", [](HeadPage& p) { p.Fill(kCentre - 2, 276, kCentre + 3, 293); }, 0},
+        {"a wedge with a bowl beside it",
+         [](HeadPage& p) {
+             Wedge(p, kCentre, 276, 292, 7);
+             p.Fill(kCentre + 10, 280, kCentre + 14, 292);
+         },
+         0},
+        {"a wedge three spacings off", [](HeadPage& p) { Wedge(p, kCentre, 320, 336, 7); }, 0},
+    };
+    for (const auto& c : cases) {
+        MarkPage marks;
+        c.draw(marks.page);
+        TMarkProbe probe = marks.Probe();
+        probe.spacing = 20;
+        TShortRect above{}, below{};
+        EXPECT_EQ(marks.Recognizer().ProbeStaccatos(probe, above, below), c.bits) << c.what;
+    }
 }
 
 // The stem's own pass: the stave gives a, b and the line rows.
-CLocStem& MarkedStem(MarkPage& marks)
+CLocStem& MarkedStem(MarkPage& marks, int lineInk = kMarkLineInk)
 {
-    marks.page.staves->staves[0].lineInk = kMarkLineInk;
+    marks.page.staves->staves[0].lineInk = lineInk;
     CStaveParams& params = marks.page.Ready();
     for (auto& buffer : marks.page.storage)
         buffer.resize(4000);
@@ -318,6 +403,17 @@ TEST(ArticulationMarksTest, TheStemPassRecordsEachMarkWithItsRectangle)
         if (c.marks == CLocStem::kMarkStaccatoBelow)
             EXPECT_NEAR(stem.markRects[11].top, 277, 1) << c.what;
     }
+}
+
+TEST(ArticulationMarksTest, UnderThinLinesTheMarksAreSizedByTheSpacing)
+{
+    // Lines of one pixel carry an ink of 5: by it alone the band under the
+    // head would end 15 rows down and a bar 4 rows thick be too thick for
+    // a tenuto.
+    MarkPage marks;
+    marks.page.Fill(kCentre - 9, 282, kCentre + 10, 286);
+    const CLocStem& stem = MarkedStem(marks, 5);
+    EXPECT_EQ(stem.marks, CLocStem::kMarkTenutoBelow);
 }
 
 } // namespace

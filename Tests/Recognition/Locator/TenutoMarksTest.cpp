@@ -1,4 +1,5 @@
 #include "../Barlines/BarlinePageFixture.h"
+#include "Locator/MarkProbe.h"
 #include "Locator/PageRecognizer.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,19 @@ constexpr int kA = 15;
 constexpr int kB = 20;
 const TShortRect kHead{200, 130, 220, 150};
 
-int Probe(BarlinePage& page, TShortRect& above, TShortRect& below)
+int Probe(BarlinePage& page, TShortRect& above, TShortRect& below, const TShortRect& head = kHead)
 {
     std::vector<std::int16_t> buffer(1000);
-    return page.Recognizer().ProbeTenutos(kHead, kA, kB, buffer.data(), above, below);
+    TMarkProbe probe;
+    probe.box = head;
+    probe.a = kA;
+    probe.b = kB;
+    // The centres of the top and bottom lines.
+    probe.topLine = 101;
+    probe.bottomLine = 181;
+    probe.spacing = 20;
+    probe.profile = buffer.data();
+    return page.Recognizer().ProbeTenutos(probe, above, below);
 }
 
 TEST(TenutoMarksTest, AHeadWideBarOverTheHeadIsATenutoAndStaveLinesAreNot)
@@ -67,6 +77,31 @@ TEST(TenutoMarksTest, BarsOfTheWrongShapeAreNoTenuto)
     ASSERT_TRUE(page.Build());
     TShortRect above{}, below{};
     EXPECT_EQ(Probe(page, above, below), 0x200);
+}
+
+TEST(TenutoMarksTest, LedgerLinesBetweenAHeadAndTheStaveAreNoTenuto)
+{
+    // Ledger lines as long as a tenuto, a spacing out from the stave's
+    // bottom line (180..182) or top line (100..102), between a head and the
+    // stave; a tenuto on that side of a head stands off those places.
+    const struct {
+        const char* what;
+        TShortRect head, bar;
+        int bits;
+    } cases[] = {
+        {"a ledger line over a head under the stave", {200, 212, 220, 232}, {195, 200, 225, 203}, 0},
+        {"a ledger line under a head over the stave", {200, 50, 220, 70}, {195, 80, 225, 83}, 0},
+        {"a tenuto over a head under the stave", {200, 222, 220, 242}, {198, 210, 222, 213}, 0x100},
+    };
+    for (const auto& c : cases) {
+        BarlinePage page(400, 300);
+        page.AddStave(20, 380, 100);
+        page.Fill(c.head.left, c.head.top, c.head.right, c.head.bottom);
+        page.Fill(c.bar.left, c.bar.top, c.bar.right, c.bar.bottom);
+        ASSERT_TRUE(page.Build());
+        TShortRect above{}, below{};
+        EXPECT_EQ(Probe(page, above, below, c.head), c.bits) << c.what;
+    }
 }
 
 } // namespace

@@ -182,10 +182,12 @@ TEST(StaveDetectionTest, FindsEveryStaveOfTheDevsetPagesWithItsSpacingAndEnds)
     // longer leave it 20 or 22 px against 21.25, and an end is settled on
     // a dashed line whose ink is spread over its rows (no single row
     // holding half the window), so the left ends reach the clefs. The set's
-    // own thin scans, lines thresholded to 1.2 to 1.6 px, are whole.
+    // own thin scans, lines thresholded to 1.2 to 1.6 px, are whole, and so
+    // are its broken scans' grand staves whose lines a thin scan cut short
+    // at either end (their lines' centres a third of a pixel off at most).
     const Fence fences[kVariants] = {{1.0, 1.0, 0.2, 0.6, 0},   {1.0, 1.0, 0.2, 0.6, 0},   {1.0, 1.0, 0.35, 1.0, 0},
                                      {1.0, 1.0, 0.2, 0.9, 0},   {1.0, 1.0, 0.2, 0.8, 0},   {1.0, 1.0, 0.2, 0.8, 0},
-                                     {1.0, 1.0, 0.1, 0.3, 0}};
+                                     {1.0, 1.0, 0.1, 0.35, 0}};
     for (const Variant& variant : variants) {
         const Worst& figures = worst[&variant - variants];
         const Fence& fence = fences[&variant - variants];

@@ -142,7 +142,7 @@ TEST(DynamicsDevsetTest, MarksOfCleanPagesLieNearTheirPrototypes)
     // check's width gate.
     const std::map<QString, std::pair<int, int>> floors{
         {"f", {0, 4}},  {"ff", {0, 6}}, {"fp", {0, 3}},   {"mf", {0, 1}}, {"mp", {0, 7}},
-        {"p", {0, 4}},  {"pp", {0, 4}}, {"sf", {0, 2}},   {"down", {6, 0}}, {"up", {18, 0}}};
+        {"p", {0, 4}},  {"pp", {0, 4}}, {"sf", {0, 5}},   {"down", {6, 0}}, {"up", {18, 0}}};
     for (const auto& [kind, floor] : floors) {
         const auto found = tallies.find(kind);
         ASSERT_NE(found, tallies.end()) << kind.toStdString();

@@ -191,6 +191,9 @@ TEST(OcrInterpreterTest, LyricsUnderTheStaveAndStrayLettersMakeNoText)
         {{"p", "|so", "|la"}, 1500, 0, {}, "a dynamic in a lyric line"},
         {{"la", "|Am", "|ti", "|G7", "|Cmaj7/E"}, 1500, 0, {"Am", "Cmaj7/E", "G7"}, "chord names in a lyric line"},
         {{"Solo", "|_i", "|i", "|Am"}, 600, 0, {"Am", "Solo"}, "stray letters above the stave"},
+        {{"i", "i", "_", "i", "i"}, 600, 0, {}, "a row of stray letters above the stave"},
+        {{"iiiii", "|ii"}, 600, 0, {}, "specks read as one letter over and over"},
+        {{"C", "F", "G"}, 600, 0, {"C F G"}, "chord names of one letter"},
     };
     for (const auto& c : cases) {
         InterpretedPage run;
@@ -202,6 +205,30 @@ TEST(OcrInterpreterTest, LyricsUnderTheStaveAndStrayLettersMakeNoText)
         std::sort(texts.begin(), texts.end());
         EXPECT_EQ(texts, c.texts) << c.what;
     }
+}
+
+TEST(OcrInterpreterTest, SpecksLeftOfTheStaveLeaveALyricLineUnderIt)
+{
+    // A scan's speck, read as a letter, stands left of where the stave
+    // begins (x 1000); the syllables are still the stave's lyrics.
+    InterpretedPage run;
+    run.engine.AddLine({"i", "|la", "|ti", "|do"}, 1500);
+    run.engine.GetLines().back()[0].Rect = CRect(400, 1520, 410, 1530);
+    run.Run();
+    EXPECT_TRUE(run.Texts().empty());
+}
+
+TEST(OcrInterpreterTest, AWordMissingAGlyphNoReaderCouldNameMakesNoText)
+{
+    InterpretedPage run;
+    run.engine.AddLine({"leato", "|dolce"}, 850, 2);
+    run.engine.AddLine({"Study", "Tme"}, 300);
+    run.engine.GetLines()[0][0].unread = 1;
+    run.engine.GetLines()[1][1].unread = 1;
+    run.Run();
+    std::vector<CString> texts = run.Texts();
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<CString>{"Study", "dolce"}));
 }
 
 TEST(OcrInterpreterTest, AMostlyItalicLineGivesItalicText)

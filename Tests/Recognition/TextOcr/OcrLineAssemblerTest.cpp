@@ -167,6 +167,18 @@ TEST_F(OcrLineAssemblerTest, DigitAndLetterConfusionsAreMendedInsideWords)
     EXPECT_EQ(AsmTexts(r.words), (std::vector<std::string>{"105", "IN", "all", "moto", "legato", "Cm11", "Cadd9", "G7"}));
 }
 
+TEST_F(OcrLineAssemblerTest, AWordCountsTheGlyphsNoReaderCouldName)
+{
+    // The rejected glyph inside "le*ato" leaves the word without it.
+    TOcrCharList chars = AsmWord("le*ato", 10, 100);
+    const TOcrCharList whole = AsmWord("dolce", 120, 100);
+    chars.insert(chars.end(), whole.begin(), whole.end());
+    const COcrResults& r = Run(chars);
+    ASSERT_EQ(AsmTexts(r.words), (std::vector<std::string>{"leato", "dolce"}));
+    EXPECT_EQ(r.words[0].unread, 1);
+    EXPECT_EQ(r.words[1].unread, 0);
+}
+
 TEST_F(OcrLineAssemblerTest, AChordNamesSmallCIsTheCapitalRoot)
 {
     const COcrResults& r = Run([] {

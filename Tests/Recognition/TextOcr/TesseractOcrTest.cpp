@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdlib>
@@ -248,6 +249,18 @@ TEST_F(TesseractOcrTest, NumbersAreTheValueOfTheFirstCharacter)
     EXPECT_EQ(ReadNumber(CRect(440, 590, 540, 660)), 1);    // "12"
     EXPECT_EQ(ReadNumber(CRect(600, 590, 700, 660)), -1);   // nothing
     EXPECT_EQ(ReadNumber(CRect(600, 590, 600, 660)), -1);   // an empty area
+}
+
+TEST(TesseractEngine, WithoutItsDataTheEngineSaysThatNoTextIsRead)
+{
+    const QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    testing::internal::CaptureStderr();
+    const tesseract_ocr::BaseAPI api(CString(empty.path().toUtf8().constData()), true);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(api.IsReady());
+    EXPECT_NE(messages.find(empty.path().toStdString() + ": text on the pages is not read"), std::string::npos)
+        << messages;
 }
 
 } // namespace

@@ -174,6 +174,28 @@ TEST_F(SlurTieFixture, ASlurCollectsTheChordsOfItsVoiceAndEndsJustAfterTheLast)
     EXPECT_NE(midi->calls.back().find(" ext 25"), std::string::npos);
 }
 
+TEST_F(SlurTieFixture, ASlurOverTwoChordsTakesNoOtherChordAndSyncsTheRenditionOncePerChange)
+{
+    // Chords all along the staff after the slur's place: a slur over the
+    // first two must not gather them while its end marker is not yet made,
+    // nor tell the rendition about each chord it takes.
+    std::vector<CStemChunk*> chords;
+    Step([&] {
+        for (std::size_t system = 1; system < 4; ++system)
+            for (std::int32_t position : {0x1000, 0x3000, 0x5000, 0x7000})
+                chords.push_back(Chord(system, position, 0, {4}));
+    });
+    midi->calls.clear();
+    CSlurChunkData* slur = Slur(1, 0x0800, 1, 0x4000);
+    ASSERT_NE(slur, nullptr);
+    EXPECT_EQ(slur->GetChords(), (std::vector<CStemChunk*>{chords[0], chords[1]}));
+    for (std::size_t k = 2; k < chords.size(); ++k)
+        EXPECT_TRUE(chords[k]->GetSlurs().empty()) << k;
+    const auto syncs = std::count_if(midi->calls.begin(), midi->calls.end(),
+                                     [](const std::string& call) { return call.rfind("slur ", 0) == 0; });
+    EXPECT_LE(syncs, 4) << "one sync per change of the members, not one per chord";
+}
+
 TEST_F(SlurTieFixture, ASlurEndDrawnBackToItsLastChordKeepsTheMeasureInOrder)
 {
     Step([&] { Chord(1, 0x3000, 0, {4}); });

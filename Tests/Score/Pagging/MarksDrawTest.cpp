@@ -26,6 +26,11 @@ int MarksGuideStart(const QImage& image, int y)
     return -1;
 }
 
+// The ink of a metronome mark's note and of its dot.
+struct BenchInkNote {
+    test::BenchInk chord, dot;
+};
+
 class MarksDrawTest : public ::testing::Test {
 protected:
     DrawRoutineBench bench{400, 160, 12, {60}};
@@ -113,12 +118,21 @@ TEST_F(MarksDrawTest, MetronomeMarkWritesNoteFlagDotsAndTempo)
     EXPECT_EQ(bench.texts[1].y, Y() - space);
     EXPECT_GT(bench.texts[1].x, 100);
     EXPECT_EQ(bench.texts[2].text, MarksGlyphText(glyphDot));
-    EXPECT_EQ(bench.texts[2].y, Y() - space / 2);
     EXPECT_GT(bench.texts[2].x, bench.texts[1].x);
     EXPECT_EQ(bench.texts[3].text, " = 120  ");
     EXPECT_GT(bench.texts[3].x, bench.texts[2].x);
     EXPECT_EQ(bench.texts[3].y, Y());
     EXPECT_TRUE(bench.Ink(QRect(95, 0, 15, 160)).Any());   // the note has ink
+
+    // The dot stands beside the notehead at the stem's foot, not up by the
+    // stem's top.
+    bench.Draw([&] { bench.context.DrawMetronomeMark(P(100), pitch, 4, 1, 120); });
+    ASSERT_EQ(bench.texts.size(), 3u);
+    const BenchInkNote note = {bench.Ink(QRect(100, 0, bench.texts[1].x - 100, 160)),
+                               bench.Ink(QRect(bench.texts[1].x, 0, bench.texts[2].x - bench.texts[1].x, 160))};
+    ASSERT_TRUE(note.chord.Any() && note.dot.Any());
+    EXPECT_GE(note.dot.MiddleY(), note.chord.bottom - space * 3 / 2) << "level with the head";
+    EXPECT_LE(note.dot.MiddleY(), note.chord.bottom);
 
     // A half note has no flag; ten dots are cut to nine.
     bench.Draw([&] { bench.context.DrawMetronomeMark(P(100), pitch, 3, 10, 60); });

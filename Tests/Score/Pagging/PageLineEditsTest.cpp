@@ -11,6 +11,7 @@
 #include "Items/CClefChunk.h"
 #include "Items/CDurationChunk.h"
 #include "Items/CKeySignatureChunk.h"
+#include "Items/CNoteChunk.h"
 #include "Items/CTextChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
@@ -18,6 +19,7 @@
 #include "Support/ScoreEditSetup.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,11 +66,35 @@ public:
         Part().PageFormats().SetDefaultFormat(0, format);
         Part().Paginate(pages, false);
     }
+    // The minuet sample with its lower staff hidden, as the user hides it,
+    // which leaves room for the measures of the line below; then paginated.
+    void LoadSampleWithLowerStaffHidden()
+    {
+        CLnfReader reader(CString(MELVANE_SAMPLES_DIR "/minuet.lnf"), &document);
+        ASSERT_TRUE(reader.LoadFile());
+        CString message;
+        ASSERT_TRUE(score.LoadFile(document, reader, &message)) << static_cast<const char*>(message);
+        Step([&] {
+            for (std::size_t k = 0; k < Manager().GetSystemCount(); ++k)
+                System(k).GetMeasure(1)->SetVisible(transaction, false);
+        });
+        Part().Paginate(pages, false);
+    }
     // Times are computed again after every step, as the view does.
     std::string Dump() override
     {
         score.RecalcAllTimes();
         return DumpScoreModel(score, true);
+    }
+    // Every note's cached sounding key refreshed first, as a save does.
+    std::string DumpWithKeysAsWritten()
+    {
+        std::vector<CScoreObject*> objects;
+        Part().Collect(objects);
+        for (CScoreObject* object : objects)
+            if (auto* note = dynamic_cast<CNoteBaseChunk*>(object))
+                note->UpdateMidiKey();
+        return Dump();
     }
     CPart& Part() { return *score.GetPart(0); }
     CStaff& Staff(int s) { return *Manager().GetStaff(s); }
@@ -239,23 +265,13 @@ TEST_F(LineEdits, MergingLinesOfTheSampleUndoesAndRedoesWhole)
 {
     // Key signatures and clefs at the start of the merged systems go on in
     // the system after them, and undo must find each of them again.
-    CLnfReader reader(CString(MELVANE_SAMPLES_DIR "/minuet.lnf"), &document);
-    ASSERT_TRUE(reader.LoadFile());
-    CString message;
-    ASSERT_TRUE(score.LoadFile(document, reader, &message)) << static_cast<const char*>(message);
-    // The lower staff hidden, as the user hides it, leaves room for the
-    // measures of the line below.
-    Step([&] {
-        for (std::size_t k = 0; k < Manager().GetSystemCount(); ++k)
-            System(k).GetMeasure(1)->SetVisible(transaction, false);
-    });
-    Part().Paginate(pages, false);
+    ASSERT_NO_FATAL_FAILURE(LoadSampleWithLowerStaffHidden());
     ASSERT_GE(pages.GetPage(0)->GetLines().size(), 3u);
     ASSERT_TRUE(Line(0).SameBarlineCountAsNext());
     const std::size_t systems = Manager().GetSystemCount();
-    // The sounding key a hidden note caches is left out: once re-rendered
-    // it no longer holds the value the file stored.
-    const auto dump = [this] { return WithoutCachedMidiKeys(Dump()); };
+    // Keys cached as a save writes them: the file's own hidden notes cache
+    // none, and a write refreshes every note's key first.
+    const auto dump = [this] { return DumpWithKeysAsWritten(); };
     const std::string before = dump();
     Step([&] { EXPECT_TRUE(Line(0).MergeWithNext(transaction)); });
     EXPECT_LT(Manager().GetSystemCount(), systems);
@@ -267,6 +283,36 @@ TEST_F(LineEdits, MergingLinesOfTheSampleUndoesAndRedoesWhole)
     ASSERT_TRUE(history.Redo());
     EXPECT_EQ(dump(), after);
     EXPECT_TRUE(CheckPartInvariants(Part()));
+}
+
+TEST_F(LineEdits, MergedLinesKeepEveryNoteSoundingAsItWas)
+{
+    // The treble measures of the line below go into the hidden bass row:
+    // they keep their treble clef, and the bass row after them its bass clef.
+    ASSERT_NO_FATAL_FAILURE(LoadSampleWithLowerStaffHidden());
+    ASSERT_TRUE(Line(0).SameBarlineCountAsNext());
+    const auto keys = [this] {
+        std::vector<CScoreObject*> objects;
+        Part().Collect(objects);
+        std::map<ScoreId, std::int32_t> found;
+        for (CScoreObject* object : objects)
+            if (auto* note = dynamic_cast<CNoteChunk*>(object))
+                found[note->GetObjectId()] = note->GetMidiKey();
+        return found;
+    };
+    const std::map<ScoreId, std::int32_t> before = keys();
+    const std::string dumped = DumpWithKeysAsWritten();
+    Step([&] { EXPECT_TRUE(Line(0).MergeWithNext(transaction)); });
+    int compared = 0;
+    for (const auto& [id, key] : keys())
+        if (const auto old = before.find(id); old != before.end()) {
+            EXPECT_EQ(key, old->second) << "note " << id;
+            ++compared;
+        }
+    EXPECT_GT(compared, 100);
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(keys(), before);
+    EXPECT_EQ(DumpWithKeysAsWritten(), dumped);
 }
 
 TEST_F(LineEdits, LineOperationsUndoAndRedoExactly)

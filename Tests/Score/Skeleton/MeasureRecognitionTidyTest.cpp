@@ -2,36 +2,44 @@
 
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
+#include "Items/CRestChunk.h"
 #include "Options/IPropertiesOwner.h"
+#include "Options/OptionTables.h"
+#include "Options/ProgramOptions.h"
 
 namespace jx {
 namespace {
 
-// The program options hold the merge preference (or not at all) while the
+// The program options hold the merge option (or not at all) while the
 // object lives.
-class ScopedMergePreference {
+class ScopedMergeOption {
 public:
-    explicit ScopedMergePreference(int setting) : m_pPrevious(*GetSettingsApp())
+    explicit ScopedMergeOption(int setting) : m_pPrevious(*GetSettingsApp())
     {
-        m_options.CreatePrefSet(false);
+        m_options.CreateMainSet(false);
         if (setting >= 0)
-            m_options.AddInt(CMeasure::kPrefEventMergeTolerance, false, setting);
+            m_options.AddInt(CMeasure::kOptionEventMergeTolerance, false, setting);
         *GetSettingsApp() = &m_options;
     }
-    ~ScopedMergePreference() { *GetSettingsApp() = m_pPrevious; }
+    ~ScopedMergeOption() { *GetSettingsApp() = m_pPrevious; }
 
 private:
     IPropertiesOwner* m_pPrevious;
     IPropertiesOwner m_options;
 };
 
+// How a recognized chord's stem points; whole notes have none.
+enum class Stem { up, down, none };
+
 class RecognitionTidy : public test::TimingFixture {
 protected:
     // An event whose chord has one head per rectangle, recognized there.
-    CVerticalEventChunk& RecognizedChord(std::int32_t position, std::initializer_list<CRect> heads)
+    CVerticalEventChunk& RecognizedChord(std::int32_t position, std::initializer_list<CRect> heads,
+                                         Stem stem = Stem::up)
     {
         CVerticalEventChunk& event = Event(position);
-        auto chord = std::make_unique<CStemChunk>(transaction.NextId(), 4, 0);
+        auto chord = std::make_unique<CStemChunk>(transaction.NextId(), stem == Stem::none ? 2 : 4, 0);
+        chord->SetStemHeightRaw(stem == Stem::down ? -kDefaultStemHeight : kDefaultStemHeight);
         std::int32_t pitch = 0x880000;
         for (const CRect& head : heads) {
             CNoteChunk* note = chord->AddNote(std::make_unique<CNoteChunk>(transaction.NextId(), pitch, 0));
@@ -52,13 +60,14 @@ protected:
         return events;
     }
 
-    // Three heads 600 wide; the second starts 150 right of the first, the
-    // third 151 right of the second.
+    // Three voices' heads 600 wide on one row, stem up, stem down and a
+    // whole note; the second starts 150 right of the first, the third 151
+    // right of the second.
     void ThreeCloseChords()
     {
-        RecognizedChord(0x1000, {CRect(0, 0, 600, 100)});
-        RecognizedChord(0x2000, {CRect(750, 0, 1350, 100)});
-        RecognizedChord(0x3000, {CRect(1501, 0, 2101, 100)});
+        RecognizedChord(0x1000, {CRect(0, 0, 600, 100)}, Stem::up);
+        RecognizedChord(0x2000, {CRect(750, 0, 1350, 100)}, Stem::down);
+        RecognizedChord(0x3000, {CRect(1501, 0, 2101, 100)}, Stem::none);
     }
 
     void SetLyrics(CVerticalEventChunk& event, const std::vector<const char*>& lines)
@@ -80,7 +89,7 @@ protected:
     }
 };
 
-TEST_F(RecognitionTidy, ThePreferenceSetsHowCloseEventsMerge)
+TEST_F(RecognitionTidy, TheOptionSetsHowCloseVoicesMerge)
 {
     struct Case {
         int setting;
@@ -96,9 +105,69 @@ TEST_F(RecognitionTidy, ThePreferenceSetsHowCloseEventsMerge)
         while (!Events().empty())
             Measure().RemoveChunk(*Events().front(), true, nullptr);
         ThreeCloseChords();
-        ScopedMergePreference preference(c.setting);
+        ScopedMergeOption option(c.setting);
         Measure().TidyRecognized(transaction);
         EXPECT_EQ(Events().size(), c.events);
+    }
+}
+
+TEST_F(RecognitionTidy, TheProgramsOwnOptionJoinsVoicesWithinAnEighthOfAHead)
+{
+    // As the program registers its options: 525 is the Begin Recognition
+    // dialog's, 1 (an eighth of the 600 heads, 75) unless chosen otherwise.
+    IPropertiesOwner* previous = *GetSettingsApp();
+    IPropertiesOwner program;
+    RegisterProgramOptions(program);
+    *GetSettingsApp() = &program;
+    // -1: as registered.
+    for (const auto& [setting, events] : {std::pair{-1, 1u}, {0, 2u}}) {
+        if (setting >= 0)
+            SetProgramOption(CMeasure::kOptionEventMergeTolerance, setting);
+        while (!Events().empty())
+            Measure().RemoveChunk(*Events().front(), true, nullptr);
+        RecognizedChord(0x1000, {CRect(0, 0, 600, 100)}, Stem::up);
+        RecognizedChord(0x2000, {CRect(675, 50, 1275, 150)}, Stem::down);
+        Measure().TidyRecognized(transaction);
+        EXPECT_EQ(Events().size(), events) << setting;
+    }
+    *GetSettingsApp() = previous;
+}
+
+TEST_F(RecognitionTidy, OnlyTwoVoicesOfOneMomentJoin)
+{
+    // The second chord (or rest) after a chord with its head on rows 0 to
+    // 100, tolerance 75: on a crowded line one voice's next chord can stand
+    // closer than that, even over the one before.
+    struct Case {
+        const char* what;
+        CRect second;
+        Stem stem;
+        bool rest;
+        bool joins;
+    } const cases[] = {
+        {"beside, heads colliding, stems apart", CRect(650, 60, 1250, 160), Stem::down, false, true},
+        {"over it, stems apart", CRect(100, 300, 700, 400), Stem::down, false, true},
+        {"beside a whole note", CRect(650, 60, 1250, 160), Stem::none, false, true},
+        {"beside, stems the same way", CRect(650, 60, 1250, 160), Stem::up, false, false},
+        {"over it, stems the same way", CRect(300, 300, 900, 400), Stem::up, false, false},
+        {"beside, heads clear of each other", CRect(650, 200, 1250, 300), Stem::down, false, false},
+        {"a rest over it", CRect(100, 300, 500, 500), Stem::down, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (!Events().empty())
+            Measure().RemoveChunk(*Events().front(), true, nullptr);
+        RecognizedChord(0x1000, {CRect(0, 0, 600, 100)}, Stem::up);
+        if (c.rest) {
+            CVerticalEventChunk& event = Event(0x2000);
+            std::unique_ptr<CDurationChunk> rest = std::make_unique<CRestChunk>(transaction.NextId(), 4, 0);
+            rest->SetRecogRect(CImageArea(c.second, 0));
+            ASSERT_TRUE(CDurationChunk::SetVerticalEvent(rest, event));
+        } else {
+            RecognizedChord(0x2000, {c.second}, c.stem);
+        }
+        Measure().MergeCloseEvents(75, transaction);
+        EXPECT_EQ(Events().size(), c.joins ? 1u : 2u);
     }
 }
 
@@ -106,7 +175,7 @@ TEST_F(RecognitionTidy, MergedChordsTakeLayersInTurnAndStandByPlace)
 {
     ThreeCloseChords();
     // The third chord's head lies left of the second's inside the merged event.
-    RecognizedChord(0x3800, {CRect(700, 200, 1300, 300)});
+    RecognizedChord(0x3800, {CRect(700, 200, 1300, 300)}, Stem::none);
     Measure().MergeCloseEvents(1000, transaction);
     ASSERT_EQ(Events().size(), 1u);
     const CVerticalEventChunk& event = *Events().front();
@@ -140,7 +209,7 @@ TEST_F(RecognitionTidy, TablatureAndGraceEventsStayApart)
 TEST_F(RecognitionTidy, MergedLyricsJoinLineByLine)
 {
     CVerticalEventChunk& target = RecognizedChord(0x1000, {CRect(0, 0, 600, 100)});
-    CVerticalEventChunk& other = RecognizedChord(0x2000, {CRect(600, 0, 1200, 100)});
+    CVerticalEventChunk& other = RecognizedChord(0x2000, {CRect(600, 0, 1200, 100)}, Stem::down);
     SetLyrics(target, {"lo", "", "sun"});
     SetLyrics(other, {"ve", "day", ""});
     Measure().MergeCloseEvents(0, transaction);

@@ -214,8 +214,8 @@ std::string StaffRecordFields(CScoreObject& object)
         << staff.GetVoiceTableIndex() << " " << staff.GetOssiaKind() << " map " << staff.PercussionMap().GetColumnKey(0, 0);
     for (int voice : {0, 3}) {
         const CMidiInstrument& instrument = staff.VoiceInstrument(voice);
-        out << " | " << instrument.m_nPort << " " << int(instrument.m_nChannel) << " " << instrument.m_bLocked << " "
-            << instrument.m_nTransposition << " " << int(instrument.m_nProgram) << " volume "
+        out << " | " << instrument.m_nPort << " " << int(instrument.m_nChannel) << " "
+            << (instrument.m_nAskedChannel >= 0) << " " << instrument.m_nTransposition << " " << int(instrument.m_nProgram) << " volume "
             << instrument.m_bVolumeSet << int(instrument.m_nVolume) << " balance " << instrument.m_bBalanceSet
             << int(instrument.m_nBalance) << " " << instrument.m_bMuted << instrument.m_bSolo;
     }

@@ -7,6 +7,7 @@
 #include "Core/CScoreDocumentCore.h"
 #include "Core/LnfTextEncoding.h"
 #include "Items/CJumpChunk.h"
+#include "Items/CSlurChunkData.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CSystemManager.h"
@@ -318,6 +319,20 @@ TEST_F(ScoreFile, SavedFileLoadsFromDiskAndAFailedSaveKeepsTheOldFile)
     ASSERT_TRUE(again.LoadFile());
     EXPECT_EQ(again.GetLength(), writer.GetLength());
     QDir(folder).removeRecursively();
+}
+
+TEST_F(ScoreFile, AStaffOfMoreSpansThanItsRecordListsIsNamedInTheRefusal)
+{
+    // Its record lists every measure and span id in at most 65535 bytes.
+    CStaff& staff = *score.GetPart(0)->GetSystemManager()->GetStaff(1);
+    for (int k = 0; k < 16400; ++k)
+        ASSERT_TRUE(staff.AddLongChunkData(new CSlurChunkData(document.NextObjectId())));
+    CLnfWriter writer;
+    score.Write(writer, false);
+    ASSERT_TRUE(writer.HasFailed());
+    EXPECT_STREQ(static_cast<const char*>(writer.GetFailure()),
+                 "staff 2 of the part \"Violins\" holds 3 measures and 16400 slurs, beams, ties and other spans, "
+                 "more than one staff of a score file can list");
 }
 
 TEST(ScoreFileHeader, VersionsOutsideTheRangeAreRefusedWithTheirMessage)

@@ -343,6 +343,42 @@ TEST_F(StaffEdits, ResettingKeysAndClefsLeavesOneOfEachAtTheStart)
     EXPECT_EQ(staff.GetMeasure(1)->GetStartClef(), staff.GetMeasure(0)->GetStartClef());
 }
 
+// Clefs and a key set while the staff's chains are held leave the notes
+// spelled as the same edits made one by one do, once released; undo and
+// redo of the held step spell them back and forth too.
+TEST_F(StaffEdits, HeldChainsSpellTheNotesAsTheEditsOneByOneDo)
+{
+    CStaff& staff = Staff(0);
+    AddChord(staff, 0, 0, 0, {64});
+    AddChord(staff, 1, 0, 0, {64});
+    AddChord(staff, 1, 6000, 0, {67});
+    const auto edit = [&](bool held) {
+        Step([&] {
+            if (held)
+                staff.SetChainsHeld(transaction, true);
+            CMeasure& second = *staff.GetMeasure(1);
+            CClefChunk::Insert(transaction, second, 0, transaction.NextId())->SetKind(transaction, clefBass);
+            CClefChunk::Insert(transaction, second, 3000, transaction.NextId())->SetKind(transaction, clefAlto);
+            second.SetKeySignature(transaction, 2, keyFlats, false);
+            if (held)
+                staff.SetChainsHeld(transaction, false);
+        });
+    };
+    const std::vector<std::string> before = Chords(staff);
+    edit(false);
+    const std::vector<std::string> oneByOne = Chords(staff);
+    ASSERT_NE(oneByOne, before);
+    ASSERT_TRUE(history.Undo());
+    ASSERT_EQ(Chords(staff), before);
+    edit(true);
+    EXPECT_FALSE(staff.ChainsHeld());
+    EXPECT_EQ(Chords(staff), oneByOne);
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(Chords(staff), before);
+    ASSERT_TRUE(history.Redo());
+    EXPECT_EQ(Chords(staff), oneByOne);
+}
+
 TEST_F(StaffEdits, AHiddenFirstMeasureTakesTheSignaturesOfTheFirstShownOne)
 {
     CStaff& staff = Staff(0);

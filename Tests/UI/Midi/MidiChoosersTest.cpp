@@ -5,6 +5,8 @@
 #include "CGrCtControllerCmb.h"
 #include "Geometry.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QIcon>
 #include <QImage>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace jx::test {
@@ -55,6 +58,52 @@ TEST_F(ChooserHost, ControllerChooserListsVelocityTempoAndTheControllers)
         EXPECT_EQ(widget->height(), field) << ruler;
         EXPECT_EQ(widget->y() + widget->height(), ruler) << "flush with the ruler's bottom";
     }
+}
+
+// Share of the pixels of the picture's rectangle that are of the colour.
+double ShareOf(const QImage& picture, const QRect& wanted, QRgb colour)
+{
+    const QRect rect = wanted.intersected(picture.rect());
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            count += (picture.pixel(x, y) & 0xFFFFFFu) == (colour & 0xFFFFFFu) ? 1 : 0;
+    return static_cast<double>(count) / std::max(1, rect.width() * rect.height());
+}
+
+// The chooser draws its items itself: black text on white in the field and
+// the list, the row under the mouse of the open list white on black, rows
+// 15 pixels high.
+TEST_F(ChooserHost, ControllerChooserDrawsItsItemsOnWhiteAndTheChosenRowInverted)
+{
+    form->show();
+    CGrCtControllerCmb chooser;
+    ASSERT_TRUE(chooser.CreateFor(host.get(), 120, 20));
+    chooser.PlaceAt(120, 20);
+    chooser.SetCurSel(8);
+    auto* combo = qobject_cast<QComboBox*>(chooser.HandleWidget());
+    ASSERT_NE(combo, nullptr);
+    const QImage field = combo->grab().toImage();
+    EXPECT_GT(ShareOf(field, field.rect(), qRgb(255, 255, 255)), 0.4) << "a white field";
+    EXPECT_GT(ShareOf(field, field.rect().adjusted(0, 0, -field.width() / 2, 0), qRgb(0, 0, 0)), 0.0)
+        << "black text at its left";
+
+    EXPECT_EQ(combo->view()->sizeHintForRow(0), 15);
+    combo->showPopup();
+    QApplication::processEvents();
+    ASSERT_TRUE(chooser.GetDroppedState());
+    QAbstractItemView* list = combo->view();
+    const QImage rows = list->viewport()->grab().toImage();
+    const QRect chosen = list->visualRect(list->model()->index(8, 0));
+    const QRect other = list->visualRect(list->model()->index(9, 0));
+    EXPECT_GT(ShareOf(rows, chosen, qRgb(0, 0, 0)), 0.6) << "the chosen row inverted";
+    EXPECT_GT(ShareOf(rows, other, qRgb(255, 255, 255)), 0.6) << "the next row on white";
+    const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        field.save(folder + "/controller-chooser-field.png", "PNG");
+        rows.save(folder + "/controller-chooser-list.png", "PNG");
+    }
+    combo->hidePopup();
 }
 
 TEST_F(ChooserHost, ColourComboShowsItsColourAsASwatch)

@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -756,6 +757,37 @@ TEST_F(MidiConsoleTest, APickedPortAndChannelStayAtTheNextPlayUnlessTheDeviceFai
             EXPECT_FALSE(other.GetPort() == port && other.GetChannel() == 12) << "no other takes its channel";
     }
 
+    // The channel is the staff's, saved with the score as the channel its
+    // part asks for, and dealt to it again when the file opens.
+    EXPECT_TRUE(document->IsModified());
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(QStringLiteral("placed.lnf"));
+    ASSERT_TRUE(document->OnSaveDocument(saved.toUtf8().constData()));
+    CMelvane4Doc* reopened = OpenDocument(saved);
+    ASSERT_NE(reopened, nullptr);
+    CMidiInstrumentList& list = *reopened->GetMidi()->GetInstrumentList();
+    TListedInstrument* same = nullptr;
+    for (std::size_t i = 0; i < list.GetCount() && !same; ++i)
+        if (list.GetAt(i).staff == instrument->staff && list.GetAt(i).voice == instrument->voice)
+            same = &list.GetAt(i);
+    ASSERT_NE(same, nullptr);
+    list.MarkAllForAllocation();
+    EXPECT_TRUE(router.RegisterInstruments(*reopened->GetMidi()));
+    router.ReleaseInstruments(*reopened->GetMidi());
+    EXPECT_EQ(same->GetAskedChannel(), 12);
+    EXPECT_EQ(same->GetChannel(), 12);
+    reopened->OnCloseDocument();
+    Settle();
+    // The console followed the document that opened; it opens again on the first.
+    if (CMidiConsole* console = CMidiConsole::Get()) {
+        console->m_bNotifyDocumentOnClose = 0;
+        console->Close();
+        Settle();
+    }
+    Open();
+    row = Rows().front();
+    ASSERT_EQ(row->instrument, instrument);
+
     RecordingDevices::SetFailing(1u << (port - 1));
     router.SetDevices(EnumerateMidiOutDevices(), 0x6);
     play();
@@ -900,6 +932,33 @@ TEST_F(MidiConsoleTest, TheWindowKeepsItsPlaceRestoresChannelsAndClosesOnEscape)
     QTest::keyClick(Window(), Qt::Key_Escape);
     Settle();
     EXPECT_EQ(CMidiConsole::Get(), nullptr);
+}
+
+// A staff whose file asked for a channel gets it back from Restore Defaults
+// after the user picked another in its row; no other row is dealt it.
+TEST_F(MidiConsoleTest, RestoreDefaultsGivesAPartTheChannelItsFileAskedFor)
+{
+    UseRecordingPorts(1, 0x2);
+    Open();
+    CTrPlRow* row = Rows().front();
+    const int asked = row->instrument->GetChannel() == 5 ? 6 : 5;
+    row->instrument->Sound().m_nAskedChannel = static_cast<std::int8_t>(asked);
+    const auto restore = [] {
+        QTest::mouseClick(Window()->findChild<QToolButton*>(QStringLiteral("btnRestoreDefault")), Qt::LeftButton);
+    };
+    restore();
+    ASSERT_EQ(row->instrument->GetChannel(), asked);
+    qobject_cast<QComboBox*>(row->cbChan.HandleWidget())->setCurrentIndex(11);
+    ASSERT_EQ(row->instrument->GetChannel(), 11);
+    ASSERT_TRUE(row->instrument->IsFixed());
+
+    restore();
+    EXPECT_EQ(row->instrument->GetChannel(), asked);
+    EXPECT_FALSE(row->instrument->IsFixed());
+    EXPECT_EQ(qobject_cast<QComboBox*>(row->cbChan.HandleWidget())->currentIndex(), asked);
+    for (const CTrPlRow* other : Rows())
+        if (other->instrument->GetStaff() != row->instrument->GetStaff() && other->instrument->eventUses > 0)
+            EXPECT_NE(other->instrument->GetChannel(), asked) << "the channel is the asking staff's alone";
 }
 
 // The console as the user sees it, on the sample score with every staff

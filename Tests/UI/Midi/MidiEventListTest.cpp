@@ -9,6 +9,7 @@
 #include "CMidiEventList.h"
 #include "CMidiMetaNumber.h"
 #include "CMidiParam.h"
+#include "CMidiProgramChange.h"
 #include "CMidiTimeSignature.h"
 #include "CNewEventDialog.h"
 #include "CSynchronizeHint.h"
@@ -422,6 +423,23 @@ TEST_F(MidiEventListView, CellsAlignRightOnlyForMiddleColumnsThatFit)
         EXPECT_EQ(CMidiEventListBox::AlignsRight(c.column, c.count, c.lyric, c.textWidth, 100), c.right)
             << c.column << "/" << c.count << (c.lyric ? " lyric" : "") << " width " << c.textWidth;
     }
+}
+
+// A narrow event list (a window beside two others) still names every kind whole.
+TEST_F(MidiEventListView, TheTypeColumnHoldsTheLongestKindNameInANarrowWindow)
+{
+    auto* change = new CMidiProgramChange(midi.NewObjectId());
+    Track(1).PlaceEvent(change, 0, false);
+    Show(1);
+    view->HandleWidget()->setGeometry(0, 0, 430, 444);
+    QApplication::processEvents();
+    const QLabel* type = view->form->headers[0];
+    for (const char* name : {"Program Change", "Pitch Bend Change"})
+        EXPECT_GE(type->contentsRect().width(), type->fontMetrics().horizontalAdvance(QString::fromLatin1(name)))
+            << name;
+    const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        view->HandleWidget()->grab().save(folder + "/midi-event-list-narrow.png", "PNG");
 }
 
 TEST_F(MidiEventListView, ScreenshotWithAnOpenEdit)

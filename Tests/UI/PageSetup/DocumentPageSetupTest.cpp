@@ -7,10 +7,12 @@
 #include "DialogDriver.h"
 #include "PageSetupTestOptions.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,20 @@
 
 namespace jx::test {
 namespace {
+
+// The Remove question answered with OK; what it asked and its caption.
+void AnswerRemoveQuestion(QString& text, QString& caption)
+{
+    DialogDriver::WhenModal([&text, &caption](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr)
+            return false;
+        text = box->text();
+        caption = box->windowTitle();
+        box->button(QMessageBox::Ok)->click();
+        return true;
+    });
+}
 
 class DocumentPageSetupTest : public ::testing::Test {
 protected:
@@ -303,10 +319,11 @@ TEST_F(DocumentPageSetupTest, AddEditAndRemoveGoThroughTheMarginsDialogAndOnlyOk
     // Remove "Mine": both copies go after OK in the question.
     // Row 0 is the first copy, locked among the first four; row 5 the second.
     List(dialog)->setCurrentRow(5);
-    driver.AnswerMessageBox(IDOK);
+    QString asked, caption;
+    AnswerRemoveQuestion(asked, caption);
     dialog.OnRemove();
-    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
-    EXPECT_EQ(driver.MessageBoxes().front(), "Do you want to remove the Mine (Letter, Portrait) template?");
+    EXPECT_EQ(asked, QStringLiteral("Do you want to remove the Mine (Letter, Portrait) template?"));
+    EXPECT_EQ(caption, QStringLiteral("Document Page Setup")) << "the dialog's own title, not the program's";
     EXPECT_EQ(dialog.GetTemplates().size(), 25u);
     EXPECT_EQ(Rows(dialog).size(), 5u);
 
@@ -318,7 +335,7 @@ TEST_F(DocumentPageSetupTest, AddEditAndRemoveGoThroughTheMarginsDialogAndOnlyOk
     CDialogDocumentPageSetup applied(nullptr);
     Open(applied);
     List(applied)->setCurrentRow(5);
-    driver.AnswerMessageBox(IDOK);
+    AnswerRemoveQuestion(asked, caption);
     applied.OnRemove();
     applied.OnApply();
     EXPECT_EQ(applied.m_nResult, CDialogDocumentPageSetup::kApplyResult);
@@ -396,8 +413,8 @@ TEST_F(DocumentPageSetupTest, AddIsDisabledWhileTheCollectionIsFull)
     dialog.OnAdd();   // no margins dialog opens
     EXPECT_EQ(dialog.GetTemplates().size(), kPageTemplatesMax);
     List(dialog)->setCurrentRow(5);
-    DialogDriver driver;
-    driver.AnswerMessageBox(IDOK);
+    QString asked, caption;
+    AnswerRemoveQuestion(asked, caption);
     dialog.OnRemove();
     EXPECT_TRUE(Enabled(dialog, Ids::kAddId)) << "room again";
 }

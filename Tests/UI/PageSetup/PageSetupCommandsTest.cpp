@@ -3,6 +3,7 @@
 #include "CAddEmptyPagesDlg.h"
 #include "CDialogDocumentPageSetup.h"
 #include "CScoreLayout.h"
+#include "CZoomWnd.h"
 #include "Commands/JXQtAction.h"
 #include "Controls/JXQtSpinBox.h"
 #include "DialogDriver.h"
@@ -156,6 +157,51 @@ TEST_F(PageSetupCommandsTest, CancelledPageSetupChangesNothing)
                       }});
     EXPECT_EQ(Steps().size(), steps);
     EXPECT_TRUE(document->GetScore()->GetPart(0)->PageFormats() == before);
+}
+
+// The page setup runs over the print preview: OK and Cancel go back to the
+// main view, Apply stays in the preview; "Fit to Page" centres recognized
+// pages, formats the score, and the Scan View Window comes up on the return
+// as after any edit that ends the recognized layout.
+TEST_F(PageSetupCommandsTest, PageSetupRunsOverThePreviewWhichOnlyApplyKeepsAndFitToPageCentres)
+{
+    const auto runPageSetup = [&](const std::function<void(CDialogDocumentPageSetup&)>& answer) {
+        DialogDriver driver;
+        driver.RunCommand([] { JXQtActionManager::Instance()->FindAction(32818)->Dispatch(); },
+                          {[&] {
+                              auto* dialog = dynamic_cast<CDialogDocumentPageSetup*>(DialogDriver::ModalDialog());
+                              ASSERT_NE(dialog, nullptr);
+                              EXPECT_TRUE(view->IsPrintPreview()) << "the dialog stands over the preview";
+                              answer(*dialog);
+                          }});
+        Settle();
+    };
+    runPageSetup([](CDialogDocumentPageSetup& dialog) { dialog.OnCancel(); });
+    EXPECT_FALSE(view->IsPrintPreview());
+    runPageSetup([](CDialogDocumentPageSetup& dialog) { dialog.OnApply(); });
+    EXPECT_TRUE(view->IsPrintPreview()) << "Apply keeps the preview";
+    view->OnReturnToMainView();
+    Settle();
+
+    CZoomWnd scanWindow;
+    CZoomWnd* previousWindow = GetScanViewWindow();
+    SetScanViewWindow(&scanWindow);
+    CScore& score = *document->GetScore();
+    CPageFormatList& formats = score.GetPart(0)->PageFormats();
+    CPageFormat scanned;
+    scanned.m_nPaperKind = 3;
+    formats.AddRecognizedPage(scanned);
+    formats.SetMode(0);
+    score.ApplyParam(0, 1);
+    context->SyncCursor();
+    runPageSetup([](CDialogDocumentPageSetup& dialog) { dialog.OnFitToPage(); });
+    EXPECT_EQ(score.GetPart(0)->PageFormats().GetMode(), 5) << "centred on the page";
+    EXPECT_EQ(score.GetParam(0), 0);
+    EXPECT_FALSE(view->IsPrintPreview());
+    EXPECT_TRUE(scanWindow.IsOpen());
+    scanWindow.SetOpen(0);
+    scanWindow.ShowWindow(SW_HIDE);
+    SetScanViewWindow(previousWindow);
 }
 
 } // namespace

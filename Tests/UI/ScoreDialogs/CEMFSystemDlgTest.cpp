@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -248,6 +250,31 @@ TEST_F(CEMFSystemDlgTest, SuperSystemAppliesNamesAndVoicesOnlyAsOneStep)
     ExpectUndoRedo(before);
 }
 
+TEST_F(CEMFSystemDlgTest, RowTextsStandUnderTheirHeaderLabels)
+{
+    // Each field begins at its header label, past the rows' check boxes.
+    DialogDriver driver;
+    RunDialog(driver, {[&](CEMFSystemDlg& dialog) {
+                  Settle();
+                  auto* list = qobject_cast<QListWidget*>(dialog.GetList().HandleWidget());
+                  const QImage rows = list->viewport()->grab().toImage();
+                  const QRect first = list->visualItemRect(list->item(0));
+                  for (const char* header : {"labelAbbr", "labelVoice1"}) {
+                      auto* label = dialog.HandleWidget()->findChild<QWidget*>(header);
+                      ASSERT_NE(label, nullptr) << header;
+                      const int x = list->viewport()->mapFromGlobal(label->mapToGlobal(QPoint(0, 0))).x();
+                      int ink = -1;
+                      for (int px = std::max(0, x - 3); px < std::min(rows.width(), x + 40) && ink < 0; ++px)
+                          for (int py = first.top(); py < first.bottom() && ink < 0; ++py)
+                              if (qGray(rows.pixel(px, py)) < 110)
+                                  ink = px;
+                      EXPECT_GE(ink, x) << header;
+                      EXPECT_LE(ink, x + 10) << header << ": the text starts at the label";
+                  }
+                  dialog.EndDialog(IDCANCEL);
+              }});
+}
+
 TEST_F(CEMFSystemDlgTest, RowsOfOtherPartsAreGreyedUncheckedAndCannotBeChecked)
 {
     CEditTransaction& transaction = *document->GetTransaction();
@@ -334,6 +361,9 @@ TEST_F(CEMFSystemDlgTest, HidingAStaffInTheSystemIsOneStepThatUndoes)
     DialogDriver driver;
     driver.AnswerCheckedBox(IDNO);
     RunDialog(driver, {[&](CEMFSystemDlg& dialog) {
+                  // The lines from the rows' boxes to "Visibility" and on.
+                  for (const char* name : {"label_2", "labelLine"})
+                      EXPECT_FALSE(dialog.HandleWidget()->findChild<QLabel*>(name)->pixmap().isNull()) << name;
                   Toggle(dialog, dialog.GetFirstRow() + 1);
                   dialog.GetList().SetCurSel(dialog.GetFirstRow());
                   Tick(dialog, CEMFSystemDlg::kVoiceCheckId + 1);

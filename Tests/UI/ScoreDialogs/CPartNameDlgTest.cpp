@@ -2,6 +2,7 @@
 #include "DialogDriver.h"
 
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -22,47 +23,43 @@ TEST(CPartNameDlg, ProposesTheTextUpToItsLastPoint)
     EXPECT_EQ(CPartNameDlg::ProposeName(".tif"), CString(""));
 }
 
-// Up to 64 characters pass; a longer name is refused on OK with the length
-// message, and the dialog stays open.
-TEST(CPartNameDlg, AcceptsNamesUpTo64CharactersAndRefusesLongerOnes)
+// Typing stops at 64 characters; a longer name that came in whole is
+// refused on OK with the length message, and the dialog stays open.
+TEST(CPartNameDlg, TypingStopsAt64CharactersAndALongerNameIsRefusedOnOk)
 {
-    struct Case {
-        int length;
-        bool accepted;
-    };
-    for (const Case& entry : {Case{0, true}, Case{64, true}, Case{65, false}}) {
-        SCOPED_TRACE(entry.length);
-        const QString name(entry.length, QLatin1Char('a'));
+    {
         CPartNameDlg dialog;
-        dialog.m_strName = "Score.page1";
         DialogDriver driver;
-        if (!entry.accepted)
-            driver.AnswerMessageBox(IDOK);
-        std::vector<DialogDriver::Step> steps;
-        steps.push_back([&] {
-            QLineEdit* edit = NameEdit(dialog);
-            ASSERT_NE(edit, nullptr);
-            EXPECT_EQ(edit->text(), QStringLiteral("Score.page1"));
-            DialogDriver::SaveScreenshot(dialog, "part-name-dialog.png");
-            edit->setText(name);
-            DialogDriver::Click(dialog, IDOK);
-        });
-        if (!entry.accepted)
-            steps.push_back([&] {
-                EXPECT_TRUE(dialog.HandleWidget()->isVisible()) << "the dialog stays open";
-                NameEdit(dialog)->setText(QStringLiteral("Violin"));
-                DialogDriver::Click(dialog, IDOK);
-            });
-        EXPECT_EQ(driver.Run(dialog, steps), IDOK);
-        if (entry.accepted) {
-            EXPECT_TRUE(driver.MessageBoxes().empty());
-            EXPECT_EQ(std::string(dialog.m_strName), name.toStdString());
-        } else {
-            ASSERT_EQ(driver.MessageBoxes().size(), 1u);
-            EXPECT_EQ(driver.MessageBoxes().front(), "Please enter text shorter than 64 characters");
-            EXPECT_EQ(dialog.m_strName, CString("Violin"));
-        }
+        EXPECT_EQ(driver.Run(dialog, {[&] {
+                                          QLineEdit* edit = NameEdit(dialog);
+                                          ASSERT_NE(edit, nullptr);
+                                          edit->clear();
+                                          QTest::keyClicks(edit, QString(70, QLatin1Char('a')));
+                                          EXPECT_EQ(edit->text().size(), 64) << "the 65th character is not taken";
+                                          DialogDriver::Click(dialog, IDOK);
+                                      }}),
+                  IDOK);
+        EXPECT_TRUE(driver.MessageBoxes().empty());
+        EXPECT_EQ(std::string(dialog.m_strName), std::string(64, 'a'));
     }
+    CPartNameDlg dialog;
+    dialog.m_strName = CString(std::string(65, 'b'));
+    DialogDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    EXPECT_EQ(driver.Run(dialog, {[&] {
+                                      EXPECT_EQ(NameEdit(dialog)->text().size(), 65) << "shown whole, not cut";
+                                      DialogDriver::SaveScreenshot(dialog, "part-name-dialog.png");
+                                      DialogDriver::Click(dialog, IDOK);
+                                  },
+                                  [&] {
+                                      EXPECT_TRUE(dialog.HandleWidget()->isVisible()) << "the dialog stays open";
+                                      NameEdit(dialog)->setText(QStringLiteral("Violin"));
+                                      DialogDriver::Click(dialog, IDOK);
+                                  }}),
+              IDOK);
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_EQ(driver.MessageBoxes().front(), "Please enter text shorter than 64 characters");
+    EXPECT_EQ(dialog.m_strName, CString("Violin"));
 }
 
 TEST(CPartNameDlg, HeightIsFixed)

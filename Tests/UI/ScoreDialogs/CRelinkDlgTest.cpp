@@ -11,6 +11,8 @@
 #include "Skeleton/CSystemManager.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QPixmap>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
@@ -51,6 +53,8 @@ TEST_F(CRelinkDlgTest, TheCheckedCountMustMatchTheSystem)
     driver.AnswerMessageBox(IDOK);
     RunDialog(driver, {[&](CRelinkDlg& dialog) {
                            EXPECT_TRUE(context->m_bLinkingOverlay);
+                           EXPECT_FALSE(dialog.HandleWidget()->findChild<QLabel*>("label_2")->pixmap().isNull())
+                               << "the line to \"Visibility\" shows";
                            ASSERT_EQ(dialog.GetList().GetCount(), 2);
                            EXPECT_EQ(dialog.GetRequiredCount(), 1);
                            EXPECT_TRUE(dialog.GetList().IsChecked(0));

@@ -274,6 +274,25 @@ TEST_F(CTextStylesDlgTest, ALongNameIsCutAtACharacterBoundary)
     EXPECT_EQ(std::string(static_cast<const char*>(CTextStylesDlg::FitStyleName(CString(mixed)))), std::string(61, 'a'));
 }
 
+TEST_F(CTextStylesDlgTest, LockedOnTheLyricStyleTheEditorChangesItAndOkKeepsIt)
+{
+    // A lyric's editor opens the styles locked on the unlisted lyric style:
+    // its colour is what changes, and OK hands the lyric style back.
+    CETextStyleMgr styles = TenStyles();
+    CTextStylesDlg dialog(&styles, "Let's make music!");
+    dialog.m_nCurStyle = 1;
+    dialog.m_bLockStyle = TRUE;
+    RunEditor(dialog, {[](CTextStylesDlg& d) {
+        EXPECT_EQ(StyleList(d)->currentRow(), -1) << "no listed style stands for the lyric one";
+        EXPECT_EQ(d.m_example.m_nStyle, 1);
+        DialogDriver::AcceptColour(QColor(0, 0, 255));
+        DialogDriver::Click(d, CTextStylesDlg::kColorId);
+    }});
+    EXPECT_EQ(dialog.m_nCurStyle, 1);
+    EXPECT_EQ(styles.GetAt(1).colour, 0xFF0000u);
+    EXPECT_EQ(styles.GetAt(0).colour, 0u) << "the default style is left alone";
+}
+
 TEST_F(CTextStylesDlgTest, FrameColourAndFontChangeTheSelectedStyle)
 {
     CETextStyleMgr styles = TenStyles();

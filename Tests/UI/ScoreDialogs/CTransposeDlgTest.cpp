@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -109,6 +110,35 @@ protected:
         auto* clef = Child<QAbstractButton>(dialog, CTransposeDlg::kChangeClefId);
         clef->group()->buttons().at(mode)->click();
     }
+    // The 8 of an octave clef, all that its picture has more than the plain
+    // clef's, stands whole inside the preview: away from its left edge,
+    // above the staff's middle for an octave up and below it for down.
+    static void ExpectOctaveMarksInside(CTransposeDlg& dialog)
+    {
+        struct Case {
+            int position, plain;
+            bool above;
+        };
+        QWidget* preview = dialog.m_preview.HandleWidget();
+        ASSERT_NE(preview, nullptr);
+        const auto picture = [&](int position) {
+            Pick(dialog, position);
+            return preview->grab().toImage();
+        };
+        for (const Case c : {Case{6, 0, true}, Case{7, 0, false}, Case{8, 1, true}, Case{9, 1, false}}) {
+            const QImage plain = picture(c.plain);
+            const QImage octave = picture(c.position);
+            QRect mark;
+            for (int y = 0; y < octave.height(); ++y)
+                for (int x = 0; x < octave.width(); ++x)
+                    if (octave.pixel(x, y) != plain.pixel(x, y))
+                        mark |= QRect(x, y, 1, 1);
+            ASSERT_FALSE(mark.isEmpty()) << "clef " << c.position << " has its 8";
+            EXPECT_GE(mark.left(), 2) << "clef " << c.position << ": the 8 is not cut at the edge";
+            const int middle = octave.height() / 2;
+            EXPECT_TRUE(c.above ? mark.bottom() < middle : mark.top() > middle) << "clef " << c.position;
+        }
+    }
     CSystemManager& Manager() { return *document->GetScore()->GetPart(0)->GetSystemManager(); }
 
     bool m_inline = false;
@@ -182,6 +212,7 @@ TEST_F(CTransposeDlgTest, WithoutASelectionTheModesPickClefsAndKeys)
                               EXPECT_EQ(dialog.GetKey(), dialog.m_nInitialKey) << "the key shown is the score's";
                               EXPECT_TRUE(Enabled(dialog, CTransposeDlg::kOctavesEditId));
                               EXPECT_FALSE(Enabled(dialog, CTransposeDlg::kMoveNotesId));
+                              ExpectOctaveMarksInside(dialog);
                               Pick(dialog, 4);
                               EXPECT_EQ(dialog.GetClef(), clefAlto);
                               SaveScreenshot(dialog, "transpose-clef-alto.png");

@@ -8,6 +8,7 @@
 #include "Options/ProgramOptions.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
+#include "Tables/CPageFormat.h"
 #include "Threads/CMacProgressThread.h"
 #include "ScoreFrameTestSupport.h"
 
@@ -228,6 +229,83 @@ TEST_F(Melvane4ViewOutputTest, APdfOfTwoVoicesIsInkOnPaperAndTitledAsTheScore)
     ASSERT_TRUE(info.waitForFinished(60000));
     const QString fields = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(fields.contains(QRegularExpression("Title:\\s+Minuet for Practice\\n"))) << fields.toStdString();
+}
+
+// The page size pdfinfo reads, in points.
+QString PrintTestPageSize(const QString& pdf)
+{
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    if (!info.waitForFinished(60000))
+        return QString();
+    const QRegularExpressionMatch size =
+        QRegularExpression("Page size:\\s+([0-9.]+ x [0-9.]+) pts").match(QString::fromUtf8(info.readAllStandardOutput()));
+    return size.captured(1);
+}
+
+// "Center music on page": recognized pages of their scan's odd size print
+// centred on the list's Letter paper, and the document is left as it was.
+TEST_F(Melvane4ViewOutputTest, CentredPrintingPutsRecognizedPagesOnTheirPaperAndTakesTheChangeBack)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = folder.filePath("centred.pdf");
+    JXQtFileDialog::SetAnswerer([&](const JXQtFileDialog::Request&, QString&) { return QStringList{pdf}; });
+    constexpr UINT kOptionCenterMusic = 52;
+    if (options.GetPrefSet()->Find(kOptionCenterMusic, 'b') == nullptr)
+        options.AddBool(kOptionCenterMusic, false, true);
+    CMelvane4Doc* document = OpenDocument(kPrintTestSample);
+    ASSERT_NE(document, nullptr);
+    CPageFormatList& formats = document->GetScore()->GetPart(0)->PageFormats();
+    CPageFormat scanned;
+    scanned.m_nWidth = 80010;    // 8.75 x 12 inches
+    scanned.m_nHeight = 109728;
+    scanned.m_nPaperKind = 3;
+    for (int page = 0; page < 3; ++page)
+        formats.AddRecognizedPage(scanned);
+    formats.SetMode(0);
+    formats.SetPaperKind(0);
+    document->GetLayout()->RelayoutAll();
+    CMelvane4View* view = ScorePane(FrameOf(document));
+    view->GetContext()->SyncCursor();
+    const CPageFormatList before = formats;
+    const int steps = document->GetHistory().GetUndoCount();
+    document->SetModifiedFlag(FALSE);
+
+    SetProgramOption(kOptionCenterMusic, 1);
+    view->OnSaveAsPdf();
+    EXPECT_EQ(PrintTestPageSize(pdf), QStringLiteral("612 x 792")) << "Letter, pdfinfo (poppler-utils) must be installed";
+    EXPECT_TRUE(document->GetScore()->GetPart(0)->PageFormats() == before) << "the centring is taken back";
+    EXPECT_EQ(document->GetHistory().GetUndoCount(), steps);
+    EXPECT_EQ(document->GetHistory().GetRedoCount(), 0) << "and leaves no step to redo";
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_FALSE(view->IsPrintPreview());
+
+    SetProgramOption(kOptionCenterMusic, 0);
+    view->OnSaveAsPdf();
+    EXPECT_EQ(PrintTestPageSize(pdf), QStringLiteral("630 x 864")) << "the scan's own size";
+
+    // The MusicXML export writes the pages as centring leaves them.
+    const QString xml = folder.filePath("centred.xml");
+    JXQtFileDialog::SetAnswerer([&](const JXQtFileDialog::Request&, QString&) { return QStringList{xml}; });
+    const bool progressInline = g_bProgressInline;
+    g_bProgressInline = true;
+    const auto exportedPageWidth = [&] {
+        view->OnExportMusicXml();
+        QFile file(xml);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch width =
+            QRegularExpression("<page-width>([0-9.]+)</page-width>").match(QString::fromUtf8(file.readAll()));
+        return width.captured(1).toDouble();
+    };
+    const double own = exportedPageWidth();
+    SetProgramOption(kOptionCenterMusic, 1);
+    const double centred = exportedPageWidth();
+    g_bProgressInline = progressInline;
+    EXPECT_NEAR(centred / own, 77724.0 / 80010.0, 0.001) << "Letter, not the scan's width";
+    EXPECT_TRUE(document->GetScore()->GetPart(0)->PageFormats() == before);
+    EXPECT_EQ(document->GetHistory().GetRedoCount(), 0);
+    EXPECT_FALSE(document->IsModified());
 }
 
 TEST_F(Melvane4ViewOutputTest, ACancelledPdfDialogWritesNothing)

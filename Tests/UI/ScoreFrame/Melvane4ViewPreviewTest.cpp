@@ -5,10 +5,13 @@
 #include "CTestCmdUI.h"
 #include "Commands/JXQtAction.h"
 #include "Commands/JXQtActionManager.h"
+#include "CMenu.h"
+#include "CStatusBarMac.h"
 #include "ScoreFrameTestSupport.h"
 #include "Skeleton/CScore.h"
 
 #include <QAbstractScrollArea>
+#include <QToolButton>
 #include <QTest>
 #include <QToolBar>
 
@@ -218,6 +221,17 @@ TEST_F(Melvane4ViewPreviewTest, ToolbarTurnsPagesZoomsAndClosesThePreview)
     JXQtAction* previewItem = JXQtActionManager::Instance()->FindAction(57609);
     ASSERT_NE(previewItem, nullptr);
 
+    // The menu row's prompt shows while it is hovered; once its menu closes
+    // the bar is ready again.
+    CMenu menu;
+    menu.addAction(previewItem);
+    menu.popup(QPoint(0, 0));
+    emit previewItem->hovered();
+    const auto prompt = [score] { return score->GetStatusBar()->GetPane(0)->text(); };
+    EXPECT_EQ(prompt(), QStringLiteral("Display full pages"));
+    menu.hide();
+    EXPECT_EQ(prompt(), QStringLiteral("Ready"));
+
     score->OnFilePrintPreview();
     Settle();
     QToolBar* bar = score->GetPreviewBar();
@@ -227,7 +241,7 @@ TEST_F(Melvane4ViewPreviewTest, ToolbarTurnsPagesZoomsAndClosesThePreview)
     QStringList texts;
     for (QAction* action : bar->actions())
         texts << action->text();
-    EXPECT_EQ(texts, QStringList({"Print", "Next", "Previous", "Zoom", "Close"}));
+    EXPECT_EQ(texts, QStringList({"Print", "Next page", "Previous page", "Zoom In/Out", "Main View"}));
     SaveScreenshot(frame, "print-preview-minuet.png");
     const auto press = [bar](const QString& text) {
         for (QAction* action : bar->actions())
@@ -236,16 +250,16 @@ TEST_F(Melvane4ViewPreviewTest, ToolbarTurnsPagesZoomsAndClosesThePreview)
         Settle();
     };
 
-    press("Next");
+    press("Next page");
     EXPECT_EQ(score->GetContext()->GetPageIndex(), 1);
-    press("Previous");
+    press("Previous page");
     EXPECT_EQ(score->GetContext()->GetPageIndex(), 0);
-    press("Zoom");
+    press("Zoom In/Out");
     EXPECT_NEAR(score->GetZoomPercent(), 100.0, 0.5) << "the page at full size";
-    press("Zoom");
+    press("Zoom In/Out");
     EXPECT_NEAR(score->GetZoomPercent(), 50.0, 0.5) << "whole pages again";
 
-    press("Close");
+    press("Main View");
     EXPECT_FALSE(score->IsPrintPreview());
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(document->GetScore()->GetViewMode(), 1) << "the view mode the preview replaced";

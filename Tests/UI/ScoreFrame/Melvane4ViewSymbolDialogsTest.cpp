@@ -10,6 +10,11 @@
 #include "CArpeggioPropDlg.h"
 #include "CBarlinePropertiesDlg.h"
 #include "CKeySignaturePropertiesDlg.h"
+#include "CMidiEventDialog.h"
+#include "CMidiMeasure.h"
+#include "CMidiProgramChange.h"
+#include "CMidiSystem.h"
+#include "CMidiTrack.h"
 #include "CScoreSelection.h"
 #include "CTimeSignaturePropertiesDlg.h"
 #include "CTrillPropDlg.h"
@@ -19,6 +24,7 @@
 #include "Items/CArpeggioChunk.h"
 #include "Items/CLongChunk.h"
 #include "Items/CLongChunkEnd.h"
+#include "Items/CMidiChunk.h"
 #include "Items/CTrillChunk.h"
 #include "Items/CTupletChunkData.h"
 #include "Options/ProgramOptions.h"
@@ -680,6 +686,51 @@ TEST_F(Melvane4ViewSymbolDialogsTest, AFlatInDeleteModeTakesOnlyTheTrillsAcciden
     ExpectStep("Change trill accidental", [&] { Click(BoxPoint(PieceOf(trill))); }, false);
     EXPECT_EQ(trill->GetAccidental(), 0);
     EXPECT_EQ(Spans<CTrillChunkData>().size(), trills) << "the trill stays";
+}
+
+TEST_F(Melvane4ViewSymbolDialogsTest, TheProgramChangeToolPutsAnEventAtTheClickAndItsDialogKeepsOrCancelsIt)
+{
+    CPaletteManager::Instance().SetModeFlags(modeGroup, modeInsert);
+    Tool(CProgramChangeChunk::kToolId);
+    CMeasure* measure = Measure(1);
+    const std::int32_t x = FreeX(1, kSecondLine);
+    CMeasure* found = nullptr;
+    std::int32_t offset = 0;
+    ASSERT_TRUE(Strip()->XToMeasure(x, found, &offset, false));
+    ASSERT_EQ(found, measure);
+    auto* column = dynamic_cast<CMidiMeasure*>(measure->GetMidiPartner());
+    auto* track = dynamic_cast<CMidiTrack*>(Strip()->GetStaff()->GetMidiPartner());
+    ASSERT_NE(column, nullptr);
+    ASSERT_NE(track, nullptr);
+    const CMidiSystem& system = *column->GetSystem();
+    const std::int64_t tick =
+        system.GetStart() + static_cast<std::int64_t>(static_cast<double>(offset) /
+                                                      measure->GetSystem()->GetDisplayWidth() * system.GetLength());
+    ASSERT_GT(tick, system.GetStart()) << "a place inside the measure, not its start";
+    const auto programChangeAt = [&] {
+        auto* event = dynamic_cast<CMidiProgramChange*>(track->FindEventAt(tick, midiProgramChange, 0));
+        return event != nullptr && event->GetWrittenTime() == tick ? event : nullptr;
+    };
+    const auto scoreItems = [&] {
+        int items = 0;
+        for (std::size_t c = 0; c < measure->GetChunkCount(); ++c)
+            items += dynamic_cast<CProgramChangeChunk*>(measure->GetChunk(c)) != nullptr ? 1 : 0;
+        return items;
+    };
+    ASSERT_EQ(programChangeAt(), nullptr);
+
+    // Cancel in the event dialog takes the new event away again.
+    ExpectNoStep([&] {
+        Answer<CMidiEventDialog>(ClientPoint(x, kSecondLine), [](CMidiEventDialog&) {}, IDCANCEL, nullptr, false);
+    });
+    EXPECT_EQ(programChangeAt(), nullptr);
+
+    ExpectStep("Insert midi event", [&] {
+        Answer<CMidiEventDialog>(ClientPoint(x, kSecondLine), [](CMidiEventDialog&) {}, IDOK,
+                                 "program-change-tool-event.png", false);
+    });
+    EXPECT_NE(programChangeAt(), nullptr) << "at the tick of the click";
+    EXPECT_EQ(scoreItems(), 1) << "the score shows it in the measure";
 }
 
 } // namespace

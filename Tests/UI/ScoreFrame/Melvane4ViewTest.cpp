@@ -3,16 +3,21 @@
 // offscreen with every visible staff line and note inked.
 #include "CMeasureStrip.h"
 #include "CMidi.h"
+#include "CMidiSystem.h"
 #include "IMidiPlayback.h"
 #include "CTestCmdUI.h"
 #include "CPageLine.h"
 #include "CScoreLayout.h"
 #include "CScorePage.h"
 #include "CStatusBarMac.h"
+#include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "ScoreFrameTestSupport.h"
+#include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
+#include "Skeleton/CSystem.h"
+#include "Skeleton/CSystemManager.h"
 
 #include <QColor>
 #include <QDir>
@@ -340,6 +345,47 @@ TEST_F(Melvane4ViewTest, DisplaySwitchesSetTheirOptionsAndShowThemChecked)
     EXPECT_EQ(state(&CMelvane4View::OnUpdateLyrics, 63543), 0);
     view->OnVoice(64756);
     EXPECT_EQ(view->GetContext()->GetVoice(), 3);
+}
+
+TEST_F(Melvane4ViewTest, PlayAsWrittenTimesEveryColumnByItsNotesAndBackByItsMeter)
+{
+    // The minuet's first column under a 4/4 signature: its three beats of
+    // notes play four beats locked to the meter, three as written.
+    CMelvane4Doc* document = OpenDocument(kViewTestSample);
+    ASSERT_NE(document, nullptr);
+    CMelvane4View* view = ScorePane(FrameOf(document));
+    CSystemManager& manager = *document->GetScore()->GetPart(0)->GetSystemManager();
+    CSystem& first = *manager.GetSystem(0);
+    CEditTransaction& transaction = *document->GetTransaction();
+    transaction.Begin(44000);
+    first.GetTimeSignature()->ChangeValues(transaction, 4, 4, true);
+    transaction.End();
+    manager.RecalcTimes();
+    auto* column = dynamic_cast<CMidiSystem*>(first.GetMidiPartner());
+    ASSERT_NE(column, nullptr);
+    const int quarter = document->GetMidi()->GetDivision();
+    ASSERT_EQ(column->GetLength(), 4 * quarter);
+    const auto checked = [view] {
+        ViewCommandCmdUI ui(32770);
+        view->OnUpdatePlayAsWritten(&ui);
+        return ui.state;
+    };
+    EXPECT_EQ(checked(), 0);
+
+    document->SetModifiedFlag(FALSE);
+    view->OnPlayAsWritten();
+    EXPECT_EQ(document->GetNumberedOption(8321), 1);
+    EXPECT_EQ(checked(), 1);
+    EXPECT_TRUE(document->IsModified()) << "the file keeps the choice";
+    EXPECT_EQ(column->GetLength(), 3 * quarter);
+    for (std::size_t k = 0; k < manager.GetSystemCount(); ++k)
+        if (auto* each = dynamic_cast<CMidiSystem*>(manager.GetSystem(k)->GetMidiPartner()))
+            EXPECT_FALSE(each->IsLengthFromMeter()) << k;
+
+    view->OnPlayAsWritten();
+    EXPECT_EQ(document->GetNumberedOption(8321), 0);
+    EXPECT_EQ(checked(), 0);
+    EXPECT_EQ(column->GetLength(), 4 * quarter);
 }
 
 } // namespace

@@ -59,6 +59,50 @@ TEST_F(Melvane4ViewToolsTest, LeftBeamHandsOverToRightBeamAndBack)
     EXPECT_TRUE(CPaletteManager::Instance().IsToolSelected(toolLeftBeam));
 }
 
+TEST_F(Melvane4ViewToolsTest, EighthsThatJoinABeamAreStepsThatUndoExactly)
+{
+    // Each insertion joins the beam beside it, by the beam tools and then by
+    // auto-beaming; undo gives the beams' pieces back in their order (the
+    // fixture's step compares the dumps before, after undo and after redo).
+    Tool(toolNoteEighth);
+    for (int tool : {toolRightBeam, toolLeftBeam, toolMiddleBeam, toolLeftBeam, toolRightBeam, toolMiddleBeam}) {
+        if (!CPaletteManager::Instance().IsToolSelected(tool))
+            Tool(tool);
+        InsertQuarterG4(3);
+    }
+    CPaletteManager::Instance().SetModeFlags(modeAutoBeaming, modeAutoBeaming);
+    for (int measure : {0, 1, 2})
+        InsertQuarterG4(measure);
+}
+
+TEST_F(Melvane4ViewToolsTest, TheGhostNoteFollowsThePointerInTheViewsPaint)
+{
+    // Grey of the ghost head in a square around a client point.
+    const auto ghostPixels = [this](QPoint at) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(view->HandleWidget());
+        const QImage shown = area->viewport()->grab().toImage();
+        int grey = 0;
+        for (int y = at.y() - 6; y <= at.y() + 6; ++y)
+            for (int x = at.x() - 12; x <= at.x() + 6; ++x)
+                if (shown.rect().contains(x, y) && shown.pixelColor(x, y) == QColor(0x80, 0x80, 0x80))
+                    ++grey;
+        return grey;
+    };
+    Tool(toolNoteQuarter);
+    QWidget* viewport = qobject_cast<QAbstractScrollArea*>(view->HandleWidget())->viewport();
+    const QPoint first = ClientPoint(FreeX(1, kSecondLine), kSecondLine);
+    const QPoint second = ClientPoint(FreeX(0, kSecondLine), kSecondLine);
+    ASSERT_LT(first.x(), viewport->width());
+    EXPECT_EQ(ghostPixels(first), 0);
+    QTest::mouseMove(viewport, first);
+    Settle();
+    EXPECT_GT(ghostPixels(first), 10) << "the ghost head under the pointer";
+    QTest::mouseMove(viewport, second);
+    Settle();
+    EXPECT_GT(ghostPixels(second), 10);
+    EXPECT_EQ(ghostPixels(first), 0) << "and no mark left where it was";
+}
+
 TEST_F(Melvane4ViewToolsTest, FermataAboveAndBelowTheMiddleOfTheChord)
 {
     Tool(toolNoteQuarter);

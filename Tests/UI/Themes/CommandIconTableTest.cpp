@@ -62,6 +62,12 @@ TEST(CommandIconTableTest, LargeSetsComeFirstAndFallBackToTheCommandTable)
     EXPECT_EQ(CommandIconFileName(GetCommandIconId(16473, 0, 0, false)), "b08_color.svg");
     EXPECT_EQ(GetCommandIconId(57601, 2, 0, true), 520u);
     EXPECT_EQ(LargeCommandIconTable().count(57601), 0u);
+    // The Program change tool, which no palette shows, stands on the
+    // recent-tools bar with the picture of the command that chooses it.
+    for (int slot = 0; slot < 8; ++slot) {
+        EXPECT_NE(GetCommandIconId(16576, slot, 0, true), 0u) << slot;
+        EXPECT_EQ(GetCommandIconId(16576, slot, 0, true), GetCommandIconId(22464, slot, 0, false)) << slot;
+    }
     // Unlisted keys, with and without large.
     for (int key : {0, 1, 16399, 16579, 999999})
         for (int slot = 0; slot < 8; ++slot) {
@@ -147,7 +153,8 @@ TEST(CommandIconTableTest, EverySetResolvesToItsOwnPictures)
         check(key, set, false);
     for (const auto& [key, set] : LargeCommandIconTable())
         check(key, set, true);
-    EXPECT_EQ(CommandIconTable().size(), 304u);
+    // The listed sets and the Program change tool's.
+    EXPECT_EQ(CommandIconTable().size(), 305u);
     EXPECT_EQ(LargeCommandIconTable().size(), 86u);
 }
 

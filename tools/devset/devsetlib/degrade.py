@@ -38,15 +38,19 @@ def _noise_and_specks(img, rng, noise, specks, radius):
 
 
 # The thinnest stave lines a wide set's skewed scan keeps, mean rows
-# across a line: a thinner cut that would leave less lifts its threshold.
+# across a line in every quarter of the page's width: a cut that would
+# leave less anywhere, its drift across the page included, is lifted.
 KEPT_LINES = 1.0
+# The highest a lifted cut goes: the cut of thickened strokes.
+LIFTED_CUT = 190.0
 
 
 def degrade_page(grey, rng, dpi, truth=None):
-    """Returns (grey, bilevel, parameters). With the page's truth, a thinner
-    cut is lifted where it would leave the stave lines thinner than
-    KEPT_LINES (measured on the page blurred but not turned or noisy):
-    below that the lines are gone, not scanned thin."""
+    """Returns (grey, bilevel, parameters). With the page's truth, the cut
+    is lifted 10 levels at a time while, drifting across the page as it
+    does, it would leave the stave lines of some quarter of the page's
+    width thinner than KEPT_LINES (measured on the page blurred but not
+    turned or noisy): below that the lines are gone, not scanned thin."""
     scale = dpi / 300.0
     p = {
         "skew": round(rng.uniform(-1.0, 1.0), 3),
@@ -69,10 +73,10 @@ def degrade_page(grey, rng, dpi, truth=None):
     ramp = np.linspace(-1.0, 1.0, w, dtype=np.float32)[None, :] * p["threshold_tilt"]
     ramp = ramp + np.linspace(-0.5, 0.5, h, dtype=np.float32)[:, None] * p["threshold_tilt"] / 2
     cut = {"thicker": 190.0, "thinner": 90.0, "same": 140.0}[p["stroke"]]
-    if truth is not None and p["stroke"] == "thinner":
+    if truth is not None:
         flat = np.asarray(grey.filter(ImageFilter.GaussianBlur(p["blur"])) if p["blur"] > 0 else grey,
                           dtype=np.float32)
-        while cut < 140.0 and _line_thickness(flat < cut, truth) < KEPT_LINES:
+        while cut < LIFTED_CUT and _thinnest_lines(flat < cut + ramp, truth) < KEPT_LINES:
             cut += 10.0
         p["cut"] = cut
     bw = a >= cut + ramp
@@ -88,17 +92,21 @@ THIN_LINES = (1.2, 1.6)
 BROKEN_LINES = (1.2, 1.8)
 
 
-def _line_thickness(ink, truth):
+def _line_thickness(ink, truth, columns=None):
     """Mean thickness in pixels of the truth's stave lines on a 1-bit page
-    (ink true), over the columns between each stave's ends. A column counts
-    the ink run through one of the two rows nearest the line's centre, or
-    nothing where the line broke; runs thicker than a line (a note head, a
-    beam, a barline) are left out."""
+    (ink true), over the columns between each stave's ends (and within the
+    columns given). A column counts the ink run through one of the two
+    rows nearest the line's centre, or nothing where the line broke; runs
+    thicker than a line (a note head, a beam, a barline) are left out.
+    None without a column of line."""
     rows, _ = ink.shape
     lengths = []
+    low, high = columns or (0, ink.shape[1])
     for st in truth["staves"]:
         limit = 2 * st["thickness"] + 1
-        xs = np.arange(int(st["left"]) + 1, int(st["right"]))
+        xs = np.arange(max(int(st["left"]) + 1, int(low)), min(int(st["right"]), int(high)))
+        if xs.size == 0:
+            continue
         for y in st["lines"]:
             r0 = int(math.floor(y - 0.5))
             if r0 < 3 or r0 + 5 > rows:
@@ -112,7 +120,16 @@ def _line_thickness(ink, truth):
             run = np.where(window[3] > 0, run_through(3), run_through(4))
             lengths.append(run[run <= limit])
     every = np.concatenate(lengths) if lengths else np.zeros(0)
-    return float(every.mean()) if every.size else 0.0
+    return float(every.mean()) if every.size else None
+
+
+def _thinnest_lines(ink, truth):
+    """The thinnest mean line thickness of _line_thickness over the four
+    quarters of the page's width (those that hold lines)."""
+    width = ink.shape[1]
+    found = [_line_thickness(ink, truth, (q * width // 4, (q + 1) * width // 4)) for q in range(4)]
+    found = [f for f in found if f is not None]
+    return min(found) if found else KEPT_LINES
 
 
 def thin_page(grey, rng, dpi, truth, broken=False):
@@ -133,7 +150,7 @@ def thin_page(grey, rng, dpi, truth, broken=False):
     a = _noise_and_specks(img, rng, p["noise"], p["specks"], max(1, int(round(1.0 * scale))))
     best = None
     for cut in range(20, 250, 5):
-        thickness = _line_thickness(a < cut, truth)
+        thickness = _line_thickness(a < cut, truth) or 0.0
         if best is None or abs(thickness - p["target"]) < abs(best[1] - p["target"]):
             best = (cut, thickness)
     p["threshold"], p["line_thickness"] = best[0], round(best[1], 3)

@@ -3,8 +3,10 @@ read on pages that print none of their kind. Standard library only.
 
 A mark of a kind counts as found as the scorer's recall per kind counts it
 (at its measure, staff and start note; an articulation on any chord of its
-measure and staff), so that recall here and there agree; precision is the
-found marks over the marks read. A staccatissimo counts as a staccato: the
+measure and staff), or, for a mark at a start note, on the chord of the
+same place in its measure: durations misread before that chord move its
+onset, which the rhythm's own figures count. Precision is the found marks
+over the marks read. A staccatissimo counts as a staccato: the
 score has no mark of its own for it. A word read counts as right when it is a
 word of the page's titles, composers, part names, tempo and expression words or chord
 symbols; a lyric syllable read as a word counts as wrong, since
@@ -12,6 +14,7 @@ recognition makes no lyrics and a syllable left as a word is a direction
 that is not on the page.
 """
 from collections import Counter, defaultdict
+from fractions import Fraction
 import json
 import os
 import sys
@@ -43,30 +46,64 @@ def _as_score_holds(t):
     return dict(t, value=value) if value else t
 
 
+def _chord_key(t, note_onsets):
+    """A mark at a start note by the place of that note's chord among the
+    measure's chords (note_onsets: the page's own sorted onsets by measure
+    and staff): a reader's durations misread before it move its onset, not
+    its chord."""
+    onsets = note_onsets.get((t.get("measure", 0), t.get("staff", 0)))
+    if not onsets:
+        return None
+    onset = Fraction(t.get("onset", "0"))
+    place = min(range(len(onsets)), key=lambda i: (abs(onsets[i] - onset), i))
+    return "m%s s%s %s %s #%d" % (t.get("measure", 0), t.get("staff", 0), t["kind"], t.get("value", ""), place)
+
+
+def _unmatched(marks, keys, excess):
+    """The marks whose key is among the excess (a Counter), as many as it holds."""
+    left = Counter(excess)
+    out = []
+    for t, key in zip(marks, keys):
+        if left[key] > 0:
+            left[key] -= 1
+            out.append(t)
+    return out
+
+
 def page_counts(truth_tokens, read_tokens):
     """Per mark kind (truth, read, found) of one page, and (words read,
-    words right)."""
+    words right). A mark at a start note is found at the truth note nearest
+    its onset, or else on the chord of the same place in its measure."""
     truth = [_as_score_holds(t) for t in scorer.unpitched_places(truth_tokens)]
     read = scorer.aligned_tokens(truth, read_tokens)
     onsets = scorer.start_note_onsets(truth)
+    read_onsets = scorer.start_note_onsets(read)
     counts = {}
     for kind in MARK_KINDS:
-        t_keys = Counter(scorer.kind_key(t, onsets) for t in truth if t["kind"] == kind)
+        truth_marks = [t for t in truth if t["kind"] == kind]
         marks = [t for t in read if t["kind"] == kind]
-        r_keys = Counter(scorer.kind_key(t, onsets) for t in marks)
-        extra = r_keys - t_keys
+        t_list = [scorer.kind_key(t, onsets) for t in truth_marks]
+        r_list = [scorer.kind_key(t, onsets) for t in marks]
+        t_keys, r_keys = Counter(t_list), Counter(r_list)
+        found = sum((t_keys & r_keys).values())
+        extra = _unmatched(marks, r_list, r_keys - t_keys)
+        if kind in scorer.START_NOTE_KINDS:
+            missed = _unmatched(truth_marks, t_list, t_keys - r_keys)
+            t_chords = [_chord_key(t, onsets) for t in missed]
+            r_chords = [_chord_key(t, read_onsets) for t in extra]
+            both = (Counter(k for k in t_chords if k) & Counter(k for k in r_chords if k))
+            found += sum(both.values())
+            extra = _unmatched(extra, r_chords, Counter(r_chords) - both)
         copies = 0
         if kind in COPIED_KINDS:
             # A mark the other staff of its system also has in that measure
             # is the copy finishing a two-staff part makes: not an invention.
             places = Counter((t.get("measure"), t.get("staff"), t.get("value")) for t in marks)
-            for t in marks:
-                key = scorer.kind_key(t, onsets)
-                if extra[key] > 0 and any(n > 0 for (m, s, v), n in places.items()
-                                          if m == t.get("measure") and v == t.get("value") and s != t.get("staff")):
-                    extra[key] -= 1
+            for t in extra:
+                if any(n > 0 for (m, s, v), n in places.items()
+                       if m == t.get("measure") and v == t.get("value") and s != t.get("staff")):
                     copies += 1
-        counts[kind] = (sum(t_keys.values()), sum(r_keys.values()) - copies, sum((t_keys & r_keys).values()))
+        counts[kind] = (len(truth_marks), len(marks) - copies, found)
     words = Counter(w for t in read_tokens if t["kind"] in READ_WORD_KINDS for w in scorer._words(t.get("value", "")))
     right = words & _truth_words(truth_tokens)
     return counts, (sum(words.values()), sum(right.values()))

@@ -32,15 +32,18 @@ class TruthBuilder:
                       for events in m.voices.values() for e in events}
 
     def _states(self):
-        """Clef of every staff, key and meter in force at the start of each measure."""
+        """Clef of every staff, key and meter in force at the start of each
+        measure, and the clefs before the measure's own clef changes."""
         s = self.score
         clefs, key, meter = dict(s.clefs), s.key, s.meter
         result = {}
+        self.clefs_before = {}
         for m in s.measures:
             if m.meter:
                 meter = m.meter
             if m.key is not None:
                 key = m.key
+            self.clefs_before[m.index] = dict(clefs)
             clefs.update(m.clefs)
             result[m.index] = (dict(clefs), key, meter)
             for n, events in m.voices.items():
@@ -51,7 +54,7 @@ class TruthBuilder:
 
     def page(self, geo, page_number, dpi, page_px):
         tokens = []
-        boxes = geo.boxes
+        boxes = self.boxes = geo.boxes
         self.curves = geo.curves
 
         def add(token, ids, drawn=()):
@@ -71,6 +74,8 @@ class TruthBuilder:
             tokens += self._head(geo)
             if geo.measures:
                 tokens += self._names(geo, boxes, int(geo.measures[0]["id"][1:]))
+        if geo.measures:
+            self._begun_before(int(geo.measures[0]["id"][1:]), add, boxes)
         previous = None
         for mg in geo.measures:
             index = int(mg["id"][1:])
@@ -82,6 +87,15 @@ class TruthBuilder:
         tokens.sort(key=token_order)
         return {"page": page_number, "dpi": dpi, "width": page_px[0], "height": page_px[1],
                 "staves": staves, "barlines": barlines, "tokens": tokens}
+
+    def _begun_before(self, first, add, boxes):
+        """Ties, slurs and hairpins begun on an earlier page and drawn on this
+        one: the page shows them beginning at its first measure."""
+        for m in self.score.measures[:first - 1]:
+            onset_of = {e.id: (n, e.onset) for n, events in m.voices.items() for e in events}
+            for sp in m.spanners:
+                if sp.kind in ("tie", "slur", "hairpin") and sp.id in boxes:
+                    self._spanner(sp, first, onset_of[sp.start][0], 0, add)
 
     def _head(self, geo):
         """The title and composer lines, each from the head texts whose words are its own."""
@@ -118,7 +132,12 @@ class TruthBuilder:
                 if closing is not None and drawn and min(b[0] for b in drawn) >= closing:
                     continue
                 kind = {"clef": "clef", "keySig": "key", "meterSig": "time"}[cls]
-                value = {"clef": clefs[n], "key": str(key), "time": meter}[kind]
+                clef = clefs[n]
+                # A clef change the measure draws of its own comes after the
+                # line's start, which shows the clef before it.
+                if boxes.get("m%dcl%d" % (index, n)):
+                    clef = self.clefs_before[index][n]
+                value = {"clef": clef, "key": str(key), "time": meter}[kind]
                 add({"kind": kind, "measure": index, "staff": n, "onset": "0", "value": value}, [sid])
 
     def _measure(self, m, add, boxes):
@@ -168,17 +187,22 @@ class TruthBuilder:
                          "onset": frac(end_onset), "value": "up"}, [sp.id + "u"])
                 continue
             if sp.id in boxes:
-                token = {"kind": sp.kind, "measure": m.index, "staff": staff, "onset": frac(onset), "value": sp.value}
-                curves = self.curves.get(sp.id, [])
-                if sp.kind in ("tie", "slur") and len(curves) == len(boxes[sp.id]):
-                    token["curves"] = curves   # per box, which way the arc bends
-                add(token, [sp.id])
+                self._spanner(sp, m.index, staff, onset, add)
         for mk in m.marks:
             if mk.id in boxes:
                 staff, onset = onset_of[mk.event]
                 add({"kind": mk.kind, "measure": m.index, "staff": mk.staff, "onset": frac(onset), "value": mk.value}, [mk.id])
         if m.ending and m.ending_id in boxes:
             add({"kind": "ending", "measure": m.index, "staff": 1, "onset": "0", "value": str(m.ending)}, [m.ending_id])
+
+    def _spanner(self, sp, measure, staff, onset, add):
+        """A spanner at its start note, with every segment drawn on the page:
+        a reader joins the segments a line break cuts into one."""
+        token = {"kind": sp.kind, "measure": measure, "staff": staff, "onset": frac(onset), "value": sp.value}
+        curves = self.curves.get(sp.id, [])
+        if sp.kind in ("tie", "slur") and curves and len(curves) == len(self.boxes.get(sp.id, [])):
+            token["curves"] = curves   # per box, which way the arc bends
+        add(token, [sp.id])
 
     @staticmethod
     def _tuplet(m, n, first, t, events, add, boxes):

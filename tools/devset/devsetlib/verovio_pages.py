@@ -3,7 +3,7 @@ id, the stave lines of every system and the barlines of every measure."""
 import re
 import xml.etree.ElementTree as ET
 
-from .svg_geometry import Affine, arc_curve, local_name, parse_transform
+from .svg_geometry import Affine, arc_curve, local_name, parse_transform, path_points
 
 _LINE_PATH = re.compile(r"M\s*(-?[\d.]+)\s+(-?[\d.]+)\s*L\s*(-?[\d.]+)\s+(-?[\d.]+)")
 
@@ -60,13 +60,13 @@ def _walk(el, t, geo, measure, owner=None):
         return
     t = t.then(parse_transform(el.get("transform")))
     eid = el.get("id")
-    if eid and cls:
+    if set(cls) & SEGMENTED:
+        _segment(el, t, geo, cls, eid)
+    elif eid and cls:
         box = _bbox_rect(el, t)
         if box and box[2] > box[0] and box[3] > box[1]:
             geo.boxes.setdefault(eid, []).append(box)
             geo.classes[eid] = cls
-            if set(cls) & {"tie", "slur"}:
-                _arc_curve(el, t, eid, geo)
         if set(cls) & {"note", "chord", "rest"}:
             owner = eid
         part = next((PART_SUFFIX[c] for c in cls if c in PART_SUFFIX), None)
@@ -124,6 +124,52 @@ def _part_boxes(el, t, key, part, box, geo):
             cx, cy = float(dot.get("cx")), float(dot.get("cy"))
             rx, ry = float(dot.get("rx")), float(dot.get("ry"))
             geo.boxes.setdefault(key, []).append(t.box(cx - rx, cy - ry, cx + rx, cy + ry))
+
+
+# Spanners drawn once per system they cross: the group with the id is the
+# first segment, each later one a "spanning" group naming the id in its
+# classes. Every segment carries the bounding box of the last one drawn, so a
+# segment's box is taken from its own drawing.
+SEGMENTED = {"tie", "slur", "hairpin"}
+
+
+def _segment(el, t, geo, cls, eid):
+    """One drawn segment of a tie, slur or hairpin, filed under the spanner's id."""
+    if "spanning" in cls:
+        eid = next((c[3:] for c in cls if c.startswith("id-")), None)
+    if not eid:
+        return
+    points = []
+    for child in el:
+        name = local_name(child.tag)
+        if name == "path":
+            points += _curve_points(path_points(child.get("d", "")))
+        elif name == "polyline":
+            values = [float(v) for v in re.findall(r"-?[\d.]+", child.get("points", ""))]
+            points += list(zip(values[0::2], values[1::2]))
+    if not points:
+        return
+    pts = [t.point(x, y) for x, y in points]
+    geo.boxes.setdefault(eid, []).append((min(p[0] for p in pts), min(p[1] for p in pts),
+                                          max(p[0] for p in pts), max(p[1] for p in pts)))
+    geo.classes[eid] = [c for c in cls if c in SEGMENTED]
+    if set(cls) & {"tie", "slur"}:
+        _arc_curve(el, t, eid, geo)
+
+
+def _curve_points(points):
+    """Points along a path of cubic curves (start, then three points a curve):
+    the curves sampled, since their control points stand off the ink."""
+    if len(points) < 4 or (len(points) - 1) % 3:
+        return points
+    out = [points[0]]
+    for k in range(1, len(points) - 2, 3):
+        p0, p1, p2, p3 = points[k - 1:k + 3]
+        for i in range(1, 9):
+            u = i / 8
+            a, b, c, d = (1 - u) ** 3, 3 * u * (1 - u) ** 2, 3 * u * u * (1 - u), u ** 3
+            out.append((a * p0[0] + b * p1[0] + c * p2[0] + d * p3[0], a * p0[1] + b * p1[1] + c * p2[1] + d * p3[1]))
+    return out
 
 
 def _arc_curve(el, t, eid, geo):

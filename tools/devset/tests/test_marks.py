@@ -1,5 +1,6 @@
 """The marks' precision and recall: a grand-staff copy is no invention, a
-lyric read as a word is one, and marks on a page printing none are counted."""
+lyric read as a word is one, a mark on its chord is found whatever onset
+the chord was read at, and marks on a page printing none are counted."""
 import os
 import sys
 import unittest
@@ -30,6 +31,16 @@ class MarksTest(unittest.TestCase):
         self.assertEqual(counts["hairpin"], (1, 1, 1))     # the copy on staff 2 aside
         self.assertEqual(counts["dynamics"], (1, 2, 1))    # a p the page does not print
         self.assertEqual(counts["slur"], (0, 1, 0))
+
+    def test_a_mark_on_its_chord_is_found_though_durations_before_it_were_misread(self):
+        truth = NOTES + [note(1, 1, "3/4"), mark("slur", 1, 1, "1/2"), mark("hairpin", 1, 1, "3/4", "dim")]
+        # The second chord read at 3/4, the third at 15/16: the slur stands
+        # on the second chord, the hairpin on the first instead of the third.
+        read = [note(1, 1, "0"), note(1, 1, "3/4"), note(1, 1, "15/16"), note(1, 2, "0"), note(2, 1, "0"),
+                mark("slur", 1, 1, "3/4"), mark("hairpin", 1, 1, "0", "dim")]
+        counts, _ = marks.page_counts(truth, read)
+        self.assertEqual(counts["slur"], (1, 1, 1))
+        self.assertEqual(counts["hairpin"], (1, 1, 0))
 
     def test_a_staccatissimo_read_as_a_staccato_is_found(self):
         truth = NOTES + [mark("articulation", 1, 1, "0", "stacciss")]

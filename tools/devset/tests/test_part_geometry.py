@@ -40,6 +40,26 @@ class VerovioPartsTest(unittest.TestCase):
         self.assertEqual(geo.curves, {"t1": ["above"], "t2": ["below"]})
 
 
+# A slur cut by a line break, as Verovio draws it: the group with the id is
+# the first segment, the second a "spanning" group naming the id; both carry
+# the second segment's bounding box.
+SPLIT_SLUR_PAGE = """<svg xmlns="http://www.w3.org/2000/svg"><svg viewBox="0 0 1000 1000"><g class="page-margin">
+<g id="s1" class="slur"><path d="M800,200 C850,150 900,150 950,200 C900,160 850,160 800,200" />%s</g>
+<g class="slur id-s1 spanning">%s<path d="M100,500 C150,450 250,450 300,520 C250,460 150,460 100,500" /></g>
+</g></svg></svg>""" % (_bbox("s1", "slur", 100, 460, 200, 60), _bbox("s1", "slur", 100, 460, 200, 60))
+
+
+class VerovioSplitSlurTest(unittest.TestCase):
+    def test_each_segment_is_boxed_by_its_own_curve(self):
+        geo = read_verovio_page(SPLIT_SLUR_PAGE, (1000, 1000))
+        (a, b) = geo.boxes["s1"]
+        # The curves' own extents, not the box written into both groups.
+        self.assertEqual((a[0], a[2], a[3]), (800, 950, 200))
+        self.assertAlmostEqual(a[1], 162.5)
+        self.assertEqual((b[0], b[2], b[3]), (100, 300, 520))
+        self.assertEqual(geo.curves["s1"], ["above", "above"])
+
+
 class LilyArcTest(unittest.TestCase):
     # Two ties as LilyPond draws them (staff-space units, y down, inside a
     # translated group): the first bends above its ends, the second below.

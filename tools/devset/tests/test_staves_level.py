@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 try:
     import numpy as np
     from PIL import Image
-    from devsetlib.degrade import THIN_LINES, _line_thickness, thin_page
+    from devsetlib.degrade import THIN_LINES, _line_thickness, _thinnest_lines, degrade_page, thin_page
 except ImportError:
     np = None
 from devsetlib.lily_writer import LilyWriter  # noqa: E402
@@ -65,6 +65,17 @@ class StavesLevelTest(unittest.TestCase):
             self.assertNotIn("ragged-last", lily)
 
 
+def _grey_lines(truth):
+    """Anti-aliased grey lines at fractional rows, as the rasteriser draws
+    them, of the truth's thickness."""
+    rows = np.arange(200, dtype=np.float32)[:, None] + np.zeros((1, 600), dtype=np.float32)
+    cover = np.zeros_like(rows)
+    half = truth["staves"][0]["thickness"] / 2
+    for y in truth["staves"][0]["lines"]:
+        cover += np.clip(np.minimum(rows + 1, y + half) - np.maximum(rows, y - half), 0, 1)
+    return Image.fromarray((255 * (1 - np.clip(cover, 0, 1))).astype(np.uint8), "L")
+
+
 def _stave_truth(top, spacing=21.25, thickness=1.54):
     return {"staves": [{"lines": [top + k * spacing for k in range(5)], "left": 20.0, "right": 580.0,
                         "thickness": thickness, "spacing": spacing}]}
@@ -95,19 +106,36 @@ class ThinScanTest(unittest.TestCase):
 
     def test_thin_page_thresholds_lines_into_the_range(self):
         truth = _stave_truth(40.3)
-        # Anti-aliased grey lines 1.54 px thick at fractional rows, as the rasteriser draws them.
-        rows = np.arange(200, dtype=np.float32)[:, None] + np.zeros((1, 600), dtype=np.float32)
-        cover = np.zeros_like(rows)
-        for y in truth["staves"][0]["lines"]:
-            top, bottom = y - 0.77, y + 0.77
-            cover += np.clip(np.minimum(rows + 1, bottom) - np.maximum(rows, top), 0, 1)
-        grey = Image.fromarray((255 * (1 - np.clip(cover, 0, 1))).astype(np.uint8), "L")
+        grey = _grey_lines(truth)
         for seed in range(4):
             _, bw, params = thin_page(grey, random.Random(seed), 300, truth)
             ink = ~np.asarray(bw, dtype=bool)
             self.assertTrue(THIN_LINES[0] <= params["line_thickness"] <= THIN_LINES[1], params)
             self.assertAlmostEqual(_line_thickness(ink, truth), params["line_thickness"], places=3)
             self.assertTrue(params["thin"])
+
+
+    def test_a_skewed_scan_keeps_its_lines_across_the_page(self):
+        # Thin lines whose cut drifts across the page: wherever it drifts,
+        # the lines of every quarter of the page stay (the page turned
+        # back before they are measured).
+        truth = _stave_truth(60.3, thickness=1.18)
+        grey = _grey_lines(truth)
+        kept = []
+        for seed in range(12):
+            _, bw, params = degrade_page(grey, random.Random(seed), 300, truth)
+            back = bw.convert("L").rotate(-params["skew"], resample=Image.NEAREST, fillcolor=255)
+            kept.append(_thinnest_lines(np.asarray(back) < 128, truth))
+        self.assertGreater(min(kept), 0.8, kept)
+
+    def test_the_thinnest_lines_are_those_of_the_palest_quarter(self):
+        truth = _stave_truth(40.5)
+        ink = np.zeros((200, 600), dtype=bool)
+        for y in truth["staves"][0]["lines"]:
+            ink[int(y) - 1:int(y) + 1, 150:] = True
+        self.assertEqual(_thinnest_lines(ink, truth), 0.0)
+        ink[:, :150] = ink[:, 300:450]
+        self.assertAlmostEqual(_thinnest_lines(ink, truth), 2.0)
 
 
 if __name__ == "__main__":

@@ -5,9 +5,13 @@
 #include "CStatusBarMac.h"
 #include "Controls/CommandText.h"
 
+#include <QCoreApplication>
+
 namespace jx {
 
-void ShowCommandPrompt(UINT nCommandId)
+namespace {
+
+void CommandPromptText(const CString& text)
 {
     auto* mainFrame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
     if (mainFrame == nullptr)
@@ -16,7 +20,16 @@ void ShowCommandPrompt(UINT nCommandId)
     // The guard tells whether a parent widget has already deleted the bar.
     if (frame == nullptr || frame->m_pStatusBar == nullptr || frame->m_statusBarGuard.isNull())
         return;
-    frame->m_pStatusBar->SetPaneText(0, SplitCommandText(nCommandId).first, TRUE);
+    frame->m_pStatusBar->SetPaneText(0, text, TRUE);
+}
+
+} // namespace
+
+void ShowCommandPrompt(UINT nCommandId) { CommandPromptText(SplitCommandText(nCommandId).first); }
+
+void ShowIdlePrompt()
+{
+    CommandPromptText(CString(QCoreApplication::translate("CFrameWnd", "Ready").toUtf8().constData()));
 }
 
 } // namespace jx

@@ -1,4 +1,4 @@
-// The status-bar prompt of a hovered command.
+// The status-bar prompt of a hovered command, and the idle prompt after it.
 #pragma once
 
 #include "WinTypes.h"
@@ -10,5 +10,8 @@ namespace jx {
 // happens when that frame has no status bar of its own (the main window,
 // which stands in when no child frame is active, has none).
 void ShowCommandPrompt(UINT nCommandId);
+// The idle prompt "Ready" in the same pane: a closed menu leaves no prompt
+// of one of its rows behind.
+void ShowIdlePrompt();
 
 } // namespace jx

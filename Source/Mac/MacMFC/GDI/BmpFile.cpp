@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 
@@ -179,6 +180,23 @@ ImageBuffer* BmpLoadImage(const char* path, int* status, bool bilevel)
 {
     ImageBuffer* image = ReadBmp(path, status);
     return image && bilevel ? ReplaceByBilevel(image) : image;
+}
+
+bool BmpReadFacts(const char* path, BITMAPINFOHEADER* header, std::int64_t* pixelBytes)
+{
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(kHeadBytes);
+    if (head.size() != kHeadBytes || !head.startsWith("BM"))
+        return false;
+    const auto* data = reinterpret_cast<const BYTE*>(head.constData());
+    *header = ParseInfoHeader(data + kFileHeaderBytes);
+    if (header->biCompression != BI_RGB || header->biSize < kInfoHeaderBytes)
+        return false;
+    header->biHeight = header->biHeight == INT32_MIN ? INT32_MAX : std::abs(header->biHeight);
+    *pixelBytes = std::max<qint64>(0, file.size() - GetU32(data + 10));
+    return true;
 }
 
 ImageList* BmpLoadList(const char* path, int* status)

@@ -2,6 +2,10 @@
 // and writing the first image of a list.
 #pragma once
 
+#include "WinTypes.h"
+
+#include <cstdint>
+
 namespace jx {
 
 struct ImageBuffer;
@@ -21,6 +25,11 @@ ImageBuffer* BmpLoadImage(const char* path, int* status, bool bilevel);
 // A new list holding the file's one image, or null.
 ImageList* BmpLoadList(const char* path, int* status);
 ImageList* BmpLoadListBilevel(const char* path, int* status);
+
+// The header of an uncompressed BMP file's image (its height made
+// positive) and the bytes of its pixels, from the file's first bytes alone;
+// false for a file that is not one.
+bool BmpReadFacts(const char* path, BITMAPINFOHEADER* header, std::int64_t* pixelBytes);
 
 // Writes the list's first image: 0, or -2 when there is no image or writing
 // failed.

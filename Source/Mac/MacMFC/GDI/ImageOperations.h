@@ -18,6 +18,13 @@ int ImageComputeThreshold(const ImageBuffer* grey);
 // Bilevel image of the grey source: a pixel is black when its value is below
 // the threshold. Resolution copied.
 int ImageBinarize(ImageBuffer* destination, const ImageBuffer* grey, int threshold);
+// A grey page over its own paper: when the paper's brightness (measured in
+// blocks of a sixth of an inch) spreads over more than 24 grey levels, as
+// under a shadow or a lamp's tilt, the destination gets the page with every
+// pixel taken over the paper level around it, so that the paper is white
+// everywhere and one threshold parts ink from it, and the result is 1. Even
+// paper gives 0 and makes nothing. -4 for a page that is not grey.
+int ImageFlattenPaper(ImageBuffer* destination, const ImageBuffer* grey);
 // Share of set bits over the whole bytes of every row.
 double ImageBlackRatio(const ImageBuffer* bilevel);
 

@@ -265,6 +265,46 @@ int LoadTiff(TiffHandle* handle, ImageBuffer* image)
     return kImageOk;
 }
 
+int TiffGetPageFacts(TiffHandle* handle, BITMAPINFOHEADER* header, std::int64_t* codedBytes)
+{
+    TiffInstallHandlers();
+    if (handle->writing)
+        return kImageBadKind;
+    TIFF* file = handle->file;
+    std::uint32_t rows = 0;
+    std::uint32_t width = 0;
+    std::uint16_t bits = 1;
+    std::uint16_t samples = 1;
+    TIFFGetField(file, TIFFTAG_IMAGELENGTH, &rows);
+    TIFFGetField(file, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(file, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(file, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    int xDpi = 0;
+    int yDpi = 0;
+    PageResolution(file, width, &xDpi, &yDpi);
+    *header = BITMAPINFOHEADER{};
+    header->biSize = sizeof(BITMAPINFOHEADER);
+    header->biWidth = static_cast<LONG>(std::min<std::uint32_t>(width, INT_MAX));
+    header->biHeight = static_cast<LONG>(std::min<std::uint32_t>(rows, INT_MAX));
+    header->biPlanes = 1;
+    header->biBitCount = static_cast<WORD>(bits == 1 && samples == 1 ? 1 : bits * samples);
+    header->biXPelsPerMeter = xDpi * kImagePelsPerMeterPerDpi;
+    header->biYPelsPerMeter = yDpi * kImagePelsPerMeterPerDpi;
+    // Strips or tiles, whichever the page is coded in; a page larger than
+    // images are made is not counted (it is refused when read).
+    const bool counted = width <= kImageMaxSide && rows <= kImageMaxSide;
+    const std::uint32_t pieces = !counted ? 0 : TIFFIsTiled(file) != 0 ? TIFFNumberOfTiles(file) : TIFFNumberOfStrips(file);
+    std::int64_t coded = 0;
+    for (std::uint32_t k = 0; k < pieces; ++k) {
+        int failed = 0;
+        const std::uint64_t bytes = TIFFGetStrileByteCountWithErr(file, k, &failed);
+        if (failed == 0)
+            coded += static_cast<std::int64_t>(std::min<std::uint64_t>(bytes, INT32_MAX));
+    }
+    *codedBytes = coded;
+    return kImageOk;
+}
+
 int NextTIFFImage(TiffHandle* handle)
 {
     TiffInstallHandlers();

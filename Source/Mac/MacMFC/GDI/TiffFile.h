@@ -6,6 +6,8 @@
 // message function (levels 1 and 2) instead of standard error.
 #pragma once
 
+#include "WinTypes.h"
+
 #include <cstdint>
 
 struct tiff;
@@ -38,6 +40,12 @@ void TiffGetCompression(TiffHandle* handle, std::uint16_t* compression);
 // images. 0, -4 for a page that is refused or cannot be read (the record then
 // holds no image), or -1 when memory is exhausted.
 int LoadTiff(TiffHandle* handle, ImageBuffer* image);
+
+// What the current page's directory tells without decoding the page: the
+// header its image would carry (size, bit count, resolution; the bit count
+// of a depth LoadTiff refuses is its bits times its samples) and the bytes
+// its strips or tiles are coded in. -4 on a writing handle.
+int TiffGetPageFacts(TiffHandle* handle, BITMAPINFOHEADER* header, std::int64_t* codedBytes);
 
 // On a reading handle moves to the next page: 1, or 0 when there is none.
 // -4 on a writing handle.

@@ -143,6 +143,26 @@ int ImageFilePageCount(const char* path)
     return count;
 }
 
+std::vector<ImagePageFacts> ImageFilePageFacts(const char* path)
+{
+    std::vector<ImagePageFacts> pages;
+    ImagePageFacts facts;
+    if (BmpReadFacts(path, &facts.header, &facts.codedBytes)) {
+        pages.push_back(facts);
+        return pages;
+    }
+    TiffHandle* handle = TiffOpenRead(path);
+    if (!handle)
+        return pages;
+    do {
+        if (TiffGetPageFacts(handle, &facts.header, &facts.codedBytes) != kImageOk)
+            break;
+        pages.push_back(facts);
+    } while (NextTIFFImage(handle) == 1);
+    TiffClose(handle);
+    return pages;
+}
+
 bool ImageReadFilePage(const char* path, int page, ImageBuffer* image)
 {
     if (page < 1)

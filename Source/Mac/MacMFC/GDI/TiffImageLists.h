@@ -2,6 +2,11 @@
 // they are or made bilevel, and the readers that try a BMP file first.
 #pragma once
 
+#include "WinTypes.h"
+
+#include <cstdint>
+#include <vector>
+
 namespace jx {
 
 struct ImageBuffer;
@@ -41,6 +46,16 @@ ImageList* ImageListReadFileBilevel(const char* path, int* status);
 bool ImageReadFilePage(const char* path, int page, ImageBuffer* image);
 // The same page made bilevel as ImageListReadFileBilevel makes its pages.
 bool ImageReadFilePageBilevel(const char* path, int page, ImageBuffer* image);
+// What a page's directory tells without decoding the page: the header its
+// image would carry as read (size, bit count, resolution) and the bytes it
+// is coded in, which grow with its ink.
+struct ImagePageFacts {
+    BITMAPINFOHEADER header{};
+    std::int64_t codedBytes = 0;
+};
+// The facts of every page of a BMP (one) or TIFF file, in one walk of its
+// directories; empty when it is neither or cannot be read.
+std::vector<ImagePageFacts> ImageFilePageFacts(const char* path);
 // The pages of a BMP (1) or TIFF file, by its directories; 0 when it is
 // neither or cannot be read.
 int ImageFilePageCount(const char* path);

@@ -231,6 +231,9 @@ public:
     void InsertSimpleSymbol(int tool, std::int32_t pageX, std::int32_t pitchWord, bool hidden, CChunkBox* hitBox);
     // The expression dialog for a new mark at the page x, or for the given one.
     void EditExpression(std::int32_t pageX, CExpressionChunk* expression);
+    // The Program change tool: a program change in the rendition at the
+    // page x of the current strip's staff, edited at once in its dialog.
+    void InsertProgramChangeAt(std::int32_t pageX);
     // Tablature staves: a chord in the voice slot (a chord of another kind
     // there is replaced), a note on it, a new value.
     void InsertTabNote(CVerticalEventChunk* event, int duration, std::int32_t stepWord, int dots, int slot);
@@ -344,6 +347,9 @@ public:
     // centred on their paper. True unless the user chose Apply.
     bool CanPageSetup() const;
     bool PageSetup(bool automatic);
+    // Whether the automatic page setup has pages to centre: recognized ones
+    // of the current part still in mode 0.
+    bool CanCenterOnPage() const;
     void AddEmptyPages();
     // The percussion map of the current part's first drum staff; on OK
     // every drum staff of the part takes it, as one step "Staff
@@ -528,6 +534,9 @@ public:
     // there is one), drawn over the old place without a repaint; otherwise,
     // or off the strip, it is hidden.
     void UpdateCaret(CPoint viewPoint);
+    // The caret as part of the view's paint, for views that have no painter
+    // between their paints.
+    void DrawCaretInPaint(CDC* dc);
 
     // ---- Drawing ----------------------------------------------------------------------------------
     void Draw(CDC* dc, const CRect& clip);

@@ -21,6 +21,8 @@ class CPercussionMap;
 class CChunk;
 class CEditTransaction;
 class CDrumData;
+class CMeasure;
+class CStaff;
 struct CNewPartLayout;
 
 class IScoreContextView {
@@ -42,6 +44,9 @@ public:
     // view's paint-end result.
     virtual CDC* OpenPainter() { return nullptr; }
     virtual int ClosePainter(CDC* /*dc*/) { return 0; }
+    // Without such a painter the hover marks and the insertion caret show
+    // at the view's next paint, which this asks for.
+    virtual void RepaintScore() {}
     // A new window of the same document; its controller, or null when no
     // window could be opened.
     virtual CScoreContext* OpenNewWindow() { return nullptr; }
@@ -67,14 +72,17 @@ public:
     virtual void PostPianoDynamicsNotice() {}
     // Both panes draw their rulers and whole windows again.
     virtual void RefreshViews() {}
+    // The toolbox shows its page of the editing tools.
+    virtual void ShowNoteEditorPage() {}
     // While a worker thread changes the layout behind a progress dialog the
     // document is busy and the commands' states are left alone.
     virtual void SetBusy(bool /*busy*/) {}
     // Runs a progress worker's body on its own thread with the score's MIDI
     // rendition open to it, the user-interface thread waiting meanwhile.
     virtual bool RunAdmittedWorker(const std::function<bool()>& body) { return body(); }
-    // The page setup, then the score formatted to it.
-    virtual void RunPageSetupAndFormat() {}
+    // "Fit to Page" was chosen: the page setup centres the current part
+    // unseen, the score is formatted to it, and the view follows.
+    virtual void PageSettingsChanged() {}
     // The window titles follow a changed score header.
     virtual void RefreshTitle() {}
     // A new untitled document for a drum pattern: editing a copy of the
@@ -192,6 +200,11 @@ public:
     // step the caller opened: the dialog closes or cancels it (a deletion
     // goes through the same step); an item without an event leaves it open.
     virtual void RunMidiEventDialog(CChunk& /*item*/, CEditTransaction& /*transaction*/) {}
+    // The Program change tool: a program change on the staff's MIDI track
+    // at the tick that lies at the fraction (0 to below 1) of the measure's
+    // MIDI column (the track's start without a measure), in a step of its
+    // own, then the MIDI event dialog over it. False when no event was made.
+    virtual bool RunProgramChangeAt(CStaff& /*staff*/, CMeasure* /*measure*/, double /*fraction*/) { return false; }
 };
 
 } // namespace jx

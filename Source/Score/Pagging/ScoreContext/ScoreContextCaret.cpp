@@ -59,6 +59,15 @@ void CScoreContext::UpdateCaret(CPoint viewPoint)
     }
     if (dc)
         m_pView->ClosePainter(dc);
+    else if (m_pView && (wasVisible || visible))
+        m_pView->RepaintScore();
+}
+
+void CScoreContext::DrawCaretInPaint(CDC* dc)
+{
+    if (!m_pCaret->visible || !m_pStrip)
+        return;
+    m_pCaret->DrawInPaint(dc, m_pStrip->GetLeft(), m_pStrip, m_drawContext.IsCompressedStaff(m_pStrip));
 }
 
 } // namespace jx

@@ -317,7 +317,7 @@ void CScoreContext::FormatScore(bool silent)
         return;
     if (result == dialogResultPageSetup) {
         if (m_pView)
-            m_pView->RunPageSetupAndFormat();
+            m_pView->PageSettingsChanged();
         return;
     }
     RunBusyWorker([&](CProgressInterface* progress) { return FormatScoreWorker(progress, values); });

@@ -106,8 +106,11 @@ void CScoreContext::SetHover(CChunkBox* box, bool on, bool markActive)
             owner->Unhighlight();
     }
     CDC* dc = m_pView ? m_pView->OpenPainter() : nullptr;
-    if (!dc)
+    if (!dc) {
+        if (m_pView)
+            m_pView->RepaintScore();
         return;
+    }
     const bool showActive = ReadOption(kOptionShowActiveStaff, 0) != 0;
     const bool caretWasVisible = m_pCaret->visible;
     m_pCaret->visible = false;
@@ -222,8 +225,11 @@ std::unique_ptr<CScoreSelection> CScoreContext::CopySelection() const
 void CScoreContext::MarkSelectionItem(CChunk* item, bool on)
 {
     CDC* dc = item && m_pView ? m_pView->OpenPainter() : nullptr;
-    if (!dc)
+    if (!dc) {
+        if (item && m_pView)
+            m_pView->RepaintScore();
         return;
+    }
     m_pCaret->visible = false;
     m_drawContext.BeginDraw(dc, false, false);
     // State 1 draws the item selected; 0 as it normally stands.

@@ -21,20 +21,27 @@ constexpr int kScoreParamRecognizedLayout = 0;
 
 bool CScoreContext::CanPageSetup() const { return m_pDialogs->CanPageSetup(); }
 
+bool CScoreContext::CanCenterOnPage() const
+{
+    // Only recognized pages that still keep their own formats are centred.
+    const CPageFormatList* formats = m_pPart ? &m_pPart->PageFormats() : nullptr;
+    return formats && formats->GetPageFormatCount() != 0 && formats->GetMode() == 0;
+}
+
 bool CScoreContext::PageSetup(bool automatic)
 {
     ResyncIfStale();
     if (!m_pPart || !m_pScore || !m_pTransaction)
         return true;
-    CPageFormatList formats = m_pPart->PageFormats();
-    // Only recognized pages that still keep their own formats are centred.
-    if (automatic && (formats.GetPageFormatCount() == 0 || formats.GetMode() != 0))
+    if (automatic && !CanCenterOnPage())
         return true;
+    CPageFormatList formats = m_pPart->PageFormats();
     int allParts = 0;
     const int result = m_pDialogs->RunPageSetup(formats, static_cast<int>(m_pScore->GetPartCount()), automatic, allParts);
     if (result == dialogResultPageSetup) {
-        PageSetup(true);
-        FormatScore(true);
+        // "Fit to Page": the view centres and formats the score and follows.
+        if (m_pView)
+            m_pView->PageSettingsChanged();
         return true;
     }
     if (result != dialogResultOk && result != dialogResultApply)

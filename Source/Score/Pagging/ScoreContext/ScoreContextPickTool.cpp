@@ -8,6 +8,7 @@
 #include "Items/CChunkBox.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CTupletChunkData.h"
+#include "Options/ProgramOptions.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CSystem.h"
 
@@ -16,6 +17,8 @@ namespace jx {
 namespace {
 
 constexpr std::uint32_t kModePicking = 0x4000;
+// When set, picking a tool leaves the toolbox on its page.
+constexpr UINT kOptionPickKeepsRibbonPage = 8377;
 constexpr int kToolRepeatLast = 16473;
 
 // The tool's command as the palette bar would give it: its action when one
@@ -71,6 +74,8 @@ void CScoreContext::PickTool(const TBandPoint& record)
         }
     }
     palette.SetModeFlags(kModePicking, 0);
+    if (GetProgramOption(kOptionPickKeepsRibbonPage, 0) == 0 && m_pView)
+        m_pView->ShowNoteEditorPage();
 }
 
 } // namespace jx

@@ -1,8 +1,8 @@
 // Insert mode: the tools that place a symbol in a measure or change one
 // under the pointer (dynamics, tempo words, pedal marks, rehearsal numbers,
-// breath marks, metronome marks, expressions, clefs, trill accidentals) and
-// those that mark a whole measure or system (jump signs, repeat-last
-// measures, multi-measure rests). Each click is one named step.
+// breath marks, metronome marks, expressions, program changes, clefs, trill
+// accidentals) and those that mark a whole measure or system (jump signs,
+// repeat-last measures, multi-measure rests). Each click is one named step.
 #include "CScoreContext.h"
 
 #include "CMeasureStrip.h"
@@ -14,6 +14,7 @@
 #include "Items/CClefChunk.h"
 #include "Items/CDynaSymbolChunk.h"
 #include "Items/CJumpChunk.h"
+#include "Items/CMidiChunk.h"
 #include "Items/CSimpleMeasureChunk.h"
 #include "Items/CTempoMarkChunk.h"
 #include "Items/CTextChunk.h"
@@ -26,6 +27,8 @@
 #include "Skeleton/CPart.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
+
+#include <algorithm>
 
 namespace jx {
 
@@ -210,6 +213,25 @@ void CScoreContext::EditExpression(std::int32_t pageX, CExpressionChunk* express
     transaction.End();
 }
 
+void CScoreContext::InsertProgramChangeAt(std::int32_t pageX)
+{
+    CStaff* staff = m_pStrip ? m_pStrip->GetStaff() : nullptr;
+    if (!staff || staff->GetIndex() < 0)
+        return;
+    // The place within the measure under x, as a share of its width; the
+    // rendition turns it into a tick of the measure's column.
+    CMeasure* measure = nullptr;
+    std::int32_t offset = 0;
+    double fraction = 0;
+    if (m_pStrip->XToMeasure(pageX, measure, &offset, true) && measure && measure->GetSystem()) {
+        const std::int32_t width = measure->GetSystem()->GetDisplayWidth();
+        if (width > 0)
+            fraction = static_cast<double>(std::clamp(offset, 0, width - 1)) / width;
+    }
+    if (m_pDialogs->RunProgramChangeAt(*staff, measure, fraction))
+        RelayoutAndSync();
+}
+
 void CScoreContext::ApplySymbolTools(const TBandPoint& record, CChunk* owner, bool accepts)
 {
     CPaletteManager& palette = CPaletteManager::Instance();
@@ -229,6 +251,9 @@ void CScoreContext::ApplySymbolTools(const TBandPoint& record, CChunk* owner, bo
         EditExpression(record.pageX, accepts && owner && owner->GetTag() == CExpressionChunk::kTag
                                          ? static_cast<CExpressionChunk*>(owner)
                                          : nullptr);
+
+    if (palette.IsToolActive(CProgramChangeChunk::kToolId))
+        InsertProgramChangeAt(record.pageX);
 
     if (AnySimpleSymbolTool(palette) && m_pStrip) {
         m_drawContext.SelectStaff(m_pStrip);

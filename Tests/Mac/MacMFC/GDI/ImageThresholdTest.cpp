@@ -87,6 +87,66 @@ TEST(ImageThreshold, BinarizeMarksLevelsBelowTheThresholdBlack)
     EXPECT_EQ(ImageBinarize(&refused, bilevel.get(), 128), kImageBadKind);
 }
 
+// A 300 dpi page of 600 x 400 pixels (12 x 8 blocks of the paper measure):
+// lines of ink (level 40) two pixels thick every 20 rows and a stroke down
+// column 300, on paper of the level paper(x, y).
+template <typename Paper> ImagePtr PageOnPaper(Paper paper)
+{
+    ImagePtr image = MakeImage(kImageGrey, 600, 400);
+    ImageSetXDpi(image.get(), 300);
+    ImageSetYDpi(image.get(), 300);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 600; ++x)
+            Grey(image.get(), x, y) = static_cast<BYTE>(y % 20 < 2 || (x >= 300 && x < 303) ? 40 : paper(x, y));
+    return image;
+}
+
+bool IsInk(int x, int y) { return y % 20 < 2 || (x >= 300 && x < 303); }
+
+// Pixels of the bilevel page that are not as the ink lies.
+int WrongPixels(const ImageBuffer* bilevel)
+{
+    int wrong = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 600; ++x)
+            wrong += (Bit(bilevel, x, y) != 0) != IsInk(x, y) ? 1 : 0;
+    return wrong;
+}
+
+TEST(ImageThreshold, UnevenPaperIsFlattenedSoThatOneThresholdPartsInkFromPaper)
+{
+    // Paper that darkens from 230 on the right to 110 at the left edge, as
+    // under a lamp's tilt and a shadow along the binding: the page's own
+    // threshold takes the dark side for ink.
+    ImagePtr uneven = PageOnPaper([](int x, int y) { return 110 + x / 5 + (y % 7); });
+    ImageBuffer global{};
+    ASSERT_EQ(ImageBinarize(&global, uneven.get(), ImageComputeThreshold(uneven.get())), kImageOk);
+    ImagePtr globalOwned = test::Adopt(global);
+    EXPECT_GT(WrongPixels(globalOwned.get()), 600 * 400 / 10);
+
+    ImageBuffer flat{};
+    ASSERT_EQ(ImageFlattenPaper(&flat, uneven.get()), 1);
+    ImagePtr flatOwned = test::Adopt(flat);
+    EXPECT_EQ(ImageTypeOf(flatOwned.get()), kImageGrey);
+    EXPECT_EQ(ImageGetXDpi(flatOwned.get()), 300);
+    ImageBuffer bilevel{};
+    ASSERT_EQ(ImageBinarize(&bilevel, flatOwned.get(), ImageComputeThreshold(flatOwned.get())), kImageOk);
+    ImagePtr bilevelOwned = test::Adopt(bilevel);
+    EXPECT_EQ(WrongPixels(bilevelOwned.get()), 0);
+
+    // Even paper, and paper that varies by no more than 24 levels, are left
+    // alone; a page that is not grey is refused.
+    for (const int spread : {0, 20}) {
+        ImagePtr even = PageOnPaper([spread](int x, int) { return 230 - spread * x / 600; });
+        ImageBuffer none{};
+        EXPECT_EQ(ImageFlattenPaper(&none, even.get()), 0) << spread;
+        EXPECT_EQ(none.info, nullptr);
+    }
+    ImagePtr bilevelPage = MakeImage(kImageBilevel, 8, 1);
+    ImageBuffer refused{};
+    EXPECT_EQ(ImageFlattenPaper(&refused, bilevelPage.get()), kImageBadKind);
+}
+
 TEST(ImageThreshold, BlackRatioCountsWholeBytesOnly)
 {
     ImagePtr image = MakeImage(kImageBilevel, 12, 2);

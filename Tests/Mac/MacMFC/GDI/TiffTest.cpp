@@ -191,6 +191,10 @@ TEST_F(TiffTest, OnePageOfAManyPageFileIsReadAlone)
                             PatternImage(kImageBilevel, 70, 12)};
     const std::string path = Path("pages.tif");
     ASSERT_EQ(ImageArraySave(path.c_str(), pages, 3, kTiffLzw), 0);
+    // The directories tell each page's header as its image carries it once
+    // read, and the bytes it is coded in, without decoding a page.
+    const std::vector<ImagePageFacts> facts = ImageFilePageFacts(path.c_str());
+    ASSERT_EQ(facts.size(), 3u);
     // Read out of order, as the workers of a job take them.
     for (const int page : {3, 1, 2}) {
         SCOPED_TRACE(page);
@@ -198,6 +202,13 @@ TEST_F(TiffTest, OnePageOfAManyPageFileIsReadAlone)
         ASSERT_TRUE(ImageReadFilePage(path.c_str(), page, &image));
         EXPECT_EQ(ImageTypeOf(&image), ImageTypeOf(pages[page - 1]));
         EXPECT_EQ(Pixels(&image), Pixels(pages[page - 1]));
+        const BITMAPINFOHEADER& told = facts[page - 1].header;
+        EXPECT_EQ(told.biWidth, image.info->biWidth);
+        EXPECT_EQ(told.biHeight, image.info->biHeight);
+        EXPECT_EQ(told.biBitCount, image.info->biBitCount);
+        EXPECT_EQ(told.biXPelsPerMeter, image.info->biXPelsPerMeter);
+        EXPECT_EQ(told.biYPelsPerMeter, image.info->biYPelsPerMeter);
+        EXPECT_GT(facts[page - 1].codedBytes, 0);
         ImageRelease(&image);
     }
     for (const int missing : {0, 4, -1}) {
@@ -205,6 +216,7 @@ TEST_F(TiffTest, OnePageOfAManyPageFileIsReadAlone)
         EXPECT_FALSE(ImageReadFilePage(path.c_str(), missing, &image)) << missing;
         EXPECT_EQ(image.info, nullptr);
     }
+    EXPECT_TRUE(ImageFilePageFacts(Path("missing.tif").c_str()).empty());
     ImageBuffer image{};
     EXPECT_FALSE(ImageReadFilePage(Path("missing.tif").c_str(), 1, &image));
     // A BMP file is one page.
@@ -219,6 +231,12 @@ TEST_F(TiffTest, OnePageOfAManyPageFileIsReadAlone)
     ImageListFree(list);
     ASSERT_TRUE(ImageReadFilePage(bmp.c_str(), 1, &image));
     EXPECT_EQ(Pixels(&image), Pixels(pages[1]));
+    const std::vector<ImagePageFacts> bmpFacts = ImageFilePageFacts(bmp.c_str());
+    ASSERT_EQ(bmpFacts.size(), 1u);
+    EXPECT_EQ(bmpFacts[0].header.biWidth, 5);
+    EXPECT_EQ(bmpFacts[0].header.biHeight, 3);
+    EXPECT_EQ(bmpFacts[0].header.biBitCount, 8);
+    EXPECT_EQ(bmpFacts[0].codedBytes, 3 * 8);
     ImageRelease(&image);
     EXPECT_FALSE(ImageReadFilePage(bmp.c_str(), 2, &image));
     for (ImageBuffer* page : pages)

@@ -5,6 +5,9 @@
 
 #include "AfxMessageBox.h"
 #include "Items/CBarlineChunk.h"
+#include "Skeleton/CMeasure.h"
+#include "Items/CVerticalEventChunk.h"
+#include "Items/CMidiChunk.h"
 #include "Operations/CScoreClipboard.h"
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
@@ -266,6 +269,42 @@ TEST_F(ScoreContextSelectionCommands, AutoPassesWithoutSelectedMeasuresAskForASe
         ASSERT_TRUE(history.Undo());
         EXPECT_TRUE(Same(Dump(), before));
     }
+}
+
+TEST_F(ScoreContextSelectionCommands, UndoingAutoSpacingGivesItemsAtOnePlaceTheirOrderBack)
+{
+    // Name items at the places of chords, before and after them in the
+    // measures' lists, as a converted MIDI file makes them.
+    int placed = 0;
+    for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t s = 0; s < Manager().GetStaffCount(); ++s) {
+            CMeasure& measure = *Manager().GetSystem(k)->GetMeasure(s);
+            std::vector<CMeasureChunk*> chords;
+            for (std::size_t c = 0; c < measure.GetChunkCount(); ++c)
+                if (measure.GetChunk(c)->GetTag() == CVerticalEventChunk::kTag)
+                    chords.push_back(measure.GetChunk(c));
+            for (CMeasureChunk* chord : chords) {
+                CMetaEvChunk* name = CMetaEvChunk::InsertText(nullptr, measure, transaction.NextId(),
+                                                              kMidiMetaTrackName, chord->GetTime(), "Flute");
+                ASSERT_NE(name, nullptr);
+                name->SetPositionRaw(chord->GetPosition());
+                measure.SortChunks();
+                measure.SetRankAtPosition(*name, (placed++ % 2) == 0 ? 0 : 1);
+            }
+        }
+    ASSERT_GT(placed, 6);
+
+    context->SelectSystemRange(-1, -1);
+    const std::string before = Dump();
+    const int steps = history.GetUndoCount();
+    context->ApplyAutoSpacing();
+    ASSERT_EQ(history.GetUndoCount(), steps + 1) << "the spacing moves the chords";
+    const std::string after = Dump();
+    ASSERT_NE(after, before);
+    ASSERT_TRUE(history.Undo());
+    EXPECT_TRUE(Same(Dump(), before));
+    ASSERT_TRUE(history.Redo());
+    EXPECT_TRUE(Same(Dump(), after));
 }
 
 TEST_F(ScoreContextSelectionCommands, ControllerResetsAndNormalizingAreTheScoresSteps)
