@@ -1,7 +1,9 @@
 // Replays the regression corpus of one fuzz target through the target's own
 // entry points: `fuzz-replay TARGET FILE-OR-FOLDER...`. Each file must finish
-// within the time limit; a sanitizer report ends the process with its own
-// failure. Prints "N passed, N failed".
+// within the time limit, counted in the process's processor time so that a
+// busy machine does not fail a file (and on the wall, more loosely, for a
+// file that waits instead of working); a sanitizer report ends the process
+// with its own failure. Prints "N passed, N failed".
 #include "FuzzTarget.h"
 
 #include <QCoreApplication>
@@ -12,11 +14,20 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
 
 constexpr qint64 kLimitMs = 2000;
+constexpr qint64 kWallLimitMs = 10000;
+
+qint64 ProcessorMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 void CollectFiles(const QString& path, QStringList& files)
 {
@@ -68,11 +79,14 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         QElapsedTimer timer;
         timer.start();
+        const qint64 start = ProcessorMs();
         target->run(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
+        const qint64 used = ProcessorMs() - start;
         const qint64 elapsed = timer.elapsed();
-        if (elapsed > kLimitMs) {
-            std::printf("FAILED %s: took %lld ms (limit %lld ms)\n", qPrintable(path), static_cast<long long>(elapsed),
-                        static_cast<long long>(kLimitMs));
+        if (used > kLimitMs || elapsed > kWallLimitMs) {
+            std::printf("FAILED %s: took %lld ms of processor time (limit %lld ms), %lld ms on the wall (limit %lld ms)\n",
+                        qPrintable(path), static_cast<long long>(used), static_cast<long long>(kLimitMs),
+                        static_cast<long long>(elapsed), static_cast<long long>(kWallLimitMs));
             ++failed;
         } else {
             ++passed;

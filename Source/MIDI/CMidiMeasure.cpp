@@ -302,6 +302,9 @@ CMidiNote* CMidiMeasure::FindNote(int offset, int pitch) const
 // this very list, so the walks go over a copy and skip what left.
 void CMidiMeasure::AcquireInstrumentUses()
 {
+    // Most measures a file makes are empty: no copy for them.
+    if (m_events.empty())
+        return;
     const std::vector<CMidiTrackEvent*> events(m_events.begin(), m_events.end());
     for (CMidiTrackEvent* event : events)
         if (Find(event) != m_events.end())
@@ -310,6 +313,8 @@ void CMidiMeasure::AcquireInstrumentUses()
 
 void CMidiMeasure::ReleaseInstrumentUses()
 {
+    if (m_events.empty())
+        return;
     const std::vector<CMidiTrackEvent*> events(m_events.begin(), m_events.end());
     for (CMidiTrackEvent* event : events)
         if (Find(event) != m_events.end())

@@ -51,6 +51,9 @@ void CMidiUpdateQueue::Add(CMidiMeasure* measure)
 
 void CMidiUpdateQueue::Remove(CMidiMeasure* measure)
 {
+    // A track of thousands of measures that goes asks for each of them.
+    if (m_queue.empty() && m_work.empty())
+        return;
     m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), measure), m_queue.end());
     m_work.erase(std::remove(m_work.begin(), m_work.end(), measure), m_work.end());
 }

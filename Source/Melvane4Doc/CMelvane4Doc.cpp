@@ -21,6 +21,8 @@
 #include "Tables/CPageFormat.h"
 #include "Tables/CSystemTemplateTable.h"
 
+#include <QFileInfo>
+
 namespace jx {
 
 IMPLEMENT_DYNCREATE(CMelvane4Doc, CDocument)
@@ -195,6 +197,12 @@ bool CMelvane4Doc::OpensFileType(const CString& path)
 BOOL CMelvane4Doc::OnOpenDocument(LPCTSTR lpszPathName)
 {
     IdleScope idle(m_bIdle);
+    // A file that is gone (a recent entry, a name on the command line) is
+    // named as missing, whatever its kind.
+    if (!QFileInfo::exists(QString::fromUtf8(lpszPathName))) {
+        AfxMessageBox(Melvane4DocOpenFailure(CString(lpszPathName), "it does not exist"), MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
     if (!CDocument::OnOpenDocument(lpszPathName))
         return FALSE;
     if (HasApplicationRequest(requestRecovery))

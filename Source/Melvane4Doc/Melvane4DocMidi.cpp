@@ -280,8 +280,8 @@ BOOL CMelvane4Doc::OpenMidiFile(const CString& path)
     }
     if (reader.GetCutNotes() > 0 && !HasApplicationRequest(requestQuietFiles)) {
         CString text;
-        text.Format("The file \"%s\" holds notes that are held on for thousands of measures: %d of them end with "
-                    "their first measure.",
+        text.Format("The file \"%s\" holds notes that are held on for so many measures that %d of them end "
+                    "with their first measure.",
                     static_cast<const char*>(path.Mid(path.ReverseFind('/') + 1)), reader.GetCutNotes());
         if (const CaptionedMessageBox& box = Melvane4DocCaptionedBox())
             box(text, GetTextTableEntry(kTextMidiCaption), MB_ICONINFORMATION);

@@ -89,6 +89,16 @@ inline bool StartupInked(const QImage& image, QPoint p)
            QColor(image.pixel(p)).lightness() < 160;
 }
 
+// What the start left: the open score documents in order, whether any open
+// still waited, the main window's mode and the active view's kind.
+struct StartupState {
+    bool pendingEmpty = false;
+    std::vector<QString> opens;
+    int scoreDocuments = 0;
+    int toolboxMode = -1;
+    DWORD activeViewKind = 0;
+};
+
 class StartupTest : public ::testing::Test {
 protected:
     // The start happens once for the whole process: two files arrive before
@@ -108,6 +118,13 @@ protected:
         if (!startedOk)
             return;
         StartupSettleUntil([] { return StartupOpenPaths().size() == 3; });
+        // What the start left, kept for its test: the suites that run
+        // before it open and close documents of their own.
+        atStart.pendingEmpty = TestApp().GetPendingOpens().empty();
+        atStart.opens = StartupOpenPaths();
+        atStart.scoreDocuments = TestApp().CountDocuments(CMelvane4App::kMaskScore);
+        atStart.toolboxMode = Main()->GetToolboxMode();
+        atStart.activeViewKind = TestApp().ActiveViewKind(0x3F);
     }
     void SetUp() override
     {
@@ -130,6 +147,7 @@ protected:
     static inline bool started = false;
     static inline bool startedOk = false;
     static inline std::vector<QString> early;
+    static inline StartupState atStart;
 };
 
 } // namespace jx::test

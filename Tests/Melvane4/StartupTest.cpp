@@ -61,13 +61,13 @@ namespace {
 
 TEST_F(StartupTest, CommandLineFileOpensFirstThenTheFilesThatCameBeforeTheWindowInOrder)
 {
-    EXPECT_TRUE(TestApp().GetPendingOpens().empty());
+    EXPECT_TRUE(atStart.pendingEmpty);
     const std::vector<QString> expected = {SampleScorePath(), early[0], early[1]};
-    EXPECT_EQ(StartupOpenPaths(), expected);
-    EXPECT_EQ(TestApp().CountDocuments(CMelvane4App::kMaskScore), 3);
+    EXPECT_EQ(atStart.opens, expected);
+    EXPECT_EQ(atStart.scoreDocuments, 3);
     EXPECT_EQ(TestApp().m_pMainWnd, AfxGetMainWnd());
-    EXPECT_EQ(Main()->GetToolboxMode(), CMainFrame::modeScore) << "a score view is active";
-    EXPECT_EQ(TestApp().ActiveViewKind(0x3F), CMelvane4App::kMaskScore);
+    EXPECT_EQ(atStart.toolboxMode, CMainFrame::modeScore) << "a score view is active";
+    EXPECT_EQ(atStart.activeViewKind, CMelvane4App::kMaskScore);
     // Application, main window, document and view commands are all there.
     for (int id : {57601, 64309, 57602, 57603, 32808})
         EXPECT_NE(JXQtActionManager::Instance()->FindAction(id), nullptr) << id;

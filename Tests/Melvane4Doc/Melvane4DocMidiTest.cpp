@@ -234,6 +234,23 @@ TEST_F(Melvane4DocMidiTest, ReaderErrorsAreShownWithTheirPositionUnderTheMidiCap
     EXPECT_EQ(cut.GetMidi(), nullptr);
 }
 
+// A note held for 2,100 measures in a file of one note: it ends with its
+// first measure, and the user hears of it under the MIDI caption.
+TEST_F(Melvane4DocMidiTest, ANoteHeldForThousandsOfMeasuresIsCutWithAWord)
+{
+    const char track[] = {0x00, char(0x90), 0x3C, 0x64, char(0xBD), char(0xC3), 0x00, char(0x80), 0x3C, 0x00,
+                          0x00, char(0xFF), 0x2F, 0x00};
+    QByteArray bytes("MThd\0\0\0\6\0\1\0\1\0\x78MTrk\0\0\0\x0E", 22);
+    bytes.append(track, sizeof(track));
+    CMelvane4Doc held;
+    ASSERT_TRUE(held.OnOpenDocument(MidiDocPath(Fixture("held.mid", bytes))));
+    ASSERT_EQ(captioned.size(), 1u);
+    EXPECT_EQ(captioned[0].text,
+              "The file \"held.mid\" holds notes that are held on for so many measures that 1 of them end with their "
+              "first measure.");
+    EXPECT_EQ(captioned[0].caption, "MIDI file");
+}
+
 TEST_F(Melvane4DocMidiTest, SaveAsOfMidiDataOffersTheTwoFormatsAndKeepsTheDocumentsFormat)
 {
     CMelvane4Doc document;

@@ -239,6 +239,17 @@ TEST_F(Melvane4DocTest, ExtensionDecidesWhatOpensAndOnlyBadFilesSpeak)
     g_bProgressInline = progressInline;
 }
 
+TEST_F(Melvane4DocTest, AMissingFileOfAnyKindIsNamedAsMissing)
+{
+    for (const char* name : {"gone.lnf", "gone.xml", "gone.mid"}) {
+        DocTestBoxes().clear();
+        CMelvane4Doc document;
+        EXPECT_FALSE(document.OnOpenDocument(DocTestPath(folder.filePath(name)))) << name;
+        ASSERT_EQ(DocTestBoxes().size(), 1u) << name;
+        EXPECT_EQ(DocTestBoxes().front(), std::string("The file \"") + name + "\" cannot be opened: it does not exist.");
+    }
+}
+
 TEST_F(Melvane4DocTest, OnlyAPageNamingAMissingImageAsksAboutImages)
 {
     int asked = 0;

@@ -17,8 +17,12 @@ namespace {
 bool LoadScore(const std::string& path, jx::CScoreDocumentCore& document, jx::CScore& score, jx::CMidi& midi)
 {
     jx::CLnfReader reader(jx::CString(path.c_str()), &document);
+    if (!reader.LoadFile()) {
+        std::fprintf(stderr, "%s: the file cannot be read\n", path.c_str());
+        return false;
+    }
     jx::CString message;
-    if (!reader.LoadFile() || !score.LoadFile(document, reader, &message)) {
+    if (!score.LoadFile(document, reader, &message)) {
         std::fprintf(stderr, "%s\n",
                      message.IsEmpty() ? ("Not a score file: " + path).c_str() : static_cast<const char*>(message));
         return false;
@@ -72,6 +76,11 @@ bool IsMusicXmlFile(const std::string& path)
 bool LoadMusicFile(const std::string& path, jx::CScoreDocumentCore& document, jx::CScore& score, jx::CMidi& midi)
 {
     midi.SetDocument(&document);
+    // Said plainly whatever the kind: no reader's own failure stands for it.
+    if (!QFileInfo::exists(QString::fromStdString(path))) {
+        std::fprintf(stderr, "%s: the file does not exist\n", path.c_str());
+        return false;
+    }
     if (IsMidiFile(path))
         return LoadMidiFile(path, midi);
     return IsMusicXmlFile(path) ? LoadMusicXml(path, document, score, midi) : LoadScore(path, document, score, midi);

@@ -10,6 +10,7 @@
 #include "Skeleton/CScore.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -120,7 +121,8 @@ bool RenderScoreFile(const QString& path, const QString& folder, const ScoreRend
     CScore score;
     CLnfReader reader(CString(path.toUtf8().constData()), &document);
     if (!reader.LoadFile()) {
-        message = QString("Cannot read %1").arg(path);
+        message = QFileInfo::exists(path) ? QString("Cannot read %1").arg(path)
+                                          : QString("%1: the file does not exist").arg(path);
         return false;
     }
     CString loadMessage;

@@ -238,12 +238,16 @@ void BuildMeasure(CMidiMeasure& midiMeasure, CMeasure& scoreMeasure, CEditTransa
     }
     midiMeasure.CollectVoices();
     bool anyVoice = false;
+    // Spelled once the measure holds all its notes: spelling each as it
+    // came would walk every note of the measure again.
+    scoreMeasure.BeginAddingNotes();
     for (int voice = 0; voice < 4; ++voice)
         if (midiMeasure.IsVoiceInUse(voice)) {
             anyVoice = true;
             CMidiVoiceNotation(midiMeasure, scoreMeasure, transaction, voice, transposition)
                 .BuildVoice(voices[static_cast<std::size_t>(voice)]);
         }
+    scoreMeasure.EndAddingNotes(transaction);
     // A measure without notes holds one whole-measure rest.
     if (!anyVoice)
         scoreMeasure.AddWholeRest(transaction);

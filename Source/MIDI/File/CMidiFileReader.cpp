@@ -40,8 +40,14 @@ constexpr int kPercussionChannel = 9;
 // Measures a file may make over all its parts and tracks: a file of many
 // tracks far into time must not fill the memory.
 constexpr std::int64_t kMaxMeasureCells = 100000;
-// The most measures, over all notes of a file, that notes are held into.
+// The most measures, over all notes of a file, that notes are held into: a
+// base share and a few more for each note read so far, kMaxTiePieces at
+// most. Music holds few of its notes for long; a file of a few notes held
+// for hundreds of measures each would make a score of thousands of tied
+// notes that takes seconds to build.
 constexpr std::int64_t kMaxTiePieces = 10000;
+constexpr std::int64_t kBaseTiePieces = 2000;
+constexpr std::int64_t kTiePiecesPerNote = 8;
 constexpr UINT kNoText = 0;
 
 std::uint32_t Tag(const std::uint8_t* bytes)
@@ -210,6 +216,7 @@ bool CMidiFileReader::CreateTracks(int format, int count)
     // Every part starts with one column holding a measure of each track.
     m_nMeasureCells = 0;
     m_nTiePieces = 0;
+    m_nNotes = 0;
     m_nCutNotes = 0;
     for (int p = 0; p < m_pMidi->GetPartCount(); ++p) {
         CMidiPart* part = m_pMidi->GetPart(p);
@@ -399,6 +406,7 @@ bool CMidiFileReader::ReadChannelEvent(int index, std::uint8_t status)
         auto* note = static_cast<CMidiNote*>(event);
         record.notes[static_cast<std::size_t>(note->GetPitch() & 127)].push_back({note, tick, index});
         ++state.pendingNotes;
+        ++m_nNotes;
     }
     return true;
 }
@@ -589,7 +597,8 @@ void CMidiFileReader::EndNote(const PendingNote& pending, std::int64_t tick)
     // for thousands of measures) would make millions of them: past the
     // file's share such a note ends with its own measure.
     const std::int64_t pieces = std::max(0, last->GetSystem()->GetIndex() - measure->GetSystem()->GetIndex());
-    if (m_nTiePieces + pieces > kMaxTiePieces) {
+    const std::int64_t share = std::min(kMaxTiePieces, kBaseTiePieces + kTiePiecesPerNote * m_nNotes);
+    if (m_nTiePieces + pieces > share) {
         length = static_cast<int>(std::max<std::int64_t>(1, measure->GetLength() - pending.note->GetOffset()));
         ++m_nCutNotes;
     } else {

@@ -47,8 +47,9 @@ public:
     // The error text (or "Error while opening MIDI file" without one)
     // followed by the cursor's offset.
     CString GetMessage() const;
-    // Notes held on into so many measures that the read cut them short at
-    // the end of their first measure (a file whose note-offs are missing).
+    // Notes held on into so many measures, for the notes the file has, that
+    // the read cut them short at the end of their first measure (a file
+    // whose note-offs are missing, or a few notes held for hundreds of measures).
     int GetCutNotes() const { return m_nCutNotes; }
 
 private:
@@ -123,8 +124,10 @@ private:
     std::vector<TListedInstrument*> m_created;
     // Measures made over all parts and tracks.
     std::int64_t m_nMeasureCells = 0;
-    // Measures notes were held into, and the notes cut short for the cap.
+    // Measures notes were held into, the notes begun, and the notes cut
+    // short for the cap.
     std::int64_t m_nTiePieces = 0;
+    std::int64_t m_nNotes = 0;
     int m_nCutNotes = 0;
     // Time signatures read so far: each may move the starts of the columns.
     int m_nMeterChanges = 0;

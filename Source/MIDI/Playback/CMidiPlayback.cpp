@@ -317,11 +317,13 @@ void CMidiPlayback::RemoveListener(CMidiPlaybackListener* listener)
     std::erase(m_listeners, listener);
 }
 
+// The news arrives later: the playback may be gone by then (released, and
+// perhaps another made at its place), and the listener may have left it.
 void CMidiPlayback::TellStarted(bool started)
 {
     for (CMidiPlaybackListener* listener : m_listeners)
-        PostTask([this, listener, started] {
-            if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
+        PostTask([this, alive = std::weak_ptr<int>(m_alive), listener, started] {
+            if (!alive.expired() && std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
                 listener->OnPlaybackStarted(started);
         });
 }
@@ -329,8 +331,8 @@ void CMidiPlayback::TellStarted(bool started)
 void CMidiPlayback::TellStopped()
 {
     for (CMidiPlaybackListener* listener : m_listeners)
-        PostTask([this, listener] {
-            if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
+        PostTask([this, alive = std::weak_ptr<int>(m_alive), listener] {
+            if (!alive.expired() && std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
                 listener->OnPlaybackStopped();
         });
 }

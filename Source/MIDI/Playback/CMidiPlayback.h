@@ -65,6 +65,9 @@ public:
     // follows after its duration (or, without timer, when asked).
     void StartNoteEcho(CMidiTrackEvent* event, bool withoutTimer);
     void EndNoteEcho(CMidiTrackEvent* event);
+    // The event sounding goes away with the process: nothing more is sent
+    // for it, and the playback no longer holds it.
+    void ForgetNoteEcho() { m_pEchoEvent = nullptr; }
     // Messages first..last by step (+1 the event's, -1 its reverse ones);
     // last 0 or less is the event's last message.
     void SendEventMessages(const CMidiTrackEvent& event, int step, int first, int last);
@@ -95,6 +98,8 @@ private:
     // Read by an audio recording's worker thread: it records until playback stops.
     std::atomic<bool> m_bRunning = false;
     std::vector<CMidiPlaybackListener*> m_listeners;
+    // Expires with the playback: the news it posted checks it first.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     CMidiTrackEvent* m_pEchoEvent = nullptr;
     std::unique_ptr<QTimer> m_pEchoTimer;
 };

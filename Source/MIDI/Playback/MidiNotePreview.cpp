@@ -20,6 +20,14 @@ struct PreviewNote {
     std::unique_ptr<CMidiNote> note;
     TListedInstrument* instrument = nullptr;
     CMidi* midi = nullptr;
+
+    // Destroyed at the process's end while still held (playback never
+    // released): the playback, ended later, must not reach the freed note.
+    ~PreviewNote()
+    {
+        if (CMidiPlayback* playback = CMidiPlayback::Find(); playback && note && playback->GetEchoEvent() == note.get())
+            playback->ForgetNoteEcho();
+    }
 };
 
 PreviewNote& Preview()

@@ -577,7 +577,10 @@ void CBeamChunkData::PlaceAlongStems()
             auto* stem = dynamic_cast<CStemChunk*>(chord);
             if (!stem || stem->GetTag() != kBeamStemTag)
                 continue;
-            const double along = double(beam->GetLengthBefore()) + BeamChordX(*chord) - origin;
+            // Held to the beam's length: a damaged file's chords can stand
+            // far past its ends, where the line leaves what an int holds.
+            const double along = std::clamp(double(beam->GetLengthBefore()) + BeamChordX(*chord) - origin, 0.0,
+                                            double(m_nBeamTotalLength));
             stem->SetStemEnd(m_nStartPitch + static_cast<std::int32_t>(along * rise / m_nBeamTotalLength));
         }
     }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace jx {
 
@@ -209,7 +210,12 @@ std::int32_t CMeasureChunk::GetPageX() const
     if (!m_pMeasure)
         return 0;
     const double usable = GetMeasureInnerWidth(*m_pMeasure);
-    return GetMeasureIndent(*m_pMeasure) + static_cast<std::int32_t>(usable * m_nPosition / kMeasureRightEdge);
+    // In double and clamped far past any page: a damaged file's measure
+    // widths and positions could place an item beyond what an int holds,
+    // and the layout adds its offsets and widths to the x.
+    constexpr double kFarPastAnyPage = 1 << 26;
+    const double x = GetMeasureIndent(*m_pMeasure) + std::trunc(usable * m_nPosition / kMeasureRightEdge);
+    return static_cast<std::int32_t>(std::clamp(x, -kFarPastAnyPage, kFarPastAnyPage));
 }
 
 void CMeasureChunk::OnHandleMoved(CChunkHandle& handle, std::int32_t x, std::int32_t y, CEditTransaction& transaction)

@@ -269,8 +269,11 @@ CNoteChunk* CStemChunk::FindNoteByPitch(std::int32_t pitch) const
     return nullptr;
 }
 
-void CStemChunk::UpdateNoteRange()
+void CStemChunk::UpdateNoteRange(bool withEvent)
 {
+    // A measure still taking notes by time sorts and places them once at its end.
+    if (const CMeasure* measure = GetMeasure(); measure && measure->IsAddingNotes())
+        return;
     std::stable_sort(m_notes.begin(), m_notes.end(),
                      [](const std::unique_ptr<CNoteChunk>& a, const std::unique_ptr<CNoteChunk>& b) {
                          return a->GetPitch() < b->GetPitch();
@@ -279,7 +282,7 @@ void CStemChunk::UpdateNoteRange()
         m_nBottomNotePitch = m_notes.front()->GetPitch();
         m_nTopNotePitch = m_notes.back()->GetPitch();
     }
-    LayoutNoteHeads();
+    LayoutNoteHeads(withEvent);
 }
 
 void CStemChunk::OnNotesChanged()

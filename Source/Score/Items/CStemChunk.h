@@ -117,8 +117,9 @@ public:
     std::int32_t GetTopNotePitch() const { return m_nTopNotePitch; }
     std::int32_t GetBottomNotePitch() const { return m_nBottomNotePitch; }
     // Re-sorts (equal pitches keep their order), refreshes the range while
-    // notes remain and places the heads again.
-    void UpdateNoteRange();
+    // notes remain and places the heads again; withEvent false leaves the
+    // event's accidentals to a caller that places them once for all its chords.
+    void UpdateNoteRange(bool withEvent = true);
     // A note's pitch or accidental changed.
     void OnNotesChanged();
     // The head the recognized arc's end matches best, or null.
@@ -135,8 +136,9 @@ public:
 
     // ---- Head placement -------------------------------------------------------------------------
     // Which heads stand left and right of the stem, the displaced heads of
-    // seconds, and the extents of each side per staff.
-    void LayoutNoteHeads();
+    // seconds, and the extents of each side per staff; then, unless withEvent
+    // is false, the event places its accidentals again.
+    void LayoutNoteHeads(bool withEvent = true);
     bool HasDisplacedHead() const { return m_bHasDisplacedHead != 0; }
     std::int32_t GetLeftHigh(int staff) const { return m_leftHigh.at(static_cast<std::size_t>(staff)); }
     std::int32_t GetLeftLow(int staff) const { return m_leftLow.at(static_cast<std::size_t>(staff)); }

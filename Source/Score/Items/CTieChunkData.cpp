@@ -62,6 +62,14 @@ bool TieHeadLeftOfStem(const CNoteBaseChunk* note)
     return standard && standard->IsHeadLeftOfStem();
 }
 
+// While its part holds span rebuilding, a tie gets its pieces and its arc
+// when the hold ends, once, not at every end and flag it takes.
+bool TieDefersGeometry(const CStaff* staff)
+{
+    CPart* part = staff ? staff->GetPart() : nullptr;
+    return part && part->DefersSpans();
+}
+
 } // namespace
 
 // ---- Piece -------------------------------------------------------------------------------------
@@ -430,7 +438,8 @@ void CTieChunkData::SetParam(int index, std::int32_t value)
 {
     if (index == 1) {
         m_bBelow = value != 0;
-        UpdateGeometry();
+        if (!TieDefersGeometry(GetOwner()))
+            UpdateGeometry();
     } else {
         CArcChunkData::SetParam(index, value);
     }
@@ -458,7 +467,8 @@ bool CTieChunkData::AttachMember(CChunk& member)
     if (!note)
         return false;
     AddNote(*note);
-    RebuildChunks();
+    if (!TieDefersGeometry(GetOwner()))
+        RebuildChunks();
     return true;
 }
 

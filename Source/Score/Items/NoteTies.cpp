@@ -118,14 +118,18 @@ CTieChunkData* CNoteChunk::TieTo(CEditTransaction& transaction, CNoteChunk& othe
         if (made->SetOwner(staff))
             tie = made.release();
     }
-    if (tie) {
+    if (tie && score) {
         tie->AddMember(&transaction, *this);
         tie->AddMember(&transaction, other);
-        if (score)
-            transaction.Execute(std::make_unique<COpHideLongChunk>(*score, *tie, hidden));
-        else
-            tie->SetHidden(hidden);
+        transaction.Execute(std::make_unique<COpHideLongChunk>(*score, *tie, hidden));
         tie->SetParamEx(transaction, 1, below ? 1 : 0);
+    } else if (tie) {
+        // A tie made without history cannot be taken back: its members and
+        // flags are set directly, without steps that would be thrown away.
+        tie->AddMember(nullptr, *this);
+        tie->AddMember(nullptr, other);
+        tie->SetHidden(hidden);
+        tie->SetParam(1, below ? 1 : 0);
     }
     transaction.End();
     if (updateSpans) {

@@ -21,7 +21,7 @@ int HeadStaffOf(std::int32_t pitch)
 
 } // namespace
 
-void CStemChunk::LayoutNoteHeads()
+void CStemChunk::LayoutNoteHeads(bool withEvent)
 {
     m_bHasDisplacedHead = 0;
     m_leftHigh.fill(kNoHighStep);
@@ -53,7 +53,7 @@ void CStemChunk::LayoutNoteHeads()
         previousDisplaced = displaced;
     }
     // The heads moved: the event places the accidentals again.
-    if (CVerticalEventChunk* event = GetVerticalEvent())
+    if (CVerticalEventChunk* event = withEvent ? GetVerticalEvent() : nullptr)
         event->LayoutEventPitches();
 }
 

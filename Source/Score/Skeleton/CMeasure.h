@@ -124,10 +124,14 @@ public:
     // Takes the item into the list, links it to this measure and sorts the
     // list; the list being its only owner, no item stands in it twice.
     CMeasureChunk& InsertChunk(std::unique_ptr<CMeasureChunk> chunk);
-    // Takes every entry of the item out of the list and unlinks it. The item
+    // Takes the item out of the list and unlinks it. The item
     // goes to the caller, or is deleted with dispose (then null comes back);
     // removed, when given, receives its identity. Null for an item not here.
     std::unique_ptr<CMeasureChunk> RemoveChunk(CMeasureChunk& chunk, bool dispose, CScoreRemovedList* removed);
+    // The pieces of the staff's spans leave the list in one pass, unlinked;
+    // each goes to its span, which deletes it. A staff that goes takes its
+    // spans with it so, without a search of the list for every piece.
+    void ReleaseSpanPieces(const CStaff& owner);
     // Stable, ascending by position.
     void SortChunks();
     // How many items of the same position stand before the item in the list;
@@ -603,6 +607,14 @@ public:
     // A note joins a chord of the same value in the slot (the last event of
     // that time), with a note of the MIDI key.
     CNoteChunk* AddNoteAt(CEditTransaction& transaction, std::int32_t key, double x, std::uint32_t mask, int voice);
+    // Notes added by time between BeginAddingNotes and EndAddingNotes are
+    // spelled together at the end, in one walk over the measure, each against
+    // the accidentals the notes before it show. Until then the chords leave
+    // their heads unsorted and the accidental state is not run again, so that
+    // a measure of many notes is built in time linear in its notes.
+    void BeginAddingNotes() { ++m_nAddingNotes; }
+    void EndAddingNotes(CEditTransaction& transaction);
+    bool IsAddingNotes() const { return m_nAddingNotes > 0; }
     // A rest in the slot of the first event of that time.
     CRestChunk* AddRestAt(CEditTransaction& transaction, double x, std::uint32_t mask, int voice);
     CTabulatureNoteChunk* AddTabNoteAt(CEditTransaction& transaction, std::int32_t key, double x,
@@ -678,8 +690,16 @@ public:
     // rests change layers (CVerticalEventChunk::SwapLayers).
     void SwapStems(CEditTransaction& transaction);
 private:
+    // Every event is read under the clef change standing before it; the
+    // measures whose notes visiting events of this one draw are collected.
+    void LinkEventClefs(std::vector<CMeasure*>* visitedMeasures);
+    void SpellAddedNotes(CEditTransaction& transaction);
+
     std::size_t m_nLyricLineCount = 0;
     std::int32_t m_nLayoutX = 0;
+    int m_nAddingNotes = 0;
+    // The notes added while adding, with the keys they are to sound.
+    std::vector<std::pair<CNoteChunk*, std::int32_t>> m_addedKeys;
 };
 
 } // namespace jx

@@ -4,6 +4,8 @@
 
 #include "Items/CDurationChunk.h"
 #include "Items/CDynaSymbolChunk.h"
+#include "Items/CLongChunk.h"
+#include "Items/CLongChunkData.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CPart.h"
@@ -25,8 +27,26 @@ CMeasureChunk& CMeasure::InsertChunk(std::unique_ptr<CMeasureChunk> chunk)
 {
     CMeasureChunk& item = *chunk;
     item.AttachToMeasure(this);
-    m_chunks.push_back(std::move(chunk));
-    SortChunks();
+    // A list in order takes the item after those of its position, where a
+    // sort would put it, without sorting the whole list for each item.
+    // One pass finds both whether the list is in order and that place.
+    const std::int32_t position = item.GetPosition();
+    std::int32_t previous = std::numeric_limits<std::int32_t>::min();
+    std::size_t place = m_chunks.size();
+    bool sorted = true;
+    for (std::size_t i = 0; i < m_chunks.size() && sorted; ++i) {
+        const std::int32_t current = m_chunks[i]->GetPosition();
+        sorted = previous <= current;
+        if (current > position && place == m_chunks.size())
+            place = i;
+        previous = current;
+    }
+    if (sorted) {
+        m_chunks.insert(m_chunks.begin() + static_cast<std::ptrdiff_t>(place), std::move(chunk));
+    } else {
+        m_chunks.push_back(std::move(chunk));
+        SortChunks();
+    }
     if (item.GetTag() == CDynaSymbolChunk::kTag)
         OnDynamicsChanged();
     return item;
@@ -34,19 +54,33 @@ CMeasureChunk& CMeasure::InsertChunk(std::unique_ptr<CMeasureChunk> chunk)
 
 std::unique_ptr<CMeasureChunk> CMeasure::RemoveChunk(CMeasureChunk& chunk, bool dispose, CScoreRemovedList* removed)
 {
-    std::unique_ptr<CMeasureChunk> owned;
-    for (auto& entry : m_chunks)
-        if (entry.get() == &chunk)
-            owned = std::move(entry);
-    if (!owned)
+    const auto at = std::find_if(m_chunks.begin(), m_chunks.end(), [&chunk](const auto& entry) { return entry.get() == &chunk; });
+    if (at == m_chunks.end())
         return nullptr;
-    m_chunks.erase(std::remove(m_chunks.begin(), m_chunks.end(), nullptr), m_chunks.end());
+    std::unique_ptr<CMeasureChunk> owned = std::move(*at);
+    m_chunks.erase(at);
     owned->DetachFromMeasure(this);
     if (removed)
         removed->push_back(owned.get());
     if (dispose)
         owned.reset();
     return owned;
+}
+
+void CMeasure::ReleaseSpanPieces(const CStaff& owner)
+{
+    bool released = false;
+    for (auto& entry : m_chunks) {
+        auto* piece = dynamic_cast<CLongChunk*>(entry.get());
+        const CLongChunkData* data = piece ? piece->GetData() : nullptr;
+        if (!data || data->GetOwner() != &owner)
+            continue;
+        piece->DetachFromMeasure(this);
+        static_cast<void>(entry.release());
+        released = true;
+    }
+    if (released)
+        m_chunks.erase(std::remove(m_chunks.begin(), m_chunks.end(), nullptr), m_chunks.end());
 }
 
 void CMeasure::SortChunks()

@@ -12,7 +12,11 @@ CStaff::CStaff(ScoreId id) : CScoreObject(kTag, id) {}
 
 CStaff::~CStaff()
 {
-    // Each span deletes its pieces from the measures, which are still there.
+    // The measures, still there, let go of the spans' pieces, which each
+    // span then deletes.
+    for (CMeasure* measure : m_measures)
+        if (measure && measure->GetStaff() == this)
+            measure->ReleaseSpanPieces(*this);
     while (!m_spanData.empty()) {
         CLongChunkData* data = m_spanData.front();
         m_spanData.pop_front();

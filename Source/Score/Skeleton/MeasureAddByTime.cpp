@@ -136,7 +136,9 @@ CNoteChunk* CMeasure::AddNoteAt(CEditTransaction& transaction, std::int32_t key,
     if (!chord)
         return nullptr;
     CNoteChunk* note = CNoteChunk::Insert(transaction, *chord, kAddedNotePitch);
-    if (note)
+    if (note && m_nAddingNotes > 0)
+        m_addedKeys.emplace_back(note, key);
+    else if (note)
         note->SetMidiKey(key, transaction);
     return note;
 }

@@ -1,6 +1,6 @@
 // How a measure's notes learn what they sound: the clef each event is read
-// under, the accidental state that runs through the events, and the notes
-// that ties join across systems.
+// under, the accidental state that runs through the events, the notes added
+// by time spelled together, and the notes that ties join across systems.
 #include "Core/CScoreDocumentCore.h"
 #include "Items/CClefChunk.h"
 #include "Items/CKeySignatureChunk.h"
@@ -12,6 +12,7 @@
 #include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace jx {
@@ -45,14 +46,24 @@ bool MeasureTieCrossesSystem(const CMeasure& measure, bool forward)
     }
     return false;
 }
+
+AccidentalTable MeasureStartAccidentals(const CMeasure& measure)
+{
+    std::int32_t keyTable[11][7] = {};
+    if (const CKeySignatureChunk* signature = measure.GetKeySignature())
+        signature->GetAlterations(keyTable);
+    AccidentalTable state{};
+    for (std::size_t octave = 0; octave < state.size(); ++octave)
+        for (std::size_t letter = 0; letter < state[octave].size(); ++letter)
+            state[octave][letter] = static_cast<std::int8_t>(keyTable[octave][letter]);
+    return state;
+}
 } // namespace
 
-void CMeasure::UpdatePitches()
+void CMeasure::LinkEventClefs(std::vector<CMeasure*>* visitedMeasures)
 {
-    // Every event is read under the clef change standing before it; null
-    // while the start clef is in force.
+    // Null while the start clef is in force.
     CClefChunk* current = m_pStartClef;
-    std::vector<CMeasure*> visitedMeasures;
     for (const auto& chunk : m_chunks) {
         if (chunk->GetTag() == CClefChunk::kTag) {
             current = static_cast<CClefChunk*>(chunk.get());
@@ -60,17 +71,20 @@ void CMeasure::UpdatePitches()
             event->SetClef(current == m_pStartClef ? nullptr : current);
             const auto* visiting = dynamic_cast<const CVisitingVe*>(event);
             const CVerticalEventChunk* visited = visiting ? visiting->GetVisitedEvent() : nullptr;
-            if (CMeasure* other = visited ? visited->GetMeasure() : nullptr)
-                visitedMeasures.push_back(other);
+            if (CMeasure* other = visited ? visited->GetMeasure() : nullptr; other && visitedMeasures)
+                visitedMeasures->push_back(other);
         }
     }
-    std::int32_t keyTable[11][7] = {};
-    if (m_pKeySignature)
-        m_pKeySignature->GetAlterations(keyTable);
-    AccidentalTable state{};
-    for (std::size_t octave = 0; octave < state.size(); ++octave)
-        for (std::size_t letter = 0; letter < state[octave].size(); ++letter)
-            state[octave][letter] = static_cast<std::int8_t>(keyTable[octave][letter]);
+}
+
+void CMeasure::UpdatePitches()
+{
+    // The notes still coming in are spelled, and the state run, at the end.
+    if (m_nAddingNotes > 0)
+        return;
+    std::vector<CMeasure*> visitedMeasures;
+    LinkEventClefs(&visitedMeasures);
+    AccidentalTable state = MeasureStartAccidentals(*this);
     for (std::size_t i = 0; i < GetChunkCount(); ++i)
         if (auto* event = dynamic_cast<CVeBaseChunk*>(GetChunk(i)))
             event->UpdateAccidentals(state);
@@ -80,6 +94,64 @@ void CMeasure::UpdatePitches()
         for (CMeasure* other : visitedMeasures)
             link->RespellMeasure(*other);
     }
+}
+
+void CMeasure::SpellAddedNotes(CEditTransaction& transaction)
+{
+    std::unordered_map<const CNoteChunk*, std::int32_t> wanted;
+    for (const auto& [note, key] : m_addedKeys)
+        wanted[note] = key;
+    m_addedKeys.clear();
+    if (wanted.empty())
+        return;
+    LinkEventClefs(nullptr);
+    // Event by event: the state before an event is what the events before
+    // it left, its notes are spelled against that, and then it passes the
+    // state on with their accidentals. Only notes found among the measure's
+    // own are touched.
+    AccidentalTable state = MeasureStartAccidentals(*this);
+    for (std::size_t i = 0; i < GetChunkCount(); ++i) {
+        auto* event = dynamic_cast<CVeBaseChunk*>(GetChunk(i));
+        if (!event)
+            continue;
+        AccidentalTable before = state;
+        event->UpdateAccidentals(before);
+        if (auto* vertical = dynamic_cast<CVerticalEventChunk*>(event))
+            for (int slot = 0; slot < kEventVoiceSlots; ++slot) {
+                auto* chord = dynamic_cast<CStemChunk*>(vertical->GetVoice(slot));
+                for (std::size_t n = 0; chord && n < chord->GetNotes().size(); ++n) {
+                    CNoteChunk* note = chord->GetNotes()[n].get();
+                    if (const auto found = wanted.find(note); found != wanted.end())
+                        note->SpellMidiKey(found->second, transaction);
+                }
+            }
+        event->UpdateAccidentals(state);
+    }
+}
+
+void CMeasure::EndAddingNotes(CEditTransaction& transaction)
+{
+    if (m_nAddingNotes == 0 || --m_nAddingNotes > 0)
+        return;
+    // Held while spelling: each spelled note would otherwise run the whole
+    // measure again.
+    ++m_nAddingNotes;
+    SpellAddedNotes(transaction);
+    --m_nAddingNotes;
+    // Each chord sorts and places its heads once, each event its
+    // accidentals once, then the state runs once.
+    for (std::size_t i = 0; i < GetChunkCount(); ++i)
+        if (auto* event = dynamic_cast<CVerticalEventChunk*>(GetChunk(i))) {
+            bool chords = false;
+            for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+                if (auto* chord = dynamic_cast<CStemChunk*>(event->GetVoice(slot))) {
+                    chord->UpdateNoteRange(false);
+                    chords = true;
+                }
+            if (chords)
+                event->LayoutEventPitches();
+        }
+    UpdatePitches();
 }
 
 void CMeasure::GetTieSpan(CMeasure*& first, CMeasure*& last)

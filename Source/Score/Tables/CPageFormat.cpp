@@ -196,24 +196,32 @@ CString CPageFormat::GetSizeText() const
 
 void CPageFormat::Read(CLnfReader& reader, bool legacyMargins)
 {
+    // Lengths far beyond any paper (186 m) are a damaged record: the page's
+    // sums of its size, margins and adjustments must fit an int.
+    constexpr long long kLengthLimit = 1 << 26;
+    const auto readLength = [&reader](const char* what) {
+        const std::int32_t length = reader.ReadI32();
+        reader.CheckValue(length, -kLengthLimit, kLengthLimit, what);
+        return length;
+    };
     const bool legacy = legacyMargins && reader.GetVersion() < kPageFormatWideMarginsVersion;
-    m_nWidth = reader.ReadI32();
-    m_nHeight = reader.ReadI32();
+    m_nWidth = readLength("page width");
+    m_nHeight = readLength("page height");
     std::int32_t* const margins[] = {&m_nTopMargin, &m_nBottomMargin, &m_nLeftMargin, &m_nRightMargin};
     for (std::int32_t* margin : margins)
-        *margin = legacy ? reader.ReadU16() : reader.ReadI32();
+        *margin = legacy ? reader.ReadU16() : readLength("page margin");
     m_nPaperKind = reader.ReadU8();
     m_nOrientation = reader.ReadU8();
     reader.ReadString(m_strName, kLnfEncodingUtf8);
     m_nTemplateSlot = reader.ReadU8();
     if (legacy)
         return;
-    m_nTopAdjust = reader.ReadI32();
-    m_nBottomAdjust = reader.ReadI32();
+    m_nTopAdjust = readLength("margin adjustment");
+    m_nBottomAdjust = readLength("margin adjustment");
     if (reader.GetVersion() < kPageFormatFourAdjustsVersion)
         return;
-    m_nLeftAdjust = reader.ReadI32();
-    m_nRightAdjust = reader.ReadI32();
+    m_nLeftAdjust = readLength("margin adjustment");
+    m_nRightAdjust = readLength("margin adjustment");
 }
 
 void CPageFormat::Write(CLnfWriter& writer) const

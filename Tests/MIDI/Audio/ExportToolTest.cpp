@@ -163,6 +163,15 @@ TEST_F(ExportTool, ATextFileGivenAsTheSoundFontIsRefusedWithItsName)
     EXPECT_FALSE(std::filesystem::exists(Path("out.wav")));
 }
 
+TEST_F(ExportTool, AMissingFileOfAnyKindIsNamedAsMissing)
+{
+    for (const char* name : {"never.lnf", "never.xml", "never.mid"}) {
+        ASSERT_NE(RunTool(Path(name) + " " + Path("out.mid"), Path("said.txt")), 0) << name;
+        EXPECT_EQ(ReadAll(Path("said.txt")), Path(name) + ": the file does not exist\n") << name;
+        EXPECT_FALSE(std::filesystem::exists(Path("out.mid"))) << name;
+    }
+}
+
 TEST_F(ExportTool, AFailedExportLeavesNoFileAndKeepsTheOldOne)
 {
     std::ofstream(Path("damaged.lnf"), std::ios::binary) << "not a score file";

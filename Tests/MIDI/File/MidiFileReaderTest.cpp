@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <ctime>
+
 namespace jx::test {
 namespace {
 
@@ -284,8 +286,53 @@ TEST_F(MidiFileReader, MissingAndEmptyFilesAreRefusedEachWithItsOwnText)
     EXPECT_EQ(emptyReader.GetError(), CString("The MIDI file is empty"));
 }
 
+// A file's notes may be held into a share of measures that grows with its
+// notes: one note held for 2,100 measures is cut to its first measure, 400
+// notes held for 8 measures each keep their lengths.
+TEST_F(MidiFileReader, NotesHeldIntoMoreMeasuresThanTheFilesShareEndWithTheirFirst)
+{
+    constexpr std::uint32_t kMeasure = 480;   // 4/4 at 120 ticks a quarter
+    const auto readCut = [this](const SmfData& events) {
+        const SmfData bytes = SmfFileBytes(1, 120, {TrackChunk(Concat({events, kEnd}))});
+        CMidiFileReader reader(static_cast<int>(bytes.size()), bytes.data());
+        EXPECT_TRUE(BoundedRead(reader, midi));
+        return reader.GetCutNotes();
+    };
+    EXPECT_EQ(readCut(Concat({{0x00, 0x90, 60, 100}, VarLen(2100 * kMeasure), {0x80, 60, 0}})), 1);
+    EXPECT_EQ(AllNotes(), "60@0+480");
+
+    SmfData held;
+    for (int k = 0; k < 400; ++k)
+        held = Concat({held, VarLen(k == 0 ? 0 : 1), {0x90, 60, 100}, VarLen(8 * kMeasure - 1), {0x80, 60, 0}});
+    EXPECT_EQ(readCut(held), 0);
+    const CMidiTrack& track = *midi.GetPart(0)->GetTrack(0);
+    CMidiNote* last = nullptr;
+    for (const CMidiMeasure* m = track.GetFirstMeasure(); m; m = m->GetNext())
+        for (const CMidiTrackEvent* event : m->GetEvents())
+            if (auto* note = dynamic_cast<CMidiNote*>(const_cast<CMidiTrackEvent*>(event));
+                note && note->GetStatusValue() == midiNoteOn && !note->GetTiedFrom())
+                last = note;
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetTime(), 399 * 8 * kMeasure);
+    EXPECT_EQ(last->GetTiedLength(0), 8 * kMeasure - 1);
+}
+
 TEST_F(MidiFileReader, ATrackBeyondTheTimeLimitIsDroppedAndTheOthersRead)
 {
+    // Each file, however far into time it reaches, is read within a second
+    // of this thread's processor time, the sanitizers included (the clock
+    // on the wall also counts what else a busy machine runs).
+    const auto threadSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    };
+    const auto readQuickly = [this, &threadSeconds](const SmfData& bytes) {
+        const double start = threadSeconds();
+        const bool read = Read(bytes);
+        EXPECT_LT(threadSeconds() - start, 1.0) << "processor seconds";
+        return read;
+    };
     // Deltas of 0x0FFFFFFF would overflow a 32-bit sum; the first already
     // lies past the 10,000 columns a piece may have.
     SmfData far;
@@ -293,7 +340,7 @@ TEST_F(MidiFileReader, ATrackBeyondTheTimeLimitIsDroppedAndTheOthersRead)
         far = Concat({far, VarLen(0x0FFFFFFF), {0x90, 60, 100}});
     // An event just past the 10,000th column of 480 ticks.
     const SmfData late = Concat({VarLen(10000 * 480), {0x90, 61, 100}, kEnd});
-    ASSERT_TRUE(Read(SmfFileBytes(1, 120, {TrackChunk(far), TrackChunk(late), OneNote(62)})));
+    ASSERT_TRUE(readQuickly(SmfFileBytes(1, 120, {TrackChunk(far), TrackChunk(late), OneNote(62)})));
     EXPECT_EQ(error, Text(316));
     EXPECT_EQ(AllNotes(), " |  | 62@0+60");
     EXPECT_LE(midi.GetPart(0)->GetSystemCount(), CMidiFileReader::kMaxColumns);
@@ -303,7 +350,7 @@ TEST_F(MidiFileReader, ATrackBeyondTheTimeLimitIsDroppedAndTheOthersRead)
     SmfData beyond = {0x00, 0xFF, 0x58, 0x04, 0xFF, 0x00, 0x18, 0x08};
     for (int k = 0; k < 9; ++k)
         beyond = Concat({beyond, VarLen(0x0FFFFFFF), {0xB0, 7, 1}});
-    ASSERT_TRUE(Read(SmfFileBytes(1, 0x7FFF, {TrackChunk(beyond), OneNote(62)})));
+    ASSERT_TRUE(readQuickly(SmfFileBytes(1, 0x7FFF, {TrackChunk(beyond), OneNote(62)})));
     EXPECT_EQ(error, Text(316));
     EXPECT_EQ(AllNotes(), " | 62@0+60");
     int kept = 0;
@@ -323,7 +370,7 @@ TEST_F(MidiFileReader, ATrackBeyondTheTimeLimitIsDroppedAndTheOthersRead)
     for (int k = 0; k < 12; ++k)
         far2 = Concat({far2, TrackChunk(Concat({VarLen(9000 * 480), {0x90, 61, 100}, kEnd}))});
     const SmfData many = Concat({SmfFileBytes(2, 120, {}, 12), far2});
-    ASSERT_TRUE(Read(many));
+    ASSERT_TRUE(readQuickly(many));
     EXPECT_EQ(error, Text(316));
     int measures = 0;
     for (int p = 0; p < midi.GetPartCount(); ++p)
@@ -332,7 +379,7 @@ TEST_F(MidiFileReader, ATrackBeyondTheTimeLimitIsDroppedAndTheOthersRead)
     EXPECT_GT(measures, 100000 - 9001);
 
     const SmfData inside = Concat({VarLen(9999 * 480), {0x90, 61, 100, 0x60, 0x80, 61, 0}, kEnd});
-    ASSERT_TRUE(Read(SmfFileBytes(1, 120, {TrackChunk(inside)})));
+    ASSERT_TRUE(readQuickly(SmfFileBytes(1, 120, {TrackChunk(inside)})));
     EXPECT_TRUE(error.IsEmpty());
     EXPECT_EQ(AllNotes(), "61@4799520+96");
 }

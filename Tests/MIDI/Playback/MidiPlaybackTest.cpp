@@ -489,6 +489,19 @@ TEST_F(MidiPlayback, FailedClockStartAndListenersAndAPlayerlessBufferEmpty)
     EXPECT_EQ(Player().GetPlayTime(), before);
 }
 
+// The news of a start and stop is posted; a playback released before it
+// arrives tells nobody, and nothing of it is read after it went.
+TEST_F(MidiPlayback, NewsPostedBeforeThePlaybackWentIsDropped)
+{
+    Note(0, 0, 120, 60);
+    Listener listener;
+    CMidiPlayback::Get().AddListener(&listener);
+    midi.Play();
+    CMidiPlayback::Release();
+    Pump();
+    EXPECT_EQ(listener.log, "");
+}
+
 TEST_F(MidiPlayback, ScrubbingBackwardSendsTheReverseMessages)
 {
     Note(0, 0, 120, 60);
@@ -556,6 +569,20 @@ TEST_F(MidiPlayback, APreviewEndsTheOneBeforeAndTheDocumentsEnd)
     Pump();
     EXPECT_EQ(HeardNotes(), "on65@0 off65@0");
     EXPECT_EQ(CMidiPlayback::Get().GetEchoEvent(), nullptr);
+}
+
+// A preview still held when the process ends, playback never released (a
+// test or tool): the note goes with the preview's storage, and the playback
+// ended after it must not end the freed note.
+TEST_F(MidiPlayback, APreviewStillHeldWhenTheProcessEndsLeavesCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            PlayPreviewNote(62, 0, instrument, true, &midi);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // The device dialog's result: echo moves to the newly enabled devices, and

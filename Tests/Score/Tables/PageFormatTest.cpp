@@ -371,6 +371,32 @@ TEST(PageFormats, RecordVersionsReadTheirMarginsAndAdjustments)
     }
 }
 
+// A page far larger than any paper, or a margin or adjustment as long, is a
+// damaged record: refused, so that the page's sums of them fit an int.
+TEST(PageFormats, LengthsBeyondAnyPaperAreRefused)
+{
+    for (int field = 0; field < 10; ++field) {
+        CLnfWriter writer;
+        for (int k = 0; k < 6; ++k)
+            writer.WriteI32(k == field ? 0x78000000 : 1000);
+        writer.WriteU8(1);
+        writer.WriteU8(0);
+        writer.WriteString("Page", kLnfEncodingUtf8);
+        writer.WriteU8(2);
+        for (int k = 6; k < 10; ++k)
+            writer.WriteI32(k == field ? -0x78000000 : 0);
+        CLnfReader reader(writer, nullptr);
+        CPageFormat format;
+        try {
+            format.Read(reader, false);
+            ADD_FAILURE() << "field " << field << " was read";
+        } catch (CLnfFormatException* e) {
+            EXPECT_EQ(e->m_cause, CLnfFormatException::badValue) << field;
+            e->Delete();
+        }
+    }
+}
+
 TEST(PageFormats, ListRecordRoundTrips)
 {
     PageFormatOptionsScope options(2, 1);
