@@ -6,6 +6,7 @@
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
+#include "Items/RecognizedHeadPairs.h"
 #include "Operations/COpDurationChunk.h"
 
 #include <algorithm>
@@ -45,18 +46,11 @@ CStemChunk* LoneChord(const CVerticalEventChunk& event, int& left, int& right, i
 // interval that makes an engraver set the two side by side.
 bool HeadsAStepApart(const CStemChunk& a, const CStemChunk& b)
 {
-    for (const auto& x : a.GetNotes())
-        for (const auto& y : b.GetNotes()) {
-            if (!x->GetRecogRect().HasArea() || !y->GetRecogRect().HasArea())
-                continue;
-            const CRect& p = x->GetRecogRect().GetRect();
-            const CRect& q = y->GetRecogRect().GetRect();
-            const int height = std::min(p.Height(), q.Height());
-            const int apart = std::abs((p.top + p.bottom) - (q.top + q.bottom)) / 2;
-            if (apart >= height / 4 && apart <= 3 * height / 4)
-                return true;
-        }
-    return false;
+    return AnyRecognizedHeadPair(a, b, [](const CRect& p, const CRect& q) {
+        const int height = std::min(p.Height(), q.Height());
+        const int apart = std::abs((p.top + p.bottom) - (q.top + q.bottom)) / 2;
+        return apart >= height / 4 && apart <= 3 * height / 4;
+    });
 }
 
 // Two chords of opposite stems, the first covering columns al..ar: heads
