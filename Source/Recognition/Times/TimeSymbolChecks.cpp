@@ -66,9 +66,17 @@ int CPageRecognizer::CheckCutTime(const TShortRect& R, const TStaveLines& L) con
     const int H = y(4) - y(0), q = (H + 4) >> 3;
     std::vector<std::int16_t> profile;
     const TKeyProfile whole = TimeColumns(R.left, R.top, R.right, R.bottom, profile);
+    // The stroke stands out of the bowl, which fills the middle two spaces:
+    // most fonts run it over three spaces, some stop it a quarter space past
+    // the bowl. Inside the outer lines, whose ink adds to every column, that
+    // shorter stroke is still three fifths of the stave.
     const int m = whole.maximum;
-    if (m < y(3) - y(0))
-        return 0;
+    if (m < y(3) - y(0)) {
+        const int line = (H + 8) >> 4;
+        std::vector<std::int16_t> inner;
+        if (TimeColumns(R.left, y(0) + line, R.right, y(4) - line, inner).maximum < (3 * H + 2) / 5)
+            return 0;
+    }
     int i = 0, n = 0;
     FirstRunOf(profile, m, i, n);
     if (std::none_of(profile.begin(), profile.begin() + i, [&](std::int16_t v) { return v >= (H + 4) >> 2; }))
