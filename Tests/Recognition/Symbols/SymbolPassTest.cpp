@@ -1,5 +1,6 @@
 #include "../Barlines/ArpeggioGlyph.h"
 #include "../Locator/LocatorPageFixture.h"
+#include "QuarterRestGlyph.h"
 #include "RecogOptionScope.h"
 #include "Locator/LocStave.h"
 #include "Managers/LocMgrRest.h"
@@ -377,6 +378,34 @@ TEST(SymbolPassTest, AnEngravedArpeggioInTheStaveJoinsThePagesArpeggios)
     EXPECT_LE(rect.top, 110);
     EXPECT_GE(rect.bottom, 150);
     EXPECT_TRUE(leftovers.empty());
+}
+
+// A zigzag the shape test reads as a quarter rest but the rests net does
+// not confirm (no net here) is no rest; the analysers asked next read it on
+// its own box, not on the quarter test's, which leaves out its top rows
+// where they meet the stave's second line.
+TEST(SymbolPassTest, AQuarterTheNetRefusesIsReadFurtherOnItsOwnBox)
+{
+    StaveParamsPage page(400, 300);
+    page.AddStave(20, 380, 100);
+    constexpr int kLeft = 200, kTop = 120;
+    for (int row = 0; row < 62; ++row)
+        for (int x = 0; kQuarterBelowStave[row][x] != 0; ++x)
+            if (kQuarterBelowStave[row][x] == '#')
+                page.Fill(kLeft + x, kTop + row, kLeft + x + 1, kTop + row + 1);
+    ASSERT_TRUE(page.page.Build());
+    page.Ready();
+    std::vector<TXYWHRect> leftovers;
+    CancellingRow row(100);
+    page.Locator().RunSymbolPass(*page.staves, &leftovers, &row);
+    EXPECT_EQ(page.Locator().rests.GetCount(), 0);
+    // The wavy-line test takes it, tightened round all of its ink.
+    ASSERT_EQ(page.Locator().arpeggios.GetCount(), 1);
+    const CRect& rect = page.Locator().arpeggios.GetEntry(0).rect;
+    EXPECT_LE(rect.left, kLeft);
+    EXPECT_GE(rect.right, kLeft + 21);
+    EXPECT_LE(rect.top, kTop);
+    EXPECT_GE(rect.bottom, kTop + 62);
 }
 
 TEST(SymbolPassTest, AMeasureRepeatIsNotStoredWithoutTheSimileNetsYes)
