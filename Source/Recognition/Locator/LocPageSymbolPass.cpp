@@ -158,6 +158,9 @@ void CLocPage::RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* o
         progress->Step(1);
     stemLists.RunStemPass();
     rests.Sort();
+    // A dot the stem pass gave a note may be part of an eighth or shorter
+    // rest found only now beside it.
+    TrimDotsAtRests();
     keySigns.Sort();
     clefs.Sort();
     if (progress != nullptr) {

@@ -1,5 +1,5 @@
 #include "../Locator/LocatorPageFixture.h"
-#include "QuarterRestGlyph.h"
+#include "RestGlyphs.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocStem.h"
 #include "Symbols/RestAnalyser.h"
@@ -979,44 +979,6 @@ TEST(RestAnalyserTest, AQuartersGrownBoxMustHaveInkInAllButATwentiethOfItsRows)
     }
 }
 
-// A sixteenth rest of a face whose hooks are heavy balls, on a thickened
-// scan: between the lines (rows 123-139, 143-159 and from 163, columns from
-// x = 147) the ball of the lower hook meets the stem five rows above the
-// stem's start, and the white between them is gone up to the ball's middle.
-constexpr const char* kHeavySixteenth[] = {
-    // first space
-    "..........#######....###.#######..", ".........########.......########..",
-    "........#########.....#########...", "........#########....##########...",
-    ".......##########...###########...", ".......##########.#############...",
-    ".......#######################....", ".......#######################....",
-    ".......######################.....", ".......######################.....",
-    ".......#####################......", ".......#####################......",
-    ".......#####################......", ".......####################.......",
-    "........#############.#####.......", "........###########...#####.......",
-    "..........######.....#####........",
-    // second space
-    "....#########.......#####.........", "....#########......######.........",
-    "...###########....######..........", "...###########..########..........",
-    "...#####################..........", "...#####################..........",
-    "...####################...........", "...####################...........",
-    "...####################...........", "....###################...........",
-    "....###################...........", "....##################............",
-    "....############.#####............", ".....#########...#####............",
-    "......######.....#####............", "................######............",
-    "................######............",
-};
-// Its tail below the third line: tapering a pixel a row, or as a thickened
-// scan leaves a pointed end, a last row two pixels wide under rows of four.
-constexpr const char* kHeavySixteenthTaperedTail[] = {
-    "...............#####..............", "...............#####..............",
-    "...............####...............", "...............###................",
-    "...............##.................",
-};
-constexpr const char* kHeavySixteenthPointedTail[] = {
-    "...............#####..............", "...............#####..............",
-    "...............####...............", "..............####................",
-    "..............####................", "...............##.................",
-};
 // The same rest with the white between the lower ball and the stem gone
 // down to the ball's last rows: the trace ends there, and the stem under
 // the ball alone is shorter than the ball is high.
