@@ -54,7 +54,13 @@ void CLocPage::RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* o
             code = 0;
             return false;
         }
-        return restAnalyser.ConfirmQuarter(box, stave, code);
+        if (restAnalyser.ConfirmQuarter(box, stave, code))
+            return true;
+        // Not a rest after all: the analysers asked next read the box as it
+        // came, not as the quarter test cut it.
+        box = candidate;
+        code = 0;
+        return false;
     };
     analysers.restByNet = [&restAnalyser](const CRect& box, int stave, CRect& found, int& code, int& netCode) {
         const CRestAnalyser::TNetRest rest
@@ -152,6 +158,9 @@ void CLocPage::RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* o
         progress->Step(1);
     stemLists.RunStemPass();
     rests.Sort();
+    // A dot the stem pass gave a note may be part of an eighth or shorter
+    // rest found only now beside it.
+    TrimDotsAtRests();
     keySigns.Sort();
     clefs.Sort();
     if (progress != nullptr) {

@@ -59,8 +59,7 @@
 //                                  flags (CountStemFlags) and the dots
 //                                  (AssignStemDots), the marks
 //                                  (FindStemMarks), what two stems, a rest
-//                                  or a key claim (TrimDotsAtRests,
-//                                  CheckStemPairs,
+//                                  or a key claim (CheckStemPairs,
 //                                  DropKeySignsAtStems, CleanStemMarks,
 //                                  ResolveStaccatoDots,
 //                                  HandMarksToNextStave), the grace notes
@@ -75,7 +74,9 @@
 //                                  RemoveHeadsOnSystemBarlines): running;
 //                                  EraseLocatedSymbols (CSymbolMask),
 //                                  the symbol pass over
-//                                  the erased page (RunSymbolPass), the
+//                                  the erased page (RunSymbolPass) and
+//                                  the dots its rests claim
+//                                  (TrimDotsAtRests), the
 //                                  grace notes' heads off the ordinary
 //                                  stems (RemoveGraceNoteHeads): running
 //   arcs                           the arcs, hairpins, endings, tuplets
@@ -651,12 +652,12 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         locator.keySigns.DropSmallNearStems();
         locator.AssignStemDots();
         locator.FindStemMarks();
-        // Dots, key signatures and marks that a stem shares with a rest, a
-        // key or another stem go to one of them; the walks read the rests
-        // and keys by stave, right to left.
+        // Key signatures and marks that a stem shares with a rest, a key or
+        // another stem go to one of them; the walks read the rests and keys
+        // by stave, right to left. The dots a rest claims are settled by the
+        // symbol pass, which finds the rests.
         locator.rests.Sort();
         locator.keySigns.Sort();
-        locator.TrimDotsAtRests();
         locator.CheckStemPairs();
         locator.DropKeySignsAtStems();
         locator.CleanStemMarks();

@@ -1,7 +1,9 @@
 #include "../Barlines/ArpeggioGlyph.h"
 #include "../Locator/LocatorPageFixture.h"
+#include "RestGlyphs.h"
 #include "RecogOptionScope.h"
 #include "Locator/LocStave.h"
+#include "Locator/LocStem.h"
 #include "Managers/LocMgrRest.h"
 #include "Symbols/SymbolPass.h"
 #include "TextOcr/OcrRecords.h"
@@ -377,6 +379,82 @@ TEST(SymbolPassTest, AnEngravedArpeggioInTheStaveJoinsThePagesArpeggios)
     EXPECT_LE(rect.top, 110);
     EXPECT_GE(rect.bottom, 150);
     EXPECT_TRUE(leftovers.empty());
+}
+
+// A zigzag the shape test reads as a quarter rest but the rests net does
+// not confirm (no net here) is no rest; the analysers asked next read it on
+// its own box, not on the quarter test's, which leaves out its top rows
+// where they meet the stave's second line.
+TEST(SymbolPassTest, AQuarterTheNetRefusesIsReadFurtherOnItsOwnBox)
+{
+    StaveParamsPage page(400, 300);
+    page.AddStave(20, 380, 100);
+    constexpr int kLeft = 200, kTop = 120;
+    for (int row = 0; row < 62; ++row)
+        for (int x = 0; kQuarterBelowStave[row][x] != 0; ++x)
+            if (kQuarterBelowStave[row][x] == '#')
+                page.Fill(kLeft + x, kTop + row, kLeft + x + 1, kTop + row + 1);
+    ASSERT_TRUE(page.page.Build());
+    page.Ready();
+    std::vector<TXYWHRect> leftovers;
+    CancellingRow row(100);
+    page.Locator().RunSymbolPass(*page.staves, &leftovers, &row);
+    EXPECT_EQ(page.Locator().rests.GetCount(), 0);
+    // The wavy-line test takes it, tightened round all of its ink.
+    ASSERT_EQ(page.Locator().arpeggios.GetCount(), 1);
+    const CRect& rect = page.Locator().arpeggios.GetEntry(0).rect;
+    EXPECT_LE(rect.left, kLeft);
+    EXPECT_GE(rect.right, kLeft + 21);
+    EXPECT_LE(rect.top, kTop);
+    EXPECT_GE(rect.bottom, kTop + 62);
+}
+
+// The stem pass gave a note left of a sixteenth rest a dot that is the
+// rest's ink; once the symbol pass has found the rest the note loses it.
+// A note whose dot lies clear of the rest keeps its own.
+TEST(SymbolPassTest, ARestTheSymbolPassFindsTakesTheDotANoteBesideItWasGiven)
+{
+    struct Case {
+        const char* name;
+        CRect dot;
+        int dotsLeft;
+    };
+    for (const Case& c : {Case{"a dot in the rest's upper hook", CRect(152, 124, 160, 132), 0},
+                          Case{"a dot of its own before the rest", CRect(136, 150, 142, 156), 1}}) {
+        SCOPED_TRACE(c.name);
+        StaveParamsPage page(400, 300);
+        page.AddStave(20, 380, 100).lineInk = 5 * BarlinePage::kThickness;
+        // The rest as the rest analyser's tests draw it, from x = 147.
+        const auto draw = [&](int top, const char* const* rows, int count) {
+            for (int i = 0; i < count; ++i)
+                for (int x = 0; rows[i][x] != 0; ++x)
+                    if (rows[i][x] == '#')
+                        page.Fill(147 + x, top + i, 148 + x, top + i + 1);
+        };
+        draw(BarlinePage::LineY(100, 1) + 3, kHeavySixteenth, 17);
+        draw(BarlinePage::LineY(100, 2) + 3, kHeavySixteenth + 17, 17);
+        draw(BarlinePage::LineY(100, 3) + 3, kHeavySixteenthTaperedTail, 5);
+        ASSERT_TRUE(page.page.Build());
+        page.Ready();
+        CLocStem stem(&page.Locator());
+        stem.rect = stem.bounds = CRect(130, 90, 133, 150);
+        stem.fullBounds = CRect(110, 90, 133, 150);
+        CLocNote& head = stem.notes[static_cast<std::size_t>(stem.noteCount++)];
+        head.Init(130, CRect(110, 140, 130, 156), 1);
+        head.dotCount = 1;
+        head.dotRect = c.dot;
+        stem.dotCount = 1;
+        CLocStave& stave = *page.Locator().GetStave(0);
+        stave.InsertStem(0, stem);
+        std::vector<TXYWHRect> leftovers;
+        CancellingRow row(100);
+        page.Locator().RunSymbolPass(*page.staves, &leftovers, &row);
+        ASSERT_EQ(page.Locator().rests.GetCount(), 1);
+        const auto& rest = static_cast<const CLocMgrRest::TRestData&>(*page.Locator().rests.GetAt(0));
+        EXPECT_EQ(rest.kind & 0xF, 6);
+        ASSERT_EQ(stave.GetStemCount(), 1);
+        EXPECT_EQ(stave.GetStem(0)->notes[0].dotCount, c.dotsLeft);
+    }
 }
 
 TEST(SymbolPassTest, AMeasureRepeatIsNotStoredWithoutTheSimileNetsYes)
