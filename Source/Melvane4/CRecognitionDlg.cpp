@@ -1,4 +1,5 @@
 #include "CRecognitionDlg.h"
+#include "CTiffBeside.h"
 
 #include "AfxMessageBox.h"
 #include "CCheckedMessageBox.h"
@@ -26,15 +27,10 @@
 #include <QListWidget>
 #include <QTabWidget>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 
 namespace jx {
@@ -483,31 +479,6 @@ void CRecognitionDlg::OnSaveAs()
 
 namespace {
 
-// A new empty file "folder/tif<random>" beside the target, made exclusively
-// so that nothing of that name is ever written over; it takes the target's
-// permissions when the target exists. False with errno on failure.
-bool CreateTiffBeside(const std::string& target, std::string& name)
-{
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-    struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-    std::random_device source;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = folder + (folder.back() == '/' ? "tif" : "/tif") + std::to_string(source() & 0x7FFFFFFF);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            if (exists)
-                ::fchmod(fd, existing.st_mode & 07777);
-            ::close(fd);
-            return true;
-        }
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
-}
-
 CString SaveFailureReason(int error, const CString& target)
 {
     CFileException failure;
@@ -535,8 +506,8 @@ bool CRecognitionDlg::SaveListAs(const CString& target, int mode)
     // The pages go into a file beside the target, which replaces the target
     // only once every page is in it: the target may itself be listed, and a
     // failure must leave both it and the list as they were.
-    std::string temporary;
-    if (!CreateTiffBeside(std::string(target), temporary)) {
+    CTiffBeside temporary;
+    if (!temporary.Create(std::string(target))) {
         ReportSaveFailure(target, SaveFailureReason(errno, target));
         return false;
     }
@@ -560,7 +531,7 @@ bool CRecognitionDlg::SaveListAs(const CString& target, int mode)
                 break;
             }
             errno = 0;
-            const int written = page->m_loaded.AppendToTiff(temporary.c_str(), mode, index);
+            const int written = page->m_loaded.AppendToTiff(temporary.GetPath(), mode, index);
             const int error = errno;
             page->m_loaded.FreeDIB();
             if (written != kGearOk) {
@@ -570,10 +541,9 @@ bool CRecognitionDlg::SaveListAs(const CString& target, int mode)
             ++index;
         }
     }
-    if (failure.IsEmpty() && std::rename(temporary.c_str(), target) != 0)
+    if (failure.IsEmpty() && !temporary.Commit())
         failure = SaveFailureReason(errno, target);
     if (!failure.IsEmpty()) {
-        ::unlink(temporary.c_str());
         ReportSaveFailure(target, failure);
         return false;
     }

@@ -12,6 +12,7 @@
 #include "CMainFrame.h"
 #include "CMelvaneMultiDocTemplate.h"
 #include "CPostScanDlg.h"
+#include "CTiffBeside.h"
 #include "CRecognitionDlg.h"
 #include "CScanDlg.h"
 #include "CScanSelectSourceDlg.h"
@@ -38,7 +39,6 @@
 #include "WinApi/WinApiWindows.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -396,11 +396,17 @@ bool CMelvane4App::SaveScannedPages(std::vector<CImage>& pages, bool recognise)
         if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
             return false;
     }
-    QFile::remove(target);
     const int format = chosenFilter == JXQtFileDialog::kTiffUncompressed ? kAppTiffUncompressed
                        : chosenFilter == JXQtFileDialog::kTiffG4        ? kAppTiffG4
                                                                         : 0;
-    const QByteArray path = target.toUtf8();
+    // The pages go beside the chosen file, which they replace only once all
+    // of them are written: a failure halfway leaves it as it was.
+    const CString failed(AppText("The scanned pages could not be saved as %1.").arg(target));
+    CTiffBeside file;
+    if (!file.Create(target.toStdString())) {
+        AfxMessageBox(failed, MB_ICONERROR);
+        return false;
+    }
     for (size_t index = 0; index < pages.size(); ++index) {
         CGear gear;
         if (gear.SetImage(pages[index].GetImage()) != kGearOk)
@@ -410,10 +416,14 @@ bool CMelvane4App::SaveScannedPages(std::vector<CImage>& pages, bool recognise)
             ConvertImageToGrey(slot);
             ConvertDIBToBilevel(slot, ImageComputeThreshold(*slot));
         }
-        if (gear.AppendToTiff(path.constData(), format, index > 0 ? 1 : 0) != kGearOk) {
-            AfxMessageBox(CString(AppText("The scanned pages could not be saved as %1.").arg(target)), MB_ICONERROR);
+        if (gear.AppendToTiff(file.GetPath(), format, index > 0 ? 1 : 0) != kGearOk) {
+            AfxMessageBox(failed, MB_ICONERROR);
             return false;
         }
+    }
+    if (!file.Commit()) {
+        AfxMessageBox(failed, MB_ICONERROR);
+        return false;
     }
     AddToRecentFileList(CString(target));
     PendingRecognitionImagePath() = CString(target);

@@ -106,8 +106,10 @@ public:
     // file, the path and the modified flag as they were and tells the user.
     BOOL SaveAsType(const CString& path, int type, bool fromAudio);
     // This document's score becomes a copy of the source's, or of only the
-    // given part of it, with the source's document options.
-    BOOL CopyFromDocument(CMelvane4Doc* source, CPart* part);
+    // given part of it, with the source's document options. When the score
+    // cannot go through the score file's form, failure (when given) receives
+    // the message for the user, naming the score and why.
+    BOOL CopyFromDocument(CMelvane4Doc* source, CPart* part, CString* failure = nullptr);
     // The name the Save As dialog proposes, without extension: the path cut
     // at the extension of its file name, or for a document without a path
     // the last score folder with the title (or "Unnamed") as file name.

@@ -12,7 +12,7 @@
 
 namespace jx {
 
-BOOL CMelvane4Doc::CopyFromDocument(CMelvane4Doc* source, CPart* part)
+BOOL CMelvane4Doc::CopyFromDocument(CMelvane4Doc* source, CPart* part, CString* failure)
 {
     IdleScope idle(m_bIdle);
     if (source == nullptr || source->GetScore() == nullptr)
@@ -33,8 +33,16 @@ BOOL CMelvane4Doc::CopyFromDocument(CMelvane4Doc* source, CPart* part)
     } else {
         from.Write(writer, false);
     }
-    if (writer.HasFailed())
+    if (writer.HasFailed()) {
+        // A score the format cannot hold fails every time: the user learns
+        // which score and why, and the way that keeps it.
+        if (failure != nullptr)
+            failure->Format("A new document cannot be made from the score \"%s\": %s. The score can be saved as "
+                            "MusicXML.",
+                            static_cast<const char*>(source->GetTitle()),
+                            static_cast<const char*>(writer.GetFailure()));
         return FALSE;
+    }
     MakeEmptyScore();
     CLnfReader reader(writer, this);
     if (!m_pScore->LoadFile(*this, reader, nullptr)) {

@@ -14,6 +14,7 @@
 #include "Controls/JXQtFileDialog.h"
 #include "DialogDriver.h"
 #include "DibOperations.h"
+#include "FileSizeLimit.h"
 #include "GDI/ImageBuffer.h"
 #include "Options/ProgramOptions.h"
 #include "RecognizeAnswerer.h"
@@ -280,6 +281,43 @@ TEST_F(ScanCommandTest, SavedPagesAreOneBitWhateverTheFilterAndOtherTiffNamesSur
     EXPECT_EQ(TestApp().GetString(268), CString(dotted));
     JXQtFileDialog::SetAnswerer(previous);
     PendingRecognitionImagePath().Empty();
+}
+
+TEST_F(ScanCommandTest, ASaveThatFailsHalfwayLeavesTheChosenFileAsItWas)
+{
+    const QString folder = SandboxFolder() + QStringLiteral("/scan.halfway");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString target = folder + QStringLiteral("/scan.tif");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the user's own file");
+    file.close();
+    DialogDriver driver;
+    driver.AnswerMessageBox(IDOK);
+    const auto previous = JXQtFileDialog::SetAnswerer([&](const JXQtFileDialog::Request&, QString& filter) {
+        filter = JXQtFileDialog::BuildFilter(JXQtFileDialog::kTiffUncompressed);
+        return QStringList{target};
+    });
+    std::vector<CImage> pages = ScanColourPages(2);
+
+    // A file-size limit that the first page fits under and the second does
+    // not makes the write fail halfway.
+    bool saved = true;
+    {
+        const FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.IsSet());
+        saved = TestApp().SaveScannedPages(pages, false);
+    }
+    JXQtFileDialog::SetAnswerer(previous);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(driver.MessageBoxes(),
+              std::vector<std::string>{"The scanned pages could not be saved as " + target.toStdString() + "."});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the user's own file");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"scan.tif"}) << "no temporary file left";
+    EXPECT_TRUE(PendingRecognitionImagePath().IsEmpty());
 }
 
 

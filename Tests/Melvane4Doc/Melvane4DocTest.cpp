@@ -13,8 +13,10 @@
 #include "Options/OptionTables.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
+#include "Skeleton/CStaff.h"
 #include "Skeleton/CSystemManager.h"
 #include "Items/CBarlineChunk.h"
+#include "Items/CSlurChunkData.h"
 #include "ReadOnlyFolder.h"
 #include "Skeleton/CSystem.h"
 
@@ -437,6 +439,29 @@ TEST_F(Melvane4DocTest, CopyTakesTheWholeScoreOrOnePartWithTheOptions)
     EXPECT_FALSE(score.GetPart(0)->IsCopyMarked()) << "the source keeps its marks";
     EXPECT_FALSE(score.GetPart(1)->IsCopyMarked());
     EXPECT_FALSE(whole.CopyFromDocument(nullptr, nullptr));
+}
+
+TEST_F(Melvane4DocTest, ACopyOfAScoreTheFormatCannotHoldNamesTheScoreAndWhy)
+{
+    CMelvane4Doc source;
+    ASSERT_TRUE(source.OnNewDocument());
+    source.SetTitle("Long.lnf");
+    // More spans than one staff's record of a score file can list.
+    CStaff& staff = *source.GetScore()->GetPart(0)->GetSystemManager()->GetStaff(0);
+    for (int k = 0; k < 16400; ++k)
+        ASSERT_TRUE(staff.AddLongChunkData(new CSlurChunkData(source.NextObjectId())));
+    for (CPart* part : {static_cast<CPart*>(nullptr), source.GetScore()->GetPart(0)}) {
+        CMelvane4Doc copy;
+        CString failure;
+        EXPECT_FALSE(copy.CopyFromDocument(&source, part, &failure));
+        const std::string text(static_cast<const char*>(failure));
+        EXPECT_EQ(text.rfind("A new document cannot be made from the score \"Long.lnf\": staff 1 of the part ", 0), 0u)
+            << text;
+        EXPECT_NE(text.find("16400 slurs, beams, ties and other spans, more than one staff of a score file can list. "
+                            "The score can be saved as MusicXML."),
+                  std::string::npos)
+            << text;
+    }
 }
 
 

@@ -27,8 +27,12 @@ CMelvane4Doc* SystemManagerNewDocument(CMelvane4Doc& source, CPart* part)
         AfxMessageBox(kIdsDocumentNotCreated, MB_OK);
         return nullptr;
     }
-    if (!document->CopyFromDocument(&source, part)) {
-        AfxMessageBox(kIdsDocumentNotCreated, MB_OK);
+    CString failure;
+    if (!document->CopyFromDocument(&source, part, &failure)) {
+        if (failure.IsEmpty())
+            AfxMessageBox(kIdsDocumentNotCreated, MB_OK);
+        else
+            AfxMessageBox(failure, MB_OK | MB_ICONEXCLAMATION);
         delete document;
         return nullptr;
     }

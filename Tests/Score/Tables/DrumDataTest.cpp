@@ -1,5 +1,6 @@
 #include "AppFolders.h"
 #include "IO/CFile.h"
+#include "FileSizeLimit.h"
 #include "Tables/CDrumData.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,6 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <vector>
 
@@ -280,15 +279,12 @@ TEST_F(DrumPatterns, AFailedSaveKeepsTheOldFile)
         bigger.AddEvent(Stroke(measure, 0, 0, 36));
 
     // A file-size limit below the new file makes its write fail.
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit small = before;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = bigger.Save();
-    setrlimit(RLIMIT_FSIZE, &before);
-    signal(SIGXFSZ, previousHandler);
+    bool saved = true;
+    {
+        const test::FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.IsSet());
+        saved = bigger.Save();
+    }
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(ReadFile(UserFile("Keep Me")), old.ToBytes());

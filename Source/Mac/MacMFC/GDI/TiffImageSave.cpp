@@ -38,19 +38,28 @@ int TiffSaveList(const char* path, const ImageList* list, int compression)
     TiffHandle* handle = TiffOpenWrite(path);
     if (!handle)
         return compression == kTiffGroup4 ? kImageNoMemory : kImageNotOpened;
+    // A page that does not reach the file (a full disk, a size limit) fails
+    // the save: the caller must not take a cut file for the whole one.
+    int result = kImageOk;
     for (int i = 0; i < list->count; ++i) {
         if (CompressTIFF(handle->file, list->GetAt(i), compression) == kImageOk) {
-            TIFFWriteDirectory(handle->file);
+            if (!TIFFWriteDirectory(handle->file)) {
+                result = kImageNotOpened;
+                break;
+            }
             continue;
         }
         // A page refused after its tags were set leaves libtiff unable to
-        // start another page; one refused before goes without a trace.
+        // start another page, and the page is cut; one refused before goes
+        // without a trace.
         std::uint32_t width = 0;
-        if (TIFFGetField(handle->file, TIFFTAG_IMAGEWIDTH, &width))
+        if (TIFFGetField(handle->file, TIFFTAG_IMAGEWIDTH, &width)) {
+            result = kImageNotOpened;
             break;
+        }
     }
     TiffClose(handle);
-    return kImageOk;
+    return result;
 }
 
 int ImageSave(const char* path, const ImageBuffer* image, int format)

@@ -17,7 +17,8 @@ inline constexpr int kBmpFormat = 1024;
 
 // Writes every image of the list as one page of the given TIFF compression;
 // pages of kinds that cannot be written are skipped. 0, or when the file
-// cannot be opened -1 for Group 4 and -5 for the others.
+// cannot be opened -1 for Group 4 and -5 for the others; -5 when a page does
+// not reach the file whole.
 int TiffSaveList(const char* path, const ImageList* list, int compression);
 
 // One page: format 40 uncompressed, every other format CCITT Group 4.
