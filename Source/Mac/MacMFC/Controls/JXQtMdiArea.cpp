@@ -14,13 +14,35 @@ namespace {
 
 IPropertiesOwner* MdiProgramOptions() { return *GetSettingsApp(); }
 
-QList<QMdiSubWindow*> MdiVisibleSubWindows(const QMdiArea* area)
+QList<QMdiSubWindow*> MdiVisibleSubWindows(const QMdiArea* area, const QList<QMdiSubWindow*>& kept = {})
 {
     QList<QMdiSubWindow*> visible;
     for (QMdiSubWindow* window : area->subWindowList())
-        if (window->isVisible())
+        if (window->isVisible() && !kept.contains(window))
             visible.append(window);
     return visible;
+}
+
+void MdiStackWindows(QMdiArea* area, const QList<QMdiSubWindow*>& windows)
+{
+    if (windows.isEmpty())
+        return;
+    const int height = area->height() / static_cast<int>(windows.size());
+    for (int k = 0; k < windows.size(); ++k) {
+        windows[k]->showNormal();
+        windows[k]->setGeometry(0, k * height, area->width(), height);
+    }
+}
+
+void MdiSideBySideWindows(QMdiArea* area, const QList<QMdiSubWindow*>& windows)
+{
+    if (windows.isEmpty())
+        return;
+    const int width = area->width() / static_cast<int>(windows.size());
+    for (int k = 0; k < windows.size(); ++k) {
+        windows[k]->showNormal();
+        windows[k]->setGeometry(k * width, 0, width, area->height());
+    }
 }
 
 } // namespace
@@ -83,53 +105,40 @@ void MdiTile(QMdiArea* area)
 
 void MdiStack(QMdiArea* area)
 {
-    if (!MdiCanArrange(area))
-        return;
-    const QList<QMdiSubWindow*> visible = MdiVisibleSubWindows(area);
-    if (visible.isEmpty())
-        return;
-    const int height = area->height() / static_cast<int>(visible.size());
-    for (int k = 0; k < visible.size(); ++k) {
-        visible[k]->showNormal();
-        visible[k]->setGeometry(0, k * height, area->width(), height);
-    }
+    if (MdiCanArrange(area))
+        MdiStackWindows(area, MdiVisibleSubWindows(area));
 }
 
 void MdiSideBySide(QMdiArea* area)
 {
-    if (!MdiCanArrange(area))
-        return;
-    const QList<QMdiSubWindow*> visible = MdiVisibleSubWindows(area);
-    if (visible.isEmpty())
-        return;
-    const int width = area->width() / static_cast<int>(visible.size());
-    for (int k = 0; k < visible.size(); ++k) {
-        visible[k]->showNormal();
-        visible[k]->setGeometry(k * width, 0, width, area->height());
-    }
+    if (MdiCanArrange(area))
+        MdiSideBySideWindows(area, MdiVisibleSubWindows(area));
 }
 
-void MdiApplyArrangement(QMdiArea* area)
+void MdiApplyArrangement(QMdiArea* area, const QList<QMdiSubWindow*>& kept)
 {
     if (!MdiCanArrange(area))
         return;
     const IPropertiesOwner* options = MdiProgramOptions();
-    switch (options != nullptr ? options->GetInt(kOptionMdiArrangement) : 0) {
-    case 0:
-        MdiSideBySide(area);
-        break;
-    case 1:
-        MdiStack(area);
-        break;
-    case 2:
-        MdiTile(area);
-        break;
-    case 3:
-        MdiCascade(area);
-        break;
-    default:
-        break;
+    const int arrangement = options != nullptr ? options->GetInt(kOptionMdiArrangement) : 0;
+    if (arrangement == 0 || arrangement == 1) {
+        const QList<QMdiSubWindow*> windows = MdiVisibleSubWindows(area, kept);
+        if (arrangement == 0)
+            MdiSideBySideWindows(area, windows);
+        else
+            MdiStackWindows(area, windows);
+        return;
     }
+    // Qt's tile and cascade take every window; the kept ones go back.
+    QList<QRect> places;
+    for (const QMdiSubWindow* window : kept)
+        places.append(window->geometry());
+    if (arrangement == 2)
+        MdiTile(area);
+    else if (arrangement == 3)
+        MdiCascade(area);
+    for (int k = 0; k < kept.size(); ++k)
+        kept[k]->setGeometry(places[k]);
 }
 
 } // namespace jx
