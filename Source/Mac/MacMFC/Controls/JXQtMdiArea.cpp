@@ -23,25 +23,18 @@ QList<QMdiSubWindow*> MdiVisibleSubWindows(const QMdiArea* area, const QList<QMd
     return visible;
 }
 
-void MdiStackWindows(QMdiArea* area, const QList<QMdiSubWindow*>& windows)
+// The windows shown normal in equal shares of the area, one below the other
+// when stacked, else side by side.
+void MdiLineUp(QMdiArea* area, const QList<QMdiSubWindow*>& windows, bool stacked)
 {
     if (windows.isEmpty())
         return;
-    const int height = area->height() / static_cast<int>(windows.size());
-    for (int k = 0; k < windows.size(); ++k) {
+    const int count = static_cast<int>(windows.size());
+    const int width = stacked ? area->width() : area->width() / count;
+    const int height = stacked ? area->height() / count : area->height();
+    for (int k = 0; k < count; ++k) {
         windows[k]->showNormal();
-        windows[k]->setGeometry(0, k * height, area->width(), height);
-    }
-}
-
-void MdiSideBySideWindows(QMdiArea* area, const QList<QMdiSubWindow*>& windows)
-{
-    if (windows.isEmpty())
-        return;
-    const int width = area->width() / static_cast<int>(windows.size());
-    for (int k = 0; k < windows.size(); ++k) {
-        windows[k]->showNormal();
-        windows[k]->setGeometry(k * width, 0, width, area->height());
+        windows[k]->setGeometry(stacked ? 0 : k * width, stacked ? k * height : 0, width, height);
     }
 }
 
@@ -106,13 +99,13 @@ void MdiTile(QMdiArea* area)
 void MdiStack(QMdiArea* area)
 {
     if (MdiCanArrange(area))
-        MdiStackWindows(area, MdiVisibleSubWindows(area));
+        MdiLineUp(area, MdiVisibleSubWindows(area), true);
 }
 
 void MdiSideBySide(QMdiArea* area)
 {
     if (MdiCanArrange(area))
-        MdiSideBySideWindows(area, MdiVisibleSubWindows(area));
+        MdiLineUp(area, MdiVisibleSubWindows(area), false);
 }
 
 void MdiApplyArrangement(QMdiArea* area, const QList<QMdiSubWindow*>& kept)
@@ -122,11 +115,7 @@ void MdiApplyArrangement(QMdiArea* area, const QList<QMdiSubWindow*>& kept)
     const IPropertiesOwner* options = MdiProgramOptions();
     const int arrangement = options != nullptr ? options->GetInt(kOptionMdiArrangement) : 0;
     if (arrangement == 0 || arrangement == 1) {
-        const QList<QMdiSubWindow*> windows = MdiVisibleSubWindows(area, kept);
-        if (arrangement == 0)
-            MdiSideBySideWindows(area, windows);
-        else
-            MdiStackWindows(area, windows);
+        MdiLineUp(area, MdiVisibleSubWindows(area, kept), arrangement == 1);
         return;
     }
     // Qt's tile and cascade take every window; the kept ones go back.
