@@ -46,16 +46,25 @@ public:
         SkipTaken();
         return m_next < m_free.size();
     }
-    // The first channel of the number still free, taken out of the run.
-    std::optional<ChannelKey> Take(int channel)
+    // The channel of the number on the port when it is free there, else the
+    // first of the number still free; taken out of the run.
+    std::optional<ChannelKey> Take(int channel, int port)
     {
+        std::optional<std::size_t> found;
         for (std::size_t k = m_next; k < m_free.size(); ++k)
             if (!m_taken[k] && m_free[k].second == channel) {
-                m_taken[k] = true;
-                SkipTaken();
-                return m_free[k];
+                if (!found)
+                    found = k;
+                if (m_free[k].first == port) {
+                    found = k;
+                    break;
+                }
             }
-        return std::nullopt;
+        if (!found)
+            return std::nullopt;
+        m_taken[*found] = true;
+        SkipTaken();
+        return m_free[*found];
     }
 
 private:
@@ -189,7 +198,9 @@ private:
     }
 
     // A channel for every used instrument, in list order; one whose part
-    // asks for a channel (its file named it) gets that one while it is free.
+    // asks for a channel (its file named it) gets that one while it is free,
+    // on its own port where it can (a score file keeps the port the user
+    // picked with the channel).
     // The voices of one staff that ask for one channel share it; a staff
     // asking for a channel that another took first goes on to the next free
     // one, so that each part sounds on a channel of its own.
@@ -204,7 +215,7 @@ private:
             const std::pair<const void*, int> key{AskerOf(*i), asked};
             auto found = granted.find(key);
             if (found == granted.end())
-                if (const std::optional<ChannelKey> channel = channels.Take(asked))
+                if (const std::optional<ChannelKey> channel = channels.Take(asked, i->GetPort()))
                     found = granted.emplace(key, *channel).first;
             if (found != granted.end()) {
                 Assign(*i, found->second);

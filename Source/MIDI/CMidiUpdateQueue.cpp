@@ -33,29 +33,36 @@ bool CMidiUpdateQueue::Before(const CMidiMeasure& a, const CMidiMeasure& b)
     return GlobalTrack(a) > GlobalTrack(b);
 }
 
-bool CMidiUpdateQueue::Contains(const CMidiMeasure* measure) const
+std::deque<CMidiMeasure*>::iterator CMidiUpdateQueue::PlaceOf(const CMidiMeasure& measure)
 {
-    return std::find(m_queue.begin(), m_queue.end(), measure) != m_queue.end();
+    return std::partition_point(m_queue.begin(), m_queue.end(),
+                                [&](const CMidiMeasure* queued) { return Before(*queued, measure); });
 }
 
 void CMidiUpdateQueue::Add(CMidiMeasure* measure)
 {
-    if (!measure || Contains(measure))
+    if (!measure || !m_queued.insert(measure).second)
         return;
     // Moved forward past every queued measure that sorts before it.
-    const auto at = std::find_if(m_queue.begin(), m_queue.end(),
-                                 [&](const CMidiMeasure* queued) { return !Before(*queued, *measure); });
-    m_queue.insert(at, measure);
+    m_queue.insert(PlaceOf(*measure), measure);
+    m_inWork.insert(measure);
     m_work.push_front(measure);
 }
 
 void CMidiUpdateQueue::Remove(CMidiMeasure* measure)
 {
     // A track of thousands of measures that goes asks for each of them.
-    if (m_queue.empty() && m_work.empty())
+    m_inWork.erase(measure);
+    if (m_queued.erase(measure) == 0)
         return;
-    m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), measure), m_queue.end());
-    m_work.erase(std::remove(m_work.begin(), m_work.end(), measure), m_work.end());
+    // Found among the measures of its column and track, unless it has left
+    // them (a measure taken off its track); then by a walk.
+    for (auto at = PlaceOf(*measure); at != m_queue.end() && !Before(*measure, **at); ++at)
+        if (*at == measure) {
+            m_queue.erase(at);
+            return;
+        }
+    m_queue.erase(std::find(m_queue.begin(), m_queue.end(), measure));
 }
 
 void CMidiUpdateQueue::Flush(bool renderGroups)
@@ -67,9 +74,9 @@ void CMidiUpdateQueue::Flush(bool renderGroups)
     while (!m_work.empty()) {
         std::deque<CMidiMeasure*> work;
         work.swap(m_work);
-        if (!renderGroups)
-            continue;
         for (CMidiMeasure* measure : work) {
+            if (m_inWork.erase(measure) == 0 || !renderGroups)
+                continue;
             measure->Invalidate(true);
             if (CMidiSystem* system = measure->GetSystem())
                 Add(system->GetFirstMeasure());
@@ -96,8 +103,7 @@ void CMidiUpdateQueue::Flush(bool renderGroups)
         for (CMidiMeasure* measure : queued)
             if (Contains(measure))
                 measure->RenderPerformance();
-    m_queue.clear();
-    m_work.clear();
+    Clear();
 }
 
 } // namespace jx

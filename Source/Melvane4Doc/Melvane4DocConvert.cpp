@@ -24,6 +24,8 @@ namespace {
 
 // The document's count of the conversions that made it.
 constexpr UINT kDocOptionConversions = 145;
+// A MIDI file longer than its notes can fill was cut short in the score.
+constexpr UINT kTextScoreCut = 24728;
 
 CMelvane4Doc::CommandDialogs& Melvane4DocCommandDialogs()
 {
@@ -72,8 +74,8 @@ bool CMelvane4Doc::ConvertPreparedMidi()
                              : source != nullptr                                    ? source->GetTitle()
                                                                                     : CString();
         CString message;
-        message.Format("\"%s\" is %d measures long: the score holds its first %d measures.",
-                       static_cast<const char*>(name), converter->GetMidiMeasures(), converter->GetMeasureLimit());
+        message.Format(kTextScoreCut, static_cast<const char*>(name), converter->GetMidiMeasures(),
+                       converter->GetMeasureLimit());
         AfxMessageBox(message, MB_OK | MB_ICONINFORMATION);
     }
     SetNumberedOption(kDocOptionConversions, GetNumberedOption(kDocOptionConversions) + 1);

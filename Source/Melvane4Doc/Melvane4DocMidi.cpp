@@ -37,6 +37,8 @@ namespace {
 
 constexpr UINT kTextMidiOpenError = 313;
 constexpr UINT kTextMidiCaption = 314;
+constexpr UINT kTextMidiNotSaved = 320;
+constexpr UINT kTextMidiNotesCut = 321;
 // Program options of MIDI writing: keep articulations (0 remove, 1 keep)
 // and whether to ask.
 constexpr UINT kOptionKeepArticulations = 1442;
@@ -74,8 +76,7 @@ CMelvane4Doc::JukeboxStop& Melvane4DocJukeboxStop()
 void Melvane4DocReportMidiSaveFailure(const CString& path)
 {
     CString text;
-    text.Format("The MIDI file \"%s\" could not be saved. The file on disk was left as it was.",
-                static_cast<const char*>(path));
+    text.Format(kTextMidiNotSaved, static_cast<const char*>(path));
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -280,9 +281,8 @@ BOOL CMelvane4Doc::OpenMidiFile(const CString& path)
     }
     if (reader.GetCutNotes() > 0 && !HasApplicationRequest(requestQuietFiles)) {
         CString text;
-        text.Format("The file \"%s\" holds notes that are held on for so many measures that %d of them end "
-                    "with their first measure.",
-                    static_cast<const char*>(path.Mid(path.ReverseFind('/') + 1)), reader.GetCutNotes());
+        text.Format(kTextMidiNotesCut, static_cast<const char*>(path.Mid(path.ReverseFind('/') + 1)),
+                    reader.GetCutNotes());
         if (const CaptionedMessageBox& box = Melvane4DocCaptionedBox())
             box(text, GetTextTableEntry(kTextMidiCaption), MB_ICONINFORMATION);
     }

@@ -53,6 +53,23 @@ TEST_F(MidiUpdateQueueOrder, SortsByColumnThenFromTheHighestTrack)
     EXPECT_EQ(Order(), "(1,0)(2,1)(3,0)");
 }
 
+// A measure taken off its track no longer sorts where it was queued; it
+// still leaves the queue, and the flush does not touch it once deleted.
+TEST_F(MidiUpdateQueueOrder, AMeasureDeletedFromItsTrackLeavesTheQueueAndTheFlush)
+{
+    CMidiUpdateQueue& queue = part.GetUpdateQueue();
+    queue.Add(At(2, 1));
+    queue.Add(At(1, 1));
+    queue.Add(At(1, 2));
+    queue.Add(At(3, 0));
+    CMidiMeasure* gone = At(1, 1);
+    ASSERT_TRUE(part.GetTrack(1)->RemoveMeasure(gone, true));
+    EXPECT_FALSE(queue.Contains(gone));
+    EXPECT_EQ(Order(), "(1,2)(2,1)(3,0)");
+    part.Flush(true);
+    EXPECT_TRUE(queue.IsEmpty());
+}
+
 TEST_F(MidiUpdateQueueOrder, FlushEmptiesTheQueueAndMakesTheDefaultTempo)
 {
     CMidiUpdateQueue& queue = part.GetUpdateQueue();

@@ -23,6 +23,7 @@
 #include "CMidiTrackDialog.h"
 #include "CStatusBarMac.h"
 #include "CToolSearchWidget.h"
+#include "Controls/JXQtMdiArea.h"
 #include "DialogDriver.h"
 #include "DocumentRequests.h"
 #include "MenuDefinitions.h"
@@ -278,6 +279,60 @@ TEST_F(WindowMidiFramesTest, TheKaraokeWindowTakesTheTopThirdOfTheDocumentArea)
     if (inside.Width() == 1200 && inside.Height() == 901)
         EXPECT_EQ(placed.size(), QSize(1200, 300));
     frame->DestroyWindow();
+    StartupSettleFor(50);
+}
+
+// Opening the karaoke window re-applies the stored arrangement to the other
+// frames only; an explicit Tile still arranges every frame.
+TEST_F(WindowMidiFramesTest, TheKaraokeWindowKeepsItsPlaceWhenTheAreaIsArranged)
+{
+    SetProgramOption(kOptionMdiTabbed, 0);
+    SetProgramOption(kOptionMdiArrangement, 0);
+    Main()->GetMdiClient()->setViewMode(QMdiArea::SubWindowView);
+    CMelvane4Doc* document = OpenMidi(kFramesSharedMidi);
+    ASSERT_NE(document, nullptr);
+    CMidiFrame* rollFrame = RollFrameOf(document);
+    ASSERT_NE(rollFrame, nullptr);
+    QMdiArea* area = Main()->GetMdiClient();
+    const CRect inside = Main()->GetMdiClientRect();
+
+    CView* karaoke = OpenMidiView(document, midiViewKaraoke, nullptr, nullptr);
+    ASSERT_NE(karaoke, nullptr);
+    StartupSettleFor(100);
+    QWidget* karaokeWindow = karaoke->GetParentFrame()->HandleWidget();
+    const QRect topThird(0, 0, inside.Width(), inside.Height() / 3);
+    // The other frames stand side by side across the whole area.
+    const auto othersSideBySide = [&] {
+        QList<QMdiSubWindow*> others;
+        for (QMdiSubWindow* window : area->subWindowList())
+            if (window->isVisible() && window != karaokeWindow)
+                others.append(window);
+        const int width = area->width() / static_cast<int>(others.size());
+        for (int k = 0; k < others.size(); ++k)
+            if (others[k]->geometry() != QRect(k * width, 0, width, area->height()))
+                return false;
+        return others.contains(rollFrame->HandleWidget());
+    };
+    EXPECT_EQ(karaokeWindow->geometry(), topThird);
+    EXPECT_TRUE(othersSideBySide());
+    Save(*Main(), "karaoke-opened.png");
+
+    // A further frame leaves the karaoke window where it is.
+    CView* list = OpenMidiView(document, midiViewEventList, PianoRollOf(document)->GetPart(),
+                               PianoRollOf(document)->GetTrack());
+    ASSERT_NE(list, nullptr);
+    StartupSettleFor(100);
+    EXPECT_EQ(karaokeWindow->geometry(), topThird);
+    EXPECT_TRUE(othersSideBySide());
+
+    constexpr UINT kWindowTile = 57649;
+    ASSERT_TRUE(Main()->OnMDIWindowCmd(kWindowTile));
+    StartupSettleFor(50);
+    EXPECT_NE(karaokeWindow->geometry(), topThird);
+    Save(*Main(), "karaoke-tiled.png");
+    list->GetParentFrame()->DestroyWindow();
+    karaoke->GetParentFrame()->DestroyWindow();
+    SetProgramOption(kOptionMdiArrangement, 0);
     StartupSettleFor(50);
 }
 

@@ -168,6 +168,24 @@ TEST_F(Melvane4DocMidiTest, ConvertingQuantisesTheMidiDocumentAsAChangeItKeeps)
     CMelvane4Doc::SetCommandDialogs(previous);
 }
 
+// A tiny file of a huge piece: the score it makes is cut where the file's
+// notes could fill it, and the user is told which file and where.
+TEST_F(Melvane4DocMidiTest, AConversionThatCutsThePieceNamesTheFileAndTheMeasures)
+{
+    const QString path = QStringLiteral(MELVANE_SOURCE_DIR "/fuzz/regression/miditoscore/one-note-huge-delta.mid");
+    CMelvane4Doc source;
+    ASSERT_TRUE(source.OnOpenDocument(MidiDocPath(path)));
+    source.SetPathName(MidiDocPath(path), FALSE);
+    CMidiScoreConverter converter(*source.GetMidi());
+    SetApplicationRequests(requestConvertMidi);
+    CMelvane4Doc made;
+    ASSERT_TRUE(made.OnNewDocument());
+    ASSERT_EQ(MidiDocBoxes().size(), 1u);
+    const int limit = CMidiScoreConverter::kBaseMeasures + CMidiScoreConverter::kMeasuresPerNote;
+    EXPECT_EQ(MidiDocBoxes()[0], "\"" + path.toStdString() + "\" is 10000 measures long: the score holds its first " +
+                                     std::to_string(limit) + " measures.");
+}
+
 TEST_F(Melvane4DocMidiTest, NewOpenedAndCopiedScoresCarryTheirRendition)
 {
     CMelvane4Doc made;

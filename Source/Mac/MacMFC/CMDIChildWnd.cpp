@@ -97,6 +97,8 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
         PostNcDestroy();
         return FALSE;
     }
+    m_bPlacesItself = cs.x != rect.left || cs.y != rect.top || cs.cx != rect.right - rect.left
+                      || cs.cy != rect.bottom - rect.top;
 
     auto* content = new JXQtMdiWidget;
     content->m_dWidthFraction = 0.8;

@@ -58,6 +58,9 @@ public:
 
     HMENU m_hMenuShared = nullptr;      // from the document template; null
     BOOL m_bPseudoInactive = FALSE;     // hidden while still active
+    // PreCreateWindow gave the frame its own place and size, which the
+    // stored arrangement of the MDI area leaves alone.
+    BOOL m_bPlacesItself = FALSE;
 };
 
 } // namespace jx

@@ -248,8 +248,15 @@ bool CMDIFrameWnd::IsTabbedView() const
 
 void CMDIFrameWnd::ArrangeSubWindows()
 {
-    if (QMdiArea* area = GetMdiClient())
-        MdiApplyArrangement(area);
+    QMdiArea* area = GetMdiClient();
+    if (area == nullptr)
+        return;
+    QList<QMdiSubWindow*> kept;
+    for (QMdiSubWindow* window : area->subWindowList())
+        if (const auto* child = dynamic_cast<const CMDIChildWnd*>(CWnd::FromHandle(window));
+            child != nullptr && child->m_bPlacesItself)
+            kept.append(window);
+    MdiApplyArrangement(area, kept);
 }
 
 BOOL CMDIFrameWnd::OnMDIWindowCmd(UINT nID)

@@ -57,7 +57,8 @@ public:
     CRect GetMdiClientRect() const;
     // True while the MDI area shows its sub-windows as tabs.
     bool IsTabbedView() const;
-    // Places the sub-windows by the window-arrangement option.
+    // Places the sub-windows by the window-arrangement option; a frame that
+    // placed itself keeps its place.
     void ArrangeSubWindows();
 
     static void RegisterCommands();

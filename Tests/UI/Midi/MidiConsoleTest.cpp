@@ -757,8 +757,9 @@ TEST_F(MidiConsoleTest, APickedPortAndChannelStayAtTheNextPlayUnlessTheDeviceFai
             EXPECT_FALSE(other.GetPort() == port && other.GetChannel() == 12) << "no other takes its channel";
     }
 
-    // The channel is the staff's, saved with the score as the channel its
-    // part asks for, and dealt to it again when the file opens.
+    // The port and channel are the staff's, saved with the score as the
+    // channel its part asks for on its port, and dealt to it again when the
+    // file opens (the channel is free on the first device as well).
     EXPECT_TRUE(document->IsModified());
     QTemporaryDir folder;
     const QString saved = folder.filePath(QStringLiteral("placed.lnf"));
@@ -776,6 +777,7 @@ TEST_F(MidiConsoleTest, APickedPortAndChannelStayAtTheNextPlayUnlessTheDeviceFai
     router.ReleaseInstruments(*reopened->GetMidi());
     EXPECT_EQ(same->GetAskedChannel(), 12);
     EXPECT_EQ(same->GetChannel(), 12);
+    EXPECT_EQ(same->GetPort(), port);
     reopened->OnCloseDocument();
     Settle();
     // The console followed the document that opened; it opens again on the first.

@@ -33,8 +33,6 @@ bool CPlayerEngineThread::Stop()
         m_bStop = true;
     }
     m_wake.notify_all();
-    // The thread may have ended already (it gives up when the busy flag
-    // cannot be had); joining finishes the stop either way.
     m_thread.join();
     std::lock_guard lock(m_mutex);
     m_bStop = false;
@@ -44,16 +42,15 @@ bool CPlayerEngineThread::Stop()
 
 bool CPlayerEngineThread::Request(float** buffers, std::uint32_t frames, std::uint32_t channels, std::uint32_t time)
 {
+    // The flag is read and set under one hold of its lock, so that a block
+    // is never handed over while another still renders into the buffers.
     if (!m_busyLock.AcquireWithin(1000))
         return false;
     const bool busy = m_bBusy;
+    m_bBusy = true;
     m_busyLock.Release();
     if (busy)
         return false;
-    if (m_busyLock.AcquireWithin(1000)) {
-        m_bBusy = true;
-        m_busyLock.Release();
-    }
     {
         std::lock_guard lock(m_mutex);
         m_pBuffers = buffers;
@@ -64,6 +61,12 @@ bool CPlayerEngineThread::Request(float** buffers, std::uint32_t frames, std::ui
     }
     m_wake.notify_all();
     return true;
+}
+
+bool CPlayerEngineThread::StopAsked()
+{
+    std::lock_guard lock(m_mutex);
+    return m_bStop;
 }
 
 void CPlayerEngineThread::Run()
@@ -82,8 +85,12 @@ void CPlayerEngineThread::Run()
         lock.unlock();
         if (engine != nullptr)
             engine->Render(buffers, frames, channels, time);
-        if (!m_busyLock.AcquireWithin(1000))
-            return;
+        // A timer thread that stalls while it holds the flag's lock does not
+        // end the rendering: the thread waits on until it comes back or a
+        // stop is asked.
+        while (!m_busyLock.AcquireWithin(1000))
+            if (StopAsked())
+                return;
         m_bBusy = false;
         m_busyLock.Release();
         lock.lock();

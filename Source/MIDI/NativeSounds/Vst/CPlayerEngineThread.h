@@ -25,16 +25,17 @@ public:
     // Starts the thread rendering for the engine; a thread that cannot be
     // made throws std::system_error.
     bool Start(CPlayerEngine* engine);
-    // Ends and joins the thread, also when it has already ended on its own.
+    // Ends and joins the thread.
     bool Stop();
     // Hands a block over; false while the previous one renders or when the
-    // busy flag cannot be had within a second.
+    // busy flag cannot be had within a second (the block is then lost).
     bool Request(float** buffers, std::uint32_t frames, std::uint32_t channels, std::uint32_t time);
 
     bool IsRunning() const { return m_thread.joinable(); }
 
 private:
     void Run();
+    bool StopAsked();
 
     CPlayerEngine* m_pEngine = nullptr;
     bool m_bStop = false;

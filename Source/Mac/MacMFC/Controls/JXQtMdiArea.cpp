@@ -14,13 +14,28 @@ namespace {
 
 IPropertiesOwner* MdiProgramOptions() { return *GetSettingsApp(); }
 
-QList<QMdiSubWindow*> MdiVisibleSubWindows(const QMdiArea* area)
+QList<QMdiSubWindow*> MdiVisibleSubWindows(const QMdiArea* area, const QList<QMdiSubWindow*>& kept = {})
 {
     QList<QMdiSubWindow*> visible;
     for (QMdiSubWindow* window : area->subWindowList())
-        if (window->isVisible())
+        if (window->isVisible() && !kept.contains(window))
             visible.append(window);
     return visible;
+}
+
+// The windows shown normal in equal shares of the area, one below the other
+// when stacked, else side by side.
+void MdiLineUp(QMdiArea* area, const QList<QMdiSubWindow*>& windows, bool stacked)
+{
+    if (windows.isEmpty())
+        return;
+    const int count = static_cast<int>(windows.size());
+    const int width = stacked ? area->width() : area->width() / count;
+    const int height = stacked ? area->height() / count : area->height();
+    for (int k = 0; k < count; ++k) {
+        windows[k]->showNormal();
+        windows[k]->setGeometry(stacked ? 0 : k * width, stacked ? k * height : 0, width, height);
+    }
 }
 
 } // namespace
@@ -83,53 +98,36 @@ void MdiTile(QMdiArea* area)
 
 void MdiStack(QMdiArea* area)
 {
-    if (!MdiCanArrange(area))
-        return;
-    const QList<QMdiSubWindow*> visible = MdiVisibleSubWindows(area);
-    if (visible.isEmpty())
-        return;
-    const int height = area->height() / static_cast<int>(visible.size());
-    for (int k = 0; k < visible.size(); ++k) {
-        visible[k]->showNormal();
-        visible[k]->setGeometry(0, k * height, area->width(), height);
-    }
+    if (MdiCanArrange(area))
+        MdiLineUp(area, MdiVisibleSubWindows(area), true);
 }
 
 void MdiSideBySide(QMdiArea* area)
 {
-    if (!MdiCanArrange(area))
-        return;
-    const QList<QMdiSubWindow*> visible = MdiVisibleSubWindows(area);
-    if (visible.isEmpty())
-        return;
-    const int width = area->width() / static_cast<int>(visible.size());
-    for (int k = 0; k < visible.size(); ++k) {
-        visible[k]->showNormal();
-        visible[k]->setGeometry(k * width, 0, width, area->height());
-    }
+    if (MdiCanArrange(area))
+        MdiLineUp(area, MdiVisibleSubWindows(area), false);
 }
 
-void MdiApplyArrangement(QMdiArea* area)
+void MdiApplyArrangement(QMdiArea* area, const QList<QMdiSubWindow*>& kept)
 {
     if (!MdiCanArrange(area))
         return;
     const IPropertiesOwner* options = MdiProgramOptions();
-    switch (options != nullptr ? options->GetInt(kOptionMdiArrangement) : 0) {
-    case 0:
-        MdiSideBySide(area);
-        break;
-    case 1:
-        MdiStack(area);
-        break;
-    case 2:
-        MdiTile(area);
-        break;
-    case 3:
-        MdiCascade(area);
-        break;
-    default:
-        break;
+    const int arrangement = options != nullptr ? options->GetInt(kOptionMdiArrangement) : 0;
+    if (arrangement == 0 || arrangement == 1) {
+        MdiLineUp(area, MdiVisibleSubWindows(area, kept), arrangement == 1);
+        return;
     }
+    // Qt's tile and cascade take every window; the kept ones go back.
+    QList<QRect> places;
+    for (const QMdiSubWindow* window : kept)
+        places.append(window->geometry());
+    if (arrangement == 2)
+        MdiTile(area);
+    else if (arrangement == 3)
+        MdiCascade(area);
+    for (int k = 0; k < kept.size(); ++k)
+        kept[k]->setGeometry(places[k]);
 }
 
 } // namespace jx

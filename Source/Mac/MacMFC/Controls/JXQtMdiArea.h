@@ -3,6 +3,7 @@
 // stacked, side by side) with the two program options that remember it.
 #pragma once
 
+#include <QList>
 #include <QMdiArea>
 #include <QWidget>
 
@@ -44,7 +45,8 @@ void MdiTile(QMdiArea* area);
 void MdiStack(QMdiArea* area);
 // The visible sub-windows, shown normal, side by side.
 void MdiSideBySide(QMdiArea* area);
-// The arrangement the option remembers.
-void MdiApplyArrangement(QMdiArea* area);
+// The arrangement the option remembers, for every sub-window but the kept
+// ones, which stay where they are.
+void MdiApplyArrangement(QMdiArea* area, const QList<QMdiSubWindow*>& kept = {});
 
 } // namespace jx

@@ -7,6 +7,7 @@
 #include "AfxPath.h"
 #include "AfxState.h"
 #include "CFrameWnd.h"
+#include "CMDIChildWnd.h"
 #include "CMDIFrameWnd.h"
 #include "Document/CCreateContext.h"
 #include "Document/CDocManager.h"
@@ -134,9 +135,17 @@ void CDocTemplate::InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL b
     QMdiArea* area = main != nullptr ? main->GetMdiArea() : nullptr;
     auto* subWindow = qobject_cast<QMdiSubWindow*>(pFrame->HandleWidget());
     if (area != nullptr && subWindow != nullptr) {
+        // The area places a window it takes; one that placed itself goes back.
+        const auto* child = dynamic_cast<const CMDIChildWnd*>(pFrame);
+        const bool placed = child != nullptr && child->m_bPlacesItself;
+        const QRect place = subWindow->geometry();
         area->addSubWindow(subWindow, Qt::WindowFlags());
-        if (area->viewMode() != QMdiArea::TabbedView)
-            subWindow->adjustSize();
+        if (area->viewMode() != QMdiArea::TabbedView) {
+            if (placed)
+                subWindow->setGeometry(place);
+            else
+                subWindow->adjustSize();
+        }
     }
     pFrame->InitialUpdateFrame(pDoc, bMakeVisible);
     if (QWidget* widget = pFrame->HandleWidget())
