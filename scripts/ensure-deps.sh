@@ -33,6 +33,8 @@ MELVANE_PACKAGES=(
     # The Tesseract text engine with its English and German data.
     libtesseract-dev tesseract-ocr-eng tesseract-ocr-deu
 )
+# The training tool's own: the glyph models' support vectors (libsvm).
+MELVANE_TRAINING_PACKAGES=(libsvm-dev)
 
 # Another package manager (an unattended upgrade, a second set-up) may hold
 # the package lock: apt-get waits for it, and a run that still failed on the
@@ -92,13 +94,19 @@ melvane_ensure_cimg() {
 }
 
 melvane_ensure_deps() {
-    melvane_install_packages && melvane_ensure_cimg
+    melvane_install_packages "${MELVANE_PACKAGES[@]}" && melvane_ensure_cimg
 }
 
+# The build's packages and the training tool's, for the training scripts.
+melvane_ensure_training_deps() {
+    melvane_install_packages "${MELVANE_PACKAGES[@]}" "${MELVANE_TRAINING_PACKAGES[@]}" && melvane_ensure_cimg
+}
+
+# Installs those of the packages named that are missing.
 melvane_install_packages() {
     local missing=()
     local p
-    for p in "${MELVANE_PACKAGES[@]}"; do
+    for p in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$p")
         fi

@@ -38,7 +38,8 @@ work=${TRAINING_WORK:-$repo/build/training}
 mkdir -p "$work/crops" "$work/out"
 
 source scripts/build-config.sh
-source scripts/ensure-deps.sh >/dev/null
+source scripts/ensure-deps.sh
+melvane_ensure_training_deps
 melvane_setup_ccache "$repo"
 cmake -S . -B build/training-bin "${MELVANE_RELEASE_CONFIG[@]}" -DMELVANE_TRAINING=ON >/dev/null
 taskset -c "$cores" cmake --build build/training-bin -j "$jobs" --target melvane-train melvane-recognize

@@ -7,9 +7,9 @@
 #   tools/training/train_glyphs.sh [tree|three-class]
 #
 # TRAINING_CORES (default 6,7) pins the work, one machine training per core.
-# TRAINING_WORK (default build/training) holds the results. Needs libsvm-dev,
-# fonts-liberation2, fonts-dejavu-core and fonts-dejavu-extra; the pages need
-# the development set's engravers (tools/devset/install.sh).
+# TRAINING_WORK (default build/training) holds the results. Installs what is
+# missing of the build's packages and libsvm-dev; the pages need the
+# development set's engravers (tools/devset/install.sh).
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$repo"
@@ -24,7 +24,8 @@ work=${TRAINING_WORK:-$repo/build/training}/glyphs
 mkdir -p "$work"
 
 source scripts/build-config.sh
-source scripts/ensure-deps.sh >/dev/null
+source scripts/ensure-deps.sh
+melvane_ensure_training_deps
 melvane_setup_ccache "$repo"
 cmake -S . -B build/training-bin "${MELVANE_RELEASE_CONFIG[@]}" -DMELVANE_TRAINING=ON >/dev/null
 taskset -c "$cores" cmake --build build/training-bin -j "$jobs" --target melvane-train

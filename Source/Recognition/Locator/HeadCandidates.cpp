@@ -228,6 +228,11 @@ TXYWHRect CLocStave::GetTypicalHead() const
 
 void CLocStem::LocateNotesQuick(const CStaveParams& params)
 {
+    quick = 1;
+    // The beam line stacks grow first, so that the direction below reads
+    // every line at the ends.
+    ExtendEndLines(0, params);
+    ExtendEndLines(1, params);
     // Callers probe a copy run on past the stem's own ends: the trials
     // kept from the original would never reach the rows it gained.
     trialCount = 0;
@@ -244,6 +249,8 @@ void CLocStem::LocateNotesQuick(const CStaveParams& params)
             note.Reset();
     }
     SortNotes();
+    if (noteCount > 0)
+        DropHeadsAtStemEnd();
 }
 
 void CLocStem::FillConfirmedHeads(const CStaveParams& params)

@@ -161,6 +161,9 @@ void CLocPage::RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* o
     // A dot the stem pass gave a note may be part of an eighth or shorter
     // rest found only now beside it.
     TrimDotsAtRests();
+    // So may a stem's marks; the duplicates between stems are settled in
+    // the same walk.
+    CleanStemMarks();
     keySigns.Sort();
     clefs.Sort();
     if (progress != nullptr) {

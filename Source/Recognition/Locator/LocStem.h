@@ -139,7 +139,9 @@ public:
     // space between the stem's ends (at most kMaxTrials), with the ledger
     // lines beside the stem; an already filled table is kept.
     int FillTrials(const CStaveParams& params);
-    // The heads the head fit finds at the trials, into the note slots.
+    // The beam line stacks grown at both ends, then the heads the head fit
+    // finds at the trials, into the note slots; they all go when they sit
+    // at the stem's other end than its direction's.
     void LocateNotesQuick(const CStaveParams& params);
     // The trials the stem-note nets take for heads, beside the stem.
     void FillConfirmedHeads(const CStaveParams& params);
@@ -149,6 +151,10 @@ public:
     // CLocExc_BadRect for an empty stem.
     int LocateNotesFull(CLocStave& stave);
     int LocateNotes(CLocStave& stave);
+    // With the heads found, their bounds and the stem's direction; true
+    // when the heads sit at the end the direction does not give them, and
+    // the stem then keeps none.
+    bool DropHeadsAtStemEnd();
     // The number of heads found (quick skips the search); in full mode
     // the heads of a stem at least (3H + 2) / 4 tall feed the stave's
     // head-width means.

@@ -60,7 +60,7 @@
 //                                  (AssignStemDots), the marks
 //                                  (FindStemMarks), what two stems, a rest
 //                                  or a key claim (CheckStemPairs,
-//                                  DropKeySignsAtStems, CleanStemMarks,
+//                                  DropKeySignsAtStems,
 //                                  ResolveStaccatoDots,
 //                                  HandMarksToNextStave), the grace notes
 //                                  (FindGraceNotes): running
@@ -75,8 +75,8 @@
 //                                  EraseLocatedSymbols (CSymbolMask),
 //                                  the symbol pass over
 //                                  the erased page (RunSymbolPass) and
-//                                  the dots its rests claim
-//                                  (TrimDotsAtRests), the
+//                                  the dots and marks its rests claim
+//                                  (TrimDotsAtRests, CleanStemMarks), the
 //                                  grace notes' heads off the ordinary
 //                                  stems (RemoveGraceNoteHeads): running
 //   arcs                           the arcs, hairpins, endings, tuplets
@@ -652,15 +652,14 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         locator.keySigns.DropSmallNearStems();
         locator.AssignStemDots();
         locator.FindStemMarks();
-        // Key signatures and marks that a stem shares with a rest, a key or
-        // another stem go to one of them; the walks read the rests and keys
-        // by stave, right to left. The dots a rest claims are settled by the
-        // symbol pass, which finds the rests.
+        // Key signatures and marks that a stem shares with a key or another
+        // stem go to one of them; the walks read the keys by stave, right to
+        // left. The dots and marks a rest claims, and the marks two stems
+        // share, are settled by the symbol pass, which finds the rests.
         locator.rests.Sort();
         locator.keySigns.Sort();
         locator.CheckStemPairs();
         locator.DropKeySignsAtStems();
-        locator.CleanStemMarks();
         locator.ResolveStaccatoDots();
         locator.HandMarksToNextStave();
         locator.FindGraceNotes();

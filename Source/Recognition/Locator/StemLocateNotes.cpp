@@ -194,6 +194,21 @@ int CLocStem::LocateHeads(CLocStave& stave)
     return noteCount;
 }
 
+bool CLocStem::DropHeadsAtStemEnd()
+{
+    ComputeNoteBounds();
+    UpdateDirection();
+    // Heads beyond the stem's head end belong to no note of this stem.
+    const int up = headBounds.top - rect.top, down = rect.bottom - headBounds.bottom;
+    if (!(direction == 0 && up <= 0 && down > 0) && !(direction == 1 && up > 0 && down <= 0))
+        return false;
+    for (int i = 0; i < noteCount; ++i)
+        notes[static_cast<std::size_t>(i)].Reset();
+    noteCount = 0;
+    SortNotes();
+    return true;
+}
+
 int CLocStem::LocateNotes(CLocStave& stave)
 {
     if (rect.IsRectEmpty())
@@ -209,17 +224,8 @@ int CLocStem::LocateNotes(CLocStave& stave)
     hasSolidHead = std::any_of(notes.begin(), notes.begin() + noteCount, [](const CLocNote& n) { return n.solid != 0; })
                        ? 1
                        : 0;
-    ComputeNoteBounds();
-    UpdateDirection();
-    // Heads beyond the stem's head end belong to no note of this stem.
-    const int up = headBounds.top - rect.top, down = rect.bottom - headBounds.bottom;
-    if ((direction == 0 && up <= 0 && down > 0) || (direction == 1 && up > 0 && down <= 0)) {
-        for (int i = 0; i < noteCount; ++i)
-            notes[static_cast<std::size_t>(i)].Reset();
-        noteCount = 0;
-        SortNotes();
+    if (DropHeadsAtStemEnd())
         return 0;
-    }
     UpdateBounds(true);
     status = 1;
     return 1;

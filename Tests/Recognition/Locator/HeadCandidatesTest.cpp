@@ -168,5 +168,40 @@ TEST(HeadCandidatesTest, TheQuickSearchTriesTheStemAsItNowIs)
     EXPECT_EQ(stem.notes[0].rect.bottom, 241);
 }
 
+// The quick search grows the beam line stacks before it looks for heads,
+// as the full one does: a sixteenth's two lines both count, and its head
+// at the foot stays.
+TEST(HeadCandidatesTest, TheQuickSearchGrowsTheEndLinesBeforeItLooksForHeads)
+{
+    struct Case {
+        const char* name;
+        bool beamed;
+        int headTop;
+        int heads;
+    };
+    for (const Case& c : {Case{"a head left at the foot", false, 221, 1},
+                          Case{"a sixteenth's head at the foot", true, 221, 1}}) {
+        SCOPED_TRACE(c.name);
+        BeamPage drawn;
+        CLocStem stem = drawn.Stem(150, 40, 240);
+        drawn.Fill(130, c.headTop, 150, c.headTop + 19);
+        if (c.beamed) {
+            drawn.Fill(150, 40, 260, 48);
+            drawn.Fill(150, 52, 260, 60);
+        }
+        CStaveParams& params = drawn.Ready();
+        stem.SetPage(&drawn.Locator());
+        if (c.beamed) {
+            stem.rect.top = 40;
+            ASSERT_EQ(stem.InitEndLines(40, 150, 259, 8, 0.0, 0), 1);
+        } else {
+            stem.rect.top = 120;
+        }
+        stem.LocateNotesQuick(params);
+        EXPECT_EQ(stem.noteCount, c.heads);
+        EXPECT_EQ(stem.endLines[0].rightCount, c.beamed ? 2 : 0);
+    }
+}
+
 } // namespace
 } // namespace jx

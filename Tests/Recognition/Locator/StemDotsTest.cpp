@@ -656,8 +656,9 @@ TEST(StemDotsTest, ADotMergedIntoTheNextAccidentalCountsInTheColumnOfTheChordsOt
     // chord's sharp, so the blob is neither a dot's size nor round; in the
     // column of the lower dot, its left half still stands alone, and the
     // chord keeps its dot. Ink there that is no dot (the bar without the
-    // dot, a stroke coming in from the left, the sharp's upright stroke
-    // taller than a dot) gives the upper head none, and the chord's heads
+    // dot, a stroke coming in from the left, a slanted bar crossing those
+    // columns, the sharp's upright stroke taller than a dot) gives the upper
+    // head none, and the chord's heads
     // are split: the chord has no dot.
     const auto roundDot = [](HeadPage& page, int x, int y) {
         page.Fill(x + 1, y, x + 6, y + 7);
@@ -677,6 +678,14 @@ TEST(StemDotsTest, ADotMergedIntoTheNextAccidentalCountsInTheColumnOfTheChordsOt
         {"dot merged into the bar", [](HeadPage& page) { page.Fill(213, 247, 218, 254), page.Fill(212, 248, 219, 253); },
          247},
         {"the bar alone", [](HeadPage&) {}, 0},
+        // A slanted bar of its own through the upper head's middle row in
+        // the dot's columns: ink there, but taller than a dot.
+        {"a bar through the dot's columns",
+         [](HeadPage& page) {
+             for (int y = 240; y < 263; ++y)
+                 page.Fill(206 + (262 - y) / 2, y, 216 + (262 - y) / 2, y + 1);
+         },
+         0},
         {"a stroke from the left", [](HeadPage& page) { page.Fill(203, 247, 220, 254); }, 0},
         {"an upright stroke in the column", [](HeadPage& page) { page.Fill(212, 236, 216, 262); }, 0},
     };

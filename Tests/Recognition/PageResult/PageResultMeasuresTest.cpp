@@ -92,18 +92,19 @@ TEST(PageResultMeasuresTest, SignaturesPushTheContentStart)
 // measure it stands in keeps neither its key nor its time.
 TEST(PageResultMeasuresTest, SignaturesAtTheLineEndAreNotTheMeasuresOwn)
 {
-    // The line ends at 5000; a quarter of the stave height is 100. Each
-    // case's key has its own count, so that it is told from any other.
+    // The line ends at 5000; a quarter of the stave height is 100. Every
+    // case reads the same key: a key left over from the case before, whose
+    // measure has gone, would show in the next one.
     const struct {
-        int right, flats;
+        int right;
         bool own;
-    } cases[] = {{4900, 1, true}, {4901, 2, false}, {4990, 3, false}};
+    } cases[] = {{4900, true}, {4901, false}, {4990, false}, {4900, true}, {4990, false}};
     for (const auto& c : cases) {
         OneStaveResult page;
         const CRect rect(c.right - 80, 1000, c.right, 1400);
-        EXPECT_EQ(page.result.AddKeySignature(0, rect, 32, c.flats, -1), 0);
+        EXPECT_EQ(page.result.AddKeySignature(0, rect, 32, 1, -1), 0);
         const CKeySignatureChunk* key = page.Measure(0).GetKeySignature();
-        EXPECT_EQ(key != nullptr && key->GetKey() == -c.flats, c.own) << c.right;
+        EXPECT_EQ(key != nullptr && key->GetKey() == -1, c.own) << c.right;
         EXPECT_EQ(page.result.AddTimeSignature(0, rect, 3, 4) != nullptr, c.own) << c.right;
     }
 }

@@ -457,6 +457,52 @@ TEST(SymbolPassTest, ARestTheSymbolPassFindsTakesTheDotANoteBesideItWasGiven)
     }
 }
 
+// The stem pass gave a stem marks (an accent above, kind 0, and one of
+// kind 7) that are the ink of an eighth rest beside it; once the symbol
+// pass has found the rest the stem loses them. Marks clear of the rest
+// stay.
+TEST(SymbolPassTest, ARestTheSymbolPassFindsTakesTheMarksAStemWasGiven)
+{
+    constexpr std::uint32_t kMarks = (1u << 0) | (1u << 7);
+    struct Case {
+        const char* name;
+        CRect mark;
+        std::uint32_t marksLeft;
+    };
+    for (const Case& c : {Case{"marks in the rest's hook", CRect(152, 124, 160, 132), 0u},
+                          Case{"marks of the stem's own above the stave", CRect(120, 60, 128, 68), kMarks}}) {
+        SCOPED_TRACE(c.name);
+        StaveParamsPage page(400, 300);
+        page.AddStave(20, 380, 100).lineInk = 5 * BarlinePage::kThickness;
+        // The rest as the rest analyser's tests draw it, from x = 146.
+        for (int row = 0; row < 34; ++row)
+            for (int x = 0; kThickenedEighth[row][x] != 0; ++x)
+                if (kThickenedEighth[row][x] == '#') {
+                    const int y = BarlinePage::LineY(100, row < 17 ? 1 : 2) + 3 + row % 17;
+                    page.Fill(146 + x, y, 147 + x, y + 1);
+                }
+        ASSERT_TRUE(page.page.Build());
+        page.Ready();
+        CLocStem stem(&page.Locator());
+        stem.rect = stem.bounds = CRect(130, 90, 133, 150);
+        stem.fullBounds = CRect(110, 90, 133, 150);
+        CLocNote& head = stem.notes[static_cast<std::size_t>(stem.noteCount++)];
+        head.Init(130, CRect(110, 140, 130, 156), 1);
+        stem.marks = kMarks;
+        stem.markRects[0] = stem.markRects[7] = c.mark;
+        CLocStave& stave = *page.Locator().GetStave(0);
+        stave.InsertStem(0, stem);
+        std::vector<TXYWHRect> leftovers;
+        CancellingRow row(100);
+        page.Locator().RunSymbolPass(*page.staves, &leftovers, &row);
+        ASSERT_EQ(page.Locator().rests.GetCount(), 1);
+        const auto& rest = static_cast<const CLocMgrRest::TRestData&>(*page.Locator().rests.GetAt(0));
+        EXPECT_EQ(rest.kind & 0xF, 5);
+        ASSERT_EQ(stave.GetStemCount(), 1);
+        EXPECT_EQ(stave.GetStem(0)->marks, c.marksLeft);
+    }
+}
+
 TEST(SymbolPassTest, AMeasureRepeatIsNotStoredWithoutTheSimileNetsYes)
 {
     // Without a symbol front there is no net to confirm the detector.
