@@ -228,7 +228,8 @@ public:
     // crescendo 1, diminuendo 2.
     CAccelerandoChunkData* AddAccelerando(int n, const CRect& rect, int kind);
     // Kind 6 (below) when the mark's centre lies on or below the middle
-    // line, else 5.
+    // line, else 5. Drawn from before a line's first note, it goes on with
+    // the ottava of its kind drawn to the line before's end.
     CAll8ChunkData* AddOttava(int n, const CRect& rect);
     CCrescendoChunkData* AddCrescendo(int n, const CRect& rect, int kind);
     // The left edge moves a sixteenth of the stave height to the left.

@@ -450,6 +450,22 @@ CAccelerandoChunkData* CPageResult::AddAccelerando(int n, const CRect& rect, int
 
 CAll8ChunkData* CPageResult::AddOttava(int n, const CRect& rect)
 {
+    const TRecogStave* recogStave = GetRecogStave(n);
+    if (recogStave == nullptr)
+        return nullptr;
+    const std::int32_t kind = recogStave->YToPitch((rect.top + rect.bottom) / 2) <= 0x800400 ? 6 : 5;
+    // A line whose numeral stands before a line's first note is the rest of
+    // the one of its side that ran to the line before's end: one ottava.
+    std::int32_t p1 = 0, p2 = 0;
+    CMeasure* first = MeasureAt(n, ToScore(rect.left), p1);
+    CMeasure* last = MeasureAt(n, ToScore(rect.right), p2);
+    if (CMeasure* before = first != nullptr && last != nullptr ? LineBefore(n, rect.left, *first) : nullptr)
+        if (CLongChunkData* open = TakeLineEndSpan(*before, CAll8ChunkData::kTag, kind)) {
+            MoveSpanMarker(*open, false, *last, p2);
+            if (StandsAtLineEnd(n, rect))
+                m_lineEndSpans.push_back(open);
+            return static_cast<CAll8ChunkData*>(open);
+        }
     CAll8ChunkData* data = AddSpan<CAll8ChunkData>(
         n, rect, false, [&](ScoreId id, const TRecogStave& stave, CMeasure& start, std::int32_t& at, CMeasure&,
                             std::int32_t&) {
@@ -464,10 +480,12 @@ CAll8ChunkData* CPageResult::AddOttava(int n, const CRect& rect)
                 && event->GetPosition() >= reachStart)
                 at = std::max(0, event->GetPosition() - 1);
             const std::int32_t P = stave.YToPitch((rect.top + rect.bottom) / 2);
-            auto* made = new CAll8ChunkData(id, P <= 0x800400 ? 6 : 5);
+            auto* made = new CAll8ChunkData(id, kind);
             made->SetBasePitch(P | kSpansOwnStaff);
             return made;
         });
+    if (data != nullptr && StandsAtLineEnd(n, rect))
+        m_lineEndSpans.push_back(data);
     return data;
 }
 

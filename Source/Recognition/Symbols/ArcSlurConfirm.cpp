@@ -2,12 +2,13 @@
 // or the stave's end where the slur goes on into the next line, a bend away
 // from those chords, and no jump sign around it (the coda's ring). The
 // curves of braces, clefs, titles and other letters have no chord at both
-// ends, or bend towards them.
+// ends, or bend towards them; a long straight stroke does not bend at all.
 #include "Symbols/LocArches.h"
 
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocStem.h"
+#include "Locator/RleImage.h"
 #include "Managers/LocMgrSigns.h"
 #include "Staves/StaveRecords.h"
 
@@ -23,6 +24,10 @@ namespace {
 // or down.
 constexpr int kSlurEndReach = 4;
 constexpr int kSlurEndRise = 5;
+
+// From this length on, in line spacings, a stroke is tested for running
+// straight; shorter slurs may bend little.
+constexpr int kStraightStrokeLength = 20;
 
 // How far the point lies outside the box, in pixels: across, and up
 // (negative) or down.
@@ -76,6 +81,27 @@ CLocArches::TSlurEvidence CLocArches::SlurEvidence(const CArcheInfo& a) const
     return e;
 }
 
+bool CLocArches::FollowsItsChord(const CArcheInfo& a, int S) const
+{
+    // Its lowest (highest) point is one of its ends, as a steep slur's is
+    // too; but a slur bends away from the line joining its ends, and a
+    // straight stroke keeps its ink on that line nearly all the way.
+    const int length = a.end2.x - a.end1.x;
+    if (length < kStraightStrokeLength * S)
+        return false;
+    if (a.rect.left - a.end1.x >= length / 8 && a.end2.x - a.rect.right >= length / 8)
+        return false;
+    const CRleImage& image = Image();
+    const int band = std::max(1, S / 5);
+    int onChord = 0;
+    for (int x = a.end1.x; x < a.end2.x; ++x) {
+        const int y = a.end1.y + (a.end2.y - a.end1.y) * (x - a.end1.x) / length;
+        if (image.CountColumnBlack(x, std::max(0, y - band), std::min(image.GetHeight(), y + band + 1)) > 0)
+            ++onChord;
+    }
+    return 20 * onChord >= 19 * length;
+}
+
 bool CLocArches::ConfirmsSlur(const CArcheInfo& a) const
 {
     const CStaveParams* params = StaveParamsOf(a.stave);
@@ -96,6 +122,8 @@ bool CLocArches::ConfirmsSlur(const CArcheInfo& a) const
     // the bowl of a letter (the pedal mark's), and the mirror likewise.
     const int h = S / 2;
     if ((a.below == 0 && e.gap1.y > h && e.gap2.y > h) || (a.below != 0 && e.gap1.y < -h && e.gap2.y < -h))
+        return false;
+    if (FollowsItsChord(a, S))
         return false;
     const bool first = near(e.gap1);
     const bool last = near(e.gap2);

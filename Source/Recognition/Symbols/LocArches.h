@@ -315,6 +315,9 @@ private:
         bool lineStart = false, lineEnd = false, onJumpSign = false;
     };
     TSlurEvidence SlurEvidence(const CArcheInfo& a) const;
+    // A long stroke running straight from end to end (S: its stave's line
+    // spacing): a stave line of a skewed scan, a hairpin's leg.
+    bool FollowsItsChord(const CArcheInfo& a, int S) const;
     bool ConfirmsSlur(const CArcheInfo& a) const;
     bool IntersectsLongPedal(const CRect& rect) const;
     // The black runs of column x touching the runs (diagonally too),

@@ -141,11 +141,14 @@ CTrillAnalyser::TResult CTrillAnalyser::FindTrill(const TXYWHRect& c)
         if (bottom > top && bottom > middle)
             return {};
     }
+    // Ink piled up in the right third is no trill. A bold r's arm ends in
+    // a ball that may outweigh the middle third, where only the t's foot
+    // and the r's stem stand, so the right third must outweigh both others.
     if (U.width > 2) {
         const int e = U.width / 3;
         const int left = Count({U.x, U.y, e, U.height}), middle = Count({U.x + (U.width - e) / 2, U.y, e, U.height});
         const int right = Count({U.x + U.width - e, U.y, e, U.height});
-        if (right > left || right > middle)
+        if (right > left && right > middle)
             return {};
     }
     const TXYWHRect corner{U.x, U.y, U.width / 2, U.height / 4};

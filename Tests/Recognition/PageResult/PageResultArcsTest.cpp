@@ -3,6 +3,7 @@
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
 #include "Core/CScoreDocumentCore.h"
+#include "Items/CAll8Chunk.h"
 #include "Items/CCrescendoChunkData.h"
 #include "Items/CHairpinChunkData.h"
 #include "Items/CLongChunkEnd.h"
@@ -401,6 +402,37 @@ TEST(PageResultArcsTest, AWedgeBeforeALinesFirstNoteComesFromTheLineBefore)
         EXPECT_EQ(hairpin->GetBeginMarker()->GetMeasure(), measureOf(page.first));
         EXPECT_EQ(hairpin->GetBeginMarker()->GetPosition(), page.first->GetChord()->GetVerticalEvent()->GetPosition() - 1);
         EXPECT_EQ(open->GetEndMarker()->GetMeasure(), measureOf(page.last));
+    }
+}
+
+// An ottava line drawn to the first line's end goes on where the second
+// line's bracketed numeral stands before its first note: one line, ending
+// in the second line. A line of the other side, or one whose numeral
+// stands over the second line's first note, is the second line's own.
+TEST(PageResultArcsTest, AnOttavaCarriedOnToTheNextLineIsOneLine)
+{
+    const auto measureOf = [](const CNoteChunk* note) { return note->GetChord()->GetVerticalEvent()->GetMeasure(); };
+    const struct {
+        CRect second;
+        bool carried;
+        const char* what;
+    } cases[] = {
+        {CRect(1010, 2900, 1800, 2950), true, "above, from before the first note"},
+        {CRect(1010, 3600, 1800, 3650), false, "below: an ottava bassa"},
+        {CRect(1500, 2900, 1800, 2950), false, "from the first note"},
+    };
+    for (const auto& c : cases) {
+        TwoLinesPage page;
+        page.result.SelectStave(0, 0);
+        CAll8ChunkData* open = page.result.AddOttava(0, CRect(4400, 900, 4990, 950));
+        ASSERT_NE(open, nullptr);
+        page.result.SelectStave(0, 1);
+        CAll8ChunkData* line = page.result.AddOttava(0, c.second);
+        ASSERT_NE(line, nullptr) << c.what;
+        EXPECT_EQ(line == open, c.carried) << c.what;
+        EXPECT_EQ(open->GetBeginMarker()->GetMeasure(), measureOf(page.last)) << c.what;
+        EXPECT_EQ(open->GetEndMarker()->GetMeasure(), c.carried ? measureOf(page.first) : measureOf(page.last))
+            << c.what;
     }
 }
 

@@ -22,12 +22,13 @@ namespace {
 // the middle line (x 1500 and 2000), one a step higher (x 2500). The
 // locator holds the stave (spacing 100) and the same chords, stems up.
 struct HolderPage {
-    LocatorPage locator{200, 200};
+    LocatorPage locator;
     TextPageResult page;
     CLocArches& holder = locator.Locator().arcs;
     TStaveInfo staveInfo;
 
-    HolderPage()
+    // The page's image is as large as asked; only drawn ink is on it.
+    explicit HolderPage(int width = 200, int height = 200) : locator(width, height)
     {
         staveInfo.spacing = 100;
         locator.Locator().GetStave(0)->Params().staveInfo = &staveInfo;
@@ -135,6 +136,30 @@ TEST(ArcHolderTest, ASlurNeedsAChordAtEachEndOrTheLineBeyondOne)
             h.locator.Locator().jumps.Add(0, CRect(c.x1 - 60, 900, c.x2 + 60, 1300), 'C');
         h.holder.ExportAll(h.page.result, 0);
         EXPECT_EQ(h.Count<CSlurChunkData>(), c.slur ? 1u : 0u) << c.what;
+    }
+}
+
+TEST(ArcHolderTest, ALongStrokeRunningStraightFromEndToEndIsNoSlur)
+{
+    // Twenty spaces from a chord at 500 to the one at 2500, lowest at its
+    // left end, as a stave line of a skewed scan or a hairpin's leg is; a
+    // steep slur with those ends bends a space and a half away from the
+    // line joining them.
+    for (const int bend : {0, 150}) {
+        HolderPage h(2600, 1500);
+        for (int x = 510; x < 2510; ++x) {
+            const int t = x - 510;
+            const int y = 1230 - 50 * t / 2000 - 4 * bend * t / 2000 * (2000 - t) / 2000;
+            h.locator.Fill(x, y, x + 1, y + 4);
+        }
+        ASSERT_TRUE(h.locator.Begin());
+        h.locator.Locator().GetStave(0)->Params().staveInfo = &h.staveInfo;
+        h.Chord(CRect(490, 1180, 520, 1220));
+        CArcheInfo& arc = h.Arc(510, 2510, 1180, kArcSlur);
+        arc.rect = CRect(510, 1226, 560, 1234);
+        arc.UpdateEndsRect();
+        h.holder.ExportAll(h.page.result, 0);
+        EXPECT_EQ(h.Count<CSlurChunkData>(), bend != 0 ? 1u : 0u) << bend;
     }
 }
 

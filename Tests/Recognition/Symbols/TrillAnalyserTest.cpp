@@ -114,6 +114,21 @@ TEST(TrillAnalyserTest, MarksOnOrBelowTheStavesAndBadProportionsNeverReachTheNet
     EXPECT_TRUE(analyser.asked.empty());
 }
 
+TEST(TrillAnalyserTest, ATrillWithABoldRGoesToTheNet)
+{
+    // A bold r ends its arm in a ball: its right third then outweighs the
+    // middle one, where the t's foot and the r's thin stem stand, while the
+    // t's stem keeps the left third and the left half the heaviest.
+    TrillPage page;
+    const TXYWHRect sign = page.Trill(100, 40);
+    page.Fill(119, 47, 128, 60);
+    ASSERT_TRUE(page.Begin());
+    NetAnswersTrill analyser(page.Locator(), nullptr);
+    const CTrillAnalyser::TResult result = analyser.FindTrill(Around(sign));
+    EXPECT_EQ(analyser.asked.size(), 1u);
+    EXPECT_EQ(result.code, CTrillAnalyser::kTrillCode);
+}
+
 TEST(TrillAnalyserTest, AnMWithInkAcrossItsWholeTopNeverReachesTheNet)
 {
     // Three stems under one bar, 28 x 30: as even in its halves and thirds

@@ -22,6 +22,22 @@ def _box(b):
     return [round(b[0], 1), round(b[1], 1), round(b[2], 1), round(b[3], 1)]
 
 
+def _covered(box, covers, share=0.75):
+    """Whether one of the boxes of covers holds at least share of box."""
+    area = (box[2] - box[0]) * (box[3] - box[1])
+    return area > 0 and any(
+        max(0, min(box[2], c[2]) - max(box[0], c[0])) * max(0, min(box[3], c[3]) - max(box[1], c[1])) >= share * area
+        for c in covers)
+
+
+def without_hidden_ties(tokens):
+    """The tokens but the ties drawn under a clef: the engraver sets a clef
+    change over the tie to the note after it, whose ink then no reader can
+    tell from the clef's."""
+    clefs = [b for t in tokens if t["kind"] == "clef" for b in t["boxes"]]
+    return [t for t in tokens if t["kind"] != "tie" or not all(_covered(b, clefs) for b in t["boxes"])]
+
+
 class TruthBuilder:
     def __init__(self, score):
         self.score = score
@@ -84,6 +100,7 @@ class TruthBuilder:
             self._measure(m, add, boxes)
             self._barlines(m, mg, add, stave_of, previous)
             previous = mg
+        tokens = without_hidden_ties(tokens)
         tokens.sort(key=token_order)
         return {"page": page_number, "dpi": dpi, "width": page_px[0], "height": page_px[1],
                 "staves": staves, "barlines": barlines, "tokens": tokens}

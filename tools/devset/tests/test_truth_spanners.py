@@ -7,7 +7,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from devsetlib.model import ScoreGenerator  # noqa: E402
-from devsetlib.truth import TruthBuilder  # noqa: E402
+from devsetlib.truth import TruthBuilder, without_hidden_ties  # noqa: E402
 
 
 class TruthSpannerTest(unittest.TestCase):
@@ -32,6 +32,20 @@ class TruthSpannerTest(unittest.TestCase):
 
     def test_spanners_not_drawn_on_the_page_give_nothing(self):
         self.assertEqual(self._begun_before(4, {}), [])
+
+
+class HiddenTieTest(unittest.TestCase):
+    def test_a_tie_under_a_clef_change_is_left_out_and_one_beside_it_kept(self):
+        # A tie of a bass clef change (boxes as engraved at 300 dpi), the
+        # same tie half beside the clef, and one of two segments where only
+        # the first lies under it.
+        clef = {"kind": "clef", "boxes": [[1290.0, 359.0, 1343.0, 423.0]]}
+        cases = [([[1285.0, 359.0, 1348.0, 373.0]], False),
+                 ([[1320.0, 359.0, 1383.0, 373.0]], True),
+                 ([[1285.0, 359.0, 1348.0, 373.0], [80.0, 359.0, 120.0, 373.0]], True)]
+        for boxes, kept in cases:
+            tie = {"kind": "tie", "boxes": boxes}
+            self.assertEqual(without_hidden_ties([clef, tie]) == [clef, tie], kept, boxes)
 
 
 if __name__ == "__main__":
