@@ -1,8 +1,9 @@
 // Recognized measures whose voices do not add up to their time: one
 // misread tuplet (a number missed, read where there is none or over the
 // wrong notes) moves every later onset of its voice, so the tuplets are
-// reconsidered before the measure is kept. A reading changes only where
-// one change, and no other of its kind, fills the voice. Dots and flags
+// reconsidered before the measure is kept, and so is a long rest read
+// among the chords of one beam. A reading changes only where one change,
+// and no other of its kind, fills the voice. Dots and flags
 // are left as read: a measure short or long by a dot's or a flag's value
 // has the value wrong in another note as often, and changing the one that
 // fits moved more notes than it mended on coarse pages.
@@ -76,10 +77,11 @@ bool Fits(std::int64_t change, std::int64_t wanted)
     return std::abs(change - wanted) <= kFillTolerance;
 }
 
-// One way of changing a voice: a new tuplet over chunks [first, end), or a
-// tuplet dropped or moved to [first, end) of its members.
+// One way of changing a voice: a new tuplet over chunks [first, end), a
+// tuplet dropped or moved to [first, end) of its members, or the rest at
+// first dropped.
 struct TChange {
-    enum { kNewTuplet, kDropTuplet, kShrinkTuplet } kind;
+    enum { kNewTuplet, kDropTuplet, kShrinkTuplet, kDropRest } kind;
     std::size_t first = 0, end = 0;
     int actual = 0, normal = 0;
     CTupletChunkData* tuplet = nullptr;
@@ -322,6 +324,23 @@ void DropTupletChanges(const TVoice& voice, std::int64_t wanted, std::vector<TCh
         changes = misplaced;
 }
 
+// Rests of a half or longer between two chords of one beam, dropped: no
+// engraver sets one there, but the short stroke of a broken beam (a dotted
+// sixteenth and its thirty-second) is read as one.
+void StrayRestChanges(const TVoice& voice, std::int64_t wanted, std::vector<TChange>& changes)
+{
+    const std::vector<CDurationChunk*>& chunks = voice.chunks;
+    for (std::size_t i = 1; i + 1 < chunks.size(); ++i) {
+        const CDurationChunk& rest = *chunks[i];
+        if (rest.GetTag() != CRestChunk::kTag || rest.GetCode() > 3 || !Fits(-rest.GetDuration(true), wanted))
+            continue;
+        // A rest in a tuplet stays: the tuplet would hold it once gone.
+        const IMemberSpanData* beam = BeamOfChunk(chunks[i - 1]);
+        if (beam && rest.GetTupletCount() == 0 && BeamOfChunk(chunks[i + 1]) == beam)
+            changes.push_back(TChange{TChange::kDropRest, i, i + 1});
+    }
+}
+
 // The one change that fills the voice, the likeliest misreading first. Two
 // changes of one kind that both fill it leave the voice as read.
 const TChange* ChosenChange(const std::vector<std::vector<TChange>>& kinds)
@@ -362,6 +381,16 @@ void ApplyChange(CEditTransaction& transaction, const TVoice& voice, const TChan
         ApplyChange(transaction, voice,
                     TChange{TChange::kNewTuplet, change.first, change.end, change.actual, change.normal}, slot);
         break;
+    case TChange::kDropRest: {
+        CVerticalEventChunk* event = first->GetVerticalEvent();
+        CMeasure* measure = first->GetMeasure();
+        if (!event || !measure)
+            return;
+        event->UnregisterVoice(*first);
+        if (event->CountVoices() == 0)
+            measure->RemoveChunk(*event, true, nullptr);
+        break;
+    }
     }
 }
 
@@ -396,13 +425,16 @@ bool CSystemManager::ReconsiderMeasureRhythm(CEditTransaction& transaction, CMea
         if (voice.chunks.empty() || IsMeasureRestVoice(voice) || voice.end < longest)
             continue;
         const std::int64_t wanted = length - voice.end;
-        std::vector<std::vector<TChange>> kinds(4);
-        NewTupletChanges(voice, wanted, kinds[0], kinds[2], kinds[3]);
-        DropTupletChanges(voice, wanted, kinds[1]);
+        // A stray rest is the surest misreading: a beam never holds one.
+        std::vector<std::vector<TChange>> kinds(5);
+        StrayRestChanges(voice, wanted, kinds[0]);
+        NewTupletChanges(voice, wanted, kinds[1], kinds[3], kinds[4]);
+        DropTupletChanges(voice, wanted, kinds[2]);
         // Several beamed groups missing their numbers come before the
         // weaker readings of a single run.
-        const std::vector<TChange> groups =
-            kinds[0].empty() ? AllBeamedGroupChanges(voice, wanted) : std::vector<TChange>{};
+        const std::vector<TChange> groups = kinds[0].empty() && kinds[1].empty()
+            ? AllBeamedGroupChanges(voice, wanted)
+            : std::vector<TChange>{};
         const TChange* change = groups.empty() ? ChosenChange(kinds) : nullptr;
         // A tuplet the options refuse leaves the voice as read: the
         // weaker readings would not fill it rightly.

@@ -112,17 +112,22 @@ TEST(MeasureFill, TheOneChangeThatFillsTheVoiceIsMade)
         {"a triplet's number over the wrong group", 5, 4,
          {{4, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {4, 0, 't'}, {4, 0, 'u'}, {4, 0, 'u'}, {4, 0, 'u'}},
          "4 5 5 4 4t3 4t3 4t3 10/8"},
+        {"a half rest read among the chords of a beam", 2, 4, {{4}, {5, 0, 'b'}, {3, 0, 'r'}, {5, 0, 'b'}},
+         "4 5 5 4/8"},
         {"two triplets' numbers missed", 2, 4,
          {{5, 0, 'b'}, {5, 0, 'b'}, {5, 0, 'b'}, {5, 0, 'c'}, {5, 0, 'c'}, {5, 0, 'c'}},
          "5t3 5t3 5t3 5t3 5t3 5t3 4/8"},
         // What stays: a measure that fits, a voice that two triplets would
-        // fill alike, one that only a dot or a flag would, and a
-        // whole-measure rest.
+        // fill alike, one that only a dot or a flag would, a whole-measure
+        // rest, and rests that a beam may hold or that no beam holds.
         {"a full measure", 3, 4, {{4}, {4}, {4}}, "4 4 4 6/8"},
         {"a triplet over any three", 2, 4, {{5}, {5}, {5}, {5}, {5}}, "5 5 5 5 5 5/8"},
         {"a dot missed", 3, 4, {{3}}, "3 4/8"},
         {"a flag read where there is none", 3, 4, {{3}, {5}}, "3 5 5/8"},
         {"a measure rest", 3, 4, {{2, 0, 'r'}}, "2 6/8"},
+        {"a half rest between unbeamed chords", 2, 4, {{5}, {3, 0, 'r'}, {5}}, "5 3 5 6/8"},
+        {"a quarter rest among the chords of a beam", 2, 4, {{5, 0, 'b'}, {4, 0, 'r'}, {5, 0, 'b'}, {4}},
+         "5 4 5 4 6/8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
