@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace jx {
@@ -208,16 +209,42 @@ void NewTupletChanges(const TVoice& voice, std::int64_t wanted, std::vector<TCha
     }
 }
 
+// A triplet that nests another from chunk first: three places of one unit
+// (half to 32nd), as NestsTuplets counts them; the end of its range and
+// its unit, or first and 0 when there is none.
+std::pair<std::size_t, std::int64_t> NestingTripletFrom(const std::vector<CDurationChunk*>& chunks,
+                                                        std::size_t first)
+{
+    for (int code = 3; code <= 7; ++code) {
+        const std::int64_t unit = kWholeNoteTime >> (code - 2);
+        std::int64_t sum = 0;
+        std::size_t end = first;
+        while (end < chunks.size() && sum + kFillTolerance < 3 * unit)
+            sum += chunks[end++]->GetDuration(true);
+        if (Fits(sum, 3 * unit) && SpansWithin(chunks, first, end) && NestsTuplets(chunks, first, end, unit, code))
+            return {end, unit};
+    }
+    return {first, 0};
+}
+
 // Every beamed group of three or six chords of one value in no tuplet,
-// each made a triplet or a sextuplet, when together, and two of them at
-// least, they fill the voice: a measure of triplets whose numbers were all
-// missed. Empty otherwise.
-std::vector<TChange> AllBeamedGroupChanges(const TVoice& voice, std::int64_t wanted)
+// each made a triplet or a sextuplet, and every run of three places round
+// a tuplet of one place (a triplet of quarters round a triplet of
+// eighths), made a triplet, when together, and two of them at least, they
+// fill the voice: a measure of triplets whose numbers were all missed.
+// Empty otherwise.
+std::vector<TChange> AllGroupChanges(const TVoice& voice, std::int64_t wanted)
 {
     const std::vector<CDurationChunk*>& chunks = voice.chunks;
     std::vector<TChange> groups;
     std::int64_t change = 0;
     for (std::size_t first = 0; first < chunks.size();) {
+        if (const auto [end, unit] = NestingTripletFrom(chunks, first); end != first) {
+            groups.push_back(TChange{TChange::kNewTuplet, first, end, 3, 2});
+            change -= unit;
+            first = end;
+            continue;
+        }
         const IMemberSpanData* beam = BeamOfChunk(chunks[first]);
         std::size_t end = first + 1;
         if (beam && beam->GetFirstMember() == chunks[first])
@@ -430,10 +457,10 @@ bool CSystemManager::ReconsiderMeasureRhythm(CEditTransaction& transaction, CMea
         StrayRestChanges(voice, wanted, kinds[0]);
         NewTupletChanges(voice, wanted, kinds[1], kinds[3], kinds[4]);
         DropTupletChanges(voice, wanted, kinds[2]);
-        // Several beamed groups missing their numbers come before the
-        // weaker readings of a single run.
+        // Several groups missing their numbers come before the weaker
+        // readings of a single run.
         const std::vector<TChange> groups = kinds[0].empty() && kinds[1].empty()
-            ? AllBeamedGroupChanges(voice, wanted)
+            ? AllGroupChanges(voice, wanted)
             : std::vector<TChange>{};
         const TChange* change = groups.empty() ? ChosenChange(kinds) : nullptr;
         // A tuplet the options refuse leaves the voice as read: the
