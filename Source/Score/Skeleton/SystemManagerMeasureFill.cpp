@@ -447,9 +447,11 @@ bool CSystemManager::ReconsiderMeasureRhythm(CEditTransaction& transaction, CMea
     bool changed = false;
     for (std::size_t v = 0; v < voices.size(); ++v) {
         const TVoice& voice = voices[v];
-        // A voice past the measure's end is too long; in a measure that
-        // falls short, the voices that end last are.
-        if (voice.chunks.empty() || IsMeasureRestVoice(voice) || voice.end < longest)
+        // Every voice past the measure's end is too long, whether or not
+        // another one reaches further; in a measure that falls short, the
+        // voices that end last are.
+        const bool past = voice.end > length + kFillTolerance;
+        if (voice.chunks.empty() || IsMeasureRestVoice(voice) || (voice.end < longest && !past))
             continue;
         const std::int64_t wanted = length - voice.end;
         // A stray rest is the surest misreading: a beam never holds one.

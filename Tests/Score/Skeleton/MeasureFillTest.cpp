@@ -68,6 +68,14 @@ public:
         Manager().GetStaff(0)->UpdateLongChunks();
         Measure(column).RecalcTimes(false);
     }
+    // A chord of the code in the second voice of the measure's last event.
+    void SecondVoiceAtEnd(std::size_t column, int code)
+    {
+        std::vector<CVerticalEventChunk*> events;
+        Measure(column).CollectEvents(events);
+        CStemChunk::Insert(transaction, *events.back(), 1, code);
+        Measure(column).RecalcTimes(false);
+    }
     void Reconsider()
     {
         CEditTransaction direct(&document, nullptr, document.GetIdCounter());
@@ -164,6 +172,20 @@ TEST(MeasureFill, APickupAndAnIrregularMeasureAreLeftShort)
     irregular.Measure(1).RecalcTimes(false);
     irregular.Reconsider();
     EXPECT_EQ(irregular.Voice(1), "5 5 5 4 5/8");
+}
+
+TEST(MeasureFill, AVoicePastTheEndIsMendedThoughAnotherReachesFurther)
+{
+    // In 2/4 a triplet's number missed, and a half note read into a second
+    // voice from the last chord: both voices run past the measure.
+    MeasureFillScore score;
+    score.Fill(1, {{5}, {5}, {5}, {4}});
+    score.SecondVoiceAtEnd(1, 3);
+    score.Meter(0, 2, 4);
+    score.Manager().PropagateTimeSignatures();
+    score.Measure(1).RecalcTimes(false);
+    score.Reconsider();
+    EXPECT_EQ(score.Voice(1), "5t3 5t3 5t3 4 6/8");
 }
 
 // The recognizer's tuplet options while the object lives.
