@@ -368,6 +368,30 @@ void StrayRestChanges(const TVoice& voice, std::int64_t wanted, std::vector<TCha
     }
 }
 
+// Of several triplets round a nested one that would each fill the voice,
+// the one from a note to a note round a single nested tuplet, when only
+// one is: engravers seldom begin or end a group on a rest, and a place of
+// a triplet seldom holds two tuplets.
+void PreferNoteEdgedNests(const TVoice& voice, std::vector<TChange>& mixed)
+{
+    if (mixed.size() < 2)
+        return;
+    const auto likeliest = [&voice](const TChange& made) {
+        const std::vector<CDurationChunk*>& chunks = voice.chunks;
+        if (chunks[made.first]->GetTag() == CRestChunk::kTag || chunks[made.end - 1]->GetTag() == CRestChunk::kTag)
+            return false;
+        std::vector<const CTupletChunkData*> nested;
+        for (std::size_t i = made.first; i < made.end; ++i)
+            if (chunks[i]->GetTupletCount() != 0
+                && std::find(nested.begin(), nested.end(), chunks[i]->GetTuplet(0)) == nested.end())
+                nested.push_back(chunks[i]->GetTuplet(0));
+        return nested.size() == 1;
+    };
+    if (std::count_if(mixed.begin(), mixed.end(), likeliest) == 1)
+        mixed.erase(std::remove_if(mixed.begin(), mixed.end(), [&](const TChange& made) { return !likeliest(made); }),
+                    mixed.end());
+}
+
 // The one change that fills the voice, the likeliest misreading first. Two
 // changes of one kind that both fill it leave the voice as read.
 const TChange* ChosenChange(const std::vector<std::vector<TChange>>& kinds)
@@ -458,6 +482,7 @@ bool CSystemManager::ReconsiderMeasureRhythm(CEditTransaction& transaction, CMea
         std::vector<std::vector<TChange>> kinds(5);
         StrayRestChanges(voice, wanted, kinds[0]);
         NewTupletChanges(voice, wanted, kinds[1], kinds[3], kinds[4]);
+        PreferNoteEdgedNests(voice, kinds[3]);
         DropTupletChanges(voice, wanted, kinds[2]);
         // Several groups missing their numbers come before the weaker
         // readings of a single run.

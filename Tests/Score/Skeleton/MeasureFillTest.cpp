@@ -120,6 +120,9 @@ TEST(MeasureFill, TheOneChangeThatFillsTheVoiceIsMade)
         {"a triplet's number over the wrong group", 5, 4,
          {{4, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {4, 0, 't'}, {4, 0, 'u'}, {4, 0, 'u'}, {4, 0, 'u'}},
          "4 5 5 4 4t3 4t3 4t3 10/8"},
+        // Round the rest either way fills it; a group seldom begins on a rest.
+        {"a triplet of quarters missed around a rest and a triplet of eighths", 3, 4,
+         {{4}, {4, 0, 'r'}, {5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {4}}, "4t3 4t3 5t3t3 5t3t3 5t3t3 4 6/8"},
         {"two triplets of quarters missed around triplets of eighths", 4, 4,
          {{4}, {5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {4}, {4}, {4}, {5, 0, 'u'}, {5, 0, 'u'}, {5, 0, 'u'}},
          "4t3 5t3t3 5t3t3 5t3t3 4t3 4t3 4t3 5t3t3 5t3t3 5t3t3 8/8"},
