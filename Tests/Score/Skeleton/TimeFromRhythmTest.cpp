@@ -59,6 +59,7 @@ TEST(TimeFromRhythm, MeasuresThatAgreeOnAnotherLengthCorrectTheSignature)
         {"none read", 0, 0, {3, 3, 3}, {{3, 8}, {3, 8}, {3, 8}}},
         {"a missed change", 3, 8, {3, 3, 7, 7}, {{3, 8}, {3, 8}, {7, 8}, {7, 8}}},
         {"a missed change after a measure rest", 3, 4, {0, 7, 7}, {{3, 4}, {7, 8}, {7, 8}}},
+        {"a 5 read as 3, then a missed change", 3, 8, {5, 5, 5, 7, 7}, {{5, 8}, {5, 8}, {5, 8}, {7, 8}, {7, 8}}},
         // What stays: measures that fill the signature, and measures that
         // disagree among themselves or are too few to say.
         {"one measure misread", 3, 4, {6, 8, 6}, {{3, 4}, {3, 4}, {3, 4}}},
