@@ -88,11 +88,11 @@ std::vector<TRhythmColumn> RhythmColumns(const std::vector<CSystem*>& systems, s
     return columns;
 }
 
-// The signature most measures from column first on fill, with two
-// measures at least, more than half of them, and the signature's own length
-// filled by a third as many at most, so that a pickup or a misread measure
-// or two change nothing.
-bool RhythmVote(const std::vector<TRhythmColumn>& columns, std::size_t first, TValues& best)
+// The signature most measures from column first on fill, with least
+// measures at least (two unless told), more than half of them, and the
+// signature's own length filled by a third as many at most, so that a
+// pickup or a misread measure or two change nothing.
+bool RhythmVote(const std::vector<TRhythmColumn>& columns, std::size_t first, TValues& best, int least = 2)
 {
     std::map<TValues, int> votes;
     int counted = 0, fitting = 0, most = 0;
@@ -105,7 +105,7 @@ bool RhythmVote(const std::vector<TRhythmColumn>& columns, std::size_t first, TV
                 best = values;
             }
     }
-    return most >= 2 && 2 * most > counted && 3 * fitting <= most;
+    return most >= least && 2 * most > counted && 3 * fitting <= most;
 }
 
 // A change of signature that was not read: columns that fill the
@@ -170,10 +170,14 @@ void CSystemManager::ConfirmTimeSignaturesByRhythm(CEditTransaction& transaction
         // Otherwise the signature itself was misread. Mended, its run is
         // searched again: the measures after a change that was not read
         // filled neither the read signature nor, until now, the mended one.
+        // A signature over one column that another follows (a 9/8 measure
+        // between two others) has that column alone to go by; a last
+        // column may be a short closing measure.
+        const std::vector<CSystem*>& run = signature->GetSystems();
+        const bool single = run.size() == 1 && run.front() != m_systems.back().get();
         TValues best{0, 0};
-        if (RhythmVote(RhythmColumns(signature->GetSystems(), m_staves.size(), signature->GetMeasureDuration(),
-                                     signature->GetDenominator()),
-                       0, best)) {
+        if (RhythmVote(RhythmColumns(run, m_staves.size(), signature->GetMeasureDuration(), signature->GetDenominator()),
+                       0, best, single ? 1 : 2)) {
             signature->ChangeValues(transaction, best.first, best.second, signature->GetShowCourtesy());
             SetUnreadChange(transaction, *signature, m_staves.size());
         }

@@ -79,5 +79,28 @@ TEST(TimeFromRhythm, MeasuresThatAgreeOnAnotherLengthCorrectTheSignature)
     }
 }
 
+TEST(TimeFromRhythm, ASignatureOverOneMeasureGoesByThatMeasure)
+{
+    // A 3/8 over a measure of nine eighths that a 6/8 follows: the 9 was
+    // read as 3.
+    TimeFromRhythmScore between;
+    between.Fill({9, 6, 6});
+    between.Meter(0, 3, 8);
+    between.Meter(1, 6, 8);
+    between.Manager().PropagateTimeSignatures();
+    between.Confirm();
+    EXPECT_EQ(between.Values(), (TValues{{9, 8}, {6, 8}, {6, 8}}));
+
+    // The same measure last of all may be a closing measure that completes
+    // a pickup: it says nothing.
+    TimeFromRhythmScore last;
+    last.Fill({6, 6, 9});
+    last.Meter(0, 6, 8);
+    last.Meter(2, 3, 8);
+    last.Manager().PropagateTimeSignatures();
+    last.Confirm();
+    EXPECT_EQ(last.Values(), (TValues{{6, 8}, {6, 8}, {3, 8}}));
+}
+
 } // namespace
 } // namespace jx
