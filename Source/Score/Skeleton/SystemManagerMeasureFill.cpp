@@ -45,7 +45,8 @@ struct TVoice {
     std::int64_t end = 0;
 };
 
-// The measure's voices, each chunk in time order; grace chords take no time.
+// The measure's voices, each chunk in time order, from where their first
+// chord is written; grace chords take no time.
 std::vector<TVoice> MeasureVoices(const CMeasure& measure)
 {
     std::vector<CVerticalEventChunk*> events;
@@ -58,8 +59,10 @@ std::vector<TVoice> MeasureVoices(const CMeasure& measure)
         TVoice& voice = voices[static_cast<std::size_t>(v)];
         for (CVerticalEventChunk* event : events)
             if (CDurationChunk* chunk = event->GetDurationVoice(v); chunk && event->GetGrace() == graceNone) {
+                // A grace group before the first chord delays its sounding,
+                // not its place in the measure.
                 if (voice.chunks.empty())
-                    voice.end = event->GetTime();
+                    voice.end = event->GetTime() - event->GetTimeOffset();
                 voice.chunks.push_back(chunk);
                 voice.end += chunk->GetDuration(true);
             }

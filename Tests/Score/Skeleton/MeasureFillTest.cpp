@@ -26,7 +26,8 @@ public:
     // The middle one of three measures (the outer ones may be pickups)
     // holds the voice: per chunk its code, dots, and 'r' for a rest; a
     // chunk marked 't' (or 'u') plays in a triplet with its marked
-    // neighbours, one marked 'b' (or 'c') under a beam with them.
+    // neighbours, one marked 'b' (or 'c') under a beam with them, one
+    // marked 'g' is a grace chord.
     struct TChunk {
         int code, dots = 0;
         char kind = 'n';
@@ -42,6 +43,8 @@ public:
                 : CStemChunk::Insert(transaction, event, 0, voice[i].code);
             if (voice[i].dots != 0)
                 chunk->SetParamRaw(durationParamDots, voice[i].dots);
+            if (voice[i].kind == 'g')
+                event.SetGraceRaw(graceAppoggiatura);
             if (voice[i].kind == 't')
                 triplet.push_back(chunk);
             if (voice[i].kind == 'u')
@@ -113,6 +116,8 @@ TEST(MeasureFill, TheOneChangeThatFillsTheVoiceIsMade)
         {"a triplet of quarters missed around a triplet of eighths", 2, 4,
          {{4}, {5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {4}}, "4t3 5t3t3 5t3t3 5t3t3 4t3 4/8"},
         {"a triplet read over plain notes", 2, 4, {{5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {5}}, "5 5 5 5 4/8"},
+        {"a triplet read over plain notes after a grace note", 2, 4,
+         {{5, 0, 'g'}, {5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {5}}, "5 5 5 5 5 4/8"},
         // Either triplet dropped fills the measure; the three over four
         // chords is the number given to the wrong group.
         {"a triplet's number over a chord too many", 2, 4, {{4, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}},
