@@ -81,25 +81,26 @@ TEST(TimeFromRhythm, MeasuresThatAgreeOnAnotherLengthCorrectTheSignature)
 
 TEST(TimeFromRhythm, ASignatureOverOneMeasureGoesByThatMeasure)
 {
-    // A 3/8 over a measure of nine eighths that a 6/8 follows: the 9 was
-    // read as 3.
-    TimeFromRhythmScore between;
-    between.Fill({9, 6, 6});
-    between.Meter(0, 3, 8);
-    between.Meter(1, 6, 8);
-    between.Manager().PropagateTimeSignatures();
-    between.Confirm();
-    EXPECT_EQ(between.Values(), (TValues{{9, 8}, {6, 8}, {6, 8}}));
-
-    // The same measure last of all may be a closing measure that completes
-    // a pickup: it says nothing.
-    TimeFromRhythmScore last;
-    last.Fill({6, 6, 9});
-    last.Meter(0, 6, 8);
-    last.Meter(2, 3, 8);
-    last.Manager().PropagateTimeSignatures();
-    last.Confirm();
-    EXPECT_EQ(last.Values(), (TValues{{6, 8}, {6, 8}, {3, 8}}));
+    const struct {
+        const char* name;
+        std::vector<int> eighths;
+        std::size_t second;   // the column of the second signature read
+        TValues read, expected;
+    } cases[] = {
+        {"a 9 read as 3 between two signatures", {9, 6, 6}, 1, {{3, 8}, {6, 8}}, {{9, 8}, {6, 8}, {6, 8}}},
+        // Last of all it may be a closing measure that completes a pickup.
+        {"the last measure", {6, 6, 9}, 2, {{6, 8}, {3, 8}}, {{6, 8}, {6, 8}, {3, 8}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimeFromRhythmScore score;
+        score.Fill(c.eighths);
+        score.Meter(0, c.read[0].first, c.read[0].second);
+        score.Meter(c.second, c.read[1].first, c.read[1].second);
+        score.Manager().PropagateTimeSignatures();
+        score.Confirm();
+        EXPECT_EQ(score.Values(), c.expected);
+    }
 }
 
 } // namespace
