@@ -1,8 +1,9 @@
 // Recognized measures whose voices do not add up to their time: one
 // misread tuplet (a number missed, read where there is none or over the
 // wrong notes) moves every later onset of its voice, so the tuplets are
-// reconsidered before the measure is kept. A reading changes only where
-// one change, and no other of its kind, fills the voice. Dots and flags
+// reconsidered before the measure is kept, and so is a long rest read
+// among the chords of one beam. A reading changes only where one change,
+// and no other of its kind, fills the voice. Dots and flags
 // are left as read: a measure short or long by a dot's or a flag's value
 // has the value wrong in another note as often, and changing the one that
 // fits moved more notes than it mended on coarse pages.
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace jx {
@@ -43,7 +45,8 @@ struct TVoice {
     std::int64_t end = 0;
 };
 
-// The measure's voices, each chunk in time order; grace chords take no time.
+// The measure's voices, each chunk in time order, from where their first
+// chord is written; grace chords take no time.
 std::vector<TVoice> MeasureVoices(const CMeasure& measure)
 {
     std::vector<CVerticalEventChunk*> events;
@@ -56,8 +59,10 @@ std::vector<TVoice> MeasureVoices(const CMeasure& measure)
         TVoice& voice = voices[static_cast<std::size_t>(v)];
         for (CVerticalEventChunk* event : events)
             if (CDurationChunk* chunk = event->GetDurationVoice(v); chunk && event->GetGrace() == graceNone) {
+                // A grace group before the first chord delays its sounding,
+                // not its place in the measure.
                 if (voice.chunks.empty())
-                    voice.end = event->GetTime();
+                    voice.end = event->GetTime() - event->GetTimeOffset();
                 voice.chunks.push_back(chunk);
                 voice.end += chunk->GetDuration(true);
             }
@@ -76,10 +81,11 @@ bool Fits(std::int64_t change, std::int64_t wanted)
     return std::abs(change - wanted) <= kFillTolerance;
 }
 
-// One way of changing a voice: a new tuplet over chunks [first, end), or a
-// tuplet dropped or moved to [first, end) of its members.
+// One way of changing a voice: a new tuplet over chunks [first, end), a
+// tuplet dropped or moved to [first, end) of its members, or the rest at
+// first dropped.
 struct TChange {
-    enum { kNewTuplet, kDropTuplet, kShrinkTuplet } kind;
+    enum { kNewTuplet, kDropTuplet, kShrinkTuplet, kDropRest } kind;
     std::size_t first = 0, end = 0;
     int actual = 0, normal = 0;
     CTupletChunkData* tuplet = nullptr;
@@ -206,16 +212,42 @@ void NewTupletChanges(const TVoice& voice, std::int64_t wanted, std::vector<TCha
     }
 }
 
+// A triplet that nests another from chunk first: three places of one unit
+// (half to 32nd), as NestsTuplets counts them; the end of its range and
+// its unit, or first and 0 when there is none.
+std::pair<std::size_t, std::int64_t> NestingTripletFrom(const std::vector<CDurationChunk*>& chunks,
+                                                        std::size_t first)
+{
+    for (int code = 3; code <= 7; ++code) {
+        const std::int64_t unit = kWholeNoteTime >> (code - 2);
+        std::int64_t sum = 0;
+        std::size_t end = first;
+        while (end < chunks.size() && sum + kFillTolerance < 3 * unit)
+            sum += chunks[end++]->GetDuration(true);
+        if (Fits(sum, 3 * unit) && SpansWithin(chunks, first, end) && NestsTuplets(chunks, first, end, unit, code))
+            return {end, unit};
+    }
+    return {first, 0};
+}
+
 // Every beamed group of three or six chords of one value in no tuplet,
-// each made a triplet or a sextuplet, when together, and two of them at
-// least, they fill the voice: a measure of triplets whose numbers were all
-// missed. Empty otherwise.
-std::vector<TChange> AllBeamedGroupChanges(const TVoice& voice, std::int64_t wanted)
+// each made a triplet or a sextuplet, and every run of three places round
+// a tuplet of one place (a triplet of quarters round a triplet of
+// eighths), made a triplet, when together, and two of them at least, they
+// fill the voice: a measure of triplets whose numbers were all missed.
+// Empty otherwise.
+std::vector<TChange> AllGroupChanges(const TVoice& voice, std::int64_t wanted)
 {
     const std::vector<CDurationChunk*>& chunks = voice.chunks;
     std::vector<TChange> groups;
     std::int64_t change = 0;
     for (std::size_t first = 0; first < chunks.size();) {
+        if (const auto [end, unit] = NestingTripletFrom(chunks, first); end != first) {
+            groups.push_back(TChange{TChange::kNewTuplet, first, end, 3, 2});
+            change -= unit;
+            first = end;
+            continue;
+        }
         const IMemberSpanData* beam = BeamOfChunk(chunks[first]);
         std::size_t end = first + 1;
         if (beam && beam->GetFirstMember() == chunks[first])
@@ -322,6 +354,47 @@ void DropTupletChanges(const TVoice& voice, std::int64_t wanted, std::vector<TCh
         changes = misplaced;
 }
 
+// Rests of a half or longer between two chords of one beam, dropped: no
+// engraver sets one there, but the short stroke of a broken beam (a dotted
+// sixteenth and its thirty-second) is read as one.
+void StrayRestChanges(const TVoice& voice, std::int64_t wanted, std::vector<TChange>& changes)
+{
+    const std::vector<CDurationChunk*>& chunks = voice.chunks;
+    for (std::size_t i = 1; i + 1 < chunks.size(); ++i) {
+        const CDurationChunk& rest = *chunks[i];
+        if (rest.GetTag() != CRestChunk::kTag || rest.GetCode() > 3 || !Fits(-rest.GetDuration(true), wanted))
+            continue;
+        // A rest in a tuplet stays: the tuplet would hold it once gone.
+        const IMemberSpanData* beam = BeamOfChunk(chunks[i - 1]);
+        if (beam && rest.GetTupletCount() == 0 && BeamOfChunk(chunks[i + 1]) == beam)
+            changes.push_back(TChange{TChange::kDropRest, i, i + 1});
+    }
+}
+
+// Of several triplets round a nested one that would each fill the voice,
+// the one from a note to a note round a single nested tuplet, when only
+// one is: engravers seldom begin or end a group on a rest, and a place of
+// a triplet seldom holds two tuplets.
+void PreferNoteEdgedNests(const TVoice& voice, std::vector<TChange>& mixed)
+{
+    if (mixed.size() < 2)
+        return;
+    const auto likeliest = [&voice](const TChange& made) {
+        const std::vector<CDurationChunk*>& chunks = voice.chunks;
+        if (chunks[made.first]->GetTag() == CRestChunk::kTag || chunks[made.end - 1]->GetTag() == CRestChunk::kTag)
+            return false;
+        std::vector<const CTupletChunkData*> nested;
+        for (std::size_t i = made.first; i < made.end; ++i)
+            if (chunks[i]->GetTupletCount() != 0
+                && std::find(nested.begin(), nested.end(), chunks[i]->GetTuplet(0)) == nested.end())
+                nested.push_back(chunks[i]->GetTuplet(0));
+        return nested.size() == 1;
+    };
+    if (std::count_if(mixed.begin(), mixed.end(), likeliest) == 1)
+        mixed.erase(std::remove_if(mixed.begin(), mixed.end(), [&](const TChange& made) { return !likeliest(made); }),
+                    mixed.end());
+}
+
 // The one change that fills the voice, the likeliest misreading first. Two
 // changes of one kind that both fill it leave the voice as read.
 const TChange* ChosenChange(const std::vector<std::vector<TChange>>& kinds)
@@ -362,6 +435,16 @@ void ApplyChange(CEditTransaction& transaction, const TVoice& voice, const TChan
         ApplyChange(transaction, voice,
                     TChange{TChange::kNewTuplet, change.first, change.end, change.actual, change.normal}, slot);
         break;
+    case TChange::kDropRest: {
+        CVerticalEventChunk* event = first->GetVerticalEvent();
+        CMeasure* measure = first->GetMeasure();
+        if (!event || !measure)
+            return;
+        event->UnregisterVoice(*first);
+        if (event->CountVoices() == 0)
+            measure->RemoveChunk(*event, true, nullptr);
+        break;
+    }
     }
 }
 
@@ -391,18 +474,24 @@ bool CSystemManager::ReconsiderMeasureRhythm(CEditTransaction& transaction, CMea
     bool changed = false;
     for (std::size_t v = 0; v < voices.size(); ++v) {
         const TVoice& voice = voices[v];
-        // A voice past the measure's end is too long; in a measure that
-        // falls short, the voices that end last are.
-        if (voice.chunks.empty() || IsMeasureRestVoice(voice) || voice.end < longest)
+        // Every voice past the measure's end is too long, whether or not
+        // another one reaches further; in a measure that falls short, the
+        // voices that end last are.
+        const bool past = voice.end > length + kFillTolerance;
+        if (voice.chunks.empty() || IsMeasureRestVoice(voice) || (voice.end < longest && !past))
             continue;
         const std::int64_t wanted = length - voice.end;
-        std::vector<std::vector<TChange>> kinds(4);
-        NewTupletChanges(voice, wanted, kinds[0], kinds[2], kinds[3]);
-        DropTupletChanges(voice, wanted, kinds[1]);
-        // Several beamed groups missing their numbers come before the
-        // weaker readings of a single run.
-        const std::vector<TChange> groups =
-            kinds[0].empty() ? AllBeamedGroupChanges(voice, wanted) : std::vector<TChange>{};
+        // A stray rest is the surest misreading: a beam never holds one.
+        std::vector<std::vector<TChange>> kinds(5);
+        StrayRestChanges(voice, wanted, kinds[0]);
+        NewTupletChanges(voice, wanted, kinds[1], kinds[3], kinds[4]);
+        PreferNoteEdgedNests(voice, kinds[3]);
+        DropTupletChanges(voice, wanted, kinds[2]);
+        // Several groups missing their numbers come before the weaker
+        // readings of a single run.
+        const std::vector<TChange> groups = kinds[0].empty() && kinds[1].empty()
+            ? AllGroupChanges(voice, wanted)
+            : std::vector<TChange>{};
         const TChange* change = groups.empty() ? ChosenChange(kinds) : nullptr;
         // A tuplet the options refuse leaves the voice as read: the
         // weaker readings would not fill it rightly.

@@ -88,11 +88,11 @@ std::vector<TRhythmColumn> RhythmColumns(const std::vector<CSystem*>& systems, s
     return columns;
 }
 
-// The signature most measures from column first on fill, with two
-// measures at least, more than half of them, and the signature's own length
-// filled by a third as many at most, so that a pickup or a misread measure
-// or two change nothing.
-bool RhythmVote(const std::vector<TRhythmColumn>& columns, std::size_t first, TValues& best)
+// The signature most measures from column first on fill, with least
+// measures at least (two unless told), more than half of them, and the
+// signature's own length filled by a third as many at most, so that a
+// pickup or a misread measure or two change nothing.
+bool RhythmVote(const std::vector<TRhythmColumn>& columns, std::size_t first, TValues& best, int least = 2)
 {
     std::map<TValues, int> votes;
     int counted = 0, fitting = 0, most = 0;
@@ -105,7 +105,38 @@ bool RhythmVote(const std::vector<TRhythmColumn>& columns, std::size_t first, TV
                 best = values;
             }
     }
-    return most >= 2 && 2 * most > counted && 3 * fitting <= most;
+    return most >= least && 2 * most > counted && 3 * fitting <= most;
+}
+
+// A change of signature that was not read: columns that fill the
+// signature or say nothing of it (measure rests), then columns that fill
+// another, none of them the signature's. The new one starts after the last
+// that fills the signature, or at the first that says something, when most
+// measures before it fill the signature. False when the run shows none.
+bool SetUnreadChange(CEditTransaction& transaction, const CTimeSignatureChunk& signature, std::size_t staves)
+{
+    const std::vector<TRhythmColumn> columns =
+        RhythmColumns(signature.GetSystems(), staves, signature.GetMeasureDuration(), signature.GetDenominator());
+    std::size_t first = 0;
+    while (first < columns.size() && columns[first].counted == 0)
+        ++first;
+    for (std::size_t k = first; k < columns.size(); ++k)
+        if (columns[k].fitting > 0)
+            first = k + 1;
+    while (first < columns.size() && columns[first].counted == 0)
+        ++first;
+    int countedBefore = 0, fittingBefore = 0;
+    for (std::size_t k = 0; k < first && k < columns.size(); ++k) {
+        countedBefore += columns[k].counted;
+        fittingBefore += columns[k].fitting;
+    }
+    TValues best{0, 0};
+    // A new signature is read in no denominator: quarters first.
+    if (first == 0 || first >= columns.size() || 2 * fittingBefore < countedBefore
+        || !RhythmVote(RhythmColumns(signature.GetSystems(), staves, signature.GetMeasureDuration(), 0), first, best))
+        return false;
+    columns[first].system->SetTimeSignatureValues(transaction, best.first, best.second);
+    return true;
 }
 
 } // namespace
@@ -134,36 +165,22 @@ void CSystemManager::ConfirmTimeSignaturesByRhythm(CEditTransaction& transaction
         if (CTimeSignatureChunk* own = system->GetTimeSignature(); own && own->StartsAt(*system))
             signatures.push_back(own);
     for (CTimeSignatureChunk* signature : signatures) {
-        const std::vector<TRhythmColumn> columns = RhythmColumns(signature->GetSystems(), m_staves.size(),
-                                                                 signature->GetMeasureDuration(),
-                                                                 signature->GetDenominator());
-        // A change of signature that was not read: columns that fill the
-        // signature or say nothing of it (measure rests), then columns that
-        // fill another, none of them the signature's. The new one starts
-        // after the last that fills the signature, or at the first that
-        // says something, when most measures before it fill the signature.
-        // Otherwise the signature itself was misread.
-        std::size_t first = 0;
-        while (first < columns.size() && columns[first].counted == 0)
-            ++first;
-        for (std::size_t k = first; k < columns.size(); ++k)
-            if (columns[k].fitting > 0)
-                first = k + 1;
-        while (first < columns.size() && columns[first].counted == 0)
-            ++first;
-        int countedBefore = 0, fittingBefore = 0;
-        for (std::size_t k = 0; k < first && k < columns.size(); ++k) {
-            countedBefore += columns[k].counted;
-            fittingBefore += columns[k].fitting;
-        }
+        if (SetUnreadChange(transaction, *signature, m_staves.size()))
+            continue;
+        // Otherwise the signature itself was misread. Mended, its run is
+        // searched again: the measures after a change that was not read
+        // filled neither the read signature nor, until now, the mended one.
+        // A signature over one column that another follows (a 9/8 measure
+        // between two others) has that column alone to go by; a last
+        // column may be a short closing measure.
+        const std::vector<CSystem*>& run = signature->GetSystems();
+        const bool single = run.size() == 1 && run.front() != m_systems.back().get();
         TValues best{0, 0};
-        // A new signature is read in no denominator: quarters first.
-        if (first > 0 && first < columns.size() && 2 * fittingBefore >= countedBefore
-            && RhythmVote(RhythmColumns(signature->GetSystems(), m_staves.size(), signature->GetMeasureDuration(), 0),
-                          first, best))
-            columns[first].system->SetTimeSignatureValues(transaction, best.first, best.second);
-        else if (RhythmVote(columns, 0, best))
+        if (RhythmVote(RhythmColumns(run, m_staves.size(), signature->GetMeasureDuration(), signature->GetDenominator()),
+                       0, best, single ? 1 : 2)) {
             signature->ChangeValues(transaction, best.first, best.second, signature->GetShowCourtesy());
+            SetUnreadChange(transaction, *signature, m_staves.size());
+        }
     }
 }
 

@@ -26,7 +26,8 @@ public:
     // The middle one of three measures (the outer ones may be pickups)
     // holds the voice: per chunk its code, dots, and 'r' for a rest; a
     // chunk marked 't' (or 'u') plays in a triplet with its marked
-    // neighbours, one marked 'b' (or 'c') under a beam with them.
+    // neighbours, one marked 'b' (or 'c') under a beam with them, one
+    // marked 'g' is a grace chord.
     struct TChunk {
         int code, dots = 0;
         char kind = 'n';
@@ -42,6 +43,8 @@ public:
                 : CStemChunk::Insert(transaction, event, 0, voice[i].code);
             if (voice[i].dots != 0)
                 chunk->SetParamRaw(durationParamDots, voice[i].dots);
+            if (voice[i].kind == 'g')
+                event.SetGraceRaw(graceAppoggiatura);
             if (voice[i].kind == 't')
                 triplet.push_back(chunk);
             if (voice[i].kind == 'u')
@@ -66,6 +69,14 @@ public:
                 tuplet->SetRatio(3, 2, "3");
             }
         Manager().GetStaff(0)->UpdateLongChunks();
+        Measure(column).RecalcTimes(false);
+    }
+    // A chord of the code in the second voice of the measure's last event.
+    void SecondVoiceAtEnd(std::size_t column, int code)
+    {
+        std::vector<CVerticalEventChunk*> events;
+        Measure(column).CollectEvents(events);
+        CStemChunk::Insert(transaction, *events.back(), 1, code);
         Measure(column).RecalcTimes(false);
     }
     void Reconsider()
@@ -105,6 +116,8 @@ TEST(MeasureFill, TheOneChangeThatFillsTheVoiceIsMade)
         {"a triplet of quarters missed around a triplet of eighths", 2, 4,
          {{4}, {5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {4}}, "4t3 5t3t3 5t3t3 5t3t3 4t3 4/8"},
         {"a triplet read over plain notes", 2, 4, {{5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {5}}, "5 5 5 5 4/8"},
+        {"a triplet read over plain notes after a grace note", 2, 4,
+         {{5, 0, 'g'}, {5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {5}}, "5 5 5 5 5 4/8"},
         // Either triplet dropped fills the measure; the three over four
         // chords is the number given to the wrong group.
         {"a triplet's number over a chord too many", 2, 4, {{4, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}},
@@ -112,17 +125,28 @@ TEST(MeasureFill, TheOneChangeThatFillsTheVoiceIsMade)
         {"a triplet's number over the wrong group", 5, 4,
          {{4, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {4, 0, 't'}, {4, 0, 'u'}, {4, 0, 'u'}, {4, 0, 'u'}},
          "4 5 5 4 4t3 4t3 4t3 10/8"},
+        // Round the rest either way fills it; a group seldom begins on a rest.
+        {"a triplet of quarters missed around a rest and a triplet of eighths", 3, 4,
+         {{4}, {4, 0, 'r'}, {5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {4}}, "4t3 4t3 5t3t3 5t3t3 5t3t3 4 6/8"},
+        {"two triplets of quarters missed around triplets of eighths", 4, 4,
+         {{4}, {5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {4}, {4}, {4}, {5, 0, 'u'}, {5, 0, 'u'}, {5, 0, 'u'}},
+         "4t3 5t3t3 5t3t3 5t3t3 4t3 4t3 4t3 5t3t3 5t3t3 5t3t3 8/8"},
+        {"a half rest read among the chords of a beam", 2, 4, {{4}, {5, 0, 'b'}, {3, 0, 'r'}, {5, 0, 'b'}},
+         "4 5 5 4/8"},
         {"two triplets' numbers missed", 2, 4,
          {{5, 0, 'b'}, {5, 0, 'b'}, {5, 0, 'b'}, {5, 0, 'c'}, {5, 0, 'c'}, {5, 0, 'c'}},
          "5t3 5t3 5t3 5t3 5t3 5t3 4/8"},
         // What stays: a measure that fits, a voice that two triplets would
-        // fill alike, one that only a dot or a flag would, and a
-        // whole-measure rest.
+        // fill alike, one that only a dot or a flag would, a whole-measure
+        // rest, and rests that a beam may hold or that no beam holds.
         {"a full measure", 3, 4, {{4}, {4}, {4}}, "4 4 4 6/8"},
         {"a triplet over any three", 2, 4, {{5}, {5}, {5}, {5}, {5}}, "5 5 5 5 5 5/8"},
         {"a dot missed", 3, 4, {{3}}, "3 4/8"},
         {"a flag read where there is none", 3, 4, {{3}, {5}}, "3 5 5/8"},
         {"a measure rest", 3, 4, {{2, 0, 'r'}}, "2 6/8"},
+        {"a half rest between unbeamed chords", 2, 4, {{5}, {3, 0, 'r'}, {5}}, "5 3 5 6/8"},
+        {"a quarter rest among the chords of a beam", 2, 4, {{5, 0, 'b'}, {4, 0, 'r'}, {5, 0, 'b'}, {4}},
+         "5 4 5 4 6/8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +180,20 @@ TEST(MeasureFill, APickupAndAnIrregularMeasureAreLeftShort)
     irregular.Measure(1).RecalcTimes(false);
     irregular.Reconsider();
     EXPECT_EQ(irregular.Voice(1), "5 5 5 4 5/8");
+}
+
+TEST(MeasureFill, AVoicePastTheEndIsMendedThoughAnotherReachesFurther)
+{
+    // In 2/4 a triplet's number missed, and a half note read into a second
+    // voice from the last chord: both voices run past the measure.
+    MeasureFillScore score;
+    score.Fill(1, {{5}, {5}, {5}, {4}});
+    score.SecondVoiceAtEnd(1, 3);
+    score.Meter(0, 2, 4);
+    score.Manager().PropagateTimeSignatures();
+    score.Measure(1).RecalcTimes(false);
+    score.Reconsider();
+    EXPECT_EQ(score.Voice(1), "5t3 5t3 5t3 4 6/8");
 }
 
 // The recognizer's tuplet options while the object lives.

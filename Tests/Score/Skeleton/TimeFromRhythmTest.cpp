@@ -59,6 +59,7 @@ TEST(TimeFromRhythm, MeasuresThatAgreeOnAnotherLengthCorrectTheSignature)
         {"none read", 0, 0, {3, 3, 3}, {{3, 8}, {3, 8}, {3, 8}}},
         {"a missed change", 3, 8, {3, 3, 7, 7}, {{3, 8}, {3, 8}, {7, 8}, {7, 8}}},
         {"a missed change after a measure rest", 3, 4, {0, 7, 7}, {{3, 4}, {7, 8}, {7, 8}}},
+        {"a 5 read as 3, then a missed change", 3, 8, {5, 5, 5, 7, 7}, {{5, 8}, {5, 8}, {5, 8}, {7, 8}, {7, 8}}},
         // What stays: measures that fill the signature, and measures that
         // disagree among themselves or are too few to say.
         {"one measure misread", 3, 4, {6, 8, 6}, {{3, 4}, {3, 4}, {3, 4}}},
@@ -72,6 +73,30 @@ TEST(TimeFromRhythm, MeasuresThatAgreeOnAnotherLengthCorrectTheSignature)
         score.Fill(c.eighths);
         if (c.numerator != 0)
             score.Meter(0, c.numerator, c.denominator);
+        score.Manager().PropagateTimeSignatures();
+        score.Confirm();
+        EXPECT_EQ(score.Values(), c.expected);
+    }
+}
+
+TEST(TimeFromRhythm, ASignatureOverOneMeasureGoesByThatMeasure)
+{
+    const struct {
+        const char* name;
+        std::vector<int> eighths;
+        std::size_t second;   // the column of the second signature read
+        TValues read, expected;
+    } cases[] = {
+        {"a 9 read as 3 between two signatures", {9, 6, 6}, 1, {{3, 8}, {6, 8}}, {{9, 8}, {6, 8}, {6, 8}}},
+        // Last of all it may be a closing measure that completes a pickup.
+        {"the last measure", {6, 6, 9}, 2, {{6, 8}, {3, 8}}, {{6, 8}, {6, 8}, {3, 8}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimeFromRhythmScore score;
+        score.Fill(c.eighths);
+        score.Meter(0, c.read[0].first, c.read[0].second);
+        score.Meter(c.second, c.read[1].first, c.read[1].second);
         score.Manager().PropagateTimeSignatures();
         score.Confirm();
         EXPECT_EQ(score.Values(), c.expected);
