@@ -6,6 +6,7 @@
 #include "MusicXmlImporter.h"
 
 #include "Core/CLnfReader.h"
+#include "Core/CLnfWriter.h"
 #include "Items/CBeamChunkData.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
@@ -463,6 +464,65 @@ TEST_F(MusicXmlNoteRoundTripTest, FaultFixturesImportTheRightNotesAndComeBackUnc
         EXPECT_EQ(notes, c.notes);
         EXPECT_EQ(NrtNoteList(ReimportAndExport(first, "second.xml")), notes);
     }
+}
+
+// A time of joined beats keeps its groups through import and export; a
+// time of several signatures, which the score holds as one, goes out as
+// its sum, and so does any time a score file has held.
+TEST_F(MusicXmlNoteRoundTripTest, JoinedBeatsOfATimeGoOutAsTheyCameIn)
+{
+    const auto measure = [](int number, const std::string& time, const std::string& notes) {
+        return "<measure number=\"" + std::to_string(number) + "\"><attributes>" +
+               (number == 1 ? "<divisions>2</divisions><key><fifths>0</fifths></key>" : "") + "<time>" + time +
+               "</time>" + (number == 1 ? "<clef><sign>G</sign><line>2</line></clef>" : "") + "</attributes>" +
+               notes + "</measure>";
+    };
+    const auto note = [](int duration, const char* type, bool dot) {
+        return "<note><pitch><step>C</step><octave>5</octave></pitch><duration>" + std::to_string(duration) +
+               "</duration><type>" + type + "</type>" + (dot ? "<dot/>" : "") + "</note>";
+    };
+    const std::string path = folder.Path("joined.xml");
+    WriteXmlTestFile(path,
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"4.0\"><part-list>"
+                     "<score-part id=\"P1\"><part-name>Part</part-name></score-part></part-list><part id=\"P1\">" +
+                         measure(1, "<beats>3+2</beats><beat-type>8</beat-type>",
+                                 note(3, "quarter", true) + note(2, "quarter", false)) +
+                         measure(2, "<beats>2+2+3</beats><beat-type>8</beat-type>",
+                                 note(4, "half", false) + note(3, "quarter", true)) +
+                         measure(3, "<beats>6</beats><beat-type>8</beat-type>",
+                                 note(3, "quarter", true) + note(3, "quarter", true)) +
+                         measure(4, "<beats>3+2</beats><beat-type>8</beat-type><beats>1</beats><beat-type>4</beat-type>",
+                                 note(4, "half", false) + note(3, "quarter", true)) +
+                         "</part></score-partwise>\n");
+    const auto times = [](const std::string& file) {
+        CJXXmlTree tree;
+        CString error;
+        std::vector<std::string> found;
+        if (!LoadXmlTree(tree, file.c_str(), &error) || !tree.GetRoot())
+            return std::vector<std::string>{"unreadable: " + std::string(error)};
+        for (const CJXXmlElement* time : ExportAll(tree.GetRoot(), "time"))
+            found.push_back(ExportText(time, "beats") + "/" + ExportText(time, "beat-type"));
+        return found;
+    };
+    const std::vector<std::string> expected{"3+2/8", "2+2+3/8", "6/8", "7/8"};
+    const std::string first = ReimportAndExport(path, "first.xml");
+    EXPECT_EQ(times(first), expected);
+    EXPECT_EQ(times(ReimportAndExport(first, "second.xml")), expected);
+
+    // A score file keeps the meter, not how its beats were grouped.
+    CScoreDocumentCore document;
+    CScore imported;
+    imported.SetDocument(&document);
+    CEditTransaction transaction(&document, nullptr, document.GetIdCounter());
+    CMusicXmlImporter importer(imported, nullptr);
+    ASSERT_TRUE(importer.Import(transaction, path.c_str())) << static_cast<const char*>(importer.GetError());
+    CLnfWriter writer;
+    imported.Write(writer, false);
+    CScoreDocumentCore loadedDocument;
+    CScore loaded;
+    CLnfReader reader(writer, &loadedDocument);
+    ASSERT_TRUE(loaded.LoadFile(loadedDocument, reader, nullptr));
+    EXPECT_EQ(times(ExportScore(loaded, "loaded.xml")), (std::vector<std::string>{"5/8", "7/8", "6/8", "7/8"}));
 }
 
 } // namespace
