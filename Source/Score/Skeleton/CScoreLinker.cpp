@@ -7,6 +7,9 @@
 #include "Items/CKeySignatureChunk.h"
 #include "Items/CLongChunkData.h"
 #include "Items/CLongChunkEnd.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CRestChunk.h"
+#include "Items/CStemChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
@@ -32,6 +35,7 @@ struct CScoreLinker::PartPlan {
 CScoreLinker::CScoreLinker(CScoreObjectList& objects) : m_objects(objects)
 {
     m_claimed.assign(objects.size(), false);
+    m_index.reserve(objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i)
         if (objects[i])
             m_index[objects[i]->GetObjectId()] = static_cast<int>(i);
@@ -283,6 +287,12 @@ void CScoreLinker::ResolveSpans(CPart& part)
     std::vector<CScoreObject*> markers;
     std::vector<CScoreObject*> arpeggios;
     for (CScoreObject* object : linked) {
+        // Notes, chords, rests and their events, most of a score, are none
+        // of these: their tag says so without a walk up the class tree.
+        const std::uint32_t tag = object->GetTag();
+        if (tag == CNoteChunk::kTag || tag == CStemChunk::kTag || tag == CRestChunk::kTag ||
+            tag == CVerticalEventChunk::kTag)
+            continue;
         if (dynamic_cast<CLongChunkData*>(object))
             spans.push_back(object);
         else if (dynamic_cast<CLongChunkEnd*>(object))
