@@ -349,6 +349,10 @@ TEST_F(MusicXmlNoteRoundTripTest, FaultFixturesImportTheRightNotesAndComeBackUnc
     };
     const std::string triplet = "<type>eighth</type><time-modification><actual-notes>3</actual-notes>"
                                 "<normal-notes>2</normal-notes></time-modification>";
+    const auto modification = [](int actual, int normal) {
+        return "<time-modification><actual-notes>" + std::to_string(actual) + "</actual-notes><normal-notes>" +
+               std::to_string(normal) + "</normal-notes></time-modification>";
+    };
     const auto tremolo = [](const char* type) {
         return std::string("<type>half</type><notations><ornaments><tremolo type=\"") + type +
                "\">2</tremolo></ornaments></notations>";
@@ -445,6 +449,20 @@ TEST_F(MusicXmlNoteRoundTripTest, FaultFixturesImportTheRightNotesAndComeBackUnc
                           note("G", 5, 2, "<type>half</type>"))),
          {"P1 m1 s1 v1 @0/1 C5 1/1 half dots 0 ties  ratio 2:1", "P1 m1 s1 v1 @1/1 E5 1/1 half dots 0 ties  ratio 2:1",
           "P1 m1 s1 v1 @2/1 G5 2/1 half dots 0 ties  ratio <none>:<none>"}},
+        {"a two-note tremolo inside a triplet",
+         file(measure(1, opening("6"),
+                      note("C", 5, 4,
+                           "<type>half</type>" + modification(3, 1) +
+                               "<notations><tuplet type=\"start\"/><ornaments><tremolo type=\"start\">2</tremolo>"
+                               "</ornaments></notations>") +
+                          note("E", 5, 4, "<type>half</type>" + modification(3, 1) +
+                                              "<notations><ornaments><tremolo type=\"stop\">2</tremolo></ornaments></notations>") +
+                          note("G", 5, 4, "<type>quarter</type>" + modification(3, 2) +
+                                              "<notations><tuplet type=\"stop\"/></notations>") +
+                          note("C", 5, 12, "<type>half</type>"))),
+         {"P1 m1 s1 v1 @0/1 C5 2/3 half dots 0 ties  ratio 6:2", "P1 m1 s1 v1 @2/1 C5 2/1 half dots 0 ties  ratio <none>:<none>",
+          "P1 m1 s1 v1 @2/3 E5 2/3 half dots 0 ties  ratio 6:2",
+          "P1 m1 s1 v1 @4/3 G5 2/3 quarter dots 0 ties  ratio 3:2"}},
         {"a percussion clef on an ordinary staff",
          file(measure(1, opening("1", "<beats>4</beats><beat-type>4</beat-type>", "<sign>percussion</sign>"),
                       note("C", 5, 2, "<type>half</type>") + note("F", 4, 2, "<type>half</type>"))),
