@@ -3,10 +3,10 @@
 // built once keeps that linear in the size of the file.
 #pragma once
 
+#include "Core/CScoreIdTable.h"
 #include "Core/ChunkFactory.h"
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace jx {
@@ -25,10 +25,9 @@ public:
     template <class T, class Accept>
     std::unique_ptr<T> Take(ScoreId id, Accept accept)
     {
-        const auto found = m_first.find(id);
-        if (id == kNoScoreId || found == m_first.end())
+        if (id == kNoScoreId)
             return nullptr;
-        for (std::size_t index = found->second; index != kNone; index = m_next[index]) {
+        for (std::size_t index = m_first.Find(id); index != kNone; index = m_next[index]) {
             auto* object = dynamic_cast<T*>(m_objects[index].get());
             if (object && accept(*object)) {
                 m_objects[index].release();
@@ -44,7 +43,7 @@ private:
     // Ids repeat only in damaged files; the first in stream order wins. The
     // index holds the first place of each id, and each place the next one
     // of its id: no list of its own for every id of a large file.
-    std::unordered_map<ScoreId, std::size_t> m_first;
+    CScoreIdTable<std::size_t> m_first;
     std::vector<std::size_t> m_next;
 };
 
