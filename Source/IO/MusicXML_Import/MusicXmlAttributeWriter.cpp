@@ -12,6 +12,8 @@
 #include "Skeleton/CSystem.h"
 #include "XmlWriter.h"
 
+#include <string>
+
 namespace jx {
 
 namespace {
@@ -181,7 +183,14 @@ void CMusicXmlExporter::WriteTime(CXmlWriter& writer, const CTimeSignatureChunk*
         writer.AddAttribute("symbol", time->GetNumerator() == 2 ? "cut" : "common");
         writer.CloseStartTag();
     }
-    if (time) {
+    if (time && !time->GetBeatGroups().empty()) {
+        // Beats in groups, as the file they came from joined them.
+        std::string groups;
+        for (const std::int32_t group : time->GetBeatGroups())
+            groups += (groups.empty() ? "" : "+") + std::to_string(group);
+        writer.TextElement("beats", CString(groups.c_str()));
+        writer.IntElement("beat-type", time->GetDenominator());
+    } else if (time) {
         writer.IntElement("beats", time->GetNumerator());
         writer.IntElement("beat-type", symbol ? time->GetNumerator() : time->GetDenominator());
     } else {

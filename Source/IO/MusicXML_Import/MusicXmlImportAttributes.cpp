@@ -181,10 +181,12 @@ bool CMusicXmlImporter::ReadTime(const CJXXmlElement& element, int partIndex, in
 {
     // A measure of no beats would have no length. Beats joined by "+"
     // ("3+2") fill the measure together, and so do several signatures in
-    // one ("3+2/8 3/4" is 11/8), on the denominator they share.
+    // one ("3+2/8 3/4" is 11/8), on the denominator they share. A single
+    // signature keeps its groups, so that the score writes them back.
     std::int64_t beats = 0;
     std::int64_t beatType = 0;
     bool any = false;
+    std::vector<std::int32_t> groups;
     for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
         if (child->GetName() != "beats")
             continue;
@@ -194,7 +196,10 @@ bool CMusicXmlImporter::ReadTime(const CJXXmlElement& element, int partIndex, in
             int plus = text.Find('+', from);
             if (plus < 0)
                 plus = text.GetLength();
-            count = std::min<std::int64_t>(count + std::max(ReadNumber(text.Mid(from, plus - from)), 0), INT_MAX);
+            const int group = std::max(ReadNumber(text.Mid(from, plus - from)), 0);
+            count = std::min<std::int64_t>(count + group, INT_MAX);
+            if (!any)
+                groups.push_back(group);
             from = plus + 1;
         }
         const CJXXmlElement* typeElement = child->GetNextSibling();
@@ -207,6 +212,7 @@ bool CMusicXmlImporter::ReadTime(const CJXXmlElement& element, int partIndex, in
             any = true;
             continue;
         }
+        groups.clear();
         if (type <= 0 || beatType <= 0)
             continue;
         const std::int64_t shared = std::lcm(beatType, type);
@@ -228,8 +234,10 @@ bool CMusicXmlImporter::ReadTime(const CJXXmlElement& element, int partIndex, in
     const int numerator = static_cast<int>(beats);
     const int denominator = static_cast<int>(std::clamp<std::int64_t>(beatType, INT_MIN, INT_MAX));
     if (system && !system->TimeSignatureStartsHere() && CTimeSignatureChunk::AreValidValues(numerator, denominator))
-        if (CTimeSignatureChunk* time = CTimeSignatureChunk::Insert(*m_pTransaction, *system, m_pTransaction->NextId()))
+        if (CTimeSignatureChunk* time = CTimeSignatureChunk::Insert(*m_pTransaction, *system, m_pTransaction->NextId())) {
             time->SetValues(numerator, denominator, true);
+            time->SetBeatGroups(std::move(groups));
+        }
 
     m_nBeats = numerator;
     m_nBeatType = std::max(denominator, 0);

@@ -2,20 +2,25 @@
 
 namespace jx {
 
-CReadObjects::CReadObjects(CScoreObjectList& objects) : m_objects(objects)
+CReadObjects::CReadObjects(CScoreObjectList& objects)
+    : m_objects(objects), m_first(ObjectIdsOf(objects), kNone), m_next(objects.size(), kNone)
 {
-    m_index.reserve(objects.size());
-    for (std::size_t i = 0; i < objects.size(); ++i)
-        if (objects[i])
-            m_index[objects[i]->GetObjectId()].push_back(i);
+    // From the back, so that each id's first place is its earliest and its
+    // chain runs on in stream order.
+    for (std::size_t i = objects.size(); i-- > 0;) {
+        if (!objects[i])
+            continue;
+        std::size_t& first = m_first[objects[i]->GetObjectId()];
+        m_next[i] = first;
+        first = i;
+    }
 }
 
 CScoreObject* CReadObjects::Find(ScoreId id) const
 {
-    const auto found = m_index.find(id);
-    if (id == kNoScoreId || found == m_index.end())
+    if (id == kNoScoreId)
         return nullptr;
-    for (std::size_t index : found->second)
+    for (std::size_t index = m_first.Find(id); index != kNone; index = m_next[index])
         if (m_objects[index])
             return m_objects[index].get();
     return nullptr;

@@ -3,10 +3,10 @@
 // built once keeps that linear in the size of the file.
 #pragma once
 
+#include "Core/CScoreIdTable.h"
 #include "Core/ChunkFactory.h"
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace jx {
@@ -25,10 +25,9 @@ public:
     template <class T, class Accept>
     std::unique_ptr<T> Take(ScoreId id, Accept accept)
     {
-        const auto found = m_index.find(id);
-        if (id == kNoScoreId || found == m_index.end())
+        if (id == kNoScoreId)
             return nullptr;
-        for (std::size_t index : found->second) {
+        for (std::size_t index = m_first.Find(id); index != kNone; index = m_next[index]) {
             auto* object = dynamic_cast<T*>(m_objects[index].get());
             if (object && accept(*object)) {
                 m_objects[index].release();
@@ -39,9 +38,13 @@ public:
     }
 
 private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     CScoreObjectList& m_objects;
-    // Ids repeat only in damaged files; the first in stream order wins.
-    std::unordered_map<ScoreId, std::vector<std::size_t>> m_index;
+    // Ids repeat only in damaged files; the first in stream order wins. The
+    // index holds the first place of each id, and each place the next one
+    // of its id: no list of its own for every id of a large file.
+    CScoreIdTable<std::size_t> m_first;
+    std::vector<std::size_t> m_next;
 };
 
 } // namespace jx

@@ -1,4 +1,5 @@
 #include "Core/CScoreObject.h"
+#include "Core/CScoreIdTable.h"
 
 #include <algorithm>
 #include <atomic>
@@ -107,9 +108,8 @@ void CScoreObject::ResolveReferences(const CScoreIdMap& objects)
     // invalidate the walk.
     for (std::size_t row = 0; row < m_referenceRows.size(); ++row) {
         for (std::size_t k = 0; k < m_referenceRows[row].size(); ++k) {
-            const auto found = objects.find(m_referenceRows[row][k]);
-            if (found != objects.end() && found->second)
-                ResolveReference(*found->second);
+            if (CScoreObject* found = objects.Find(m_referenceRows[row][k]))
+                ResolveReference(*found);
         }
     }
 }

@@ -16,7 +16,6 @@
 #include "Core/ScoreIds.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace jx {
@@ -24,8 +23,10 @@ namespace jx {
 class CEditTransaction;
 class CLnfReader;
 class CScoreObject;
+template <class T>
+class CScoreIdTable;
 
-using CScoreIdMap = std::unordered_map<ScoreId, CScoreObject*>;
+using CScoreIdMap = CScoreIdTable<CScoreObject*>;
 
 class CScoreObject : public CScoreSyncObject {
 public:

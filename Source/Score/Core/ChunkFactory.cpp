@@ -87,10 +87,19 @@ void SortReadObjects(CScoreObjectList& objects, const CChunkTagTable& table)
                      });
 }
 
+std::vector<ScoreId> ObjectIdsOf(const CScoreObjectList& objects)
+{
+    std::vector<ScoreId> ids;
+    ids.reserve(objects.size());
+    for (const auto& object : objects)
+        if (object)
+            ids.push_back(object->GetObjectId());
+    return ids;
+}
+
 CScoreIdMap BuildIdMap(const CScoreObjectList& objects)
 {
-    CScoreIdMap map;
-    map.reserve(objects.size());
+    CScoreIdMap map(ObjectIdsOf(objects), nullptr);
     for (const auto& object : objects)
         if (object)
             map[object->GetObjectId()] = object.get();

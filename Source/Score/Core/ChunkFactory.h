@@ -2,6 +2,7 @@
 // that turn the list back into linked objects.
 #pragma once
 
+#include "Core/CScoreIdTable.h"
 #include "Core/CScoreObject.h"
 
 #include <memory>
@@ -39,6 +40,8 @@ BOOL CreateChunkFromStream(CScoreObjectList& objects, CLnfReader& reader);
 void SortReadObjects(CScoreObjectList& objects, const CChunkTagTable& table);
 
 // Id to object; an id that occurs twice maps to the later object.
+// The ids of the objects of the list, in its order; empty places left out.
+std::vector<ScoreId> ObjectIdsOf(const CScoreObjectList& objects);
 CScoreIdMap BuildIdMap(const CScoreObjectList& objects);
 // Every object, in list order, resolves the ids of its reference rows.
 void ResolveLoadedReferences(const CScoreObjectList& objects, const CScoreIdMap& map);

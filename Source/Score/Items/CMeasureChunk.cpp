@@ -30,6 +30,8 @@ void CMeasureChunk::Read(CLnfReader& reader)
     CChunk::Read(reader);
     m_referenceRows[0][0] = reader.ReadU32();
     m_nPosition = reader.ReadI32();
+    if (m_pMeasure)
+        m_pMeasure->OnChunkMoved();
     // A fraction of the measure (0x8000 its width) that layout scales by the
     // width: far beyond either edge it no longer fits a page coordinate.
     reader.CheckValue(m_nPosition, -kLnfMaxLength, kLnfMaxLength, "item position");
@@ -77,6 +79,8 @@ bool CMeasureChunk::DetachFromMeasure(CMeasure* measure)
 
 void CMeasureChunk::SetPositionRaw(std::int32_t position)
 {
+    if (m_pMeasure && position != m_nPosition)
+        m_pMeasure->OnChunkMoved();
     m_nPosition = position;
 }
 

@@ -121,11 +121,27 @@ bool CTimeSignatureChunk::SetValues(std::int32_t numerator, std::int32_t denomin
 {
     if (!AreValidValues(numerator, denominator))
         return false;
+    if (numerator != m_nNumerator || denominator != m_nDenominator)
+        m_beatGroups.clear();
     m_nNumerator = numerator;
     m_nDenominator = denominator;
     m_bShowCourtesy = courtesy;
     for (CSystem* system : m_systems)
         RetimeSystem(*system);
+    return true;
+}
+
+bool CTimeSignatureChunk::SetBeatGroups(std::vector<std::int32_t> groups)
+{
+    std::int64_t sum = 0;
+    for (const std::int32_t group : groups) {
+        if (group < 1)
+            return false;
+        sum += group;
+    }
+    if (groups.size() < 2 || m_nDenominator == 0 || sum != m_nNumerator)
+        return false;
+    m_beatGroups = std::move(groups);
     return true;
 }
 

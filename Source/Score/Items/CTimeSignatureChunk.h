@@ -63,6 +63,14 @@ public:
     // refuses. Every system of the run is re-timed, in the score and in
     // the MIDI rendition.
     bool SetValues(std::int32_t numerator, std::int32_t denominator, bool courtesy);
+    // The numerator as groups of beats that add up to it ("3+2" of 5/8),
+    // as a MusicXML file writes it; empty for a plain numerator. Groups go
+    // with a change of the numerator or of the denominator, and a score
+    // file keeps only their sum.
+    const std::vector<std::int32_t>& GetBeatGroups() const { return m_beatGroups; }
+    // False, nothing changed, unless there are two or more groups of at
+    // least 1 each that add up to the numerator of a fraction.
+    bool SetBeatGroups(std::vector<std::int32_t> groups);
     // Through the change atom in the open step, directly without one.
     bool ChangeValues(CEditTransaction& transaction, std::int32_t numerator, std::int32_t denominator,
                       bool courtesy);
@@ -107,6 +115,7 @@ private:
     bool m_bShowCourtesy = true;
     std::int32_t m_nNumerator = 4;
     std::int32_t m_nDenominator = 0;
+    std::vector<std::int32_t> m_beatGroups;
 };
 
 } // namespace jx

@@ -110,14 +110,18 @@ COpTimeSignatureChg::COpTimeSignatureChg(IScorePathModel& score, CTimeSignatureC
     : COpTimeSignatureAtom(score, *timeSignature.GetFirstSystem(), timeSignature.GetObjectId()),
       m_nNewNumerator(numerator), m_nNewDenominator(denominator), m_bNewCourtesy(courtesy),
       m_nOldNumerator(timeSignature.GetNumerator()), m_nOldDenominator(timeSignature.GetDenominator()),
-      m_bOldCourtesy(timeSignature.GetShowCourtesy())
+      m_bOldCourtesy(timeSignature.GetShowCourtesy()), m_oldBeatGroups(timeSignature.GetBeatGroups())
 {
 }
 
 bool COpTimeSignatureChg::Do()
 {
     CTimeSignatureChunk* timeSignature = ResolveTimeSignature();
-    return timeSignature && timeSignature->SetValues(m_nNewNumerator, m_nNewDenominator, m_bNewCourtesy);
+    if (!timeSignature || !timeSignature->SetValues(m_nNewNumerator, m_nNewDenominator, m_bNewCourtesy))
+        return false;
+    if (!m_newBeatGroups.empty())
+        timeSignature->SetBeatGroups(m_newBeatGroups);
+    return true;
 }
 
 std::unique_ptr<CAtomOperation> COpTimeSignatureChg::CreateAtomInverse() const
@@ -130,6 +134,8 @@ std::unique_ptr<CAtomOperation> COpTimeSignatureChg::CreateAtomInverse() const
     inverse->m_nOldNumerator = m_nNewNumerator;
     inverse->m_nOldDenominator = m_nNewDenominator;
     inverse->m_bOldCourtesy = m_bNewCourtesy;
+    inverse->m_newBeatGroups = m_oldBeatGroups;
+    inverse->m_oldBeatGroups = m_newBeatGroups;
     return inverse;
 }
 

@@ -6,6 +6,9 @@
 
 #include "Operations/CScoreAtomOperation.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace jx {
 
 class CSystem;
@@ -65,6 +68,9 @@ private:
     std::int32_t m_nOldNumerator = 4;
     std::int32_t m_nOldDenominator = 0;
     bool m_bOldCourtesy = true;
+    // The groups of beats go with a new numerator; undo brings them back.
+    std::vector<std::int32_t> m_newBeatGroups;
+    std::vector<std::int32_t> m_oldBeatGroups;
 };
 
 class COpHideTimeSignature : public COpTimeSignatureAtom {

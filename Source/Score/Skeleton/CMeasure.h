@@ -134,6 +134,9 @@ public:
     void ReleaseSpanPieces(const CStaff& owner);
     // Stable, ascending by position.
     void SortChunks();
+    // An item of the list has a new position: the list may be out of order
+    // until it is sorted again.
+    void OnChunkMoved();
     // How many items of the same position stand before the item in the list;
     // and the item moved to stand behind that many of them (undo puts a
     // deleted or moved item back where it stood among the others of its
@@ -548,6 +551,8 @@ private:
     bool m_bMeasureHighlighted = false;
     CImageArea m_imageArea;
     std::vector<std::unique_ptr<CMeasureChunk>> m_chunks;
+    // False once an item moved since the list was last sorted.
+    bool m_bChunksInOrder = true;
     std::int32_t m_nContentLength = 0;
     bool m_bDurationMismatch = false;
     CClefChunk* m_pStartClef = nullptr;

@@ -27,26 +27,14 @@ CMeasureChunk& CMeasure::InsertChunk(std::unique_ptr<CMeasureChunk> chunk)
 {
     CMeasureChunk& item = *chunk;
     item.AttachToMeasure(this);
-    // A list in order takes the item after those of its position, where a
-    // sort would put it, without sorting the whole list for each item.
-    // One pass finds both whether the list is in order and that place.
-    const std::int32_t position = item.GetPosition();
-    std::int32_t previous = std::numeric_limits<std::int32_t>::min();
-    std::size_t place = m_chunks.size();
-    bool sorted = true;
-    for (std::size_t i = 0; i < m_chunks.size() && sorted; ++i) {
-        const std::int32_t current = m_chunks[i]->GetPosition();
-        sorted = previous <= current;
-        if (current > position && place == m_chunks.size())
-            place = i;
-        previous = current;
-    }
-    if (sorted) {
-        m_chunks.insert(m_chunks.begin() + static_cast<std::ptrdiff_t>(place), std::move(chunk));
-    } else {
-        m_chunks.push_back(std::move(chunk));
+    // The item goes after those of its position, where a stable sort would
+    // put it. The list is sorted again only when an item has moved since,
+    // so that filling a measure costs a search per item, not a pass.
+    if (!m_bChunksInOrder)
         SortChunks();
-    }
+    const auto place = std::upper_bound(m_chunks.begin(), m_chunks.end(), item.GetPosition(),
+                                        [](std::int32_t position, const auto& entry) { return position < entry->GetPosition(); });
+    m_chunks.insert(place, std::move(chunk));
     if (item.GetTag() == CDynaSymbolChunk::kTag)
         OnDynamicsChanged();
     return item;
@@ -87,6 +75,12 @@ void CMeasure::SortChunks()
 {
     std::stable_sort(m_chunks.begin(), m_chunks.end(),
                      [](const auto& a, const auto& b) { return a->GetPosition() < b->GetPosition(); });
+    m_bChunksInOrder = true;
+}
+
+void CMeasure::OnChunkMoved()
+{
+    m_bChunksInOrder = false;
 }
 
 std::size_t CMeasure::GetRankAtPosition(const CMeasureChunk& item) const

@@ -7,6 +7,9 @@
 #include "Items/CKeySignatureChunk.h"
 #include "Items/CLongChunkData.h"
 #include "Items/CLongChunkEnd.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CRestChunk.h"
+#include "Items/CStemChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
@@ -29,7 +32,7 @@ struct CScoreLinker::PartPlan {
     std::vector<std::vector<std::vector<int>>> items;   // [system][staff]
 };
 
-CScoreLinker::CScoreLinker(CScoreObjectList& objects) : m_objects(objects)
+CScoreLinker::CScoreLinker(CScoreObjectList& objects) : m_objects(objects), m_index(ObjectIdsOf(objects), -1)
 {
     m_claimed.assign(objects.size(), false);
     for (std::size_t i = 0; i < objects.size(); ++i)
@@ -39,10 +42,9 @@ CScoreLinker::CScoreLinker(CScoreObjectList& objects) : m_objects(objects)
 
 int CScoreLinker::Claim(ScoreId id, std::uint32_t tag)
 {
-    const auto found = m_index.find(id);
-    if (id == kNoScoreId || found == m_index.end())
+    const int index = m_index.Find(id);
+    if (id == kNoScoreId || index < 0)
         return -1;
-    const int index = found->second;
     // An object a voice slot took already has left the list.
     const CScoreObject* object = m_objects[static_cast<std::size_t>(index)].get();
     if (m_claimed[static_cast<std::size_t>(index)] || !object || object->GetTag() != tag)
@@ -99,7 +101,7 @@ BOOL CScoreLinker::PlanPart(ScoreId partId, PartPlan& plan)
                 return Fail("measure of both staff and system", measureId);
             // A measure whose record is gone leaves its cell empty for the
             // staff to fill; one claimed twice or of another kind is damage.
-            if (m_index.find(measureId) == m_index.end()) {
+            if (m_index.Find(measureId) < 0) {
                 cells.push_back(-1);
                 continue;
             }
@@ -138,10 +140,10 @@ BOOL CScoreLinker::PlanPart(ScoreId partId, PartPlan& plan)
                 continue;
             }
             for (ScoreId id : m_objects[static_cast<std::size_t>(measure)]->GetReferenceRows()[2]) {
-                const auto found = m_index.find(id);
-                if (found == m_index.end())
+                const int found = m_index.Find(id);
+                if (found < 0)
                     continue;
-                const CScoreObject* object = m_objects[static_cast<std::size_t>(found->second)].get();
+                const CScoreObject* object = m_objects[static_cast<std::size_t>(found)].get();
                 const std::uint32_t tag = object->GetTag();
                 if (!dynamic_cast<const CMeasureChunk*>(object))
                     continue;
@@ -162,9 +164,9 @@ BOOL CScoreLinker::PlanSignatures(const std::vector<PartPlan>& plans)
     std::unordered_map<ScoreId, std::size_t> timeOwners;
     std::unordered_map<ScoreId, std::pair<std::size_t, std::size_t>> keyOwners;
     const auto named = [this](ScoreId id, std::uint32_t tag) {
-        const auto found = m_index.find(id);
-        return found != m_index.end() && !m_claimed[static_cast<std::size_t>(found->second)] &&
-               m_objects[static_cast<std::size_t>(found->second)]->GetTag() == tag;
+        const int found = m_index.Find(id);
+        return found >= 0 && !m_claimed[static_cast<std::size_t>(found)] &&
+               m_objects[static_cast<std::size_t>(found)]->GetTag() == tag;
     };
     const auto signatureOf = [this](int index) {
         const auto& rows = m_objects[static_cast<std::size_t>(index)]->GetReferenceRows();
@@ -255,10 +257,10 @@ void CScoreLinker::LinkSpans(CPart& part)
         if (rows.size() < 3)
             continue;
         for (ScoreId id : rows[2]) {
-            const auto found = m_index.find(id);
-            if (found == m_index.end())
+            const int found = m_index.Find(id);
+            if (found < 0)
                 continue;
-            CScoreObject* object = m_objects[static_cast<std::size_t>(found->second)].get();
+            CScoreObject* object = m_objects[static_cast<std::size_t>(found)].get();
             if (!dynamic_cast<CLongChunkData*>(object))
                 continue;
             if (const int index = Claim(id, object->GetTag()); index >= 0)
@@ -273,16 +275,23 @@ void CScoreLinker::ResolveSpans(CPart& part)
     // there, or a span whose markers are not, stays unlinked.
     std::vector<CScoreObject*> linked;
     part.Collect(linked);
-    CScoreIdMap map;
-    map.reserve(linked.size());
-    for (CScoreObject* object : linked)
-        map[object->GetObjectId()] = object;
+    std::vector<ScoreId> ids(linked.size());
+    std::transform(linked.begin(), linked.end(), ids.begin(), [](const CScoreObject* object) { return object->GetObjectId(); });
+    CScoreIdMap map(ids, nullptr);
+    for (std::size_t i = 0; i < linked.size(); ++i)
+        map[ids[i]] = linked[i];
     // One walk over the objects sorts them out: a large score does not fit
     // the processor's caches, and every walk fetches it all again.
     std::vector<CScoreObject*> spans;
     std::vector<CScoreObject*> markers;
     std::vector<CScoreObject*> arpeggios;
     for (CScoreObject* object : linked) {
+        // Notes, chords, rests and their events, most of a score, are none
+        // of these: their tag says so without a walk up the class tree.
+        const std::uint32_t tag = object->GetTag();
+        if (tag == CNoteChunk::kTag || tag == CStemChunk::kTag || tag == CRestChunk::kTag ||
+            tag == CVerticalEventChunk::kTag)
+            continue;
         if (dynamic_cast<CLongChunkData*>(object))
             spans.push_back(object);
         else if (dynamic_cast<CLongChunkEnd*>(object))

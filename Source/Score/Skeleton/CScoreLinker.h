@@ -7,6 +7,7 @@
 #pragma once
 
 #include "CString.h"
+#include "Core/CScoreIdTable.h"
 #include "Core/ChunkFactory.h"
 
 #include <memory>
@@ -54,7 +55,8 @@ private:
     BOOL LinkKeySignaturesAndClefs(const std::vector<std::unique_ptr<CPart>>& parts);
 
     CScoreObjectList& m_objects;
-    std::unordered_map<ScoreId, int> m_index;
+    // The place of each id in the list; the last of a repeated id wins.
+    CScoreIdTable<int> m_index;
     std::vector<bool> m_claimed;
     CString m_strFailure;
 };

@@ -6,6 +6,7 @@
 #include "MusicXmlImporter.h"
 
 #include "Core/CLnfReader.h"
+#include "Core/CLnfWriter.h"
 #include "Items/CBeamChunkData.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
@@ -348,6 +349,10 @@ TEST_F(MusicXmlNoteRoundTripTest, FaultFixturesImportTheRightNotesAndComeBackUnc
     };
     const std::string triplet = "<type>eighth</type><time-modification><actual-notes>3</actual-notes>"
                                 "<normal-notes>2</normal-notes></time-modification>";
+    const auto modification = [](int actual, int normal) {
+        return "<time-modification><actual-notes>" + std::to_string(actual) + "</actual-notes><normal-notes>" +
+               std::to_string(normal) + "</normal-notes></time-modification>";
+    };
     const auto tremolo = [](const char* type) {
         return std::string("<type>half</type><notations><ornaments><tremolo type=\"") + type +
                "\">2</tremolo></ornaments></notations>";
@@ -444,6 +449,20 @@ TEST_F(MusicXmlNoteRoundTripTest, FaultFixturesImportTheRightNotesAndComeBackUnc
                           note("G", 5, 2, "<type>half</type>"))),
          {"P1 m1 s1 v1 @0/1 C5 1/1 half dots 0 ties  ratio 2:1", "P1 m1 s1 v1 @1/1 E5 1/1 half dots 0 ties  ratio 2:1",
           "P1 m1 s1 v1 @2/1 G5 2/1 half dots 0 ties  ratio <none>:<none>"}},
+        {"a two-note tremolo inside a triplet",
+         file(measure(1, opening("6"),
+                      note("C", 5, 4,
+                           "<type>half</type>" + modification(3, 1) +
+                               "<notations><tuplet type=\"start\"/><ornaments><tremolo type=\"start\">2</tremolo>"
+                               "</ornaments></notations>") +
+                          note("E", 5, 4, "<type>half</type>" + modification(3, 1) +
+                                              "<notations><ornaments><tremolo type=\"stop\">2</tremolo></ornaments></notations>") +
+                          note("G", 5, 4, "<type>quarter</type>" + modification(3, 2) +
+                                              "<notations><tuplet type=\"stop\"/></notations>") +
+                          note("C", 5, 12, "<type>half</type>"))),
+         {"P1 m1 s1 v1 @0/1 C5 2/3 half dots 0 ties  ratio 6:2", "P1 m1 s1 v1 @2/1 C5 2/1 half dots 0 ties  ratio <none>:<none>",
+          "P1 m1 s1 v1 @2/3 E5 2/3 half dots 0 ties  ratio 6:2",
+          "P1 m1 s1 v1 @4/3 G5 2/3 quarter dots 0 ties  ratio 3:2"}},
         {"a percussion clef on an ordinary staff",
          file(measure(1, opening("1", "<beats>4</beats><beat-type>4</beat-type>", "<sign>percussion</sign>"),
                       note("C", 5, 2, "<type>half</type>") + note("F", 4, 2, "<type>half</type>"))),
@@ -463,6 +482,65 @@ TEST_F(MusicXmlNoteRoundTripTest, FaultFixturesImportTheRightNotesAndComeBackUnc
         EXPECT_EQ(notes, c.notes);
         EXPECT_EQ(NrtNoteList(ReimportAndExport(first, "second.xml")), notes);
     }
+}
+
+// A time of joined beats keeps its groups through import and export; a
+// time of several signatures, which the score holds as one, goes out as
+// its sum, and so does any time a score file has held.
+TEST_F(MusicXmlNoteRoundTripTest, JoinedBeatsOfATimeGoOutAsTheyCameIn)
+{
+    const auto measure = [](int number, const std::string& time, const std::string& notes) {
+        return "<measure number=\"" + std::to_string(number) + "\"><attributes>" +
+               (number == 1 ? "<divisions>2</divisions><key><fifths>0</fifths></key>" : "") + "<time>" + time +
+               "</time>" + (number == 1 ? "<clef><sign>G</sign><line>2</line></clef>" : "") + "</attributes>" +
+               notes + "</measure>";
+    };
+    const auto note = [](int duration, const char* type, bool dot) {
+        return "<note><pitch><step>C</step><octave>5</octave></pitch><duration>" + std::to_string(duration) +
+               "</duration><type>" + type + "</type>" + (dot ? "<dot/>" : "") + "</note>";
+    };
+    const std::string path = folder.Path("joined.xml");
+    WriteXmlTestFile(path,
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"4.0\"><part-list>"
+                     "<score-part id=\"P1\"><part-name>Part</part-name></score-part></part-list><part id=\"P1\">" +
+                         measure(1, "<beats>3+2</beats><beat-type>8</beat-type>",
+                                 note(3, "quarter", true) + note(2, "quarter", false)) +
+                         measure(2, "<beats>2+2+3</beats><beat-type>8</beat-type>",
+                                 note(4, "half", false) + note(3, "quarter", true)) +
+                         measure(3, "<beats>6</beats><beat-type>8</beat-type>",
+                                 note(3, "quarter", true) + note(3, "quarter", true)) +
+                         measure(4, "<beats>3+2</beats><beat-type>8</beat-type><beats>1</beats><beat-type>4</beat-type>",
+                                 note(4, "half", false) + note(3, "quarter", true)) +
+                         "</part></score-partwise>\n");
+    const auto times = [](const std::string& file) {
+        CJXXmlTree tree;
+        CString error;
+        std::vector<std::string> found;
+        if (!LoadXmlTree(tree, file.c_str(), &error) || !tree.GetRoot())
+            return std::vector<std::string>{"unreadable: " + std::string(error)};
+        for (const CJXXmlElement* time : ExportAll(tree.GetRoot(), "time"))
+            found.push_back(ExportText(time, "beats") + "/" + ExportText(time, "beat-type"));
+        return found;
+    };
+    const std::vector<std::string> expected{"3+2/8", "2+2+3/8", "6/8", "7/8"};
+    const std::string first = ReimportAndExport(path, "first.xml");
+    EXPECT_EQ(times(first), expected);
+    EXPECT_EQ(times(ReimportAndExport(first, "second.xml")), expected);
+
+    // A score file keeps the meter, not how its beats were grouped.
+    CScoreDocumentCore document;
+    CScore imported;
+    imported.SetDocument(&document);
+    CEditTransaction transaction(&document, nullptr, document.GetIdCounter());
+    CMusicXmlImporter importer(imported, nullptr);
+    ASSERT_TRUE(importer.Import(transaction, path.c_str())) << static_cast<const char*>(importer.GetError());
+    CLnfWriter writer;
+    imported.Write(writer, false);
+    CScoreDocumentCore loadedDocument;
+    CScore loaded;
+    CLnfReader reader(writer, &loadedDocument);
+    ASSERT_TRUE(loaded.LoadFile(loadedDocument, reader, nullptr));
+    EXPECT_EQ(times(ExportScore(loaded, "loaded.xml")), (std::vector<std::string>{"5/8", "7/8", "6/8", "7/8"}));
 }
 
 } // namespace

@@ -154,7 +154,7 @@ TEST(ChunkFactory, LaterDuplicateIdWinsTheMap)
     CScoreObjectList objects;
     objects.push_back(std::make_unique<CTestChunk>(4));
     objects.push_back(std::make_unique<CTestChunk>(4));
-    EXPECT_EQ(BuildIdMap(objects).at(4), objects[1].get());
+    EXPECT_EQ(BuildIdMap(objects).Find(4), objects[1].get());
     EXPECT_FALSE(ScoreIdsAreUnique({objects[0].get(), objects[1].get()}));
 }
 

@@ -73,6 +73,23 @@ TEST_F(MeasureChunks, InsertKeepsPositionOrderStableAndRemoveUnlinksOnce)
     EXPECT_EQ(measure.GetChunkCount(), 2u);
 }
 
+TEST_F(MeasureChunks, AnItemMovedInPlaceIsSortedBackByTheNextInsert)
+{
+    CMeasure& measure = Measure();
+    CMeasureChunk& a = AddSymbol(measure, 0x1000);
+    CMeasureChunk& b = AddSymbol(measure, 0x3000);
+    CMeasureChunk& c = AddSymbol(measure, 0x5000);
+    // Moved without a sort, as the position atoms do before sorting, and
+    // then moved back: the list must not be taken for ordered by its past.
+    a.SetPositionRaw(0x6000);
+    CMeasureChunk& d = AddSymbol(measure, 0x4000);
+    EXPECT_EQ(Ids(measure), (std::vector<ScoreId>{b.GetObjectId(), d.GetObjectId(), c.GetObjectId(), a.GetObjectId()}));
+    c.SetPositionRaw(0);
+    CMeasureChunk& e = AddSymbol(measure, 0x3000);
+    EXPECT_EQ(Ids(measure), (std::vector<ScoreId>{c.GetObjectId(), b.GetObjectId(), e.GetObjectId(), d.GetObjectId(),
+                                                  a.GetObjectId()}));
+}
+
 TEST_F(MeasureChunks, HandOverMovesEveryItemAndRelinksIt)
 {
     GrowTo(2);

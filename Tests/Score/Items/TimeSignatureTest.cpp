@@ -154,6 +154,32 @@ TEST_F(TimeSignatures, ChangesReachTheMidiMeterOfEverySystemOfTheRun)
     EXPECT_EQ(history.GetUndoCount(), steps);
 }
 
+TEST_F(TimeSignatures, BeatGroupsLastAsLongAsTheirSumAndComeBackOnUndo)
+{
+    CTimeSignatureChunk& meter = Meter(0, 5, 8);
+    using Groups = std::vector<std::int32_t>;
+    // Groups must be two or more, of a beat at least, and add up.
+    for (const Groups& refused : {Groups{5}, Groups{3, 3}, Groups{3, 0, 2}, Groups{6, -1}})
+        EXPECT_FALSE(meter.SetBeatGroups(refused)) << refused.size();
+    EXPECT_TRUE(meter.GetBeatGroups().empty());
+    ASSERT_TRUE(meter.SetBeatGroups({3, 2}));
+    EXPECT_EQ(meter.GetMeasureDuration(), 5 * kQuarterNoteTime / 2);
+
+    // Only the courtesy flag changes: the groups stay.
+    Step([&] { EXPECT_TRUE(meter.ChangeValues(transaction, 5, 8, false)); });
+    EXPECT_EQ(meter.GetBeatGroups(), (Groups{3, 2}));
+    Step([&] { EXPECT_TRUE(meter.ChangeValues(transaction, 6, 8, true)); });
+    EXPECT_TRUE(meter.GetBeatGroups().empty());
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(meter.GetBeatGroups(), (Groups{3, 2}));
+    ASSERT_TRUE(history.Redo());
+    EXPECT_EQ(meter.GetNumerator(), 6);
+    EXPECT_TRUE(meter.GetBeatGroups().empty());
+    // The symbol form has no groups.
+    ASSERT_TRUE(meter.SetValues(4, 0, true));
+    EXPECT_FALSE(meter.SetBeatGroups({2, 2}));
+}
+
 TEST_F(TimeSignatures, SystemValuesReapplyAndReset)
 {
     GrowTo(4);
