@@ -123,7 +123,10 @@ bool CPageRecognizer::IsWavyVerticalLine(CRect& rect, std::int16_t* edges, int l
     if (BarRowProfile(left, top + w / 2, right, bottom - w / 2, nullptr).minimum == 0)
         return false;
 
-    // The line's core and a margin of half its width on each side.
+    // The line's core and a margin of half its width on each side, three
+    // pixels at least: on a coarse page a zigzag's swings reach further out
+    // of its thin core, and a box cut through them leaves their rows without
+    // edges. A wider margin on a fine page takes in the heads beside it.
     std::vector<std::int16_t> profile(static_cast<std::size_t>(w));
     const TBarProfile p = BarColumnProfile(left, top, right, bottom, profile.data());
     const int peak = static_cast<int>(std::find(profile.begin(), profile.end(), p.maximum) - profile.begin());
@@ -133,8 +136,9 @@ bool CPageRecognizer::IsWavyVerticalLine(CRect& rect, std::int16_t* edges, int l
     while (to < w && profile[static_cast<std::size_t>(to)] > h / 3)
         ++to;
     const int core = to - from;
-    left = std::max(0, left + from - core / 2);
-    right = std::min<int>(m_header.width, p.left + to + core / 2);
+    const int margin = std::max(core / 2, 3);
+    left = std::max(0, left + from - margin);
+    right = std::min<int>(m_header.width, p.left + to + margin);
     w = right - left;
     if (w <= 0)
         return false;
@@ -195,7 +199,9 @@ bool CPageRecognizer::IsWavyVerticalLine(CRect& rect, std::int16_t* edges, int l
     const int rightRange = RangeOfValues(rightEdge, c, h - c);
     if (leftRange < 0 || rightRange < 0 || !WavyWithinTwice(leftRange, rightRange))
         return false;
-    if (leftRange < 4 || rightRange < 4)
+    // Some engravings swing the edges of a thick arpeggio by three pixels
+    // only; a scan's noise moves a straight stroke's edges by two.
+    if (leftRange < 3 || rightRange < 3)
         return false;
     const WavyMeans l = WavyMeasure(leftEdge, h, std::max(2, leftRange / 4));
     const WavyMeans r = WavyMeasure(rightEdge, h, std::max(2, rightRange / 4));

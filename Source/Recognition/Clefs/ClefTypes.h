@@ -100,12 +100,16 @@ bool PercussionBarsOpenStave(bool shape, int code, const TShortRect& bars, const
 
 // A candidate inside a measure counts as a clef above this confidence.
 constexpr double kClefSearchLevel = 0.86;
+// A C clef change is drawn smaller than the clef opening the stave, and its
+// scorer gives some engravings' small ones 0.82 to 0.86; nothing else inside
+// a measure scores as a C clef that high.
+constexpr double kCClefSearchLevel = 0.82;
 
 // A scored candidate of a walk: at a stave start the best so far wins; in a
-// measure a candidate above the search level waits as the pending clef; an
-// overlapping later one at least as good replaces it, one beside it sends
-// it to the stave object list and the clef manager (code plus
-// kClefInMeasure).
+// measure a candidate above the search level (its own for C clefs) waits
+// as the pending clef; an overlapping later one at least as good replaces
+// it, one beside it sends it to the stave object list and the clef manager
+// (code plus kClefInMeasure).
 void OfferClefCandidate(CLocMgr& clefs, TClefWalk& walk, const TShortRect& rect, double score, int code);
 void FlushClefCandidate(CLocMgr& clefs, TClefWalk& walk);
 

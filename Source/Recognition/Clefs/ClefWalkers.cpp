@@ -128,7 +128,8 @@ void OfferClefCandidate(CLocMgr& clefs, TClefWalk& walk, const TShortRect& rect,
         }
         return;
     }
-    if (score <= kClefSearchLevel)
+    const bool cClef = code == kClefMezzoSoprano || code == kClefAlto || code == kClefTenor;
+    if (score <= (cClef ? kCClefSearchLevel : kClefSearchLevel))
         return;
     // The searched measure ends at its barline, or the last one at the
     // stave's end (the right edge of the stave rectangles); ink running on

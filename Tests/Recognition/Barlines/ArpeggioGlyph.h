@@ -1,6 +1,7 @@
 // An engraved arpeggio for the tests of the wavy-line reading.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace jx {
@@ -24,14 +25,41 @@ inline constexpr const char* kTwoWaveArpeggio[] = {
     "...........####.....", "............###.....",
 };
 
-// Draws the arpeggio with its top left at (x, y) through fill (left, top,
-// right, bottom); its stave-line rows run across [0, width) when width is
-// positive and are left out otherwise (the page has its own stave).
-template <class Fill>
-void DrawTwoWaveArpeggio(Fill fill, int x, int y, int width)
+// Two arpeggios cut from engraved pages beside their chords: a thick one
+// at 300 dpi whose edges swing by three pixels only, its box as the symbol
+// pass hands it over (5, 1, 12, 57), and a thin zigzag at 150 dpi that swings
+// out of the box it is handed (5, 1, 9, 35) by two pixels to each side.
+inline constexpr const char* kShallowArpeggio[] = {
+    "................", ".......##.......", ".......####.....", "........####....", "........####....",
+    "........#####...", "........######..", "........######..", ".......#######..", ".......#######..",
+    "......########..", "......########..", "......########..", "################", "################",
+    ".....#######....", ".....#######....", "......#####.....", "......#####.....", "......#####.....",
+    ".......####.....", "........####....", "........#####...", "........#####...", "........######..",
+    ".......#######..", ".......#######..", ".......#######..", "......########..", "......########..",
+    "################", "################", ".....#######....", ".....#######....", ".....######.....",
+    "......#####.....", "......#####.....", ".......####.....", "........####....", "........#####...",
+    "........#####...", "........######..", "........######..", ".......#######..", ".......#######..",
+    "......########..", "......########..", "......########..", ".....########...", ".....########...",
+    ".....#######....", ".....######.....", "......#####.....", "......#####.....", "......#####.....",
+    ".......####.....", "........####....", ".........###....",
+};
+inline constexpr const char* kCoarseZigzagArpeggio[] = {
+    "........###...", ".......####...", "......####....", ".....####.....", ".....###......", "......##......",
+    ".......##.....", ".......##.....", "........##....", "........###...", ".......####...", "......####....",
+    "......####....", ".....####.....", "......##......", "......##......", ".......##.....", "........##....",
+    "........###...", ".......####...", "......#####...", "......####....", ".....####.....", "##############",
+    "......##......", ".......##.....", "........##....", "........###...", "........###...", ".......####...",
+    "......####....", ".....####.....", ".....###......", "......##......", "##############", "##############",
+};
+
+// Draws glyph rows with their top left at (x, y) through fill (left, top,
+// right, bottom); rows without white are stave lines, run across [0, width)
+// when width is positive and left out otherwise (the page has its own stave).
+template <class Fill, std::size_t N>
+void DrawArpeggioRows(const char* const (&rows)[N], Fill fill, int x, int y, int width)
 {
-    for (int row = 0; row < 50; ++row) {
-        const std::string line = kTwoWaveArpeggio[row];
+    for (int row = 0; row < static_cast<int>(N); ++row) {
+        const std::string line = rows[row];
         if (line.find('.') == std::string::npos) {
             if (width > 0)
                 fill(0, y + row, width, y + row + 1);
@@ -41,6 +69,12 @@ void DrawTwoWaveArpeggio(Fill fill, int x, int y, int width)
             if (line[static_cast<std::size_t>(column)] == '#')
                 fill(x + column, y + row, x + column + 1, y + row + 1);
     }
+}
+
+template <class Fill>
+void DrawTwoWaveArpeggio(Fill fill, int x, int y, int width)
+{
+    DrawArpeggioRows(kTwoWaveArpeggio, fill, x, y, width);
 }
 
 } // namespace jx

@@ -52,6 +52,43 @@ TEST(WavyLineTest, ShortEngravedArpeggioAcrossStaveLinesIsWavy)
     EXPECT_GE(rect.right, 118);
 }
 
+auto Filler(BarlinePage& p)
+{
+    return [&p](int l, int t, int r, int b) { p.Fill(l, t, r, b); };
+}
+
+// Engraved arpeggios: one whose edges swing by three pixels only, and a
+// zigzag on a coarse page that swings further out of its thin core than half
+// the core's width.
+TEST(WavyLineTest, ShallowAndCoarseEngravedArpeggiosAreWavy)
+{
+    struct Case {
+        const char* name;
+        void (*draw)(BarlinePage&);
+        CRect box;
+        int inkLeft, inkRight;   // the columns the swings reach, right exclusive
+        int minimumPeriod;       // a quarter of the stave's height
+    };
+    const Case cases[] = {
+        {"shallow", [](BarlinePage& p) { DrawArpeggioRows(kShallowArpeggio, Filler(p), 100, 40, p.page.width); },
+         CRect(105, 41, 112, 97), 105, 114, 17},
+        {"coarse zigzag",
+         [](BarlinePage& p) { DrawArpeggioRows(kCoarseZigzagArpeggio, Filler(p), 100, 40, p.page.width); },
+         CRect(105, 41, 109, 75), 105, 111, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BarlinePage p(200, 200);
+        c.draw(p);
+        ASSERT_TRUE(p.Build());
+        std::vector<std::int16_t> edges(1000);
+        CRect rect = c.box;
+        EXPECT_TRUE(p.Recognizer().IsWavyVerticalLine(rect, edges.data(), 1000, c.minimumPeriod));
+        EXPECT_LT(rect.left, c.inkLeft);
+        EXPECT_GT(rect.right, c.inkRight);
+    }
+}
+
 // A sign of strokes side by side, such as a segno's slash through its S, is
 // crossed twice by its rows and is no wavy line.
 TEST(WavyLineTest, ArpeggioWithAStrokeThroughItIsNotWavy)
@@ -75,9 +112,14 @@ TEST(WavyLineTest, StraightOrBrokenStrokesAreNotWavy)
     p.Fill(100, 50, 103, 250);    // a barline
     p.Fill(200, 50, 203, 140);    // a line with a break
     p.Fill(200, 145, 203, 250);
+    for (int y = 50; y < 250; ++y) {   // a stem whose edges a scan's noise moves by two pixels
+        static constexpr int kShift[] = {0, 1, 2, 1};
+        const int x = 300 + kShift[(y / 5) % 4];
+        p.Fill(x, y, x + 3, y + 1);
+    }
     ASSERT_TRUE(p.Build());
     std::vector<std::int16_t> edges(1000);
-    for (const int x : {90, 190}) {
+    for (const int x : {90, 190, 290}) {
         SCOPED_TRACE(x);
         CRect rect(x, 50, x + 23, 250);
         EXPECT_FALSE(p.Recognizer().IsWavyVerticalLine(rect, edges.data(), 1000, 40));
