@@ -347,5 +347,49 @@ TEST(LocMgrKeySignTest, RecognizedKeysAwayFromAMeasureStartGo)
     }
 }
 
+// The staves of a system print one key: a key one accidental short of
+// another stave's, starting where it does, takes the last one back where its
+// own stave shows a stroke there. A stave with nothing there, or in another
+// system, or of the other kind keeps what it read.
+TEST(LocMgrKeySignTest, AKeyOneShortOfItsSystemsTakesBackTheLastAccidental)
+{
+    const struct {
+        const char* name;
+        bool joined, stroke, flats;
+        int count;
+    } cases[] = {{"a stroke where the fourth sharp stands", true, true, false, 4},
+                 {"nothing there: a key of its own", true, false, false, 3},
+                 {"another system", false, true, false, 3},
+                 {"flats under sharps", true, true, true, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Staves of lines 100 .. 180 and 300 .. 380 (spacing 20).
+        LocatorPage page(1200, 500);
+        page.AddStave(50, 1150, 100);
+        page.AddStave(50, 1150, 300);
+        if (c.joined)
+            page.JoinSystem(0, 1);
+        if (c.stroke)
+            page.Fill(163, 290, 166, 350);
+        ASSERT_TRUE(page.Begin());
+        CLocPage& locator = page.Locator();
+        const auto row = [&](int stave, int flat, int count, int top) {
+            TShortRect rects[4];
+            for (int i = 0; i < count; ++i)
+                rects[i] = {static_cast<std::int16_t>(100 + 20 * i), static_cast<std::int16_t>(top),
+                            static_cast<std::int16_t>(114 + 20 * i), static_cast<std::int16_t>(top + 60)};
+            locator.keySigns.AddLocated(stave, flat, count, rects);
+        };
+        row(0, 0, 4, 90);
+        row(1, c.flats ? 1 : 0, 3, 290);
+        locator.keySigns.CompleteSystemKeys();
+        ASSERT_EQ(locator.keySigns.GetCount(), 2);
+        EXPECT_EQ(locator.keySigns.Entry(0).accidentalCount, 4);
+        EXPECT_EQ(locator.keySigns.Entry(1).accidentalCount, c.count);
+        if (c.count == 4)
+            EXPECT_EQ(locator.keySigns.Entry(1).rect.right, 174);
+    }
+}
+
 } // namespace
 } // namespace jx
