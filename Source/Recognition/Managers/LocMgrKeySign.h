@@ -90,13 +90,12 @@ public:
     // line's last barline is the next line's and counts as opening.
     bool OpensMeasure(const TBarlineLists& barLines, int index) const;
     // The staves of a system print one key at the same place: a key read
-    // with one accidental fewer than the key of another stave of its system
-    // that starts where it does (within half a spacing, of the same kind,
-    // at least two accidentals read) lost its last one, a sign too faint or
-    // too crowded at low resolutions, and takes it back where a stroke of
-    // a stave space or more stands in its own stave's columns of it. A
-    // stave with no ink there prints its own key, as a transposing part
-    // does.
+    // with fewer accidentals than the key of another stave of its system
+    // that starts where it does (within half a spacing, of the same kind)
+    // lost the others, signs too faint, broken or crowded at low
+    // resolutions, and takes them back where a stroke of a stave space or
+    // more stands in its own stave's columns of each. A stave with no ink
+    // there prints its own key, as a transposing part does.
     void CompleteSystemKeys();
     // Recognized keys of fewer than three accidentals whose rectangle,
     // widened by a line spacing to the right, crosses a stem with its heads

@@ -1,5 +1,5 @@
-// Keys of one system compared stave by stave: a key read one accidental
-// short of its neighbours' takes back the one it lost.
+// Keys of one system compared stave by stave: a key read short of its
+// neighbours' takes back the accidentals it lost.
 #include "Locator/LocPage.h"
 #include "Locator/RleImage.h"
 #include "Managers/LocMgrKeySign.h"
@@ -46,35 +46,46 @@ bool StrokeInColumns(const CRleImage& image, const TStaveInfo& stave, int left, 
 void CLocMgrKeySign::CompleteSystemKeys()
 {
     const CRleImage& image = m_pPage->GetImage();
-    struct TTaken {
-        int index;
-        CRect accidental;
-    };
-    std::vector<TTaken> taken;
+    // Each short key and the key of its system whose further accidentals
+    // it takes, decided on the keys as read.
+    std::vector<std::pair<int, int>> taken;
     for (int a = 0; a < GetCount(); ++a) {
         const TKeySignData& few = Entry(a);
         const TStaveInfo* stave = m_pPage->GetStaveInfo(few.stave);
-        if (stave == nullptr || few.naturalCount != 0 || few.accidentalCount < 2
-            || few.accidentalCount >= kMaxRects)
+        if (stave == nullptr || few.naturalCount != 0 || few.accidentalCount < 1)
             continue;
+        int best = -1;
         for (int b = 0; b < GetCount(); ++b) {
             const TKeySignData& full = Entry(b);
             if (full.stave == few.stave || full.flat != few.flat || full.naturalCount != 0
-                || full.accidentalCount != few.accidentalCount + 1
+                || full.accidentalCount <= std::max(few.accidentalCount, best < 0 ? 0 : Entry(best).accidentalCount)
                 || std::abs(full.rect.left - few.rect.left) > stave->spacing / 2
                 || !InOneSystem(*m_pPage, few.stave, full.stave))
                 continue;
-            // The other key's last accidental, beyond this key's row.
-            const CRect& last = full.accidentals[static_cast<std::size_t>(full.accidentalCount - 1)];
-            if (last.left < few.rect.right - stave->spacing / 4
-                || !StrokeInColumns(image, *stave, last.left, last.right))
-                continue;
-            taken.push_back({a, CRect(last.left, few.rect.top, last.right, few.rect.bottom)});
-            break;
+            // Every accidental of the other key beyond this key's row has
+            // its stroke on this stave.
+            bool strokes = true;
+            for (int k = few.accidentalCount; k < full.accidentalCount && strokes; ++k) {
+                const CRect& sign = full.accidentals[static_cast<std::size_t>(k)];
+                strokes = sign.left >= few.rect.right - stave->spacing / 4
+                          && StrokeInColumns(image, *stave, sign.left, sign.right);
+            }
+            if (strokes)
+                best = b;
+        }
+        if (best >= 0)
+            taken.emplace_back(a, best);
+    }
+    for (const auto& [a, b] : taken) {
+        // Copied before the entry grows: a and b are two entries.
+        const TKeySignData full = Entry(b);
+        auto& few = static_cast<TKeySignData&>(*GetAt(a));
+        const int top = few.rect.top, bottom = few.rect.bottom;
+        for (int k = few.accidentalCount; k < full.accidentalCount; ++k) {
+            const CRect& sign = full.accidentals[static_cast<std::size_t>(k)];
+            few.AddAccidental(CRect(sign.left, top, sign.right, bottom));
         }
     }
-    for (const TTaken& t : taken)
-        static_cast<TKeySignData&>(*GetAt(t.index)).AddAccidental(t.accidental);
 }
 
 } // namespace jx
