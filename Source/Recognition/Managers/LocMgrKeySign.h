@@ -94,8 +94,9 @@ public:
     // that starts where it does (within half a spacing, of the same kind)
     // lost the others, signs too faint, broken or crowded at low
     // resolutions, and takes them back where a stroke of a stave space or
-    // more stands in its own stave's columns of each. A stave with no ink
-    // there prints its own key, as a transposing part does.
+    // more stands in its own stave's columns of each, and no clef or time
+    // signature of its stave. A stave with no ink there prints its own key,
+    // as a transposing part does.
     void CompleteSystemKeys();
     // Recognized keys of fewer than three accidentals whose rectangle,
     // widened by a line spacing to the right, crosses a stem with its heads

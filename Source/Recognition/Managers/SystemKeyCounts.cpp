@@ -54,6 +54,18 @@ void CLocMgrKeySign::CompleteSystemKeys()
         const TStaveInfo* stave = m_pPage->GetStaveInfo(few.stave);
         if (stave == nullptr || few.naturalCount != 0 || few.accidentalCount < 1)
             continue;
+        // Columns that a clef or time signature of this stave holds are
+        // its strokes: the other key read its own such sign as one more.
+        const auto heldBySign = [&](const CRect& sign) {
+            for (const CLocMgr* manager :
+                 {static_cast<const CLocMgr*>(&m_pPage->clefs), static_cast<const CLocMgr*>(&m_pPage->timeSigns)})
+                for (int k = 0; k < manager->GetCount(); ++k) {
+                    const TLocMgrData& other = *manager->GetAt(k);
+                    if (other.stave == few.stave && other.rect.left < sign.right && sign.left < other.rect.right)
+                        return true;
+                }
+            return false;
+        };
         int best = -1;
         for (int b = 0; b < GetCount(); ++b) {
             const TKeySignData& full = Entry(b);
@@ -67,7 +79,7 @@ void CLocMgrKeySign::CompleteSystemKeys()
             bool strokes = true;
             for (int k = few.accidentalCount; k < full.accidentalCount && strokes; ++k) {
                 const CRect& sign = full.accidentals[static_cast<std::size_t>(k)];
-                strokes = sign.left >= few.rect.right - stave->spacing / 4
+                strokes = sign.left >= few.rect.right - stave->spacing / 4 && !heldBySign(sign)
                           && StrokeInColumns(image, *stave, sign.left, sign.right);
             }
             if (strokes)

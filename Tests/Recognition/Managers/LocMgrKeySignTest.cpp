@@ -357,13 +357,15 @@ TEST(LocMgrKeySignTest, AKeyShortOfItsSystemsTakesBackTheMissingAccidentals)
         const char* name;
         bool joined, flats;
         int read, strokes;  // accidentals read on the second stave; strokes drawn from the fourth sign back
+        bool time;          // the stroke is the second stave's time signature
         int count;
-    } cases[] = {{"a stroke where the fourth sharp stands", true, false, 3, 1, 4},
-                 {"strokes where the second to fourth stand", true, false, 1, 3, 4},
-                 {"nothing at the third: a key of its own", true, false, 2, 1, 2},
-                 {"nothing there: a key of its own", true, false, 3, 0, 3},
-                 {"another system", false, false, 3, 1, 3},
-                 {"flats under sharps", true, true, 3, 1, 3}};
+    } cases[] = {{"a stroke where the fourth sharp stands", true, false, 3, 1, false, 4},
+                 {"strokes where the second to fourth stand", true, false, 1, 3, false, 4},
+                 {"nothing at the third: a key of its own", true, false, 2, 1, false, 2},
+                 {"nothing there: a key of its own", true, false, 3, 0, false, 3},
+                 {"the stave's own time signature there", true, false, 3, 1, true, 3},
+                 {"another system", false, false, 3, 1, false, 3},
+                 {"flats under sharps", true, true, 3, 1, false, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // Staves of lines 100 .. 180 and 300 .. 380 (spacing 20); the
@@ -377,6 +379,8 @@ TEST(LocMgrKeySignTest, AKeyShortOfItsSystemsTakesBackTheMissingAccidentals)
             page.Fill(163 - 20 * k, 290, 166 - 20 * k, 350);
         ASSERT_TRUE(page.Begin());
         CLocPage& locator = page.Locator();
+        if (c.time)
+            locator.timeSigns.Add(1, CRect(160, 300, 175, 381));
         const auto row = [&](int stave, int flat, int count, int top) {
             TShortRect rects[4];
             for (int i = 0; i < count; ++i)
