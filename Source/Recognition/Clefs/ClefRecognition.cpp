@@ -247,8 +247,22 @@ double CPageRecognizer::FindPercussionClef(const TShortRect& region, const std::
     double score = 0;
     int f = -S;
     // Bars are paired by the distance between their first columns: the two
-    // bars of a percussion clef are thick and stand closer than their
-    // width, so the columns inside a bar do not move f.
+    // bars of a percussion clef are thick and stand closer than a line
+    // spacing, so the columns inside a bar do not move f. Some fonts set
+    // them 0.95 of a spacing apart, at 150 dpi a whole rounded one: a pair
+    // that far apart counts only with nothing but the lines between the
+    // bars (a bass clef's bowl and tail stand as far apart, joined by its
+    // curve).
+    const int height = region.bottom - region.top;
+    const auto clearBetween = [&](int from, int to) {
+        int k = from;
+        while (k < to && profile[k] > c1)
+            ++k;
+        for (; k < to; ++k)
+            if (profile[k] > c3)
+                return false;
+        return true;
+    };
     bool inBar = false;
     for (int i = 0; i < region.right - region.left; ++i) {
         const bool bar = profile[i] > c1 && profile[i] < c2;
@@ -256,7 +270,7 @@ double CPageRecognizer::FindPercussionClef(const TShortRect& region, const std::
         inBar = bar;
         if (!bar || continues)
             continue;
-        if (c3 < i - f && i - f < S) {
+        if (c3 < i - f && (i - f < S || (f >= 0 && 4 * (i - f) < height && clearBetween(f, i)))) {
             // The score carries over from pair to pair.
             if (ClefPercussionRun(m_image, region.left + i, y1, y3, S, m_tolerance))
                 score = 0.5;

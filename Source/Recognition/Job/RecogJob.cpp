@@ -74,7 +74,11 @@ bool CPageResultList::JoinScores()
     if (m_results.empty())
         return false;
     const bool fromBottom = !NewPartsAtBottom();
+    const CPageResult* before = nullptr;
     for (Entry& entry : m_results) {
+        if (before != nullptr && !entry.result->IsNewPart())
+            entry.result->OpenWithKeysOf(*before);
+        before = entry.result.get();
         if (!m_score.AppendPageScore(*entry.score, entry.result->IsNewPart(), fromBottom)) {
             // A page without a system cannot carry a part on: it starts one.
             m_score.AppendPageScore(*entry.score, true, fromBottom);

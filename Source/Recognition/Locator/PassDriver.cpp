@@ -611,6 +611,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         locator.timeSigns.RemoveStemsUnderSigns();
         locator.RemoveStemsBefore(firstMeasure.data(), staveCount);
         locator.keySigns.DropSmallOnLongStems();
+        locator.keySigns.CompleteSystemKeys();
         locator.keySigns.RemoveStemsUnderAccidentals();
         locator.multiMeasureRests.RemoveStemsOnRests();
         // The beams at both ends of every stem that is left, traced only:

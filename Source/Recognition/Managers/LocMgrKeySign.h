@@ -89,6 +89,15 @@ public:
     // Whether entry index opens its measure, as above; a key after the
     // line's last barline is the next line's and counts as opening.
     bool OpensMeasure(const TBarlineLists& barLines, int index) const;
+    // The staves of a system print one key at the same place: a key read
+    // with fewer accidentals than the key of another stave of its system
+    // that starts where it does (within half a spacing, of the same kind)
+    // lost the others, signs too faint, broken or crowded at low
+    // resolutions, and takes them back where a stroke of a stave space or
+    // more stands in its own stave's columns of each, and no clef or time
+    // signature of its stave. A stave with no ink there prints its own key,
+    // as a transposing part does.
+    void CompleteSystemKeys();
     // Recognized keys of fewer than three accidentals whose rectangle,
     // widened by a line spacing to the right, crosses a stem with its heads
     // are parts of notes: removed.

@@ -114,6 +114,9 @@ void CPageResult::CreatePart()
 void CPageResult::BeginPage(const TRecogPageInfo* record, int page, const CPageFormat& format, int resolution)
 {
     m_systemStarts.clear();
+    m_nextPageKeys.clear();
+    m_lastLineStaves = 0;
+    m_firstLineStaves = 0;
     m_lineEndSpans.clear();
     m_dynamics.clear();
     m_hairpins.clear();
@@ -195,6 +198,8 @@ int CPageResult::AddRecogSystem(const TStaveList& staves, int a)
 
     // 4. and 5. The column and the system's records.
     m_systemStarts.push_back(column);
+    if (m_systemStarts.size() == 1)
+        m_firstLineStaves = static_cast<std::size_t>(b);
     MarkUsedMeasures(*column, b);
     column->SetWidth(w);
     auto system = std::make_unique<TRecogSystem>();

@@ -179,9 +179,15 @@ public:
     int AddKeySignature(int n, const CRect& rect, int kind, int count, int musicEnd);
     // The key a line ends with, printed for the next line: that line's
     // first measure of the same stave takes it unless it holds a key of its
-    // own (a later stave-start key replaces it). Nothing on the page's last
-    // line, or where the next system has another stave count.
+    // own (a later stave-start key replaces it). Nothing where the next
+    // system has another stave count. On the page's last line the key waits
+    // for the next page (OpenWithKeysOf).
     void AddNextLineKey(int n, int kind, int count);
+    // The page's first line opens in the keys the page before announced at
+    // its end, stave by stave, where it prints none of its own: naturals
+    // after a page's last barline end the key there, which would otherwise
+    // carry on. Nothing where the two lines have other stave counts.
+    void OpenWithKeysOf(const CPageResult& before);
     // Null for a courtesy signature at the end of a line.
     CTimeSignatureChunk* AddTimeSignature(int n, const CRect& rect, int a, int b);
     void SetMeasureRepeat(int n, const CRect& rect, bool onlyIfEmpty);
@@ -290,6 +296,9 @@ private:
     ScoreId NextId() { return ++m_nIdCounter; }
     // The k-th used measure of the column, or null.
     static CMeasure* UsedMeasure(const CSystem& column, int k);
+    // The column's measure of the stave opens in the key unless it holds
+    // one of its own.
+    void OpenWithKey(const CSystem& column, int stave, int kind, int count);
     struct TMeasureStarts {
         std::int32_t contentStart = 0;
         std::int32_t beforeTime = -1;
@@ -346,6 +355,17 @@ private:
     int m_nResolution = 300;
     int m_nPageIndex = -1;
     std::vector<CSystem*> m_systemStarts;
+    // The keys the page's last line announces for the next page, that
+    // line's stave count and the first line's (the page's systems are gone
+    // once it ends, the joining of pages comes later).
+    struct TNextPageKey {
+        int stave = 0;
+        int kind = 0;
+        int count = 0;
+    };
+    std::vector<TNextPageKey> m_nextPageKeys;
+    std::size_t m_lastLineStaves = 0;
+    std::size_t m_firstLineStaves = 0;
     // The page's slurs and hairpins drawn to their line's end, waiting for
     // the rest of the drawing at the next line's start.
     std::vector<CLongChunkData*> m_lineEndSpans;

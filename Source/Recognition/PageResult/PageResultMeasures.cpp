@@ -225,10 +225,30 @@ void CPageResult::AddNextLineKey(int n, int kind, int count)
     const int system = m_cursors[Slot(n)].system;
     const int stave = m_cursors[Slot(n)].stave;
     const std::size_t next = static_cast<std::size_t>(system + 1);
-    if (system < 0 || stave < 0 || next >= m_systemStarts.size() || next >= m_systems.size()
+    if (system < 0 || stave < 0 || static_cast<std::size_t>(system) >= m_systems.size())
+        return;
+    if (next == m_systems.size()) {
+        m_nextPageKeys.push_back({stave, kind, count});
+        m_lastLineStaves = m_systems[static_cast<std::size_t>(system)]->staves.size();
+        return;
+    }
+    if (next >= m_systemStarts.size()
         || m_systems[next]->staves.size() != m_systems[static_cast<std::size_t>(system)]->staves.size())
         return;
-    CMeasure* opening = UsedMeasure(*m_systemStarts[next], stave);
+    OpenWithKey(*m_systemStarts[next], stave, kind, count);
+}
+
+void CPageResult::OpenWithKeysOf(const CPageResult& before)
+{
+    if (m_systemStarts.empty() || m_firstLineStaves != before.m_lastLineStaves)
+        return;
+    for (const TNextPageKey& key : before.m_nextPageKeys)
+        OpenWithKey(*m_systemStarts.front(), key.stave, key.kind, key.count);
+}
+
+void CPageResult::OpenWithKey(const CSystem& column, int stave, int kind, int count)
+{
+    CMeasure* opening = UsedMeasure(column, stave);
     if (opening == nullptr || opening->GetKeySignature() != nullptr)
         return;
     // Owned by its measures from here on.

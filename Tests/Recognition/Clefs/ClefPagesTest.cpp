@@ -155,6 +155,51 @@ TEST_F(ClefPagesTest, EmptyStaveStartAndOnePercussionBar)
     EXPECT_DOUBLE_EQ(middleBand(copy), 0.5);
 }
 
+// A stave's height is seldom a whole number of rows per spacing (at 150
+// dpi 47 rows for four spacings): bars whose first columns stand one
+// rounded-down spacing apart are closer than a spacing, a percussion clef,
+// unless ink joins them (a bass clef's bowl and tail stand as far apart).
+TEST_F(ClefPagesTest, PercussionBarsAWholeRoundedSpacingApart)
+{
+    ClefStrip* source = Strip(3);
+    ASSERT_NE(source, nullptr);
+    for (const bool joined : {false, true}) {
+        SCOPED_TRACE(joined ? "joined" : "apart");
+        ClefStrip copy;
+        copy.CopyInk(*source);
+        const int left = copy.Stave().leftX + 2;
+        const int S = copy.Stave().spacing;
+        // The stave start wiped to its lines, then two bars S / 2 wide over
+        // the middle lines, their first columns S apart; joined, a stroke
+        // a third of a spacing thick runs from one to the other.
+        for (int y = 0; y < copy.page->height; ++y)
+            for (int x = left; x < left + 6 * S; ++x) {
+                bool line = false;
+                for (int i = 0; i < 5; ++i)
+                    line = line || std::abs(y - copy.Line(i)) <= 1;
+                const bool bar = y >= copy.Line(1) - 1 && y <= copy.Line(3) + 1
+                                 && ((x >= left + S && x < left + S + S / 2)
+                                     || (x >= left + 2 * S && x < left + 2 * S + S / 2));
+                const bool stroke = joined && x >= left + S && x < left + 2 * S && y >= copy.Line(2) - S / 6
+                                    && y <= copy.Line(2) + S / 6;
+                copy.page->black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = line || bar || stroke;
+            }
+        ASSERT_TRUE(copy.Build());
+        // Four spacings and two rows: the spacing is S and a half.
+        const TShortRect region{static_cast<std::int16_t>(left), static_cast<std::int16_t>(copy.Line(0)),
+                                static_cast<std::int16_t>(left + 4 * S),
+                                static_cast<std::int16_t>(copy.Line(0) + 4 * S + 2)};
+        const int h = region.bottom - region.top;
+        std::vector<std::int16_t> band(static_cast<std::size_t>(region.right - region.left));
+        clefmeasure::ColumnProfile(copy.page->recognizer.Image(), region.left, region.top + (h + 2) / 4,
+                                   region.right, region.bottom - (h + 2) / 4, band.data());
+        TShortRect found;
+        EXPECT_DOUBLE_EQ(copy.Recognizer().FindPercussionClef(region, band.data(), found), joined ? 0.0 : 1.0);
+        if (!joined)
+            EXPECT_EQ(found.left, left + S);
+    }
+}
+
 TEST_F(ClefPagesTest, PercussionBarsLeftOfAShapeScoredAsAClefOpenTheStave)
 {
     // A percussion clef followed by a six-sharp key. Every stroke grown one

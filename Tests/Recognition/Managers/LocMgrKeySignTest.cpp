@@ -347,5 +347,56 @@ TEST(LocMgrKeySignTest, RecognizedKeysAwayFromAMeasureStartGo)
     }
 }
 
+// The staves of a system print one key: a key short of another stave's,
+// starting where it does, takes the missing accidentals back where its own
+// stave shows a stroke at each. A stave with nothing at one of them, or in
+// another system, or of the other kind keeps what it read.
+TEST(LocMgrKeySignTest, AKeyShortOfItsSystemsTakesBackTheMissingAccidentals)
+{
+    const struct {
+        const char* name;
+        bool joined, flats;
+        int read, strokes;  // accidentals read on the second stave; strokes drawn from the fourth sign back
+        bool time;          // the stroke is the second stave's time signature
+        int count;
+    } cases[] = {{"a stroke where the fourth sharp stands", true, false, 3, 1, false, 4},
+                 {"strokes where the second to fourth stand", true, false, 1, 3, false, 4},
+                 {"nothing at the third: a key of its own", true, false, 2, 1, false, 2},
+                 {"nothing there: a key of its own", true, false, 3, 0, false, 3},
+                 {"the stave's own time signature there", true, false, 3, 1, true, 3},
+                 {"another system", false, false, 3, 1, false, 3},
+                 {"flats under sharps", true, true, 3, 1, false, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Staves of lines 100 .. 180 and 300 .. 380 (spacing 20); the
+        // accidentals 14 wide from x 100, 20 apart.
+        LocatorPage page(1200, 500);
+        page.AddStave(50, 1150, 100);
+        page.AddStave(50, 1150, 300);
+        if (c.joined)
+            page.JoinSystem(0, 1);
+        for (int k = 0; k < c.strokes; ++k)
+            page.Fill(163 - 20 * k, 290, 166 - 20 * k, 350);
+        ASSERT_TRUE(page.Begin());
+        CLocPage& locator = page.Locator();
+        if (c.time)
+            locator.timeSigns.Add(1, CRect(160, 300, 175, 381));
+        const auto row = [&](int stave, int flat, int count, int top) {
+            TShortRect rects[4];
+            for (int i = 0; i < count; ++i)
+                rects[i] = {static_cast<std::int16_t>(100 + 20 * i), static_cast<std::int16_t>(top),
+                            static_cast<std::int16_t>(114 + 20 * i), static_cast<std::int16_t>(top + 60)};
+            locator.keySigns.AddLocated(stave, flat, count, rects);
+        };
+        row(0, 0, 4, 90);
+        row(1, c.flats ? 1 : 0, c.read, 290);
+        locator.keySigns.CompleteSystemKeys();
+        ASSERT_EQ(locator.keySigns.GetCount(), 2);
+        EXPECT_EQ(locator.keySigns.Entry(0).accidentalCount, 4);
+        EXPECT_EQ(locator.keySigns.Entry(1).accidentalCount, c.count);
+        EXPECT_EQ(locator.keySigns.Entry(1).rect.right, 114 + 20 * (c.count - 1));
+    }
+}
+
 } // namespace
 } // namespace jx

@@ -142,6 +142,54 @@ TEST(PageResultMeasuresTest, ALinesOpeningKeyIsTheOneTheLineBeforeAnnounced)
     }
 }
 
+// A page's first line opens in the key the page before announced after
+// its last barline (naturals alone: no key), unless it prints a key of its
+// own; a line of another stave count takes nothing. Both pages are ended
+// first, as they are when the job joins them.
+TEST(PageResultMeasuresTest, APagesFirstLineOpensInTheKeyThePageBeforeAnnounced)
+{
+    const struct {
+        int staves, ownSharps;
+        bool key;
+        int value;
+    } cases[] = {
+        {1, 0, true, 0},   // the naturals end the three flats
+        {1, 2, true, 2},   // its own key stands
+        {2, 0, false, 0},  // another stave count
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.staves * 10 + c.ownSharps);
+        CScore firstScore, secondScore;
+        CPageResult first{firstScore, nullptr}, second{secondScore, nullptr};
+        auto firstStaves = std::make_unique<TStaveList>(), secondStaves = std::make_unique<TStaveList>();
+        firstStaves->count = 2;
+        FillTextStave(firstStaves->staves[0], 1000);
+        FillTextStave(firstStaves->staves[1], 2000);
+        BeginTextPage(first, *firstStaves);
+        EXPECT_EQ(first.AddKeySignature(0, CRect(1100, 1000, 1300, 1400), 32, 3, -1), 0);
+        ASSERT_TRUE(first.SelectStave(0, 1));
+        first.AddNextLineKey(0, 32, 0);
+        first.EndPage();
+
+        secondStaves->count = c.staves;
+        FillTextStave(secondStaves->staves[0], 1000);
+        if (c.staves == 2) {
+            secondStaves->staves[0].joinFlags = 4;
+            FillTextStave(secondStaves->staves[1], 2000);
+        }
+        BeginTextPage(second, *secondStaves);
+        if (c.ownSharps != 0)
+            EXPECT_EQ(second.AddKeySignature(0, CRect(1100, 1000, 1300, 1400), 128, c.ownSharps, -1), 0);
+        second.EndPage();
+        second.OpenWithKeysOf(first);
+        const CKeySignatureChunk* key
+            = secondScore.GetPart(0)->GetSystemManager()->GetSystem(0)->GetMeasure(0)->GetKeySignature();
+        ASSERT_EQ(key != nullptr, c.key);
+        if (key != nullptr)
+            EXPECT_EQ(key->GetKey(), c.value);
+    }
+}
+
 // A key change opens its measure: signs standing after a note or rest of
 // the same measure are that music's accidentals, whatever the music before
 // the measure's barline.
