@@ -17,6 +17,56 @@ if(MELVANE_UNITY)
     set(CMAKE_UNITY_BUILD_BATCH_SIZE ${MELVANE_UNITY_BATCH_SIZE})
 endif()
 
+# Batches cut from a target's sorted list move every file after a new one
+# into another batch, so that one added file recompiles the rest of the
+# target and the compiler cache misses them all. Instead each file joins a
+# group fixed by a hash of its path in the target: a new file changes only
+# its own group. A target has the fewest groups, a power of two, that hold
+# it at the batch size on average; their count (and so most groups) changes
+# only when the target doubles.
+function(melvane_stable_unity_groups_of target)
+    get_target_property(unity ${target} UNITY_BUILD)
+    get_target_property(sources ${target} SOURCES)
+    if(NOT unity OR NOT sources)
+        return()
+    endif()
+    list(LENGTH sources count)
+    set(groups 1)
+    set(held ${MELVANE_UNITY_BATCH_SIZE})
+    while(groups LESS 4096 AND count GREATER held)
+        math(EXPR groups "${groups} * 2")
+        math(EXPR held "${groups} * ${MELVANE_UNITY_BATCH_SIZE}")
+    endwhile()
+    get_target_property(target_dir ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${target_dir})
+        file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${path})
+        string(MD5 hash ${name})
+        string(SUBSTRING ${hash} 0 3 hash)
+        math(EXPR group "0x${hash} % ${groups}")
+        set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY UNITY_GROUP ${group})
+    endforeach()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+endfunction()
+
+# Called once every target exists: the groups of all targets below `dir`.
+function(melvane_stable_unity_groups dir)
+    if(NOT MELVANE_UNITY)
+        return()
+    endif()
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+            melvane_stable_unity_groups_of(${target})
+        endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(subdir IN LISTS subdirs)
+        melvane_stable_unity_groups(${subdir})
+    endforeach()
+endfunction()
+
 # lld links the sanitizer builds several times faster than the default linker.
 find_program(MELVANE_LLD ld.lld)
 if(MELVANE_LLD)

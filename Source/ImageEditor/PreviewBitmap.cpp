@@ -131,8 +131,17 @@ bool TrimContentRect(const ImageBuffer* page, CRect& rect)
             last = g;
         }
     }
-    const int top = ContentRunEnd(rowQualifies, 0, 1);
-    const int bottom = ContentRunEnd(rowQualifies, b - t - 1, -1);
+    int top = ContentRunEnd(rowQualifies, 0, 1);
+    int bottom = ContentRunEnd(rowQualifies, b - t - 1, -1);
+    // A page of thin lines with little between them (staves on their own at
+    // a prescan's resolution) has no run of rows at all: its first and last
+    // qualifying rows bound it, rather than nothing being trimmed.
+    if (top < 0 || bottom < 0) {
+        const auto firstRow = std::find(rowQualifies.begin(), rowQualifies.end(), true);
+        const auto lastRow = std::find(rowQualifies.rbegin(), rowQualifies.rend(), true);
+        top = firstRow != rowQualifies.end() ? static_cast<int>(firstRow - rowQualifies.begin()) : -1;
+        bottom = lastRow != rowQualifies.rend() ? static_cast<int>(rowQualifies.rend() - lastRow) - 1 : -1;
+    }
     if (first < 0 || top < 0 || bottom < 0)
         return false;
     const CRect trimmed(l + kContentGroupPixels * first, t + top, l + kContentGroupPixels * last, t + bottom);

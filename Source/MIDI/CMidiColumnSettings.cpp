@@ -8,6 +8,7 @@
 #include "CMidiMetaKeySignature.h"
 #include "CMidiPart.h"
 #include "CMidiTrack.h"
+#include "IMidiEditOperations.h"
 #include "Items/CKeySignatureChunk.h"
 #include "Skeleton/CMeasure.h"
 

@@ -9,6 +9,7 @@
 #include "CMidiTrack.h"
 #include "Items/CDurationChunk.h"
 #include "Items/CNoteBaseChunk.h"
+#include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
 #include "MidiScoreRender.h"
 #include "Skeleton/CMeasure.h"

@@ -145,5 +145,28 @@ TEST(CPreviewWnd, ContentBoundsEncloseTheTextLine)
     EXPECT_FALSE(unbound.FindContentBounds(bounds)) << "nothing kept";
 }
 
+// A prescan of staves alone, thin lines with a few bar lines and little
+// else between them, is still cropped to its staves.
+TEST(CPreviewWnd, ContentBoundsEncloseStavesOfThinLines)
+{
+    PreviewFixture fixture(300, 370);
+    PagePtr page = PaperPage(850, 1100);
+    for (int top = 150; top <= 900; top += 150) {
+        for (int line = 0; line < 5; ++line)
+            InkRect(page.get(), 100, top + line * 8, 650, 1);
+        for (int x = 100; x <= 750; x += 216)
+            InkRect(page.get(), x, top, 1, 33);
+    }
+    ASSERT_TRUE(fixture.preview.ShowImage(page.get(), true));
+    CRect bounds;
+    ASSERT_TRUE(fixture.preview.FindContentBounds(bounds));
+    // The staves' extent and a 32nd of the width (26 pixels), in thirds.
+    EXPECT_NEAR(bounds.left, (100 - 26) / 3, 3);
+    EXPECT_NEAR(bounds.right, (750 + 26) / 3, 3);
+    EXPECT_NEAR(bounds.top, (150 - 26) / 3, 1);
+    EXPECT_GE(bounds.bottom, 932 / 3);
+    EXPECT_LE(bounds.bottom, (932 + 26) / 3 + 1);
+}
+
 } // namespace
 } // namespace jx::test

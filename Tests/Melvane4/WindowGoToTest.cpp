@@ -4,6 +4,7 @@
 // page and measure panes open it on their kind. Beside it, the manual
 // download command, which has no dialog to show.
 #include "CGotoDlg.h"
+#include "CScoreLayout.h"
 #include "CStatusBarMac.h"
 #include "Commands/JXQtAction.h"
 #include "DialogDriver.h"

@@ -4,6 +4,7 @@
 // tool list.
 #include "CJXToolBtn.h"
 #include "CStatusBarMac.h"
+#include "CToolSearchModel.h"
 #include "CToolSearchWidget.h"
 #include "StartupEditingWindow.h"
 

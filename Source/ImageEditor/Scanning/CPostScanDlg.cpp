@@ -50,21 +50,21 @@ CPostScanDlg::CPostScanDlg(CWnd* pParentWnd) : CDialog(kTemplateId, pParentWnd)
         CWnd* owner = CWnd::GetSafeOwner(m_pParentWnd);
         auto* widget = new JXQtDialog(new PostScanForm, owner != nullptr ? owner->HandleWidget() : nullptr, this);
         widget->setWindowFlag(Qt::FramelessWindowHint, true);
-        // The three buttons stand in the button box, with the results of
-        // their roles.
+        // The three buttons stand in the button box in the form's order, the
+        // save first and the default: a box orders buttons of different
+        // roles by the platform's rule, which put "Open" above the save.
+        // Their control ids give the results.
         auto* box = widget->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
         const struct {
             const char* name;
-            QDialogButtonBox::ButtonRole role;
             int id;
-        } kRoles[] = {{"btnSaveAs", QDialogButtonBox::AcceptRole, IDOK},
-                      {"btnOpen", QDialogButtonBox::ActionRole, kOpenId},
-                      {"btnCancel", QDialogButtonBox::RejectRole, IDCANCEL}};
-        for (const auto& entry : kRoles) {
+        } kButtons[] = {{"btnSaveAs", IDOK}, {"btnOpen", kOpenId}, {"btnCancel", IDCANCEL}};
+        for (const auto& entry : kButtons) {
             auto* button = widget->findChild<QPushButton*>(QLatin1String(entry.name));
-            box->addButton(button, entry.role);
+            box->addButton(button, QDialogButtonBox::ActionRole);
             SetControlID(button, entry.id, kKindButton);
         }
+        widget->findChild<QPushButton*>(QStringLiteral("btnSaveAs"))->setDefault(true);
         QObject::connect(widget->findChild<QPushButton*>(QStringLiteral("btnOpen")), &QPushButton::clicked, this,
                          [this] { EndDialog(kOpenId); });
         return widget;

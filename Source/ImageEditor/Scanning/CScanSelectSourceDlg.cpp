@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -123,8 +124,15 @@ void CScanSelectSourceDlg::FillList()
     list->clear();
     const CString connected = m_manager->GetDeviceId();
     QListWidgetItem* selected = nullptr;
+    // Devices of one model share their name: such rows add the device's id,
+    // so that the user can tell them apart.
+    QHash<QString, int> named;
+    for (const TScannerDevice& device : m_manager->GetDeviceList())
+        ++named[QString(device.name)];
     for (const TScannerDevice& device : m_manager->GetDeviceList()) {
-        auto* row = new QListWidgetItem(QString(device.name), list);
+        const QString name(device.name);
+        const QString shown = named.value(name) > 1 ? QStringLiteral("%1 (%2)").arg(name, QString(device.id)) : name;
+        auto* row = new QListWidgetItem(shown, list);
         row->setData(Qt::UserRole, QString(device.id));
         row->setData(Qt::ToolTipRole, QString(device.description));
         if (!connected.IsEmpty() && device.id == connected)

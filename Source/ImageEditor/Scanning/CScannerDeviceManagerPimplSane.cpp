@@ -72,15 +72,13 @@ bool DrainSaneReader(SANE_Handle handle)
 constexpr qint64 kSaneMaxFrameBytes = qint64{1} << 30;
 
 // Inches into the option's unit: millimetres, or pixels at the resolution.
-int SaneAreaValue(SANE_Handle handle, int index, double inches, int resolution)
+double SaneAreaValue(SANE_Handle handle, int index, double inches, double resolution)
 {
     const SANE_Option_Descriptor* option = sane_get_option_descriptor(handle, index);
-    const double value = option != nullptr && option->unit == SANE_UNIT_PIXEL ? inches * resolution : inches * 25.4;
-    return static_cast<int>(std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
-                                       static_cast<double>(std::numeric_limits<int>::max())));
+    return option != nullptr && option->unit == SANE_UNIT_PIXEL ? inches * resolution : inches * 25.4;
 }
 
-std::optional<int> SaneNearest(SANE_Handle handle, int index, int wanted)
+std::optional<double> SaneNearest(SANE_Handle handle, int index, double wanted)
 {
     const SANE_Option_Descriptor* option = index > 0 ? sane_get_option_descriptor(handle, index) : nullptr;
     return option != nullptr ? NearestLegalValue(*option, wanted) : std::nullopt;
@@ -93,7 +91,7 @@ int FindSaneOptionOf(SANE_Handle handle, const char* name, const char* fallback)
     return index > 0 ? index : FindSaneOption(handle, fallback);
 }
 
-void SetSaneNumberOption(SANE_Handle handle, const char* name, int value)
+void SetSaneNumberOption(SANE_Handle handle, const char* name, double value)
 {
     const int index = FindSaneOption(handle, name);
     if (index > 0)
@@ -149,21 +147,31 @@ std::vector<TScannerDevice> CScannerDeviceManagerPimplSane::EnumerateDevices()
 
 BOOL CScannerDeviceManagerPimplSane::ConnectDevice(const CString& id)
 {
-    bool found = false;
-    for (const TScannerDevice& device : EnumerateDevices())
-        found = found || device.id == id;
-    if (!found) {
+    // The device is opened by its id alone: listing the devices to look for
+    // it first would probe every backend on the user-interface thread, for
+    // seconds. Opened before the earlier one is let go, an id no device has
+    // leaves that connection as it was; the same device is let go first, as
+    // it may not be open twice.
+    if (id.IsEmpty()) {
+        emit m_signals->unready();
+        emit m_signals->status(SaneText("Device not found"));
+        return FALSE;
+    }
+    if (id == m_deviceId)
+        ReleaseDevice();
+    SANE_Handle handle = nullptr;
+    SANE_Status opened = SANE_STATUS_INVAL;
+    {
+        std::lock_guard lock(SaneLock());
+        if (m_initialised)
+            opened = sane_open(static_cast<const char*>(id), &handle);
+    }
+    if (opened == SANE_STATUS_INVAL || !m_initialised) {
         emit m_signals->unready();
         emit m_signals->status(SaneText("Device not found"));
         return FALSE;
     }
     ReleaseDevice();
-    SANE_Handle handle = nullptr;
-    SANE_Status opened = SANE_STATUS_INVAL;
-    {
-        std::lock_guard lock(SaneLock());
-        opened = sane_open(static_cast<const char*>(id), &handle);
-    }
     if (opened != SANE_STATUS_GOOD || handle == nullptr) {
         emit m_signals->status(SaneText("Failed to connect to device"));
         emit m_signals->unready();
@@ -214,8 +222,8 @@ void CScannerDeviceManagerPimplSane::ApplySettings(const TScanSettings& settings
     // them, else its one resolution for both.
     const int xIndex = FindSaneOptionOf(handle, SANE_NAME_SCAN_X_RESOLUTION, SANE_NAME_SCAN_RESOLUTION);
     const int yIndex = FindSaneOptionOf(handle, SANE_NAME_SCAN_Y_RESOLUTION, SANE_NAME_SCAN_RESOLUTION);
-    const std::optional<int> xResolution = SaneNearest(handle, xIndex, static_cast<int>(settings.xResolution));
-    const std::optional<int> yResolution = SaneNearest(handle, yIndex, static_cast<int>(settings.yResolution));
+    const std::optional<double> xResolution = SaneNearest(handle, xIndex, static_cast<int>(settings.xResolution));
+    const std::optional<double> yResolution = SaneNearest(handle, yIndex, static_cast<int>(settings.yResolution));
     if (xResolution && yResolution) {
         SetSaneNumber(handle, xIndex, *xResolution);
         if (yIndex != xIndex)

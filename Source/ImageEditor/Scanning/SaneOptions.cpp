@@ -12,10 +12,10 @@ namespace jx {
 
 namespace {
 
-// A word of an option as an integer: fixed-point values truncated.
-int SaneWordAsInt(SANE_Value_Type type, SANE_Word word)
+// A word of an option as a number: fixed-point values exact.
+double SaneWordAsNumber(SANE_Value_Type type, SANE_Word word)
 {
-    return type == SANE_TYPE_FIXED ? static_cast<int>(std::trunc(SANE_UNFIX(word))) : static_cast<int>(word);
+    return type == SANE_TYPE_FIXED ? SANE_UNFIX(word) : static_cast<double>(word);
 }
 
 const std::array<const char*, 3> kSaneModes = {SANE_VALUE_SCAN_MODE_LINEART, SANE_VALUE_SCAN_MODE_GRAY,
@@ -23,44 +23,21 @@ const std::array<const char*, 3> kSaneModes = {SANE_VALUE_SCAN_MODE_LINEART, SAN
 
 } // namespace
 
-std::optional<int> NearestInList(std::vector<int> values, int wanted)
-{
-    if (values.empty())
-        return std::nullopt;
-    std::sort(values.begin(), values.end());
-    const auto above = std::lower_bound(values.begin(), values.end(), wanted);
-    if (above == values.end())
-        return values.back();
-    if (above == values.begin())
-        return *above;
-    const long long up = static_cast<long long>(*above) - wanted;
-    const long long down = static_cast<long long>(wanted) - *(above - 1);
-    return up <= down ? *above : *(above - 1);
-}
-
-int NearestInRange(int minimum, int maximum, int wanted)
-{
-    if (wanted > maximum)
-        return maximum;
-    if (wanted < minimum)
-        return minimum;
-    return wanted;
-}
-
-std::optional<int> NearestLegalValue(const SANE_Option_Descriptor& option, int wanted)
+std::optional<double> NearestLegalValue(const SANE_Option_Descriptor& option, double wanted)
 {
     if (option.type != SANE_TYPE_INT && option.type != SANE_TYPE_FIXED)
         return std::nullopt;
     if (option.constraint_type == SANE_CONSTRAINT_WORD_LIST && option.constraint.word_list != nullptr) {
         const SANE_Word* list = option.constraint.word_list;
-        std::vector<int> values;
+        std::vector<double> values;
         for (SANE_Word i = 1; i <= list[0]; ++i)
-            values.push_back(SaneWordAsInt(option.type, list[i]));
+            values.push_back(SaneWordAsNumber(option.type, list[i]));
         return NearestInList(std::move(values), wanted);
     }
     if (option.constraint_type == SANE_CONSTRAINT_RANGE && option.constraint.range != nullptr) {
         const SANE_Range& range = *option.constraint.range;
-        return NearestInRange(SaneWordAsInt(option.type, range.min), SaneWordAsInt(option.type, range.max), wanted);
+        return NearestInRange(SaneWordAsNumber(option.type, range.min), SaneWordAsNumber(option.type, range.max),
+                              wanted);
     }
     return std::nullopt;
 }
@@ -94,14 +71,18 @@ int FindSaneOption(SANE_Handle handle, const char* name)
     }
 }
 
-bool SetSaneNumber(SANE_Handle handle, int index, int value)
+bool SetSaneNumber(SANE_Handle handle, int index, double value)
 {
     const SANE_Option_Descriptor* option = sane_get_option_descriptor(handle, index);
     // An option of several words (a gamma table) is not one of ours.
     if (option == nullptr || (option->type != SANE_TYPE_INT && option->type != SANE_TYPE_FIXED) ||
         option->size != static_cast<SANE_Int>(sizeof(SANE_Word)))
         return false;
-    SANE_Word word = option->type == SANE_TYPE_FIXED ? SANE_FIX(value) : value;
+    // Held to what a word can carry: a fixed word holds 16 bits of whole number.
+    SANE_Word word =
+        option->type == SANE_TYPE_FIXED
+            ? SANE_FIX(std::clamp(value, -32768.0, 32767.0))
+            : static_cast<SANE_Word>(std::lround(std::clamp(value, -2147483648.0, 2147483647.0)));
     SANE_Int info = 0;
     return sane_control_option(handle, index, SANE_ACTION_SET_VALUE, &word, &info) == SANE_STATUS_GOOD;
 }

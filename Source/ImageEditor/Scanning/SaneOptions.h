@@ -5,6 +5,7 @@
 
 #include <sane/sane.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,13 +15,31 @@ namespace jx {
 // Of the values, the first not below the wanted one, or its predecessor when
 // that is nearer (the larger when both are equally near); the largest when
 // all lie below. Nothing for an empty list.
-std::optional<int> NearestInList(std::vector<int> values, int wanted);
+template <typename Number>
+std::optional<Number> NearestInList(std::vector<Number> values, Number wanted)
+{
+    if (values.empty())
+        return std::nullopt;
+    std::sort(values.begin(), values.end());
+    const auto above = std::lower_bound(values.begin(), values.end(), wanted);
+    if (above == values.end())
+        return values.back();
+    if (above == values.begin())
+        return *above;
+    const double up = static_cast<double>(*above) - static_cast<double>(wanted);
+    const double down = static_cast<double>(wanted) - static_cast<double>(*(above - 1));
+    return up <= down ? *above : *(above - 1);
+}
 // The wanted value held inside [minimum, maximum].
-int NearestInRange(int minimum, int maximum, int wanted);
+template <typename Number>
+Number NearestInRange(Number minimum, Number maximum, Number wanted)
+{
+    return wanted > maximum ? maximum : wanted < minimum ? minimum : wanted;
+}
 // The option's legal value nearest to the wanted one, for integer and
-// fixed-point options (fixed values truncated) with a word list or a range;
-// nothing for any other option.
-std::optional<int> NearestLegalValue(const SANE_Option_Descriptor& option, int wanted);
+// fixed-point options (fixed values exact, so that millimetres keep their
+// fractions) with a word list or a range; nothing for any other option.
+std::optional<double> NearestLegalValue(const SANE_Option_Descriptor& option, double wanted);
 // Of the three standard modes (0 Lineart, 1 Gray, 2 Color), the offered one
 // nearest to the wanted one, the richer when two are equally near; nothing
 // when the list offers none of them.
@@ -28,9 +47,9 @@ std::optional<std::string> NearestScanMode(const SANE_String_Const* offered, int
 
 // The index of the active, settable option of that name, or -1.
 int FindSaneOption(SANE_Handle handle, const char* name);
-// Writes an integer to an integer or fixed-point option. False when the
-// device refused it.
-bool SetSaneNumber(SANE_Handle handle, int index, int value);
+// Writes a number to an integer option (rounded) or a fixed-point one. False
+// when the device refused it.
+bool SetSaneNumber(SANE_Handle handle, int index, double value);
 bool SetSaneString(SANE_Handle handle, int index, const std::string& value);
 // The current value of an integer or fixed-point option.
 std::optional<double> GetSaneNumber(SANE_Handle handle, const char* name);

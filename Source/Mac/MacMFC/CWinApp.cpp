@@ -4,6 +4,7 @@
 #include "AfxState.h"
 #include "CCursor.h"
 #include "CDockState.h"
+#include "CException.h"
 #include "CObList.h"
 #include "CRecentFileList.h"
 #include "CStringArray.h"

@@ -70,6 +70,7 @@ public:
     static constexpr std::uint32_t kMarkStrongAccentBelow = 1u << 7;
     static constexpr std::uint32_t kMarkTenutoAbove = 1u << 8;
     static constexpr std::uint32_t kMarkTenutoBelow = 1u << 9;
+    static constexpr std::uint32_t kTenutoMarks = kMarkTenutoAbove | kMarkTenutoBelow;
     static constexpr std::uint32_t kMarkStaccatoAbove = 1u << 10;
     static constexpr std::uint32_t kMarkStaccatoBelow = 1u << 11;
 

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kBottomLine = 128;
 constexpr int kTopLine = 136;
-constexpr std::uint32_t kTenutoMarks = CLocStem::kMarkTenutoAbove | CLocStem::kMarkTenutoBelow;
 
 } // namespace
 
@@ -165,7 +164,7 @@ bool CLocStemLists::SettleChord(CLocStem& chord, int stave)
     chord.FindMarks(params);
     chord.AssignDots(params, object);
     chord.SetDominantDots();
-    if ((chord.marks & kTenutoMarks) != 0)
+    if ((chord.marks & CLocStem::kTenutoMarks) != 0)
         chord.ClearLedgerMarks(chord.ledgerRect, params);
     chord.UpdateBounds(true);
     return true;

@@ -16,8 +16,6 @@ namespace jx {
 
 namespace {
 
-constexpr std::uint32_t kTenutoMarks = CLocStem::kMarkTenutoAbove | CLocStem::kMarkTenutoBelow;
-
 // The heads and their accidentals; the stem itself without heads.
 CRect NotesBox(const CLocStem& stem)
 {
@@ -33,7 +31,7 @@ CRect NotesBox(const CLocStem& stem)
 // A tenuto mark of stem over the other stem's heads is a ledger line.
 void DropTenutoOnHeads(CLocStem& stem, const CLocStem& other, int grow)
 {
-    if ((stem.marks & kTenutoMarks) == 0 || other.noteCount == 0)
+    if ((stem.marks & CLocStem::kTenutoMarks) == 0 || other.noteCount == 0)
         return;
     CRect heads = other.headBounds;
     heads.InflateRect(0, grow);

@@ -1,5 +1,6 @@
 #include "CMidiFrame.h"
 
+#include "AfxState.h"
 #include "CMidiControllersView.h"
 #include "CMidiPerTrackView.h"
 #include "ChildFrameStatusBar.h"

@@ -1,5 +1,6 @@
 #include "CScoreRuler.h"
 
+#include "CString.h"
 #include "GDI/CBrush.h"
 #include "GDI/CDC.h"
 #include "GDI/CFont.h"

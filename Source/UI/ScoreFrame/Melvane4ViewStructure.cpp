@@ -2,6 +2,7 @@
 // inserted and removed, empty pages and the part's bracketing, each carried
 // out by the controller at its cursor.
 #include "CMelvane4View.h"
+#include "AfxState.h"
 #include "CCmdUI.h"
 #include "CScoreContext.h"
 #include "Document/CDocTemplate.h"

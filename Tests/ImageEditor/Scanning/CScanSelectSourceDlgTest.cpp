@@ -173,8 +173,13 @@ TEST_F(SelectSourceDlg, ListsTheTestBackendsDevices)
         driver.Run(dialog, {
             [&] {
                 listed = WaitForRows(dialog, 2);
-                if (listed)
-                    DialogDriver::SaveScreenshot(dialog, "select-source-dialog.png");
+                if (!listed)
+                    return;
+                DialogDriver::SaveScreenshot(dialog, "select-source-dialog.png");
+                // Two devices of one model, told apart by their ids.
+                auto* list = Child<QListWidget>(dialog, "listWidget");
+                EXPECT_EQ(list->item(0)->text().toStdString(), "Noname frontend-tester (test:0)");
+                EXPECT_EQ(list->item(1)->text().toStdString(), "Noname frontend-tester (test:1)");
             },
             [&] { DialogDriver::Click(dialog, IDCANCEL); },
         });

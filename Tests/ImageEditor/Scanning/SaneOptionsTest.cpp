@@ -28,13 +28,15 @@ TEST(SaneNearestValue, ReadsWordListsAndRangesOfIntegerAndFixedOptions)
     option.constraint.word_list = words;
     EXPECT_EQ(NearestLegalValue(option, 225), 300);
 
-    // Fixed-point values are truncated: the range 0.9 .. 215.9 mm.
+    // Fixed-point values keep their fractions, so that the ends of the range
+    // 0.9 .. 215.9 mm stay inside it and 12.7 mm stays half an inch.
     const SANE_Range range = {SANE_FIX(0.9), SANE_FIX(215.9), 0};
     option.type = SANE_TYPE_FIXED;
     option.constraint_type = SANE_CONSTRAINT_RANGE;
     option.constraint.range = &range;
-    EXPECT_EQ(NearestLegalValue(option, 832000), 215);
-    EXPECT_EQ(NearestLegalValue(option, -5), 0);
+    const std::pair<double, double> fixedCases[] = {{832000, 215.9}, {-5, 0.9}, {12.7, 12.7}};
+    for (const auto& [wanted, expected] : fixedCases)
+        EXPECT_NEAR(NearestLegalValue(option, wanted).value_or(-1), expected, 1e-4) << wanted;
 
     // No constraint, or an option that is no number: nothing to snap to.
     option.constraint_type = SANE_CONSTRAINT_NONE;

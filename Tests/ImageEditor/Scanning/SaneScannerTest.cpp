@@ -17,6 +17,30 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// The thread that last listed SANE's devices, and how often any did.
+std::atomic<std::thread::id> g_saneListingThread{};
+std::atomic<int> g_saneListings{0};
+
+} // namespace
+
+// Every listing of SANE's devices in this test program passes here on its
+// way to the library, so that a test can see which thread listed them.
+extern "C" SANE_Status sane_get_devices(const SANE_Device*** list, SANE_Bool localOnly)
+{
+    using Listing = SANE_Status (*)(const SANE_Device***, SANE_Bool);
+    static const auto library = reinterpret_cast<Listing>(dlsym(RTLD_NEXT, "sane_get_devices"));
+    g_saneListingThread.store(std::this_thread::get_id());
+    ++g_saneListings;
+    return library != nullptr ? library(list, localOnly) : SANE_STATUS_INVAL;
+}
+
 namespace jx::test {
 namespace {
 
@@ -107,6 +131,44 @@ TEST_F(SaneScanner, ListsBothTestDevicesAndAWrongIdKeepsTheConnection)
                                                 "unready", "status Device not found"}));
     EXPECT_EQ(m_manager->GetDeviceId(), "test:1");
     EXPECT_TRUE(m_manager->IsTransferReady());
+}
+
+// Listing every backend's devices takes seconds on a real system: choosing a
+// device must not list them on the user-interface thread.
+TEST_F(SaneScanner, ConnectingADeviceListsNoDevices)
+{
+    Start();
+    if (IsSkipped())
+        return;
+    const int listed = g_saneListings.load();
+    EXPECT_TRUE(m_manager->SelectDevice("test:0"));
+    EXPECT_FALSE(m_manager->SelectDevice("test:7"));
+    EXPECT_FALSE(m_manager->SelectDevice(""));
+    EXPECT_TRUE(m_manager->SelectDevice("test:0")) << "the device that is open opens again";
+    EXPECT_EQ(g_saneListings.load(), listed);
+    EXPECT_EQ(m_manager->GetDeviceId(), "test:0");
+
+    // The list is made on the refresh's own thread.
+    m_manager->RefreshDeviceList();
+    QElapsedTimer clock;
+    clock.start();
+    while (m_manager->GetDeviceList().empty() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(m_manager->GetDeviceList().size(), 2u);
+    EXPECT_NE(g_saneListingThread.load(), std::this_thread::get_id());
+}
+
+// An area in millimetres keeps its fractions: 2.005 inches at 100 dpi are
+// 200 pixels, not the 196 of a whole 50 mm.
+TEST_F(SaneScanner, AnAreaInMillimetresKeepsItsFractions)
+{
+    Start();
+    if (IsSkipped())
+        return;
+    CImage page = Scan(1, 8, false, 2.005);
+    ASSERT_NE(page.GetImage(), nullptr);
+    EXPECT_EQ(page.GetWidth(), 200);
+    EXPECT_EQ(page.GetHeight(), 200);
 }
 
 TEST_F(SaneScanner, GreyGridAtOneHundredDpiGivesThePageAndRewritesTheCopy)

@@ -1,6 +1,7 @@
 #include "MacMFCTestApp.h"
 
 #include "AfxState.h"
+#include "Commands/JXQtActionManager.h"
 
 #include <TestEnvironment.h>
 
@@ -37,6 +38,10 @@ const ApplicationFactoryRegistration g_macMFCTestAppFactory([](int& argc, char**
     auto app = std::make_unique<MacMFCTestApp>(argc, argv);
     if (app->InitApplication())
         app->InitInstance();
+    // The command registry's actions belong to the main window it is first
+    // asked for under: made here, before any test's frame, they outlive
+    // every test whatever order the tests run in.
+    JXQtActionManager::Instance();
     return std::unique_ptr<QCoreApplication>(std::move(app));
 });
 

@@ -1,6 +1,7 @@
 #include "../Symbols/WholeNotePageFixture.h"
 #include "Locator/LocStemLists.h"
 #include "Locator/LocStem.h"
+#include "StemNotePositions.h"
 #include "Symbols/WholeNoteHeads.h"
 
 #include <gtest/gtest.h>
@@ -28,14 +29,6 @@ CWholeNoteHeads Group(int cx, const std::vector<int>& positions)
     return heads;
 }
 
-std::vector<int> Positions(const CLocStem& chord)
-{
-    std::vector<int> out;
-    for (int i = 0; i < chord.noteCount; ++i)
-        out.push_back(chord.notes[static_cast<std::size_t>(i)].position);
-    return out;
-}
-
 } // namespace
 
 TEST(LocStemListsTest, AGroupNearAListedChordAddsOnlyThePositionsItLacks)
@@ -51,8 +44,8 @@ TEST(LocStemListsTest, AGroupNearAListedChordAddsOnlyThePositionsItLacks)
     // Further away: a chord of its own.
     ASSERT_TRUE(lists.AddChord(0, Group(100 + 8 * S, {131})));
     ASSERT_EQ(lists.Chords(0).size(), 2u);
-    EXPECT_EQ(Positions(*lists.Chords(0)[0]), (std::vector<int>{133, 131, 129}));
-    EXPECT_EQ(Positions(*lists.Chords(0)[1]), (std::vector<int>{131}));
+    EXPECT_EQ(StemNotePositions(*lists.Chords(0)[0]), (std::vector<int>{133, 131, 129}));
+    EXPECT_EQ(StemNotePositions(*lists.Chords(0)[1]), (std::vector<int>{131}));
     EXPECT_EQ(lists.Chords(0)[0]->notesChanged, 1);
 }
 
@@ -86,7 +79,7 @@ TEST(LocStemListsTest, OfTwoHeadsASecondApartInOneColumnTheOneOnALineGoes)
         chord.AddStemlessNote(132, HeadAt(100, 132));
         chord.AddStemlessNote(131, HeadAt(100 + c.offset, 131));
         CLocStemLists::RemoveSeconds(chord);
-        EXPECT_EQ(Positions(chord), c.kept);
+        EXPECT_EQ(StemNotePositions(chord), c.kept);
     }
 }
 
@@ -129,7 +122,7 @@ TEST(LocStemListsTest, TheStemPassInsertsAChordAmongTheStemsUnlessItStandsAmongS
         ASSERT_EQ(stave.GetStemCount(), c.stems);
         // Right to left: the whole note, exported as one, then the stem.
         if (c.inserted) {
-            EXPECT_EQ(Positions(*stave.GetStem(0)), (std::vector<int>{133}));
+            EXPECT_EQ(StemNotePositions(*stave.GetStem(0)), (std::vector<int>{133}));
             EXPECT_EQ(stave.GetStem(0)->ExportDuration(0), 2);
             EXPECT_EQ(stave.GetStem(1)->rect.left, 60);
         }

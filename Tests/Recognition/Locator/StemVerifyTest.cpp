@@ -1,4 +1,5 @@
 #include "Locator/LocStem.h"
+#include "StemNotePositions.h"
 #include "Locator/StaveParams.h"
 
 #include <gtest/gtest.h>
@@ -43,14 +44,6 @@ CStaveParams Params()
     CStaveParams params;
     params.staveHeight = kH;
     return params;
-}
-
-std::vector<int> Positions(const CLocStem& stem)
-{
-    std::vector<int> out;
-    for (int i = 0; i < stem.noteCount; ++i)
-        out.push_back(stem.notes[static_cast<std::size_t>(i)].position);
-    return out;
 }
 
 TEST(StemVerifyTest, ValidateDropsHeadlessShortAndWrongEndedStems)
@@ -102,7 +95,7 @@ TEST(StemVerifyTest, MisplacedHeadsLeaveFromTheHeadEnd)
     // 131 on the right, two steps apart.
     CLocStem stem = MakeStem(90, 200, 1, {{134, 1, 1, 92}, {133, 0, 1, 102}, {131, 0, 1, 122}});
     EXPECT_TRUE(stem.RemoveMisplacedHeads(nullptr));
-    EXPECT_EQ(Positions(stem), (std::vector<int>{133, 131}));
+    EXPECT_EQ(StemNotePositions(stem), (std::vector<int>{133, 131}));
 
     // Only heads flagged removable may go.
     CLocStem kept = MakeStem(90, 200, 1, {{134, 1, 1, 92}, {133, 0, 1, 102}, {131, 0, 1, 122}});
@@ -131,7 +124,7 @@ TEST(StemVerifyTest, SelectHeadsKeepsOneHeadPerPlace)
     crowded.notes[0].score = 0.5;
     crowded.notes[2].score = 0.5;
     crowded.SelectHeads(params);
-    EXPECT_EQ(Positions(crowded), (std::vector<int>{136, 134}));
+    EXPECT_EQ(StemNotePositions(crowded), (std::vector<int>{136, 134}));
     EXPECT_EQ(crowded.hasSolidHead, 1);
 }
 
@@ -145,8 +138,8 @@ TEST(StemVerifyTest, SplitCutsAtTheClosestPairOfHeads)
     upper.Split(lower);
     EXPECT_EQ(upper.rect.bottom, 15);
     EXPECT_EQ(lower.rect.top, 16);
-    EXPECT_EQ(Positions(upper), (std::vector<int>{140}));
-    EXPECT_EQ(Positions(lower), (std::vector<int>{139, 131, 130}));
+    EXPECT_EQ(StemNotePositions(upper), (std::vector<int>{140}));
+    EXPECT_EQ(StemNotePositions(lower), (std::vector<int>{139, 131, 130}));
     EXPECT_EQ(lower.endLines[1].leftCount, 2) << "the bottom end's beam lines go with the lower part";
     EXPECT_EQ(upper.endLines[1].leftCount, 0);
     EXPECT_EQ(std::tie(upper.direction, lower.direction), std::make_tuple(0, 1));
@@ -174,7 +167,7 @@ TEST(StemVerifyTest, SolidHeadsUnderTheFlagsAtTheFlagEndAreFlagInk)
         stem.flagCount = c.flags;
         stem.flagRect = CRect(103, 150, 125, 220);
         stem.RemoveHeadsUnderFlags();
-        EXPECT_EQ(Positions(stem), c.kept) << c.what;
+        EXPECT_EQ(StemNotePositions(stem), c.kept) << c.what;
     }
 }
 
@@ -203,7 +196,7 @@ TEST(StemVerifyTest, HeadsOfABeamedStemAreFilled)
         stem.endLines[0].rightCount = c.beamLines;
         stem.FillBeamedHeads();
         ASSERT_EQ(stem.Validate(params), 0) << c.what;
-        EXPECT_EQ(Positions(stem), c.kept) << c.what;
+        EXPECT_EQ(StemNotePositions(stem), c.kept) << c.what;
         EXPECT_EQ(stem.ExportDuration(0), c.duration) << c.what;
     }
 }

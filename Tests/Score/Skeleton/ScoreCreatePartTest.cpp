@@ -82,7 +82,7 @@ TEST_F(ScoreCreatePart, RecordedPianoPartIsOneStepThatUndoTakesOutWhole)
     ASSERT_EQ(score.GetPartCount(), 2u);
     CPart& part = *score.GetPart(1);
     EXPECT_EQ(part.GetObjectId(), made);
-    EXPECT_TRUE(CheckPartInvariants(part));
+    EXPECT_TRUE(test::CheckPartInvariants(part));
     EXPECT_EQ(part.GetName(), CString("Piano"));
     EXPECT_EQ(part.GetParam(partParamTitleShown), 0);
     EXPECT_EQ(part.GetParam(partParamComposerShown), 1);
@@ -126,7 +126,7 @@ TEST_F(ScoreCreatePart, WithoutHistoryThePartIsMadeDirectly)
     ASSERT_EQ(score.GetPartCount(), 1u);
     const CSystemManager& manager = Manager();
     ASSERT_EQ(manager.GetStaffCount(), 3u);
-    EXPECT_TRUE(CheckPartInvariants(*score.GetPart(0)));
+    EXPECT_TRUE(test::CheckPartInvariants(*score.GetPart(0)));
     for (std::size_t s = 0; s < 3; ++s) {
         const CMeasure& first = *manager.GetSystem(0)->GetMeasure(s);
         EXPECT_TRUE(first.IsShown()) << s;

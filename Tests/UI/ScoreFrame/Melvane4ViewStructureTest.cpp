@@ -1,5 +1,6 @@
 // The score view's structure commands through their actions: staves,
 // bracketing and the entries whose dialogs are still to come.
+#include "CScoreLayout.h"
 #include "Commands/JXQtAction.h"
 #include "Melvane4ViewToolsFixture.h"
 #include "Skeleton/CStaff.h"

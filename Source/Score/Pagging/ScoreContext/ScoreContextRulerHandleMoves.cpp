@@ -1,6 +1,7 @@
 // What a dropped ruler handle changes, as one step "Change position". The
-// indents change on a progress worker; with the document option the
-// measures keep their widths across the change.
+// indents change on a progress worker, admitted to the MIDI model like the
+// format dialogs' work; with the document option the measures keep their
+// widths across the change.
 #include "CScoreContext.h"
 
 #include "CMeasureStrip.h"
@@ -151,12 +152,7 @@ void CScoreContext::ChangeIndentOnWorker(bool left, std::int32_t value, bool kee
         progress->EndRange();
         return true;
     };
-    if (m_pView)
-        m_pView->SetBusy(true);
-    CMacProgressThread runner(body, 1);
-    runner.Execute();
-    if (m_pView)
-        m_pView->SetBusy(false);
+    RunBusyWorker(body);
 }
 
 } // namespace jx

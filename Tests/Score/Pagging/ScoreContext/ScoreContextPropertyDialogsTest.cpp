@@ -17,6 +17,7 @@
 #include "Items/CTimeSignatureChunk.h"
 #include "CMeasureStrip.h"
 #include "CPageLine.h"
+#include "CScorePage.h"
 #include "CStaffLineRecord.h"
 #include "StaffPropertiesValues.h"
 #include "Skeleton/CStaff.h"
@@ -150,13 +151,19 @@ std::string FirstDifference(const std::string& a, const std::string& b)
     return a.substr(line, a.find('\n', at) - line) + " / " + b.substr(line, b.find('\n', at) - line);
 }
 
-// The view's busy calls, in order.
+// The view's busy calls, in order, and the work it admitted to the MIDI
+// model while busy.
 class BusyRecordingView : public PointerRecordingView {
 public:
     void SetBusy(bool on) override
     {
         busy = on;
         calls.push_back(on);
+    }
+    bool RunAdmittedWorker(const std::function<bool()>& body) override
+    {
+        admittedWhileBusy.push_back(busy);
+        return body();
     }
     bool IsPrintPreview() const override { return preview; }
     void OpenDrumPatternDocument(const CDrumData* pattern) override
@@ -167,6 +174,7 @@ public:
     std::vector<std::optional<CString>> drumPatterns;
     bool preview = false;
     std::vector<bool> calls;
+    std::vector<bool> admittedWhileBusy;
 };
 
 class PropertyDialogs : public ScoreContextPointerFixture {
@@ -526,6 +534,34 @@ TEST_F(PropertyDialogs, FormatScoreLeavesTheViewAsItWasWhenCancelledAndAfterAFai
     context->FormatScore(false);
     EXPECT_EQ(busyView.calls, (std::vector<bool>{true, false}));
     ExpectOneStep(before, steps, "Format score");
+}
+
+// A dropped indent handle changes the score on the progress worker: like the
+// format dialogs, only as admitted work while the view is busy, since the
+// edit reaches the MIDI rendition.
+TEST_F(PropertyDialogs, IndentHandlesChangeTheScoreOnlyAsAdmittedWork)
+{
+    for (const std::int32_t id : {CScoreContext::kRulerLeftIndent, CScoreContext::kRulerRightIndent}) {
+        SCOPED_TRACE(id);
+        busyView.calls.clear();
+        busyView.admittedWhileBusy.clear();
+        ASSERT_TRUE(context->SyncCursor());
+        const std::int32_t left = context->GetLine()->GetLeftIndent();
+        const std::int32_t right = context->GetLine()->GetRightIndent();
+        const CScorePage& page = *context->GetPage();
+        const std::int32_t position = id == CScoreContext::kRulerLeftIndent
+                                          ? page.m_nLeftMargin + left + 600
+                                          : page.m_nWidth - page.m_nRightMargin - right - 600;
+        const std::size_t steps = history.GetStepNames(kIdEditUndo).size();
+        context->SetRulerHandlePosition(id, position);
+        EXPECT_EQ(busyView.admittedWhileBusy, std::vector<bool>{true});
+        EXPECT_EQ(busyView.calls, (std::vector<bool>{true, false}));
+        ASSERT_TRUE(context->SyncCursor());
+        EXPECT_EQ(id == CScoreContext::kRulerLeftIndent ? context->GetLine()->GetLeftIndent()
+                                                        : context->GetLine()->GetRightIndent(),
+                  (id == CScoreContext::kRulerLeftIndent ? left : right) + 600);
+        EXPECT_EQ(history.GetStepNames(kIdEditUndo).size(), steps + 1);
+    }
 }
 
 TEST_F(PropertyDialogs, ASlurTakesTheExtensionAndItsSwitchTurnedAround)
