@@ -11,7 +11,7 @@ endif()
 # a one-file change cheap to rebuild while a clean build parses the headers a
 # few dozen times instead of once per file.
 option(MELVANE_UNITY "Compile sources in unity batches" ON)
-set(MELVANE_UNITY_BATCH_SIZE 24 CACHE STRING "Sources per unity batch")
+set(MELVANE_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per unity batch (0: one batch per target)")
 if(MELVANE_UNITY)
     set(CMAKE_UNITY_BUILD ON)
     set(CMAKE_UNITY_BUILD_BATCH_SIZE ${MELVANE_UNITY_BATCH_SIZE})
@@ -23,8 +23,12 @@ endif()
 # group fixed by a hash of its path in the target: a new file changes only
 # its own group. A target has the fewest groups, a power of two, that hold
 # it at the batch size on average; their count (and so most groups) changes
-# only when the target doubles.
+# only when the target doubles. A batch size of 0 keeps one batch per target
+# (the clash check of scripts/check-unity.sh).
 function(melvane_stable_unity_groups_of target)
+    if(MELVANE_UNITY_BATCH_SIZE EQUAL 0)
+        return()
+    endif()
     get_target_property(unity ${target} UNITY_BUILD)
     get_target_property(sources ${target} SOURCES)
     if(NOT unity OR NOT sources)

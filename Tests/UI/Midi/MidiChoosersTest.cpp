@@ -8,6 +8,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QWidget>
@@ -89,6 +91,9 @@ TEST_F(ChooserHost, ControllerChooserDrawsItsItemsOnWhiteAndTheChosenRowInverted
         << "black text at its left";
 
     EXPECT_EQ(combo->view()->sizeHintForRow(0), 15);
+    // Windows that earlier tests left for deletion go first: one deleted
+    // while the list is open takes the activation and closes the list.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     combo->showPopup();
     QApplication::processEvents();
     ASSERT_TRUE(chooser.GetDroppedState());
