@@ -8,6 +8,7 @@
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
+#include "Locator/RectHelpers.h"
 #include "Locator/RleImage.h"
 #include "Staves/StaveRecords.h"
 #include "vantor/Vantor.h"
@@ -24,13 +25,6 @@ constexpr int kMaxNetItems = 100;
 bool ByXThenY(const TXYWHRect& a, const TXYWHRect& b)
 {
     return a.x != b.x ? a.x < b.x : a.y < b.y;
-}
-
-TXYWHRect CandidateUnion(const TXYWHRect& a, const TXYWHRect& b)
-{
-    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
-    const int right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
-    return {left, top, right - left, bottom - top};
 }
 
 // Intervals [p, p + lp) and [q, q + lq) share a point.
@@ -91,7 +85,7 @@ void CLocStave::AppendHeadCandidate(std::vector<TXYWHRect>& list, const TXYWHRec
         const int smaller = std::min(p.width * p.height, q.width * q.height);
         if (p.y == q.y && p.height == q.height && smaller > 0
             && static_cast<float>(OverlapArea(p, q)) / static_cast<float>(smaller) > 0.7f) {
-            p = CandidateUnion(p, q);
+            p = RectUnion(p, q);
             return;
         }
     }
@@ -111,7 +105,7 @@ void CLocStave::MergeHeadCandidates()
                 break;
             if (IntervalsOverlap(group.x, group.width, list[k].x, list[k].width)
                 && IntervalsOverlap(group.y, group.height, list[k].y, list[k].height)) {
-                group = CandidateUnion(group, list[k]);
+                group = RectUnion(group, list[k]);
                 list.erase(list.begin() + static_cast<std::ptrdiff_t>(k));
                 ++members;
                 k = j + 1;

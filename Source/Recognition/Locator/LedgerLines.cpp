@@ -2,6 +2,7 @@
 
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
+#include "Locator/RectHelpers.h"
 #include "Locator/RleImage.h"
 #include "Locator/StaveParams.h"
 #include "Staves/StaveRecords.h"
@@ -21,20 +22,13 @@ bool Overlaps(const TXYWHRect& a, const TXYWHRect& b)
     return a.HorizontalOverlap(b) > 0 && a.VerticalOverlap(b) > 0;
 }
 
-TXYWHRect Union(const TXYWHRect& a, const TXYWHRect& b)
-{
-    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
-    const int right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
-    return {left, top, right - left, bottom - top};
-}
-
 // A candidate overlapping the segment being built joins it; any other
 // closes that segment and starts the next.
 void MergeOrStart(std::vector<TLedgerSegment>& done, TLedgerSegment& current, bool& open,
                   const TLedgerSegment& candidate)
 {
     if (open && Overlaps(current.rect, candidate.rect)) {
-        current.rect = Union(current.rect, candidate.rect);
+        current.rect = RectUnion(current.rect, candidate.rect);
         current.centre = (current.centre + candidate.centre + 1) / 2;
         current.reference = (current.reference + candidate.reference + 1) / 2;
         return;

@@ -16,13 +16,6 @@
 
 namespace jx {
 
-namespace {
-
-constexpr int kBottomLine = 128;
-constexpr int kTopLine = 136;
-
-} // namespace
-
 CLocStemLists::CLocStemLists(CLocPage& page) : m_page(page)
 {
     m_lists.resize(static_cast<std::size_t>(page.GetStaveCount()));
@@ -75,16 +68,16 @@ int CLocStemLists::FindLedgerLines(int position, const CRect& head, int stave) c
 
 int CLocStemLists::CountLedgerLines(int position, CRect head, const CStaveParams& params, const CRleImage& image)
 {
-    if (position >= kBottomLine && position <= kTopLine)
+    if (position >= kBottomLinePosition && position <= kTopLinePosition)
         return 0;
     if (params.staveInfo == nullptr)
         return 0;
-    const int b = position > kTopLine ? position - kTopLine : kBottomLine - position;
+    const int b = position > kTopLinePosition ? position - kTopLinePosition : kBottomLinePosition - position;
     const TStaveLines lines = StaveLinesAt(*params.staveInfo, (head.left + head.right) / 2);
     const double S = params.staveInfo->spacing;
     head.left -= static_cast<int>(head.Width() * 0.1);
     head.right += static_cast<int>(head.Width() * 0.1);
-    if (position > kTopLine) {
+    if (position > kTopLinePosition) {
         head.bottom = static_cast<int>(lines.y[0] - S * 0.5);
         head.top += static_cast<int>(S * 0.3);
     } else {

@@ -89,6 +89,16 @@ std::int32_t OverlapArea(const TXYWHRect& a, const TXYWHRect& b)
     return across < 0 || down < 0 ? 0 : across * down;
 }
 
+long long RectArea(const TXYWHRect& r) { return static_cast<long long>(r.width) * r.height; }
+
+TXYWHRect RectUnion(const TXYWHRect& a, const TXYWHRect& b)
+{
+    const std::int32_t left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    const std::int32_t right = std::max(a.x + a.width, b.x + b.width);
+    const std::int32_t bottom = std::max(a.y + a.height, b.y + b.height);
+    return {left, top, right - left, bottom - top};
+}
+
 TLineBand::TLineBand(const std::int32_t ends[4], std::int32_t bandThickness)
     : x0(ends[0]), y0(ends[1]), x1(ends[2]), y1(ends[3]), thickness(bandThickness)
 {

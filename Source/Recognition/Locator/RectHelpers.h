@@ -27,6 +27,10 @@ struct TXYWHRect {
 };
 
 std::int32_t OverlapArea(const TXYWHRect& a, const TXYWHRect& b);
+// Width times height, in 64 bits so large boxes do not overflow.
+long long RectArea(const TXYWHRect& r);
+// The smallest rectangle holding both.
+TXYWHRect RectUnion(const TXYWHRect& a, const TXYWHRect& b);
 
 class CRect;
 // The same rectangle, right and bottom exclusive, as x, y, width, height.

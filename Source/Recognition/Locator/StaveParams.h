@@ -14,6 +14,11 @@ struct TPageImageHeader;
 struct TStaveInfo;
 struct TStaveLines;
 
+// Staff position codes of a five-line stave's outer lines; the codes count
+// half-line steps upwards.
+inline constexpr int kBottomLinePosition = 128;
+inline constexpr int kTopLinePosition = 136;
+
 class CStaveParams {
 public:
     static constexpr int kScratchBuffers = 11;

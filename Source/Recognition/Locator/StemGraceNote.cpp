@@ -50,11 +50,11 @@ TShortRect InclusiveShortRect(const CRect& r)
 }
 
 // The stave's first and last lines at column x and the middle between them.
-struct TOuterLines {
+struct TStaveSpan {
     int first = 0, last = 0, middle = 0;
 };
 
-TOuterLines OuterLinesAt(const TStaveInfo& staveInfo, int x)
+TStaveSpan StaveSpanAt(const TStaveInfo& staveInfo, int x)
 {
     const TStaveLines lines = StaveLinesAt(staveInfo, x);
     const int lineCount = std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines);
@@ -72,7 +72,7 @@ double MiddleLineStemSpacings(const CRect& stem, const CRect& head, const TStave
     const double s = staveInfo.spacing;
     if (s <= 0)
         return 0.0;
-    const auto [first, last, middle] = OuterLinesAt(staveInfo, (stem.left + stem.right) / 2);
+    const auto [first, last, middle] = StaveSpanAt(staveInfo, (stem.left + stem.right) / 2);
     if (head.top > last && std::abs(stem.top - middle) <= s / 4)
         return (head.bottom - stem.top) / s;
     if (head.bottom < first && std::abs(stem.bottom - middle) <= s / 4)
@@ -522,7 +522,7 @@ double CLocStem::LedgerGraceStemSpacings(const CRect& head, const TStaveInfo& st
     // short of it. A stem ending a quarter spacing or more before the
     // middle line may be as long as the head's distance from that line.
     const double s = staveInfo.spacing;
-    const auto [first, last, middle] = OuterLinesAt(staveInfo, (rect.left + rect.right) / 2);
+    const auto [first, last, middle] = StaveSpanAt(staveInfo, (rect.left + rect.right) / 2);
     const int centre = (head.top + head.bottom) / 2;
     // The stem's rows may reach over a gap to the middle line itself: its
     // own ink is measured.
@@ -709,7 +709,7 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
         return 0;
 
     // 1. The area spans the stave's lines and the chord's rows.
-    const TOuterLines outer = OuterLinesAt(*params.staveInfo, (left + right) / 2);
+    const TStaveSpan outer = StaveSpanAt(*params.staveInfo, (left + right) / 2);
     const int first = outer.first, last = outer.last;
     TShortRect area{static_cast<std::int16_t>(left), static_cast<std::int16_t>(std::max(0, std::min(bounds.top, first))),
                     static_cast<std::int16_t>(right),

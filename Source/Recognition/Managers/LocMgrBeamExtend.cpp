@@ -9,6 +9,7 @@
 #include "Locator/LocStave.h"
 #include "Locator/LocStem.h"
 #include "Locator/LocatorExceptions.h"
+#include "Locator/RectHelpers.h"
 #include "Locator/RleImage.h"
 #include "Locator/StaveParams.h"
 #include "Staves/StaveRecords.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr int kMaxNearStems = 15;
 
 CRect AsRect(const TXYWHRect& r) { return CRect(r.x, r.y, r.x + r.width, r.y + r.height); }
-
-long long Area(const TXYWHRect& r) { return static_cast<long long>(r.width) * r.height; }
 
 // A filled head no beam holds: its box touches no beam's end box and no
 // beam reaches it (beams shorter than minLength not counted).
@@ -158,7 +157,7 @@ bool CLocMgrBeam::AbsorbStems(int stave, int slot, TXYWHRect r, int e)
             continue;
         const TXYWHRect other = AsXYWH(owner->GetStem(j)->rect);
         const long long shared = static_cast<long long>(r.HorizontalOverlap(other)) * r.VerticalOverlap(other);
-        if (shared * 1000 < 400 * std::min(Area(r), Area(other)))
+        if (shared * 1000 < 400 * std::min(RectArea(r), RectArea(other)))
             continue;
         absorbed.push_back(j);
         if (e == 1 && other.y < r.y) {

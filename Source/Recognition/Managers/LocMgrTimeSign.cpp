@@ -50,7 +50,7 @@ bool IsClefChangeOnNumbers(const CLocMgr::TLocMgrData& entry, int index, const C
 }
 
 // The page recognizer's short rectangle of page edges (clamped to its range).
-TShortRect ShortRect(int left, int top, int right, int bottom)
+TShortRect ClampedShortRect(int left, int top, int right, int bottom)
 {
     const auto edge = [](int v) { return static_cast<std::int16_t>(std::clamp(v, 0, 0x7FFF)); };
     return {edge(left), edge(top), edge(right), edge(bottom)};
@@ -334,7 +334,7 @@ bool CLocMgrTimeSign::HasCutStroke(int index, const TXYWHRect& g) const
             if (slot[k].left < g.x && slot[k].right > left)
                 left = std::min<int>(slot[k].right, g.x);
     }
-    TShortRect region = ShortRect(left, lines.y[0] - 2 * tol, g.x + g.width + 2 * tol, lines.y[4] + 2 * tol);
+    TShortRect region = ClampedShortRect(left, lines.y[0] - 2 * tol, g.x + g.width + 2 * tol, lines.y[4] + 2 * tol);
     recognizer->ClipShortRectToPage(region, region);
     return recognizer->CheckCutTime(region, lines) != 0;
 }
@@ -403,7 +403,7 @@ std::pair<int, int> CLocMgrTimeSign::ReadNumbers(int index, const TXYWHRect& r) 
     const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
     if (recognizer == nullptr || info == nullptr)
         return {0, 0};
-    const TShortRect region = ShortRect(r.x, r.y, r.x + r.width, r.y + r.height);
+    const TShortRect region = ClampedShortRect(r.x, r.y, r.x + r.width, r.y + r.height);
     std::vector<std::int16_t> scratch(static_cast<std::size_t>(std::max(r.width, r.height)) + 16);
     int numerator = 0, denominator = 0;
     recognizer->ReadTimeSignatureDigits(region, numerator, denominator, scratch.data(), *info);

@@ -26,8 +26,6 @@ constexpr int kShortTieAbove = 208;
 
 CPoint Centre(const TXYWHRect& r) { return CPoint((2 * r.x + r.width - 1) / 2, (2 * r.y + r.height - 1) / 2); }
 
-long long Area(const TXYWHRect& r) { return static_cast<long long>(r.width) * r.height; }
-
 } // namespace
 
 int CLocArches::SkipThickPart(const std::vector<TRunPair>& runs, int x, int step, std::vector<TRunPair>& out) const
@@ -267,8 +265,8 @@ void CLocArches::TestTieRun(const TXYWHRect& q, const TXYWHRect& r, int dir, con
             if (knownBox.width <= 0 || knownBox.height <= 0 || knownEnds.width <= 0 || knownEnds.height <= 0)
                 continue;
             const long long shared = OverlapArea(ends, knownEnds);
-            const long long smaller = std::min(Area(ends), Area(knownEnds));
-            const long long larger = std::max(Area(ends), Area(knownEnds));
+            const long long smaller = std::min(RectArea(ends), RectArea(knownEnds));
+            const long long larger = std::max(RectArea(ends), RectArea(knownEnds));
             if (shared * 1000 / smaller >= 500 && shared * 1000 / larger >= 250)
                 return;
         }

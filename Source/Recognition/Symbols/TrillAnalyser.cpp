@@ -3,6 +3,7 @@
 #include "Locator/ComponentFinder.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
+#include "Locator/RectHelpers.h"
 #include "Locator/RleImage.h"
 #include "Staves/StaveRecords.h"
 #include "vantor/Vantor.h"
@@ -14,13 +15,6 @@ namespace jx {
 namespace {
 
 bool IsEmpty(const TXYWHRect& r) { return r.width <= 0 || r.height <= 0; }
-
-TXYWHRect Union(const TXYWHRect& a, const TXYWHRect& b)
-{
-    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
-    const int right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
-    return {left, top, right - left, bottom - top};
-}
 
 // The square right of a piece, a quarter of its height down, where the
 // next piece of the sign starts.
@@ -120,11 +114,11 @@ CTrillAnalyser::TResult CTrillAnalyser::FindTrill(const TXYWHRect& c)
         return {};
     const TXYWHRect second = FindSecondPart(U, S);
     if (!IsEmpty(second))
-        U = Union(U, second);
+        U = RectUnion(U, second);
     const TXYWHRect F = ComponentNear(NextPieceWindow(U), U.height / 2);
     const int m = std::max(2, (U.height + 4) / 8);
     if (!IsEmpty(F) && F.width * F.height >= m * m && F.width * 1000 / F.height <= 1500)
-        U = Union(U, F);
+        U = RectUnion(U, F);
 
     // About as wide as high.
     const int ratio = U.width * 1000 / U.height;

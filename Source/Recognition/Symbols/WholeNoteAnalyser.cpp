@@ -20,8 +20,6 @@ namespace jx {
 
 namespace {
 
-constexpr int kBottomLine = 128;
-constexpr int kTopLine = 136;
 constexpr int kLowestPosition = 117;
 constexpr int kHighestPosition = 145;
 
@@ -284,7 +282,7 @@ int CWholeNoteAnalyser::GetStavePosition(const CRect& box) const
         d += 1;
     int p = static_cast<int>(d);
     if ((m_bOnLine && p % 2 == 0) || (!m_bOnLine && p % 2 != 0))
-        return kBottomLine + p;
+        return kBottomLinePosition + p;
     bool placed = false;
     if (line(0) - h < c && c < line(4) + h) {
         if (m_bOnLine) {
@@ -303,7 +301,7 @@ int CWholeNoteAnalyser::GetStavePosition(const CRect& box) const
     }
     if (!placed)
         p -= 1;
-    return kBottomLine + p;
+    return kBottomLinePosition + p;
 }
 
 int CWholeNoteAnalyser::CountRowStrokes(const CRect& box, int y) const
@@ -379,16 +377,16 @@ bool CWholeNoteAnalyser::HasStrokeAttached(const CRect& box) const
 int CWholeNoteAnalyser::CheckLedgerLines(const CRect& box)
 {
     const int p = m_nPosition;
-    if (p >= kBottomLine && p <= kTopLine)
+    if (p >= kBottomLinePosition && p <= kTopLinePosition)
         return 1;
-    const int k = p > kTopLine ? p - kTopLine : kBottomLine - p;
+    const int k = p > kTopLinePosition ? p - kTopLinePosition : kBottomLinePosition - p;
     try {
         m_nLedgerCount = CLocStemLists::CountLedgerLines(p, box, m_pStave->Params(), m_image);
     } catch (const CLocExc&) {
         // Without its work buffers the stave shows no ledger lines.
         m_nLedgerCount = 0;
     }
-    if (p == kBottomLine - 1 || p == kTopLine + 1)
+    if (p == kBottomLinePosition - 1 || p == kTopLinePosition + 1)
         return 1;
     if (m_nLedgerCount == 0)
         return 0;

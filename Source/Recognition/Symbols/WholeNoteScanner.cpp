@@ -21,9 +21,6 @@ namespace jx {
 
 namespace {
 
-// The staff position code of position index i (0 the top line).
-constexpr int kTopLinePosition = 136;
-
 TStaveLines StaveLinesAtColumn(const TStaveInfo& stave, int x)
 {
     TStaveLines lines;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "LocatorPageFixture.h"
+#include "Locator/LocBeamPage.h"
 #include "Locator/LocStave.h"
 
 #include <gtest/gtest.h>
@@ -41,5 +42,16 @@ struct BeamPage : LocatorPage {
         return stem;
     }
 };
+
+// The (stave, stem, side) of each stem a beam page lists, in order.
+using TStemEntries = std::vector<std::array<int, 3>>;
+
+inline TStemEntries StemEntries(const CLocBeamPage& page)
+{
+    TStemEntries out;
+    for (int i = 0; i < page.stemCount; ++i)
+        out.push_back({page.EntryAt(i).stave, page.EntryAt(i).stem, page.EntryAt(i).side});
+    return out;
+}
 
 } // namespace jx

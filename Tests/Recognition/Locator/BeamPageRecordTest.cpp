@@ -10,14 +10,6 @@
 namespace jx {
 namespace {
 
-std::vector<std::array<int, 3>> Entries(const CLocBeamPage& page)
-{
-    std::vector<std::array<int, 3>> out;
-    for (int i = 0; i < page.stemCount; ++i)
-        out.push_back({page.EntryAt(i).stave, page.EntryAt(i).stem, page.EntryAt(i).side});
-    return out;
-}
-
 TEST(BeamPageRecordTest, TheStemListHoldsThirtyTwoDistinctStems)
 {
     CLocBeamPage page;
@@ -33,7 +25,7 @@ TEST(BeamPageRecordTest, TheStemListHoldsThirtyTwoDistinctStems)
     b.AddStem(0, 4, 1);   // the same stem at its other end
     b.AddStem(0, 7, 0);
     a.AddStemsOf(b);
-    EXPECT_EQ(Entries(a), (std::vector<std::array<int, 3>>{{0, 4, 0}, {1, 2, 1}, {0, 7, 0}}));
+    EXPECT_EQ(StemEntries(a), (TStemEntries{{0, 4, 0}, {1, 2, 1}, {0, 7, 0}}));
     EXPECT_EQ(a.FindStem(0, 4, 1), -1);
     EXPECT_EQ(a.FindStem(0, 7, 0), 2);
     page.AddStemsOf(b);
@@ -46,9 +38,9 @@ TEST(BeamPageRecordTest, EntriesAreRemovedSortedAndCheckedByIndex)
     for (const auto& [stave, stem] : std::vector<std::pair<int, int>>{{1, 3}, {0, 2}, {1, 9}, {0, 5}})
         page.AddStem(stave, stem, stave);
     page.SortStems();
-    EXPECT_EQ(Entries(page), (std::vector<std::array<int, 3>>{{0, 5, 0}, {0, 2, 0}, {1, 9, 1}, {1, 3, 1}}));
+    EXPECT_EQ(StemEntries(page), (TStemEntries{{0, 5, 0}, {0, 2, 0}, {1, 9, 1}, {1, 3, 1}}));
     page.RemoveStem(0);
-    EXPECT_EQ(Entries(page), (std::vector<std::array<int, 3>>{{0, 2, 0}, {1, 9, 1}, {1, 3, 1}}));
+    EXPECT_EQ(StemEntries(page), (TStemEntries{{0, 2, 0}, {1, 9, 1}, {1, 3, 1}}));
     page.RemoveStem(2);
     EXPECT_EQ(page.stems[2].stave, -1);
     EXPECT_EQ(page.stems[2].stem, -1);

@@ -13,12 +13,10 @@ namespace jx {
 
 namespace {
 
-constexpr int S = WholeNotePage::S;
-
 CRect HeadAt(int cx, int position)
 {
     const int cy = WholeNotePage::Row(position);
-    return CRect(cx - S, cy - S / 2, cx + S, cy + S / 2);
+    return CRect(cx - WholeNotePage::S, cy - WholeNotePage::S / 2, cx + WholeNotePage::S, cy + WholeNotePage::S / 2);
 }
 
 CWholeNoteHeads Group(int cx, const std::vector<int>& positions)
@@ -40,9 +38,9 @@ TEST(LocStemListsTest, AGroupNearAListedChordAddsOnlyThePositionsItLacks)
     EXPECT_FALSE(lists.AddChord(1, Group(100, {133})));
     ASSERT_TRUE(lists.AddChord(0, Group(100, {133, 131})));
     // Within two head widths of the chord: only 129 is new.
-    ASSERT_TRUE(lists.AddChord(0, Group(100 + 3 * S, {131, 129})));
+    ASSERT_TRUE(lists.AddChord(0, Group(100 + 3 * WholeNotePage::S, {131, 129})));
     // Further away: a chord of its own.
-    ASSERT_TRUE(lists.AddChord(0, Group(100 + 8 * S, {131})));
+    ASSERT_TRUE(lists.AddChord(0, Group(100 + 8 * WholeNotePage::S, {131})));
     ASSERT_EQ(lists.Chords(0).size(), 2u);
     EXPECT_EQ(StemNotePositions(*lists.Chords(0)[0]), (std::vector<int>{133, 131, 129}));
     EXPECT_EQ(StemNotePositions(*lists.Chords(0)[1]), (std::vector<int>{131}));
@@ -73,7 +71,7 @@ TEST(LocStemListsTest, OfTwoHeadsASecondApartInOneColumnTheOneOnALineGoes)
         int offset;   // of the second head's left edge
         std::vector<int> kept;
     };
-    for (const Case& c : {Case{"one column", 2, {131}}, Case{"side by side", S, {132, 131}}}) {
+    for (const Case& c : {Case{"one column", 2, {131}}, Case{"side by side", WholeNotePage::S, {132, 131}}}) {
         SCOPED_TRACE(c.name);
         CLocStem chord;
         chord.AddStemlessNote(132, HeadAt(100, 132));

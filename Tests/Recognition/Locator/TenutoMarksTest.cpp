@@ -14,9 +14,9 @@ namespace {
 // five lines of 3, the head width b 20.
 constexpr int kA = 15;
 constexpr int kB = 20;
-const TShortRect kHead{200, 130, 220, 150};
+const TShortRect kProbedHead{200, 130, 220, 150};
 
-int Probe(BarlinePage& page, TShortRect& above, TShortRect& below, const TShortRect& head = kHead)
+int Probe(BarlinePage& page, TShortRect& above, TShortRect& below, const TShortRect& head = kProbedHead)
 {
     std::vector<std::int16_t> buffer(1000);
     TMarkProbe probe;

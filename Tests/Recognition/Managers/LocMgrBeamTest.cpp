@@ -18,17 +18,6 @@
 namespace jx {
 namespace {
 
-using TEntries = std::vector<std::array<int, 3>>;
-
-TEntries Entries(const CLocBeamPage& page)
-{
-    TEntries out;
-    for (int i = 0; i < page.stemCount; ++i)
-        out.push_back({page.stems[static_cast<std::size_t>(i)].stave, page.stems[static_cast<std::size_t>(i)].stem,
-                       page.stems[static_cast<std::size_t>(i)].side});
-    return out;
-}
-
 TLocBeam Line(CLocPage* page, int x0, int x1, int row, int thickness = 8)
 {
     TLocBeam beam(page);
@@ -40,7 +29,7 @@ TLocBeam Line(CLocPage* page, int x0, int x1, int row, int thickness = 8)
     return beam;
 }
 
-CLocBeamPage Page(CLocPage* page, const TLocBeam& beam, const TEntries& entries, int initial = 2)
+CLocBeamPage Page(CLocPage* page, const TLocBeam& beam, const TStemEntries& entries, int initial = 2)
 {
     CLocBeamPage record(page);
     record.SetBeam(beam);
@@ -78,7 +67,7 @@ TEST(LocMgrBeamTest, JoinedStemBeamsMakeOneBeamThatTakesTheStemsUnderIt)
     ASSERT_EQ(locator.beams.GetBeamCount(), 1);
     const CLocBeamPage& page = locator.beams.PageAt(0);
     EXPECT_EQ(page.initialStemCount, 2);
-    EXPECT_EQ(Entries(page), (TEntries{{0, 2, 0}, {0, 1, 0}, {0, 0, 0}}));
+    EXPECT_EQ(StemEntries(page), (TStemEntries{{0, 2, 0}, {0, 1, 0}, {0, 0, 0}}));
     // Cut to its stems, the beam leaves the outer stems lines on one side.
     EXPECT_EQ(page.beam.start.x, 150);
     EXPECT_EQ(page.beam.end.x, 294);
@@ -93,9 +82,9 @@ TEST(LocMgrBeamTest, JoinedStemBeamsMakeOneBeamThatTakesTheStemsUnderIt)
 
     // Stems removed and inserted on the stave keep the beam's references.
     locator.RemoveStem(0, 1);
-    EXPECT_EQ(Entries(locator.beams.PageAt(0)), (TEntries{{0, 1, 0}, {0, 0, 0}}));
+    EXPECT_EQ(StemEntries(locator.beams.PageAt(0)), (TStemEntries{{0, 1, 0}, {0, 0, 0}}));
     locator.StaveAt(0)->InsertStem(0, drawn.Stem(400, 40, 170));
-    EXPECT_EQ(Entries(locator.beams.PageAt(0)), (TEntries{{0, 2, 0}, {0, 1, 0}}));
+    EXPECT_EQ(StemEntries(locator.beams.PageAt(0)), (TStemEntries{{0, 2, 0}, {0, 1, 0}}));
 }
 
 // A stem run on under its beam takes the stems it mostly covers, from the
@@ -181,7 +170,7 @@ TEST(LocMgrBeamTest, BeamsWithOneStemOrTooShortForTheStaveGo)
         BeamPage drawn;
         drawn.Ready().staveHeight = 40;
         CLocMgrBeam& beams = drawn.Locator().beams;
-        TEntries entries;
+        TStemEntries entries;
         for (int k = 0; k < c.stems; ++k)
             entries.push_back({0, k, 0});
         beams.AddPage(Page(&drawn.Locator(), Line(&drawn.Locator(), 200, 200 + c.length, 40), entries, c.initial));
@@ -235,8 +224,8 @@ TEST(LocMgrBeamTest, OfStackedBeamsSharingStemsTheOuterStays)
 {
     struct Case {
         int outerRow, innerRow, side;
-        TEntries inner;
-        TEntries kept;
+        TStemEntries inner;
+        TStemEntries kept;
     };
     const std::vector<Case> cases = {
         // The inner line's stems are all the outer one's: dropped as it is.
@@ -252,13 +241,13 @@ TEST(LocMgrBeamTest, OfStackedBeamsSharingStemsTheOuterStays)
         CLocPage& locator = drawn.Locator();
         AddStems(drawn, {{140, false}, {180, false}, {220, false}, {260, false}}, TLocBeam());
         CLocMgrBeam& beams = locator.beams;
-        const TEntries outer = {{0, 0, c.side}, {0, 1, c.side}, {0, 2, c.side}};
+        const TStemEntries outer = {{0, 0, c.side}, {0, 1, c.side}, {0, 2, c.side}};
         beams.AddPage(Page(&locator, Line(&locator, 180, 264, c.outerRow), outer));
         beams.AddPage(Page(&locator, Line(&locator, 182, 240, c.innerRow), c.inner));
         beams.DropShortAndMergeShared();
         ASSERT_EQ(beams.GetBeamCount(), 1);
         EXPECT_EQ(beams.PageAt(0).beam.start.y, c.outerRow);
-        EXPECT_EQ(Entries(beams.PageAt(0)), c.kept);
+        EXPECT_EQ(StemEntries(beams.PageAt(0)), c.kept);
     }
 }
 
@@ -324,7 +313,7 @@ TEST(LocMgrBeamTest, LinesOfOneBeamTracedFromItsTwoStemsMerge)
         beams.MergePages();
         ASSERT_EQ(beams.GetBeamCount(), c.pages) << c.upperEnd;
         if (c.pages == 1)
-            EXPECT_EQ(Entries(beams.PageAt(0)), (TEntries{{0, 1, 1}, {0, 0, 0}}));
+            EXPECT_EQ(StemEntries(beams.PageAt(0)), (TStemEntries{{0, 1, 1}, {0, 0, 0}}));
     }
 }
 
@@ -378,7 +367,7 @@ TEST(LocMgrBeamTest, ABeamBetweenTwoStavesGoesWithItsLeftmostStem)
         // Stems at 100, 200 and 300 meeting the beam at row 190: the first
         // on stave `first`, the other two on the other stave; a stem of
         // stave 0 reaches down to the beam, one of stave 1 up to it.
-        TEntries entries;
+        TStemEntries entries;
         for (const int x : {100, 200, 300}) {
             const int stave = x == 100 ? first : 1 - first;
             CLocStem stem(&locator, true);
@@ -436,7 +425,7 @@ TEST(LocMgrBeamTest, AStemOfTheOtherStaveTouchingTheBeamsEndJoinsThroughItsBand)
         ASSERT_TRUE(BeginTwoStaveSystem(drawn));
         CLocPage& locator = drawn.Locator();
         CLocStave& lower = *locator.StaveAt(1);
-        TEntries beamed = {{1, 0, 0}, {1, 1, 0}};
+        TStemEntries beamed = {{1, 0, 0}, {1, 1, 0}};
         for (const int x : {300, 200}) {
             CLocStem stem(&locator, true);
             stem.rect = stem.bounds = CRect(x, 190, x + 3, 286);
@@ -456,7 +445,7 @@ TEST(LocMgrBeamTest, AStemOfTheOtherStaveTouchingTheBeamsEndJoinsThroughItsBand)
         locator.beams.AddPage(Page(&locator, Line(&locator, 104, 303, 190), beamed));
         if (c.held != kNone) {
             // A beam of the reaching stem's own, on the left of it.
-            TEntries own = {{c.stave, slot, 1}};
+            TStemEntries own = {{c.stave, slot, 1}};
             if (c.held == kWithAnother) {
                 CLocStem other(&locator, true);
                 other.rect = other.bounds = CRect(40, 106, 44, 150);
@@ -467,7 +456,7 @@ TEST(LocMgrBeamTest, AStemOfTheOtherStaveTouchingTheBeamsEndJoinsThroughItsBand)
         }
         locator.beams.AttachStems();
         // The pages stand in the order of their starts.
-        const TEntries entries = Entries(locator.beams.PageAt(c.held != kNone ? 1 : 0));
+        const TStemEntries entries = StemEntries(locator.beams.PageAt(c.held != kNone ? 1 : 0));
         const bool listed = std::find(entries.begin(), entries.end(), std::array<int, 3>{c.stave, slot, 1})
                             != entries.end();
         EXPECT_EQ(listed, c.joins);
@@ -502,7 +491,7 @@ TEST(LocMgrBeamTest, AStemEndCarryingABeamDoesNotTakeAnotherItStopsShortOf)
             locator.beams.AddPage(Page(&locator, Line(&locator, 120, 203, 190), {{1, 0, 0}, {1, 1, 0}}));
         locator.beams.AddPage(Page(&locator, Line(&locator, 204, 403, c.row), {{1, 2, 0}, {1, 3, 0}}));
         locator.beams.AttachStems();
-        const TEntries entries = Entries(locator.beams.PageAt(c.held ? 1 : 0));
+        const TStemEntries entries = StemEntries(locator.beams.PageAt(c.held ? 1 : 0));
         const bool listed = std::find(entries.begin(), entries.end(), std::array<int, 3>{1, 1, 0}) != entries.end();
         EXPECT_EQ(listed, c.joins);
     }
@@ -538,7 +527,7 @@ TEST(LocMgrBeamTest, ABeamTracedFromOneSharedStemTakesAStemOfEitherStave)
         // rising one.
         locator.beams.AddPage(Page(&locator, Line(&locator, 104, 303, 190), {{0, 0, 1}, {1, 1, 1}}, 1));
         locator.beams.AttachStems();
-        const TEntries entries = Entries(locator.beams.PageAt(0));
+        const TStemEntries entries = StemEntries(locator.beams.PageAt(0));
         const bool listed = std::find(entries.begin(), entries.end(), std::array<int, 3>{1, 0, 0}) != entries.end();
         EXPECT_EQ(listed, shared);
     }
@@ -551,13 +540,13 @@ TEST(LocMgrBeamTest, StemReferencesFollowRemovalsAndInsertions)
     beams.AddPage(Page(nullptr, Line(nullptr, 300, 400, 40), {{2, 5, 1}}));
     beams.RemoveStemRefs(2, 5);
     ASSERT_EQ(beams.GetBeamCount(), 1);
-    EXPECT_EQ(Entries(beams.PageAt(0)), (TEntries{{2, 6, 0}, {1, 5, 0}, {2, 3, 1}}));
+    EXPECT_EQ(StemEntries(beams.PageAt(0)), (TStemEntries{{2, 6, 0}, {1, 5, 0}, {2, 3, 1}}));
 
     struct Case {
         int flag;
-        TEntries shifted;
+        TStemEntries shifted;
     };
-    const TEntries before = {{2, 4, 0}, {2, 4, 1}, {2, 6, 0}, {2, 3, 0}, {1, 4, 0}};
+    const TStemEntries before = {{2, 4, 0}, {2, 4, 1}, {2, 6, 0}, {2, 3, 0}, {1, 4, 0}};
     const std::vector<Case> cases = {
         {0, {{2, 5, 0}, {2, 5, 1}, {2, 7, 0}, {2, 3, 0}, {1, 4, 0}}},
         {1, {{2, 4, 0}, {2, 5, 1}, {2, 7, 0}, {2, 3, 0}, {1, 4, 0}}},
@@ -566,7 +555,7 @@ TEST(LocMgrBeamTest, StemReferencesFollowRemovalsAndInsertions)
         CLocMgrBeam shifted(nullptr);
         shifted.AddPage(Page(nullptr, Line(nullptr, 100, 200, 40), before));
         shifted.ShiftStemRefs(2, 4, c.flag);
-        EXPECT_EQ(Entries(shifted.PageAt(0)), c.shifted) << c.flag;
+        EXPECT_EQ(StemEntries(shifted.PageAt(0)), c.shifted) << c.flag;
     }
 }
 
@@ -658,7 +647,7 @@ TEST(LocMgrBeamTest, StemsMeetingTheBeamFromBothSidesCountTheLinesBeyondTheirEnd
         drawn.Ready();
         CLocPage& locator = drawn.Locator();
         CLocStave& stave = *locator.GetStave(0);
-        TEntries entries;
+        TStemEntries entries;
         for (const StemCase& s : c.stems) {
             CLocStem stem = drawn.Stem(s.x, s.top, s.bottom);
             stem.SetPage(&locator);

@@ -16,9 +16,9 @@ namespace {
 
 // A progress row that reports a cancel once it was stepped a given number
 // of times.
-class CancellingRow : public CProgressInterface {
+class CancelAfterStepsRow : public CProgressInterface {
 public:
-    explicit CancellingRow(int stepsBeforeCancel) : m_left(stepsBeforeCancel) {}
+    explicit CancelAfterStepsRow(int stepsBeforeCancel) : m_left(stepsBeforeCancel) {}
     void BeginRange(int) override {}
     void EndRange() override {}
     double SetStep(int) override { return 0; }
@@ -283,7 +283,7 @@ TEST(SymbolPassTest, PairPassDoesNothingWithOneBoxAndStopsAtACancel)
         TSymbolAnalysers analysers;
         analysers.dynamics = [&](const CRect&, int) { return ++asked < 0; };
         pass.SetAnalysers(analysers);
-        CancellingRow row(c.stepsBeforeCancel);
+        CancelAfterStepsRow row(c.stepsBeforeCancel);
         EXPECT_FALSE(pass.PairPass(BarlinePage::kSpacing, &row)) << c.what;
         EXPECT_EQ(asked, c.asked) << c.what;
     }
@@ -332,7 +332,7 @@ TEST(SymbolPassTest, RunStopsBetweenBoxesAndClassificationWhenCancelled)
         TSymbolAnalysers analysers;
         analysers.dynamics = [&](const CRect&, int) { return ++asked > 0; };
         pass.SetAnalysers(analysers);
-        CancellingRow row(cancel ? 1 : 100);
+        CancelAfterStepsRow row(cancel ? 1 : 100);
         pass.Run(&row);
         EXPECT_EQ(pass.Boxes().size(), 1u);
         EXPECT_EQ(asked, cancel ? 0 : 1);
@@ -347,7 +347,7 @@ TEST(SymbolPassTest, TheLocatorsStepHandsOutTheBoxesNothingTook)
     page.Fill(200, 230, 212, 244);
     ASSERT_TRUE(page.page.Build());
     std::vector<TXYWHRect> leftovers;
-    CancellingRow row(100);
+    CancelAfterStepsRow row(100);
     page.Locator().RunSymbolPass(*page.staves, &leftovers, &row);
     ASSERT_EQ(leftovers.size(), 2u);
     for (const TXYWHRect& box : leftovers) {
@@ -370,7 +370,7 @@ TEST(SymbolPassTest, AnEngravedArpeggioInTheStaveJoinsThePagesArpeggios)
     ASSERT_TRUE(page.page.Build());
     page.Ready();
     std::vector<TXYWHRect> leftovers;
-    CancellingRow row(100);
+    CancelAfterStepsRow row(100);
     page.Locator().RunSymbolPass(*page.staves, &leftovers, &row);
     ASSERT_EQ(page.Locator().arpeggios.GetCount(), 1);
     const CRect& rect = page.Locator().arpeggios.GetEntry(0).rect;
@@ -397,7 +397,7 @@ TEST(SymbolPassTest, AQuarterTheNetRefusesIsReadFurtherOnItsOwnBox)
     ASSERT_TRUE(page.page.Build());
     page.Ready();
     std::vector<TXYWHRect> leftovers;
-    CancellingRow row(100);
+    CancelAfterStepsRow row(100);
     page.Locator().RunSymbolPass(*page.staves, &leftovers, &row);
     EXPECT_EQ(page.Locator().rests.GetCount(), 0);
     // The wavy-line test takes it, tightened round all of its ink.
@@ -447,7 +447,7 @@ TEST(SymbolPassTest, ARestTheSymbolPassFindsTakesTheDotANoteBesideItWasGiven)
         CLocStave& stave = *page.Locator().GetStave(0);
         stave.InsertStem(0, stem);
         std::vector<TXYWHRect> leftovers;
-        CancellingRow row(100);
+        CancelAfterStepsRow row(100);
         page.Locator().RunSymbolPass(*page.staves, &leftovers, &row);
         ASSERT_EQ(page.Locator().rests.GetCount(), 1);
         const auto& rest = static_cast<const CLocMgrRest::TRestData&>(*page.Locator().rests.GetAt(0));
@@ -493,7 +493,7 @@ TEST(SymbolPassTest, ARestTheSymbolPassFindsTakesTheMarksAStemWasGiven)
         CLocStave& stave = *page.Locator().GetStave(0);
         stave.InsertStem(0, stem);
         std::vector<TXYWHRect> leftovers;
-        CancellingRow row(100);
+        CancelAfterStepsRow row(100);
         page.Locator().RunSymbolPass(*page.staves, &leftovers, &row);
         ASSERT_EQ(page.Locator().rests.GetCount(), 1);
         const auto& rest = static_cast<const CLocMgrRest::TRestData&>(*page.Locator().rests.GetAt(0));

@@ -12,11 +12,13 @@ namespace jx {
 
 namespace {
 
-constexpr int S = WholeNotePage::S;
-
 // The box the symbol pass would offer for a head at (cx, cy): the head and
 // a little of the lines around it.
-CRect CandidateAround(int cx, int cy) { return CRect(cx - S, cy - S / 2 - 2, cx + S, cy + S / 2 + 2); }
+CRect CandidateAround(int cx, int cy)
+{
+    constexpr int S = WholeNotePage::S;
+    return CRect(cx - S, cy - S / 2 - 2, cx + S, cy + S / 2 + 2);
+}
 
 struct Analysed {
     bool accepted = false;
@@ -83,22 +85,22 @@ TEST(WholeNoteAnalyserTest, AHeadWhoseHoleIsALeaningSlitIsMeasuredAlongItsLean)
     CRect box = CandidateAround(cx, cy);
     ASSERT_TRUE(analyser.CheckSlice(box));
     EXPECT_EQ(analyser.GetStavePosition(box), 133);
-    EXPECT_GT(analyser.HoleHeight(), 0.49 * S);
+    EXPECT_GT(analyser.HoleHeight(), 0.49 * WholeNotePage::S);
     // No one column of the hole is that high.
     double rise = 0;
-    EXPECT_LT(analyser.MeasureHoleColumns(box, rise), 0.49 * S);
+    EXPECT_LT(analyser.MeasureHoleColumns(box, rise), 0.49 * WholeNotePage::S);
 }
 
 TEST(WholeNoteAnalyserTest, ARingFilledInTheMiddleOrLeftByAStrokeIsNoHead)
 {
     const Analysed filled = CheckDrawn(133, [](WholeNotePage& page, int cx, int cy) {
-        page.Fill(cx - 3, cy - S / 2, cx + 3, cy + S / 2);
+        page.Fill(cx - 3, cy - WholeNotePage::S / 2, cx + 3, cy + WholeNotePage::S / 2);
     });
     EXPECT_EQ(filled.strokes, CWholeNoteAnalyser::kFilledMiddle);
     EXPECT_FALSE(filled.accepted);
     // The lower loop of a digit 8: its waist leaves the ring's top.
     const Analysed loop = CheckDrawn(133, [](WholeNotePage& page, int cx, int cy) {
-        page.Fill(cx - 2, cy - S, cx + 2, cy - S / 2 + 1);
+        page.Fill(cx - 2, cy - WholeNotePage::S, cx + 2, cy - WholeNotePage::S / 2 + 1);
     });
     EXPECT_FALSE(loop.accepted);
 }
@@ -144,14 +146,14 @@ TEST(WholeNoteAnalyserTest, ALoneRingWithAStrokeRunningOnPastItsBoxIsATallerSign
         int reach;
         bool kept;
     };
-    for (const Case& c : {Case{"a whole note", 0, true}, Case{"a tick of half a spacing", S / 2, true},
-                          Case{"a stem of two spacings", 2 * S, false}}) {
+    for (const Case& c : {Case{"a whole note", 0, true}, Case{"a tick of half a spacing", WholeNotePage::S / 2, true},
+                          Case{"a stem of two spacings", 2 * WholeNotePage::S, false}}) {
         SCOPED_TRACE(c.name);
         WholeNotePage page;
         const int cx = 372, cy = WholeNotePage::Row(133);
         page.Head(cx, cy);
         if (c.reach > 0)
-            page.Fill(cx + 5, cy - S / 2 - c.reach, cx + 7, cy - S / 2 + 2);
+            page.Fill(cx + 5, cy - WholeNotePage::S / 2 - c.reach, cx + 7, cy - WholeNotePage::S / 2 + 2);
         page.Ready();
         CWholeNoteAnalyser analyser(page.Locator(), page.Recognizer().Image(), *page.staves);
         EXPECT_EQ(analyser.FindWholeNotes(CandidateAround(cx, cy), 0, *page.Locator().GetStave(0)), c.kept);
@@ -174,7 +176,8 @@ TEST(WholeNoteAnalyserTest, ATallBoxIsCutIntoSlicesThatTheNetConfirmsOneHeadEach
     front.SetCropDump(&dump);
     page.Locator().SetFront(&front);
     CWholeNoteAnalyser analyser(page.Locator(), page.Recognizer().Image(), *page.staves);
-    const CRect box(200 - S, upper - S / 2 - 1, 200 + S, lower + S / 2 + 1);
+    const CRect box(200 - WholeNotePage::S, upper - WholeNotePage::S / 2 - 1, 200 + WholeNotePage::S,
+                    lower + WholeNotePage::S / 2 + 1);
     const bool found = analyser.FindWholeNotes(box, 0, *page.Locator().GetStave(0));
     page.Locator().SetFront(nullptr);
     // Each slice gave one head, and the net saw each once.
@@ -209,7 +212,8 @@ TEST(WholeNoteAnalyserTest, AHeavyRingTheWholeNoteNetRefusesIsKeptWhenTheLineAnd
         page.Locator().SetFront(&front);
         CWholeNoteAnalyser analyser(page.Locator(), page.Recognizer().Image(), *page.staves);
         // The symbol pass's box holds the whole glyph, one slice high.
-        const CRect box(cx - S, cy - 4 * S / 5, cx + S, cy + 4 * S / 5);
+        const CRect box(cx - WholeNotePage::S, cy - 4 * WholeNotePage::S / 5, cx + WholeNotePage::S,
+                        cy + 4 * WholeNotePage::S / 5);
         const bool found = analyser.FindWholeNotes(box, 0, *page.Locator().GetStave(0));
         page.Locator().SetFront(nullptr);
         EXPECT_EQ(found, kept);

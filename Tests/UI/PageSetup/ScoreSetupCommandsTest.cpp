@@ -9,6 +9,7 @@
 #include "DialogDriver.h"
 #include "Melvane4ViewToolsFixture.h"
 #include "CScoreLayout.h"
+#include "Operations/COperationHistory.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CSystemManager.h"
 
@@ -23,7 +24,6 @@ namespace {
 constexpr int kCmdFormatScore = 32947;
 constexpr int kCmdScoreHeader = 32888;
 constexpr int kCmdInsertPartAbove = 32828;
-constexpr int kCmdUndo = 57643;
 
 class ScoreSetupCommandsTest : public Melvane4ViewToolsTest {
 protected:
@@ -58,7 +58,7 @@ protected:
         ASSERT_FALSE(steps.empty());
         EXPECT_EQ(steps.front(), CString(name));
         EXPECT_NE(Dump(), before);
-        Dispatch(kCmdUndo);
+        Dispatch(kIdEditUndo);
         EXPECT_EQ(Dump(), before);
     }
 };

@@ -9,6 +9,7 @@
 #include "Items/CClefChunk.h"
 #include "Melvane4ViewToolsFixture.h"
 #include "CScoreSelection.h"
+#include "Operations/COperationHistory.h"
 #include "Operations/CScoreClipboard.h"
 
 #include <QLineEdit>
@@ -19,7 +20,7 @@
 namespace jx::test {
 namespace {
 
-constexpr int kCmdCopy = 57634, kCmdPaste = 57637, kCmdSelectAll = 57642, kCmdUndo = 57643, kCmdRedo = 57644;
+constexpr int kCmdCopy = 57634, kCmdPaste = 57637, kCmdSelectAll = 57642;
 constexpr int kCmdErase = 57632, kCmdSelect = 32855, kCmdNudge = 32957, kCmdInsertSystem = 32827,
               kCmdRemoveSystem = 32833, kCmdApplyAutoSpacing = 63545;
 
@@ -206,7 +207,7 @@ TEST_F(Melvane4ViewEditingTest, CopyAndPasteOfANoteARangeAndAMeasureIsOneStepEac
             EXPECT_EQ(StemsIn(Measure(2)).size(), chordsBefore + static_cast<std::size_t>(c.lastChord - c.firstChord + 1));
             EXPECT_EQ(Clefs(Measure(2)), clefsBefore) << "no clef comes with music pasted into a bar";
         }
-        Run(kCmdUndo);
+        Run(kIdEditUndo);
         EXPECT_EQ(Dump(), before);
         CPaletteManager::Instance().SetModeFlags(modeGroup, modeInsert);
     }
@@ -293,7 +294,7 @@ TEST_F(Melvane4ViewEditingTest, ASlurDrawnWithTheToolBetweenTwoNotesIsMadeShownA
     EXPECT_FALSE(after == before) << "the slur is drawn";
     SaveScoreShot("editing-after-slur.png");
     ExpectScreenIsFreshRender("the slur");
-    Run(kCmdUndo);
+    Run(kIdEditUndo);
     EXPECT_EQ(slurs(), spans);
     EXPECT_TRUE(Screen(view) == before) << "undo takes the drawn slur away";
 }
@@ -326,8 +327,8 @@ TEST_F(Melvane4ViewEditingTest, AMeasureInsertedAndRemoved)
     Run(kCmdRemoveSystem);
     EXPECT_EQ(Systems(), systems);
     EXPECT_EQ(LastStep(), "Delete system");
-    Run(kCmdUndo);
-    Run(kCmdUndo);
+    Run(kIdEditUndo);
+    Run(kIdEditUndo);
     EXPECT_EQ(Dump(), before);
 }
 
@@ -420,9 +421,9 @@ TEST_F(Melvane4ViewEditingTest, AfterEveryEditTheWindowShowsTheModel)
     Key(Qt::Key_Up, Qt::ControlModifier);
     Run(kCmdErase);
     ExpectScreenIsFreshRender("Delete");
-    for (int id : {kCmdUndo, kCmdUndo, kCmdRedo, kCmdUndo, kCmdUndo, kCmdRedo}) {
+    for (UINT id : {kIdEditUndo, kIdEditUndo, kIdEditRedo, kIdEditUndo, kIdEditUndo, kIdEditRedo}) {
         Run(id);
-        ExpectScreenIsFreshRender(id == kCmdUndo ? "Undo" : "Redo");
+        ExpectScreenIsFreshRender(id == kIdEditUndo ? "Undo" : "Redo");
     }
 }
 
