@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace jx {
 
@@ -466,35 +467,40 @@ bool CVerticalEventChunk::AdjustPosition(std::int32_t position, std::int32_t* ou
     const auto* previous = dynamic_cast<const CVerticalEventChunk*>(measure->FindPrevChunk(this, kTag));
     const auto* next = dynamic_cast<const CVerticalEventChunk*>(measure->FindNextChunk(this, kTag));
     // Distances from the preceding event (this event's room) and to the
-    // following one (that event's room).
-    const std::int32_t before = gap + GetMaxLeftExtent() * s / 4;
-    const std::int32_t after = gap + (next ? next->GetMaxLeftExtent() * s / 4 : 0);
+    // following one (that event's room). The sums are taken wide: the
+    // positions a damaged file gives may lie near the type's end.
+    using Wide = std::int64_t;
+    const Wide before = gap + Wide{GetMaxLeftExtent()} * s / 4;
+    const Wide after = gap + (next ? Wide{next->GetMaxLeftExtent()} * s / 4 : 0);
     static constexpr std::uint32_t kClefTag = MakeScoreTag("clef");
-    std::int32_t lo = previous ? previous->GetPosition() + before : 0;
-    std::int32_t hi = next ? next->GetPosition() - after : kMeasureRightEdge;
+    Wide lo = previous ? previous->GetPosition() + before : 0;
+    Wide hi = next ? next->GetPosition() - after : kMeasureRightEdge;
     if (hi < lo)
         lo = hi = current;
+    Wide wide = q;
     if (q > current) {
-        if (next && next->GetPosition() - after < q) {
-            q = std::max(lo, next->GetPosition() - after);
+        if (next && next->GetPosition() - after < wide) {
+            wide = std::max(lo, next->GetPosition() - after);
             accepted = false;
         }
         const CMeasureChunk* clef = measure->FindNextChunk(this, kClefTag);
-        if (clef && clef->GetPosition() != 0 && clef->GetPosition() - after < q) {
-            q = std::max(current, clef->GetPosition() - after);
+        if (clef && clef->GetPosition() != 0 && clef->GetPosition() - after < wide) {
+            wide = std::max(Wide{current}, clef->GetPosition() - after);
             accepted = false;
         }
     } else if (q < current) {
-        if (previous && previous->GetPosition() + before > q) {
-            q = std::min(hi, previous->GetPosition() + before);
+        if (previous && previous->GetPosition() + before > wide) {
+            wide = std::min(hi, previous->GetPosition() + before);
             accepted = false;
         }
         const CMeasureChunk* clef = measure->FindPrevChunk(this, kClefTag);
-        if (clef && clef->GetPosition() != 0 && clef->GetPosition() + before > q) {
-            q = std::min(current, clef->GetPosition() + before);
+        if (clef && clef->GetPosition() != 0 && clef->GetPosition() + before > wide) {
+            wide = std::min(Wide{current}, clef->GetPosition() + before);
             accepted = false;
         }
     }
+    q = static_cast<std::int32_t>(std::clamp<Wide>(wide, std::numeric_limits<std::int32_t>::min(),
+                                                   std::numeric_limits<std::int32_t>::max()));
     if (out)
         *out = q;
     return accepted;
