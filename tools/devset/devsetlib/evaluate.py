@@ -78,8 +78,15 @@ def folder_pages(folder, split=None):
 
 
 def _score(page):
-    """The score a page belongs to: its name without the page number."""
-    return re.sub(r"-p\d+-\d+-(bw|grey)\.tif$", "", page.name)
+    """The document a page belongs to: its score at its resolution, its name
+    without the page number (a page read after the same score's pages at
+    another resolution would take their key and time as its own)."""
+    return re.sub(r"-p\d+(-\d+-(bw|grey)\.tif)$", r"\1", page.name)
+
+
+def _page_number(page):
+    match = re.search(r"-p(\d+)-\d+-(bw|grey)\.tif$", page.name)
+    return int(match.group(1)) if match else 0
 
 
 def _runs(sets, per_run, sample):
@@ -91,7 +98,10 @@ def _runs(sets, per_run, sample):
     runs = []
     for pages, variants in sets:
         groups = []
-        for page in pages[::sample]:
+        # A folder lists a score's pages resolution by resolution within
+        # each page; a document holds one resolution's pages in order.
+        ordered = sorted(pages, key=lambda page: (_score(page), _page_number(page)))
+        for page in ordered[::sample]:
             if groups and _score(groups[-1][-1]) == _score(page):
                 groups[-1].append(page)
             else:

@@ -129,6 +129,15 @@ class EvaluateTest(unittest.TestCase):
         # Every variant gets the same groups; a page a run stays a score a run.
         self.assertEqual(len(evaluate._runs([(pages, ["clean", "degraded"])], 3, 1)), 8)
         self.assertEqual(len(evaluate._runs([(pages, ["clean"])], 1, 1)), 4)
+
+    def test_a_scores_pages_at_each_resolution_are_a_document_of_their_own(self):
+        # As a folder lists them: every resolution of page 1, then of page 2.
+        names = ["s1-x-p%d-%d-bw.tif" % (page, dpi) for page in (1, 2) for dpi in (150, 300)]
+        pages = [evaluate.Page(name, {}, "full") for name in names]
+        runs = evaluate._runs([(pages, ["clean"])], 1, 1)
+        self.assertEqual([[p.name for p in group] for _, group in runs],
+                         [["s1-x-p1-150-bw.tif", "s1-x-p2-150-bw.tif"], ["s1-x-p1-300-bw.tif", "s1-x-p2-300-bw.tif"]])
+
     def test_a_folder_read_with_variants_takes_its_clean_300_dpi_pages_at_every_variant(self):
         import argparse
         import json
