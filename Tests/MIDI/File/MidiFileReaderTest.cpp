@@ -322,7 +322,10 @@ TEST_F(MidiFileReader, ATrackBeyondTheTimeLimitIsDroppedAndTheOthersRead)
 {
     // Each file, however far into time it reaches, is read within a second
     // of this thread's processor time, the sanitizers included (the clock
-    // on the wall also counts what else a busy machine runs).
+    // on the wall also counts what else a busy machine runs). A file that
+    // fills the 100,000 measures a document may hold gets four: building
+    // them takes over a second under the sanitizers, while a read that grew
+    // with the square of its measures would take minutes.
     const auto threadSeconds = [] {
         timespec now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -330,15 +333,15 @@ TEST_F(MidiFileReader, ATrackBeyondTheTimeLimitIsDroppedAndTheOthersRead)
     };
     // The quickest of up to three reads counts: a busy machine's cache and
     // memory contention add to processor time as well.
-    const auto readQuickly = [this, &threadSeconds](const SmfData& bytes) {
+    const auto readQuickly = [this, &threadSeconds](const SmfData& bytes, double budget = 1.0) {
         double quickest = 1e9;
         bool read = false;
-        for (int attempt = 0; attempt < 3 && quickest >= 1.0; ++attempt) {
+        for (int attempt = 0; attempt < 3 && quickest >= budget; ++attempt) {
             const double start = threadSeconds();
             read = Read(bytes);
             quickest = std::min(quickest, threadSeconds() - start);
         }
-        EXPECT_LT(quickest, 1.0) << "processor seconds";
+        EXPECT_LT(quickest, budget) << "processor seconds";
         return read;
     };
     // Deltas of 0x0FFFFFFF would overflow a 32-bit sum; the first already
@@ -378,7 +381,7 @@ TEST_F(MidiFileReader, ATrackBeyondTheTimeLimitIsDroppedAndTheOthersRead)
     for (int k = 0; k < 12; ++k)
         far2 = Concat({far2, TrackChunk(Concat({VarLen(9000 * 480), {0x90, 61, 100}, kEnd}))});
     const SmfData many = Concat({SmfFileBytes(2, 120, {}, 12), far2});
-    ASSERT_TRUE(readQuickly(many));
+    ASSERT_TRUE(readQuickly(many, 4.0));
     EXPECT_EQ(error, Text(316));
     int measures = 0;
     for (int p = 0; p < midi.GetPartCount(); ++p)
