@@ -1,5 +1,6 @@
 #include "TableCheck.h"
 
+#include "vantor/Exceptions.h"
 #include "vantor/Image.h"
 #include "vantor/LearnedNet.h"
 
@@ -33,7 +34,13 @@ private:
 float CompareWithLoadedNet(NetTrainer& trainer, vantor::NetKind kind, const std::vector<Crop>& crops)
 {
     TrainedTableNet net(kind, trainer.Table());
-    if (!net.Load())
+    bool loaded = false;
+    try {
+        loaded = net.Load();
+    } catch (const vantor::Exception& error) {
+        throw std::runtime_error(std::string("the trained table does not load: ") + error.what());
+    }
+    if (!loaded)
         throw std::runtime_error("the trained table does not load");
     float worst = 0;
     for (const Crop& crop : crops) {

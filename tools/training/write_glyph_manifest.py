@@ -38,20 +38,28 @@ def entry_for(manifest, name, file):
     return entry
 
 
-def copy_table(out_dir, resources, file):
+def wait_copy(source, target, copies):
+    """A file checked now and copied once every file has been checked."""
+    if not os.path.isfile(source):
+        sys.exit(f'{source}: missing')
+    copies.append((source, target))
+
+
+def copy_table(out_dir, resources, file, copies):
+    """The table's hash and size; its copy into the resources waits."""
+    wait_copy(os.path.join(out_dir, file), os.path.join(resources, file), copies)
     with open(os.path.join(out_dir, file), 'rb') as f:
         data = f.read()
-    shutil.copyfile(os.path.join(out_dir, file), os.path.join(resources, file))
     return {'sha256': hashlib.sha256(data).hexdigest(), 'bytes': len(data)}
 
 
-def write_tree_tables(manifest, out_dir, resources, tests, tool_commit):
+def write_tree_tables(manifest, out_dir, resources, tests, tool_commit, copies):
     with open(os.path.join(out_dir, 'glyphs.json'), encoding='utf-8') as f:
         stats = json.load(f)
     for name, file in TABLES.items():
         entry = entry_for(manifest, name, file)
         entry.update({'made': MADE[name], 'seed': stats['seed']})
-        entry.update(copy_table(out_dir, resources, file))
+        entry.update(copy_table(out_dir, resources, file, copies))
         entry.update({
             'faces': stats['faces'],
             'samples': stats['counts'],
@@ -60,17 +68,17 @@ def write_tree_tables(manifest, out_dir, resources, tests, tool_commit):
         })
         if name == 'models':
             entry['support_vectors'] = stats['support_vectors']
-    shutil.copyfile(os.path.join(out_dir, 'heldout-glyphs.txt'), os.path.join(tests, 'heldout-glyphs.txt'))
+    wait_copy(os.path.join(out_dir, 'heldout-glyphs.txt'), os.path.join(tests, 'heldout-glyphs.txt'), copies)
 
 
-def write_three_class_tables(manifest, out_dir, resources, tests, tool_commit):
+def write_three_class_tables(manifest, out_dir, resources, tests, tool_commit, copies):
     with open(os.path.join(out_dir, 'three-class.json'), encoding='utf-8') as f:
         stats = json.load(f)
     for name, made in THREE_CLASS.items():
         figures = stats[name]
         entry = entry_for(manifest, name, f'{name}-model.bin')
         entry.update({'made': made, 'seed': stats['seed']})
-        entry.update(copy_table(out_dir, resources, f'{name}-model.bin'))
+        entry.update(copy_table(out_dir, resources, f'{name}-model.bin', copies))
         entry.update({
             'pages': dict(PAGES, read=stats['pages']),
             'samples': figures['samples'],
@@ -79,7 +87,7 @@ def write_three_class_tables(manifest, out_dir, resources, tests, tool_commit):
             'training_seconds': round(figures['training_seconds'], 1),
             'tool_commit': tool_commit,
         })
-        shutil.copyfile(os.path.join(out_dir, f'{name}-glyphs.txt'), os.path.join(tests, f'{name}-glyphs.txt'))
+        wait_copy(os.path.join(out_dir, f'{name}-glyphs.txt'), os.path.join(tests, f'{name}-glyphs.txt'), copies)
 
 
 def main(argv):
@@ -91,13 +99,20 @@ def main(argv):
     tests = os.path.join(repo, 'Tests', 'Recognition', 'Glyphs')
     with open(manifest_path, encoding='utf-8') as f:
         manifest = json.load(f)
+    # Every table is read before any is copied: a run that stops on a
+    # missing file leaves the resources as the manifest describes them.
+    copies = []
     if os.path.exists(os.path.join(out_dir, 'glyphs.json')):
-        write_tree_tables(manifest, out_dir, resources, tests, tool_commit)
+        write_tree_tables(manifest, out_dir, resources, tests, tool_commit, copies)
     if os.path.exists(os.path.join(out_dir, 'three-class.json')):
-        write_three_class_tables(manifest, out_dir, resources, tests, tool_commit)
-    with open(manifest_path, 'w', encoding='utf-8') as f:
+        write_three_class_tables(manifest, out_dir, resources, tests, tool_commit, copies)
+    for source, target in copies:
+        shutil.copyfile(source, target)
+    tmp = manifest_path + '.tmp'
+    with open(tmp, 'w', encoding='utf-8') as f:
         json.dump(manifest, f, indent=2)
         f.write('\n')
+    os.replace(tmp, manifest_path)
 
 
 if __name__ == '__main__':

@@ -86,6 +86,9 @@ def main(argv):
         'validation': [p for p in split['eval'] if p != held_out],
         'held_out': [held_out],
     }
+    # Every table is checked before any file is copied: a run that stops on
+    # a bad table leaves the resources as the manifest describes them.
+    copies = []
     for entry in manifest['tables']:
         name = entry['name']
         stats_path = os.path.join(out_dir, name + '.json')
@@ -117,8 +120,11 @@ def main(argv):
             data = f.read()
         if len(data) != 4 * entry['floats']:
             sys.exit(f'{table}: {len(data) // 4} floats, the net declares {entry["floats"]}')
-        shutil.copyfile(table, os.path.join(resources, entry['file']))
-        shutil.copyfile(os.path.join(out_dir, name + '.sample'), os.path.join(samples, name + '.crops'))
+        sample = os.path.join(out_dir, name + '.sample')
+        if not os.path.exists(sample):
+            sys.exit(f'{sample}: the quick test\'s crop sample is missing')
+        copies.append((table, os.path.join(resources, entry['file'])))
+        copies.append((sample, os.path.join(samples, name + '.crops')))
         for key in ('seed', 'training'):
             entry.pop(key, None)
         entry.update({
@@ -152,6 +158,8 @@ def main(argv):
         if name in NONE_CROPS:
             entry['none'] = NONE_CROPS[name]
         print(f'{name}: trained table taken, held-out accuracy {accuracy:.4f}')
+    for source, target in copies:
+        shutil.copyfile(source, target)
     tmp = manifest_path + '.tmp'
     with open(tmp, 'w', encoding='utf-8') as f:
         json.dump(manifest, f, indent=2)

@@ -26,6 +26,9 @@ struct LocatorPage : BarlinePage {
     CPageResult result{score, nullptr};
     TRecogThreadContext context;
     CPageFormat format;
+    // The built page's bitmap, handed to the recognizer's owner as the job
+    // hands it, so that the nets are shown the page drawn.
+    std::vector<std::uint8_t> bilevel;
 
     LocatorPage(int width, int height) : BarlinePage(width, height)
     {
@@ -39,6 +42,8 @@ struct LocatorPage : BarlinePage {
     {
         if (!Build(dpi))
             return false;
+        bilevel = BitmapBlock();
+        context.bilevelHeader = reinterpret_cast<BITMAPINFOHEADER*>(bilevel.data());
         Recognizer().BarLines().Reset();
         Recognizer().SpaceBarLines().Reset();
         format.SetSizeFromPixels(page.width, page.height, dpi);

@@ -1,5 +1,6 @@
 #include "HeadPageFixture.h"
 #include "Locator/ColumnInkBand.h"
+#include "Locator/HeadNetCodes.h"
 #include "Locator/LocNote.h"
 #include "Locator/RleImage.h"
 #include "vantor/Vantor.h"
@@ -136,30 +137,48 @@ TEST(NoteHeadChecksTest, TheFilledHeadVerdictIsLocatesOverHeadsStemsAndPaper)
     EXPECT_GT(refused, 0);
 }
 
-TEST(NoteHeadChecksTest, WithTheNetCheckTheHeadNetDecidesTheFillOfAnOpenHead)
+TEST(NoteHeadChecksTest, WithTheNetCheckTheHeadNetDecidesTheFillOfAnOpenHeadOrDropsIt)
 {
-    HeadPage page;
-    DrawOpenHead(page, 250);
-    CStaveParams& params = page.Ready();
     vantor::Vantor front;
     if (!front.Net(vantor::NetKind::Noteheads).Load())
         GTEST_SKIP() << "the head net's table could not be loaded";
-    front.SetImage(page.Recognizer().GetBilevelImage());
-    vantor::CropDump dump;
-    front.SetCropDump(&dump);
-    page.Locator().SetFront(&front);
-    CLocNote note(&page.Locator());
-    note.netCheck = 1;
-    const int found = note.Locate(1, 119, CRect(181, 242, 200, 259), params);
-    page.Locator().SetFront(nullptr);
-    // The net saw the square of three spacings about the head once.
-    ASSERT_EQ(dump.Crops().size(), 1u);
-    const TXYWHRect square = MakeSquareAround({note.rect.left, note.rect.top, note.rect.Width(), note.rect.Height()}, 20);
-    const vantor::Rect seen = dump.Crops()[0].rect;
-    EXPECT_EQ(seen, (vantor::Rect{square.x, square.y, square.width, square.height}));
-    const int answer = front.ClassifyNotehead(seen).code;
-    EXPECT_EQ(found, answer == 171 ? 0 : 1);
-    EXPECT_EQ(note.solid, answer == 170 ? 1 : 0);
+    // The net takes the open head alone for a head. A solid block over it,
+    // inside the square the net sees but outside the head's own box, leaves
+    // the shape tests taking the head, and the net then sees no head there.
+    struct Case {
+        const char* what;
+        bool block;
+        int answer;
+    };
+    for (const Case& c : {Case{"an open head", false, kHeadCode}, Case{"a block over the head", true, kNoSymbolCode}}) {
+        SCOPED_TRACE(c.what);
+        HeadPage page;
+        DrawOpenHead(page, 250);
+        if (c.block)
+            page.Fill(160, 222, 240, 238);
+        CStaveParams& params = page.Ready();
+        front.SetImage(page.Recognizer().GetBilevelImage());
+        const CRect reference(181, 242, 200, 259);
+        CLocNote shapeOnly(&page.Locator());
+        ASSERT_EQ(shapeOnly.Locate(1, 119, reference, params), 1);
+        vantor::CropDump dump;
+        front.SetCropDump(&dump);
+        page.Locator().SetFront(&front);
+        CLocNote note(&page.Locator());
+        note.netCheck = 1;
+        const int found = note.Locate(1, 119, reference, params);
+        page.Locator().SetFront(nullptr);
+        const std::vector<vantor::DumpedCrop> seen = dump.Crops();
+        front.SetCropDump(nullptr);
+        // The net saw the square of three spacings about the head once.
+        ASSERT_EQ(seen.size(), 1u);
+        const TXYWHRect square
+            = MakeSquareAround({note.rect.left, note.rect.top, note.rect.Width(), note.rect.Height()}, 20);
+        EXPECT_EQ(seen[0].rect, (vantor::Rect{square.x, square.y, square.width, square.height}));
+        EXPECT_EQ(front.ClassifyNotehead(seen[0].rect).code, c.answer);
+        EXPECT_EQ(found, c.answer == kNoSymbolCode ? 0 : 1);
+        EXPECT_EQ(note.solid, 0);
+    }
 }
 
 TEST(NoteHeadChecksTest, HeadWidthsFromTheColumnProfile)

@@ -212,36 +212,50 @@ TEST(StemFlagTraceTest, TheStemsInkEndsBeforeAGapAtItsFlagEnd)
 
 TEST(StemFlagTraceTest, TheFlagNetSeesAStaveHighSquareOnTheFlagOrNothingOffThePage)
 {
-    HeadPage page;
-    DrawFlag(page, HeadPage::kStemX + 3, 190);
-    page.Fill(300, 4, 303, 124);
-    DrawFlag(page, 303, 4);
-    CStaveParams& params = page.Ready();
     vantor::Vantor front;
     if (!front.Net(vantor::NetKind::Flag).Load())
         GTEST_SKIP() << "the flag net's table could not be loaded";
-    front.SetImage(page.Recognizer().GetBilevelImage());
-    vantor::CropDump dump;
-    front.SetCropDump(&dump);
-    page.Locator().SetFront(&front);
-    CRect region;
-    // The flag near the page's top: its square would start above row 0.
-    EXPECT_EQ(page.Recognizer().ClassifyStemFlags(CRect(300, 4, 303, 124), true, region, params), 0);
-    EXPECT_TRUE(dump.Crops().empty());
-    const int flags
-        = page.Recognizer().ClassifyStemFlags(CRect(HeadPage::kStemX, 190, HeadPage::kStemX + 3, 270), true, region,
-                                              params);
-    page.Locator().SetFront(nullptr);
-    EXPECT_GE(flags, 0);
-    EXPECT_LE(flags, 5);
-    // Centred on the flag from the stem's end (rows 190 .. 221, columns 200
-    // .. 222), as the net was shown flags; when the net sees none there,
-    // half a spacing right of the stem and 1.5 spacings from its end.
-    ASSERT_EQ(dump.Crops().size(), flags > 0 ? 1u : 2u);
-    EXPECT_EQ(dump.Crops()[0].consumer, "flagNet");
-    EXPECT_EQ(dump.Crops()[0].rect, (vantor::Rect{211 - 40, 206 - 40, 80, 80}));
-    if (flags == 0)
-        EXPECT_EQ(dump.Crops()[1].rect, (vantor::Rect{213 - 40, 220 - 40, 80, 80}));
+    // The net is first shown the square centred on the flag from the stem's
+    // end; when it sees none there, one half a spacing right of the stem and
+    // 1.5 spacings from its end (centre 213, 220). A drawn flag reads as one
+    // (rows 190 .. 221, columns 200 .. 222: centre 211, 206); a solid block
+    // there is no flag in either square.
+    struct Case {
+        const char* what;
+        bool block;
+        int flags;
+    };
+    for (const Case& c : {Case{"a flag", false, 1}, Case{"a block", true, 0}}) {
+        SCOPED_TRACE(c.what);
+        HeadPage page;
+        if (c.block)
+            page.Fill(HeadPage::kStemX + 3, 190, HeadPage::kStemX + 25, 222);
+        else
+            DrawFlag(page, HeadPage::kStemX + 3, 190);
+        page.Fill(300, 4, 303, 124);
+        DrawFlag(page, 303, 4);
+        CStaveParams& params = page.Ready();
+        front.SetImage(page.Recognizer().GetBilevelImage());
+        vantor::CropDump dump;
+        front.SetCropDump(&dump);
+        page.Locator().SetFront(&front);
+        CRect region;
+        // The flag near the page's top: its square would start above row 0.
+        EXPECT_EQ(page.Recognizer().ClassifyStemFlags(CRect(300, 4, 303, 124), true, region, params), 0);
+        EXPECT_TRUE(dump.Crops().empty());
+        const int flags = page.Recognizer().ClassifyStemFlags(CRect(HeadPage::kStemX, 190, HeadPage::kStemX + 3, 270),
+                                                              true, region, params);
+        page.Locator().SetFront(nullptr);
+        const std::vector<vantor::DumpedCrop> seen = dump.Crops();
+        front.SetCropDump(nullptr);
+        EXPECT_EQ(flags, c.flags);
+        ASSERT_EQ(seen.size(), c.flags > 0 ? 1u : 2u);
+        EXPECT_EQ(seen[0].consumer, "flagNet");
+        if (c.flags > 0)
+            EXPECT_EQ(seen[0].rect, (vantor::Rect{211 - 40, 206 - 40, 80, 80}));
+        else
+            EXPECT_EQ(seen[1].rect, (vantor::Rect{213 - 40, 220 - 40, 80, 80}));
+    }
 }
 
 // A sixteenth's stem with its two-hook flag and an eighth rest close right

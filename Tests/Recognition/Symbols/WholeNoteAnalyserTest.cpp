@@ -202,7 +202,7 @@ TEST(WholeNoteAnalyserTest, AHeavyRingTheWholeNoteNetRefusesIsKeptWhenTheLineAnd
     if (!front.Net(vantor::NetKind::WholeNotes).Load() || !front.Net(vantor::NetKind::WholeNotesOnLine).Load()
         || !front.Net(vantor::NetKind::WholeNotesOnSpace).Load())
         GTEST_SKIP() << "the whole-note nets' tables could not be loaded";
-    for (const auto& [halfHeight, kept] : {std::pair{0.69, true}, std::pair{0.55, false}}) {
+    for (const auto& [halfHeight, kept] : {std::pair{0.69, true}, std::pair{0.58, false}}) {
         SCOPED_TRACE(halfHeight);
         WholeNotePage page;
         const int cx = 200, cy = WholeNotePage::Row(133);
@@ -214,6 +214,13 @@ TEST(WholeNoteAnalyserTest, AHeavyRingTheWholeNoteNetRefusesIsKeptWhenTheLineAnd
         // The symbol pass's box holds the whole glyph, one slice high.
         const CRect box(cx - WholeNotePage::S, cy - 4 * WholeNotePage::S / 5, cx + WholeNotePage::S,
                         cy + 4 * WholeNotePage::S / 5);
+        // Both rings are shown to the nets as drawn: the whole-note net
+        // refuses them and the line and space nets take them, so the ring's
+        // height alone decides.
+        const vantor::Rect square{cx - 30, cy - 30, 60, 60};
+        EXPECT_NE(front.ClassifyWholeNote(square).code, CWholeNoteAnalyser::kWholeNoteCode);
+        EXPECT_EQ(front.ClassifyWholeNoteOnLine(square).code, CWholeNoteAnalyser::kWholeNoteCode);
+        EXPECT_EQ(front.ClassifyWholeNoteInSpace(square).code, CWholeNoteAnalyser::kWholeNoteCode);
         const bool found = analyser.FindWholeNotes(box, 0, *page.Locator().GetStave(0));
         page.Locator().SetFront(nullptr);
         EXPECT_EQ(found, kept);

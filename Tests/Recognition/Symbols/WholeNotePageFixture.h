@@ -52,18 +52,18 @@ struct WholeNotePage : StaveParamsPage {
                     Fill(x, y, x + 1, y + 1);
             }
     }
-    // The open head of a heavy font: an oval one and a half spacings wide
-    // and nearly as high (half of it the height in spacings given), whose
-    // hole is a small slot leaning to the right.
+    // The open head of a heavy font: an oval 1.6 spacings wide and nearly
+    // as high (half of it the height in spacings given), whose hole is a
+    // small slot leaning to the right.
     void HeavyHead(int cx, int cy, double halfHeight = 0.69)
     {
         for (int y = cy - S; y <= cy + S; ++y)
             for (int x = cx - S; x <= cx + S; ++x) {
                 const double dx = x - cx, dy = y - cy;
-                if (std::pow(dx / (0.75 * S), 2) + std::pow(dy / (halfHeight * S), 2) > 1)
+                if (std::pow(dx / (0.8 * S), 2) + std::pow(dy / (halfHeight * S), 2) > 1)
                     continue;
                 const double u = dx * 0.87 + dy * 0.5, v = -dx * 0.5 + dy * 0.87;
-                if (std::pow(u / (0.38 * S), 2) + std::pow(v / (0.25 * S), 2) <= 1)
+                if (std::pow(u / (0.38 * S), 2) + std::pow(v / (0.2 * S), 2) <= 1)
                     continue;
                 Fill(x, y, x + 1, y + 1);
             }

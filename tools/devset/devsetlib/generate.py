@@ -43,8 +43,12 @@ def _page_job(task):
         size = page_pixels(dpi, score.paper)
         grey = rasterise(svg, dpi, score.paper)
         if engraver == "lilypond":
-            geo = read_lily_page(svg, size, score.staves, ids, [m.index for m in score.measures if m.repeat_start],
-                                 [m.index for m in score.measures if m.repeat_end])
+            try:
+                geo = read_lily_page(svg, size, score.staves, ids,
+                                     [m.index for m in score.measures if m.repeat_start],
+                                     [m.index for m in score.measures if m.repeat_end])
+            except ValueError as error:
+                raise ValueError("%s page %d: %s" % (name, page, error)) from None
         else:
             geo = read_verovio_page(svg, size)
         truth = builder.page(geo, page, dpi, size)

@@ -115,6 +115,13 @@ def read_lily_page(svg_text, page_px, staves_per_system, measure_ids, repeat_sta
                 geo.curves.setdefault(eid, []).append(curve)
         elif cls in ("clef", "keySig", "meterSig"):
             starts.append((cls, box))
+    # A forced line too full for the paper runs on past its edge, and the
+    # page image would lose what the truth names there.
+    for lines in staves:
+        right = max(max(l[0], l[1]) for l in lines)
+        if right > page_px[0]:
+            raise ValueError("a system runs past the paper's right edge (its staff ends at x %d of a page %d wide)"
+                             % (round(right), page_px[0]))
     # Title: the text drawn above the first stave outside any group of ours.
     if staves:
         first_top = min(l[2] for l in staves[0])

@@ -55,6 +55,15 @@ class LilyBarlineTest(unittest.TestCase):
     def test_a_barline_named_on_no_staff_is_left_out(self):
         self.assertEqual(self.read(((None, None), ("b2s1", "b2s2"))), [[], [899]])
 
+    def test_a_system_running_past_the_papers_edge_is_refused(self):
+        # The staves end at x 90 of the view box 100 wide: on a page of 1000
+        # pixels at 900, on one of 850 past its edge.
+        page = _page((("b1s1", "b1s2"), ("b2s1", "b2s2")))
+        read_lily_page(page, (1000, 1000), 2, {1: ["n1"], 2: ["n2"]})
+        narrow = page.replace('viewBox="0 0 100 100"', 'viewBox="0 0 85 100"')
+        with self.assertRaisesRegex(ValueError, "past the paper's right edge"):
+            read_lily_page(narrow, (850, 1000), 2, {1: ["n1"], 2: ["n2"]})
+
 
 if __name__ == "__main__":
     unittest.main()
