@@ -108,6 +108,29 @@ bool ArcsPassesOver(const TRecogArc& arc, const CNoteChunk& start, const CNoteCh
     return arc.start.x < first.left - first.Width() / 2 || arc.end.x > last.right + last.Width() / 2;
 }
 
+bool ArcsHoldsEvent(const CSystem& column)
+{
+    for (std::size_t s = 0; s < column.GetSlotCount(); ++s)
+        if (const CMeasure* measure = column.GetMeasure(s);
+            measure != nullptr && measure->FindLastChunk(CMeasureChunk::kVerticalEventTag) != nullptr)
+            return true;
+    return false;
+}
+
+// The column is the first of its line that holds notes or rests: a line
+// may open with columns holding none, such as the one a repeat barline
+// after the clef and key closes.
+bool ArcsOpensLine(const std::vector<CSystem*>& lineStarts, const CSystem* column)
+{
+    for (const CSystem* c = column; c != nullptr; c = c->GetPreviousSystem()) {
+        if (c != column && ArcsHoldsEvent(*c))
+            return false;
+        if (std::find(lineStarts.begin(), lineStarts.end(), c) != lineStarts.end())
+            return true;
+    }
+    return false;
+}
+
 std::int32_t ArcsPitchOf(const CNoteBaseChunk* note)
 {
     const auto* head = dynamic_cast<const CNoteChunk*>(note);
@@ -183,9 +206,7 @@ bool CPageResult::AddTie(int n, const TRecogArc& arc, int limit, const std::vect
     } else if (start == nullptr) {
         const CMeasureChunk* event = ArcsEventOf(*end);
         const CSystem* column = event && event->GetMeasure() ? event->GetMeasure()->GetSystem() : nullptr;
-        if (column == nullptr
-            || std::find(m_systemStarts.begin(), m_systemStarts.end(), column) == m_systemStarts.end()
-            || ArcsEventBeyond(*end, false))
+        if (column == nullptr || !ArcsOpensLine(m_systemStarts, column) || ArcsEventBeyond(*end, false))
             return false;
     }
     // 7. The tie.
@@ -215,7 +236,10 @@ void CPageResult::JoinLineTies()
         }
         for (CTieChunkData*& tie : leaving) {
             const CSystem* column = ArcsColumnOf(tie->GetStartNote());
+            // The next line's first column with notes: empty ones may open it.
             const CSystem* next = column != nullptr ? column->GetNextSystem() : nullptr;
+            while (next != nullptr && !ArcsHoldsEvent(*next))
+                next = next->GetNextSystem();
             for (CTieChunkData*& half : arriving) {
                 CNoteBaseChunk* note = half != nullptr ? half->GetEndNote() : nullptr;
                 if (note == nullptr || next == nullptr || ArcsColumnOf(note) != next

@@ -1,6 +1,7 @@
 // What an arc must show before it may become a slur: a chord near each end,
 // or the stave's end where the slur goes on into the next line, a bend away
-// from those chords, and no jump sign around it (the coda's ring). The
+// from those chords, a length of a space and a half between chords, and no
+// jump sign around it (the coda's ring). The
 // curves of braces, clefs, titles and other letters have no chord at both
 // ends, or bend towards them; a long straight stroke does not bend at all.
 #include "Symbols/LocArches.h"
@@ -24,6 +25,11 @@ namespace {
 // or down.
 constexpr int kSlurEndReach = 4;
 constexpr int kSlurEndRise = 5;
+
+// The shortest slur between two chords of one line, in half spacings from
+// end to end: a flag's curl, a grace note's slash or a letter's bowl are
+// shorter.
+constexpr int kShortestSlur = 3;
 
 // From this length on, in line spacings, a stroke is tested for running
 // straight; shorter slurs may bend little.
@@ -124,6 +130,10 @@ bool CLocArches::ConfirmsSlur(const CArcheInfo& a) const
     if ((a.below == 0 && e.gap1.y > h && e.gap2.y > h) || (a.below != 0 && e.gap1.y < -h && e.gap2.y < -h))
         return false;
     if (FollowsItsChord(a, S))
+        return false;
+    // A slur's half at a line's start or end may be as short as the space
+    // left beside the line's first or last note.
+    if (!e.lineStart && !e.lineEnd && 2 * (a.end2.x - a.end1.x) < kShortestSlur * S)
         return false;
     const bool first = near(e.gap1);
     const bool last = near(e.gap2);

@@ -320,6 +320,19 @@ bool CLocArches::FindDecrescendo(CRect& run)
     return true;
 }
 
+namespace {
+
+// A wedge in the gap between two staves is the upper stave's, set under
+// its notes as hairpins are even where the gap's middle lies nearer the
+// lower stave; it is the lower one's only when it stands by more than a
+// stave height nearer that stave's first line, over its notes.
+bool TakesLowerStave(int fromUpper, int fromLower, int staveHeight)
+{
+    return fromUpper - fromLower > staveHeight;
+}
+
+} // namespace
+
 bool CArcheInfo::AssignHairpinStave(const CStaveParams& params, int s, int staveCount)
 {
     const CPoint centre = rect.CenterPoint();
@@ -344,7 +357,7 @@ bool CArcheInfo::AssignHairpinStave(const CStaveParams& params, int s, int stave
         const int t = CLocArches::TopLineAt(*next, centre.x) - d;
         if (rect.bottom >= t)
             return true;
-        stave = std::abs(t - centre.y) <= std::abs(b - centre.y) ? s + 1 : s;
+        stave = TakesLowerStave(std::abs(b - centre.y), std::abs(t - centre.y), params.staveHeight) ? s + 1 : s;
         return false;
     }
     const int a = topS - d;
@@ -358,7 +371,7 @@ bool CArcheInfo::AssignHairpinStave(const CStaveParams& params, int s, int stave
     const int b = CLocArches::TopLineAt(*previous, centre.x) + previous->staveHeight + d;
     if (rect.top <= b)
         return true;
-    stave = std::abs(a - centre.y) <= std::abs(b - centre.y) ? s : s - 1;
+    stave = TakesLowerStave(std::abs(b - centre.y), std::abs(a - centre.y), params.staveHeight) ? s : s - 1;
     return false;
 }
 

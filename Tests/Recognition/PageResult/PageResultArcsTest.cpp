@@ -189,7 +189,9 @@ TEST(PageResultArcsTest, AnArcOverTwoOtherEventsBetweenOnePitchIsASlur)
 
 // Two lines of one stave each (lines 100 pixels apart from y 1000 and from
 // y 3000, x 1000 to 5000), a quarter note near the end of the first and one
-// near the start of the second; the second note a step higher when asked.
+// near the start of the second; the second note a step higher when asked,
+// and a barline that far into the line before it when asked (a repeat
+// barline after the clef and key, closing a column without notes).
 struct TwoLinesPage {
     CScoreDocumentCore document;
     CScore score;
@@ -198,7 +200,7 @@ struct TwoLinesPage {
     CNoteChunk* last = nullptr;
     CNoteChunk* first = nullptr;
 
-    explicit TwoLinesPage(int secondPosition = 132)
+    explicit TwoLinesPage(int secondPosition = 132, int openingBarline = 0)
     {
         score.SetDocument(&document);
         staves->count = 2;
@@ -209,6 +211,8 @@ struct TwoLinesPage {
         last = result.AddNote(132, 0, 0, CRect(4490, 1180, 4520, 1220));
         result.SelectStave(0, 1);
         const int top = 3180 - 25 * (secondPosition - 132);
+        if (openingBarline > 0)
+            result.AddBarline(0, openingBarline, -1);
         result.AddChord(0, 1500, 5, 0, 1, nullptr);
         first = result.AddNote(secondPosition, 0, 0, CRect(1490, top, 1520, top + 40));
     }
@@ -271,20 +275,23 @@ struct Reloaded {
 
 TEST(PageResultArcsTest, ATieBrokenByALineEndIsOneTieThatSavesAndReloads)
 {
-    TwoLinesPage page;
-    page.AddBrokenTie();
-    ASSERT_EQ(page.Ties().size(), 2u) << "each line's half first";
-    page.result.EndPage();
-    const auto ties = page.Ties();
-    ASSERT_EQ(ties.size(), 1u);
-    EXPECT_EQ(ties[0]->GetStartNote(), page.last);
-    EXPECT_EQ(ties[0]->GetEndNote(), page.first);
-    EXPECT_EQ(page.last->GetNextTiedNote(), page.first);
-    EXPECT_TRUE(ties[0]->IsBelow());
-    const Reloaded reloaded(page.score);
-    EXPECT_EQ(reloaded.ties, 1u) << "the file keeps the tie";
-    EXPECT_EQ(reloaded.joined, 1u);
-    EXPECT_TRUE(reloaded.sameLength);
+    for (const int openingBarline : {0, 300}) {
+        SCOPED_TRACE(openingBarline);
+        TwoLinesPage page(132, openingBarline);
+        page.AddBrokenTie();
+        ASSERT_EQ(page.Ties().size(), 2u) << "each line's half first";
+        page.result.EndPage();
+        const auto ties = page.Ties();
+        ASSERT_EQ(ties.size(), 1u);
+        EXPECT_EQ(ties[0]->GetStartNote(), page.last);
+        EXPECT_EQ(ties[0]->GetEndNote(), page.first);
+        EXPECT_EQ(page.last->GetNextTiedNote(), page.first);
+        EXPECT_TRUE(ties[0]->IsBelow());
+        const Reloaded reloaded(page.score);
+        EXPECT_EQ(reloaded.ties, 1u) << "the file keeps the tie";
+        EXPECT_EQ(reloaded.joined, 1u);
+        EXPECT_TRUE(reloaded.sameLength);
+    }
 }
 
 TEST(PageResultArcsTest, HalvesOfDifferentPitchesGoWithThePage)

@@ -121,6 +121,9 @@ TEST(ArcHolderTest, ASlurNeedsAChordAtEachEndOrTheLineBeyondOne)
         {2010, 2500, 1400, true, false, false, "curving up, two spaces under both heads: a letter's bowl"},
         {2010, 2500, 700, true, false, true, "curving up over the stem ends"},
         {2010, 2900, 1230, false, false, true, "from the last chord to the line's end"},
+        {2360, 2500, 1230, false, false, false, "under a space and a half between chords: a flag's curl"},
+        {2350, 2500, 1230, false, false, true, "a space and a half between chords"},
+        {2440, 2560, 1230, false, false, true, "as short, on to the line's end"},
         {2010, 2500, 1230, false, true, false, "inside a coda sign"},
     };
     for (const auto& c : cases) {

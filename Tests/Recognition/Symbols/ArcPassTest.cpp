@@ -435,7 +435,7 @@ TEST(ArcStrokeTest, LineEndsBridgeShortGaps)
     }
 }
 
-TEST(HairpinTest, WedgesBetweenStavesGoToTheNearerStaveClearOfTheLines)
+TEST(HairpinTest, WedgesBetweenStavesGoToTheUpperStaveClearOfTheLinesUnlessFarNearerTheLower)
 {
     ArcPage page(700, 600);
     page.Stave5(100);   // lines 101 .. 181, a tenth of a spacing is 2
@@ -446,8 +446,11 @@ TEST(HairpinTest, WedgesBetweenStavesGoToTheNearerStaveClearOfTheLines)
         bool rejected;
         int stave;
     } cases[] = {
-        {0, 221, 261, false, 1},   // midway below stave 0
-        {1, 221, 261, false, 1},   // midway above stave 1
+        {0, 221, 261, false, 0},   // midway below stave 0
+        {1, 221, 261, false, 0},   // midway above stave 1
+        {1, 255, 285, false, 0},   // nearer stave 1, by less than a stave height
+        {0, 285, 297, false, 1},   // nearer stave 1 by more: over its notes
+        {1, 285, 297, false, 1},
         {0, 183, 200, true, 0},    // within a tenth of stave 0's last line
         {0, 184, 200, false, 0},
         {1, 280, 299, true, 0},    // within a tenth of stave 1's first line
