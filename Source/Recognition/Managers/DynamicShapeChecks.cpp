@@ -245,8 +245,9 @@ int CDynamicSF::CheckShape(const CRect& rect, int stave, const TGlyphFeatures& g
     if (W.Width() > 1.4 * S || W.Height() > 1.5 * S)
         return -1;
     // The s is a small letter: in some fonts its found part stands only
-    // seven tenths of a spacing high, the f's foot taking its lower edge.
-    return W.Width() >= 0.8 * S && W.Height() >= 0.6 * S ? D : -1;
+    // seven tenths of a spacing high, the f's foot taking its lower edge,
+    // and three quarters of a spacing wide, the f's stem taking its right.
+    return W.Width() >= 0.7 * S && W.Height() >= 0.6 * S ? D : -1;
 }
 
 } // namespace jx

@@ -39,17 +39,29 @@ TEST(SymbolShapeChecksTest, AnMWithAnEmptyColumnBetweenItsLegsIsRefusedAsMfAndMp
         EXPECT_EQ(mpManager.TestM(mf, 0), !broken);
         EXPECT_EQ(dynamics.Of(EDynamicKind::MP).CheckShape(mp, 0, page.Features(mp, kPrototypeMP)), broken ? -1 : 0);
         EXPECT_EQ(dynamics.Of(EDynamicKind::MF).CheckShape(mf, 0, page.Features(mf, kPrototypeMF)), broken ? -1 : 0);
+        // The mf of the fonts that lean the f over the m: as near its own
+        // prototype, and 65 from the first one, above the threshold.
+        EXPECT_EQ(dynamics.Of(EDynamicKind::MF).CheckShape(mf, 0, page.Features(mf, kSecondPrototypeMF)),
+                  broken ? -1 : 0);
     }
 }
 
-TEST(SymbolShapeChecksTest, AnSfWhoseMiddleStrokeIsAsWideAsItsTopBandIsRefused)
+TEST(SymbolShapeChecksTest, AnSfWhoseMiddleStrokeIsAsWideAsItsTopBandIsRefusedANarrowSIsNot)
 {
-    for (const bool wideMiddle : {false, true}) {
+    struct Case {
+        bool wideMiddle;
+        bool narrow;
+        bool accepted;
+    };
+    // A narrow s, three quarters of a spacing wide, is still an s.
+    for (const Case c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, true},
+                         Case{true, true, false}}) {
         DynamicsPage page;
-        const CRect sf = page.SF(100, DynamicsPage::kGlyphTop, wideMiddle);
+        const CRect sf = page.SF(100, DynamicsPage::kGlyphTop, c.wideMiddle, c.narrow);
         ASSERT_TRUE(page.Begin());
         CSymbol& manager = page.Locator().dynamics.Of(EDynamicKind::SF);
-        EXPECT_EQ(manager.CheckShape(sf, 0, page.Features(sf, kPrototypeSF)), wideMiddle ? -1 : 0);
+        EXPECT_EQ(manager.CheckShape(sf, 0, page.Features(sf, kPrototypeSF)), c.accepted ? 0 : -1)
+            << c.wideMiddle << c.narrow;
     }
 }
 
