@@ -143,7 +143,9 @@ int CDynamicSF::CheckShape(const CRect& rect, int stave, const TGlyphFeatures& g
 {
     const double S = Spacing(stave);
     const int w = rect.Width(), h = rect.Height();
-    if (w < 2 * S || h < 2 * S)
+    // Fonts that set the s against the f's stem make the pair a little
+    // under two spacings wide.
+    if (w < 1.8 * S || h < 2 * S)
         return -1;
     const int D = CheckDistance(glyph);
     if (D < 0)

@@ -46,22 +46,25 @@ TEST(SymbolShapeChecksTest, AnMWithAnEmptyColumnBetweenItsLegsIsRefusedAsMfAndMp
     }
 }
 
-TEST(SymbolShapeChecksTest, AnSfWhoseMiddleStrokeIsAsWideAsItsTopBandIsRefusedANarrowSIsNot)
+TEST(SymbolShapeChecksTest, AnSfIsRefusedWithAMiddleStrokeAsWideAsItsTopBandNotForANarrowSOrATightPair)
 {
     struct Case {
         bool wideMiddle;
         bool narrow;
+        bool tight;
         bool accepted;
     };
-    // A narrow s, three quarters of a spacing wide, is still an s.
-    for (const Case c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, true},
-                         Case{true, true, false}}) {
+    // A narrow s, three quarters of a spacing wide, is still an s, and so
+    // is a pair set tight, under two spacings wide.
+    for (const Case c : {Case{false, false, false, true}, Case{true, false, false, false},
+                         Case{false, true, false, true}, Case{true, true, false, false},
+                         Case{false, true, true, true}}) {
         DynamicsPage page;
-        const CRect sf = page.SF(100, DynamicsPage::kGlyphTop, c.wideMiddle, c.narrow);
+        const CRect sf = page.SF(100, DynamicsPage::kGlyphTop, c.wideMiddle, c.narrow, c.tight);
         ASSERT_TRUE(page.Begin());
         CSymbol& manager = page.Locator().dynamics.Of(EDynamicKind::SF);
         EXPECT_EQ(manager.CheckShape(sf, 0, page.Features(sf, kPrototypeSF)), c.accepted ? 0 : -1)
-            << c.wideMiddle << c.narrow;
+            << c.wideMiddle << c.narrow << c.tight;
     }
 }
 

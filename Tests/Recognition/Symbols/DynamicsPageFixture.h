@@ -57,19 +57,21 @@ struct DynamicsPage : LocatorPage {
                     page.black[static_cast<std::size_t>(y)][static_cast<std::size_t>(k)] = false;
         return CRect(x, top, x + 29, top + 39);
     }
-    // An f: a stem 7 wide and 60 high with a hook 20 wide on top.
-    CRect F(int x, int top)
+    // An f: a stem 7 wide and 60 high with a hook 20 wide (or as given) on
+    // top.
+    CRect F(int x, int top, int hook = 20)
     {
         Fill(x, top, x + 7, top + 60);
-        Fill(x, top, x + 20, top + 4);
-        return CRect(x, top, x + 19, top + 59);
+        Fill(x, top, x + hook, top + 4);
+        return CRect(x, top, x + hook - 1, top + 59);
     }
     // An sf 50 x 60: a blocky s (its top stroke 20 wide, the stroke down
     // its upper left 7 wide or as wide as the top, a spine 22 wide, the
     // lower bowl) in the left half and an f stem right of the centre. A
     // narrow s is 15 wide, three quarters of a spacing, its strokes as
-    // much narrower.
-    CRect SF(int x, int top, bool wideMiddle, bool narrow = false)
+    // much narrower; a tight pair sets an f with a hook 13 wide 9 past it,
+    // 37 wide in all.
+    CRect SF(int x, int top, bool wideMiddle, bool narrow = false, bool tight = false)
     {
         const int s = top + 25;
         const auto at = [narrow](int dx) { return narrow ? dx * 15 / 24 : dx; };
@@ -78,7 +80,7 @@ struct DynamicsPage : LocatorPage {
         Fill(x, s + 15, x + at(22), s + 20);
         Fill(x + at(16), s + 20, x + at(24), s + 28);
         Fill(x, s + 28, x + at(24), s + 32);
-        return CRect(x, top, F(x + 30, top).right, top + 59);
+        return CRect(x, top, (tight ? F(x + 24, top, 13) : F(x + 30, top)).right, top + 59);
     }
     // A star 24 square: a vertical bar 10 wide and a horizontal bar 6 high
     // whose first row is barRow.
