@@ -26,7 +26,7 @@ int CDynamicF::CheckShape(const CRect& rect, int stave, const TGlyphFeatures& gl
     for (int i = 0; i < rows.Size(); ++i)
         if (rows.At(i) < 0.2 * S && ++thin > S)
             return -1;
-    return D;
+    return HoldsNoteHead(rect, stave) ? -1 : D;
 }
 
 int CDynamicFF::CheckShape(const CRect& rect, int stave, const TGlyphFeatures& glyph)
@@ -43,7 +43,7 @@ int CDynamicFF::CheckShape(const CRect& rect, int stave, const TGlyphFeatures& g
     if (static_cast<double>(glyph.blackCount) / (static_cast<double>(w) * h) < 0.2)
         return -1;
     const double D = std::min(Distance(glyph, {265, 156, 11, 12, 0, 4}), Distance(glyph, {250, 164, 11, 10, 0, 0}));
-    return D > m_threshold ? -1 : static_cast<int>(D);
+    return D > m_threshold || HoldsNoteHead(rect, stave) ? -1 : static_cast<int>(D);
 }
 
 int CDynamicFP::CheckShape(const CRect& rect, int stave, const TGlyphFeatures& glyph)

@@ -120,6 +120,10 @@ public:
     bool TestPRightHalf(const CRect& rect, int stave) const;
     // The stroke of an f.
     bool TestF(const CRect& rect, int stave) const;
+    // A solid blob as wide as seven tenths of a spacing through four tenths
+    // of a spacing of rows: a note head (a grace note's slashed flag and
+    // stem make an f of it), which no letter's strokes are.
+    bool HoldsNoteHead(const CRect& rect, int stave) const;
 };
 
 // Letter groups no check recognizes; other passes may fill them.
