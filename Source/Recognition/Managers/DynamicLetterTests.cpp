@@ -215,4 +215,26 @@ bool CDynamicSymbol::TestF(const CRect& rect, int stave) const
     return n > 0 && static_cast<int>(0.3 * S) <= sum / n && static_cast<int>(0.4 * S) <= widest;
 }
 
+bool CDynamicSymbol::HoldsNoteHead(const CRect& rect, int stave) const
+{
+    const double S = Spacing(stave);
+    int rows = 0;
+    for (int y = rect.top; y <= rect.bottom; ++y) {
+        int widest = 0;
+        for (int x = rect.left; x <= rect.right;) {
+            int from = 0, to = 0;
+            const int colour = RowRun(x, y, from, to);
+            if (to <= x)
+                break;
+            if (colour == 0)
+                widest = std::max(widest, std::min(to, rect.right + 1) - std::max(from, rect.left));
+            x = to;
+        }
+        rows = widest >= 0.7 * S ? rows + 1 : 0;
+        if (rows >= 0.4 * S)
+            return true;
+    }
+    return false;
+}
+
 } // namespace jx

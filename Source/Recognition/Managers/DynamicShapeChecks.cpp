@@ -26,7 +26,7 @@ int CDynamicF::CheckShape(const CRect& rect, int stave, const TGlyphFeatures& gl
     for (int i = 0; i < rows.Size(); ++i)
         if (rows.At(i) < 0.2 * S && ++thin > S)
             return -1;
-    return D;
+    return HoldsNoteHead(rect, stave) ? -1 : D;
 }
 
 int CDynamicFF::CheckShape(const CRect& rect, int stave, const TGlyphFeatures& glyph)
@@ -43,7 +43,7 @@ int CDynamicFF::CheckShape(const CRect& rect, int stave, const TGlyphFeatures& g
     if (static_cast<double>(glyph.blackCount) / (static_cast<double>(w) * h) < 0.2)
         return -1;
     const double D = std::min(Distance(glyph, {265, 156, 11, 12, 0, 4}), Distance(glyph, {250, 164, 11, 10, 0, 0}));
-    return D > m_threshold ? -1 : static_cast<int>(D);
+    return D > m_threshold || HoldsNoteHead(rect, stave) ? -1 : static_cast<int>(D);
 }
 
 int CDynamicFP::CheckShape(const CRect& rect, int stave, const TGlyphFeatures& glyph)
@@ -143,7 +143,9 @@ int CDynamicSF::CheckShape(const CRect& rect, int stave, const TGlyphFeatures& g
 {
     const double S = Spacing(stave);
     const int w = rect.Width(), h = rect.Height();
-    if (w < 2 * S || h < 2 * S)
+    // Fonts that set the s against the f's stem make the pair a little
+    // under two spacings wide.
+    if (w < 1.8 * S || h < 2 * S)
         return -1;
     const int D = CheckDistance(glyph);
     if (D < 0)
@@ -245,8 +247,9 @@ int CDynamicSF::CheckShape(const CRect& rect, int stave, const TGlyphFeatures& g
     if (W.Width() > 1.4 * S || W.Height() > 1.5 * S)
         return -1;
     // The s is a small letter: in some fonts its found part stands only
-    // seven tenths of a spacing high, the f's foot taking its lower edge.
-    return W.Width() >= 0.8 * S && W.Height() >= 0.6 * S ? D : -1;
+    // seven tenths of a spacing high, the f's foot taking its lower edge,
+    // and three quarters of a spacing wide, the f's stem taking its right.
+    return W.Width() >= 0.7 * S && W.Height() >= 0.6 * S ? D : -1;
 }
 
 } // namespace jx

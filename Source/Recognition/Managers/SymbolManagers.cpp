@@ -36,7 +36,9 @@ double CSymbol::Distance(const TGlyphFeatures& glyph, const std::array<int, 6>& 
 
 int CSymbol::CheckDistance(const TGlyphFeatures& glyph) const
 {
-    const double D = Distance(glyph, m_prototype);
+    double D = Distance(glyph, m_prototype);
+    if (m_second)
+        D = std::min(D, Distance(glyph, *m_second));
     return D > m_threshold ? -1 : static_cast<int>(D);
 }
 
@@ -142,7 +144,13 @@ CDynamicPP::CDynamicPP(CLocPage* page) : CDynamicSymbol(page) { SetPrototype(165
 CDynamicP::CDynamicP(CLocPage* page) : CDynamicSymbol(page) { SetPrototype(16510, {265, 136, 66, 21, 0, 7}, 60); }
 CDynamicMP::CDynamicMP(CLocPage* page) : CDynamicSymbol(page) { SetPrototype(16511, {287, 178, 59, 12, 0, 1}, 50); }
 CDynamicFP::CDynamicFP(CLocPage* page) : CDynamicSymbol(page) { SetPrototype(16558, {257, 85, 64, 27, 1, 7}, 55); }
-CDynamicMF::CDynamicMF(CLocPage* page) : CDynamicSymbol(page) { SetPrototype(16512, {253, 137, 88, 28, 1, 6}, 62); }
+CDynamicMF::CDynamicMF(CLocPage* page) : CDynamicSymbol(page)
+{
+    SetPrototype(16512, {253, 137, 88, 28, 1, 6}, 62);
+    // The mf of fonts that tuck the f's foot under the m: its second moment
+    // comes out at about six tenths of the first prototype's.
+    SetSecondPrototype({223, 81, 85, 16, 0, 3});
+}
 CDynamicF::CDynamicF(CLocPage* page) : CDynamicSymbol(page) { SetPrototype(16513, {297, 259, 23, 24, 0, 12}, 50); }
 // The ff check measures against two prototypes of its own.
 CDynamicFF::CDynamicFF(CLocPage* page) : CDynamicSymbol(page) { SetPrototype(16514, {}, 25); }

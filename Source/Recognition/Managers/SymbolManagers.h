@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace jx {
@@ -65,7 +66,10 @@ protected:
         m_prototype = prototype;
         m_threshold = threshold;
     }
-    // The prototype distance, -1 above the threshold.
+    // A second prototype for a letter group that music fonts draw in shapes
+    // too far apart for one: the nearer of the two is measured.
+    void SetSecondPrototype(const std::array<int, 6>& prototype) { m_second = prototype; }
+    // The distance from the nearer prototype, -1 above the threshold.
     int CheckDistance(const TGlyphFeatures& glyph) const;
 
     // ---- Reading the page ---------------------------------------------------
@@ -96,6 +100,7 @@ protected:
     int m_code = 0;
 
     std::array<int, 6> m_prototype{};
+    std::optional<std::array<int, 6>> m_second;
     int m_threshold = 20;
 };
 
@@ -115,6 +120,10 @@ public:
     bool TestPRightHalf(const CRect& rect, int stave) const;
     // The stroke of an f.
     bool TestF(const CRect& rect, int stave) const;
+    // A solid blob as wide as seven tenths of a spacing through four tenths
+    // of a spacing of rows: a note head (a grace note's slashed flag and
+    // stem make an f of it), which no letter's strokes are.
+    bool HoldsNoteHead(const CRect& rect, int stave) const;
 };
 
 // Letter groups no check recognizes; other passes may fill them.

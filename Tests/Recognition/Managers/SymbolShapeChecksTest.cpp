@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace jx {
 namespace {
 
@@ -39,17 +41,57 @@ TEST(SymbolShapeChecksTest, AnMWithAnEmptyColumnBetweenItsLegsIsRefusedAsMfAndMp
         EXPECT_EQ(mpManager.TestM(mf, 0), !broken);
         EXPECT_EQ(dynamics.Of(EDynamicKind::MP).CheckShape(mp, 0, page.Features(mp, kPrototypeMP)), broken ? -1 : 0);
         EXPECT_EQ(dynamics.Of(EDynamicKind::MF).CheckShape(mf, 0, page.Features(mf, kPrototypeMF)), broken ? -1 : 0);
+        // The mf of the fonts that lean the f over the m: as near its own
+        // prototype, and 65 from the first one, above the threshold.
+        EXPECT_EQ(dynamics.Of(EDynamicKind::MF).CheckShape(mf, 0, page.Features(mf, kSecondPrototypeMF)),
+                  broken ? -1 : 0);
     }
 }
 
-TEST(SymbolShapeChecksTest, AnSfWhoseMiddleStrokeIsAsWideAsItsTopBandIsRefused)
+TEST(SymbolShapeChecksTest, AnSfIsRefusedWithAMiddleStrokeAsWideAsItsTopBandNotForANarrowSOrATightPair)
 {
-    for (const bool wideMiddle : {false, true}) {
+    struct Case {
+        bool wideMiddle;
+        bool narrow;
+        bool tight;
+        bool accepted;
+    };
+    // A narrow s, three quarters of a spacing wide, is still an s, and so
+    // is a pair set tight, under two spacings wide.
+    for (const Case c : {Case{false, false, false, true}, Case{true, false, false, false},
+                         Case{false, true, false, true}, Case{true, true, false, false},
+                         Case{false, true, true, true}}) {
         DynamicsPage page;
-        const CRect sf = page.SF(100, DynamicsPage::kGlyphTop, wideMiddle);
+        const CRect sf = page.SF(100, DynamicsPage::kGlyphTop, c.wideMiddle, c.narrow, c.tight);
         ASSERT_TRUE(page.Begin());
         CSymbol& manager = page.Locator().dynamics.Of(EDynamicKind::SF);
-        EXPECT_EQ(manager.CheckShape(sf, 0, page.Features(sf, kPrototypeSF)), wideMiddle ? -1 : 0);
+        EXPECT_EQ(manager.CheckShape(sf, 0, page.Features(sf, kPrototypeSF)), c.accepted ? 0 : -1)
+            << c.wideMiddle << c.narrow << c.tight;
+    }
+}
+
+TEST(SymbolShapeChecksTest, AGlyphHoldingANoteHeadIsNoLetter)
+{
+    // Spacing 20: a head is a blob at least 14 wide through 8 rows; the f's
+    // own hook is 20 wide through 4.
+    struct Case {
+        int width;
+        int height;
+        bool head;
+    };
+    for (const Case c : {Case{0, 0, false}, Case{16, 12, true}, Case{14, 8, true}, Case{13, 12, false},
+                         Case{24, 7, false}}) {
+        DynamicsPage page;
+        CRect f = page.F(100, DynamicsPage::kGlyphTop);
+        if (c.width > 0) {
+            // The head left of the stem's foot, as a grace note's under its
+            // slashed flag.
+            page.Fill(107 - c.width, f.bottom + 1 - c.height, 107, f.bottom + 1);
+            f.left = std::min(f.left, 107 - c.width);
+        }
+        ASSERT_TRUE(page.Begin());
+        const auto& manager = static_cast<CDynamicSymbol&>(page.Locator().dynamics.Of(EDynamicKind::F));
+        EXPECT_EQ(manager.HoldsNoteHead(f, 0), c.head) << c.width << "x" << c.height;
     }
 }
 

@@ -57,25 +57,30 @@ struct DynamicsPage : LocatorPage {
                     page.black[static_cast<std::size_t>(y)][static_cast<std::size_t>(k)] = false;
         return CRect(x, top, x + 29, top + 39);
     }
-    // An f: a stem 7 wide and 60 high with a hook 20 wide on top.
-    CRect F(int x, int top)
+    // An f: a stem 7 wide and 60 high with a hook 20 wide (or as given) on
+    // top.
+    CRect F(int x, int top, int hook = 20)
     {
         Fill(x, top, x + 7, top + 60);
-        Fill(x, top, x + 20, top + 4);
-        return CRect(x, top, x + 19, top + 59);
+        Fill(x, top, x + hook, top + 4);
+        return CRect(x, top, x + hook - 1, top + 59);
     }
     // An sf 50 x 60: a blocky s (its top stroke 20 wide, the stroke down
     // its upper left 7 wide or as wide as the top, a spine 22 wide, the
-    // lower bowl) in the left half and an f stem right of the centre.
-    CRect SF(int x, int top, bool wideMiddle)
+    // lower bowl) in the left half and an f stem right of the centre. A
+    // narrow s is 15 wide, three quarters of a spacing, its strokes as
+    // much narrower; a tight pair sets an f with a hook 13 wide 9 past it,
+    // 37 wide in all.
+    CRect SF(int x, int top, bool wideMiddle, bool narrow = false, bool tight = false)
     {
         const int s = top + 25;
-        Fill(x + 3, s, x + 23, s + 5);
-        Fill(x, s + 5, x + (wideMiddle ? 20 : 7), s + 15);
-        Fill(x, s + 15, x + 22, s + 20);
-        Fill(x + 16, s + 20, x + 24, s + 28);
-        Fill(x, s + 28, x + 24, s + 32);
-        return CRect(x, top, F(x + 30, top).right, top + 59);
+        const auto at = [narrow](int dx) { return narrow ? dx * 15 / 24 : dx; };
+        Fill(x + at(3), s, x + at(23), s + 5);
+        Fill(x, s + 5, x + at(wideMiddle ? 20 : 7), s + 15);
+        Fill(x, s + 15, x + at(22), s + 20);
+        Fill(x + at(16), s + 20, x + at(24), s + 28);
+        Fill(x, s + 28, x + at(24), s + 32);
+        return CRect(x, top, (tight ? F(x + 24, top, 13) : F(x + 30, top)).right, top + 59);
     }
     // A star 24 square: a vertical bar 10 wide and a horizontal bar 6 high
     // whose first row is barRow.
@@ -109,6 +114,7 @@ struct DynamicsPage : LocatorPage {
 inline constexpr std::array<int, 6> kPrototypeP{265, 136, 66, 21, 0, 7};
 inline constexpr std::array<int, 6> kPrototypeMP{287, 178, 59, 12, 0, 1};
 inline constexpr std::array<int, 6> kPrototypeMF{253, 137, 88, 28, 1, 6};
+inline constexpr std::array<int, 6> kSecondPrototypeMF{223, 81, 85, 16, 0, 3};
 inline constexpr std::array<int, 6> kPrototypeSF{262, 170, 59, 17, 0, 6};
 inline constexpr std::array<int, 6> kPrototypePed{278, 167, 25, 13, 0, 5};
 inline constexpr std::array<int, 6> kPrototypeStar{227, 8, 5, 2, 0, 0};
