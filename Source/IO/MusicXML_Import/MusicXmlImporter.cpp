@@ -64,6 +64,36 @@ void ImportStep(CProgressInterface* progress)
         progress->Step(1);
 }
 
+// The measures of one column spell their notes once, when the column's
+// MusicXML measure has been read, rather than again for every note added.
+class ImportColumnPitchHold {
+public:
+    ImportColumnPitchHold(const CSystemManager& manager, std::size_t column)
+    {
+        for (std::size_t s = 0; s < manager.GetStaffCount(); ++s) {
+            const CStaff& staff = *manager.GetStaff(static_cast<int>(s));
+            if (column < staff.GetMeasureCount())
+                if (CMeasure* measure = staff.GetMeasure(column)) {
+                    measure->HoldPitches();
+                    m_measures.push_back(measure);
+                }
+        }
+    }
+    ~ImportColumnPitchHold() { Release(); }
+    ImportColumnPitchHold(const ImportColumnPitchHold&) = delete;
+    ImportColumnPitchHold& operator=(const ImportColumnPitchHold&) = delete;
+
+    void Release()
+    {
+        for (CMeasure* measure : m_measures)
+            measure->ReleasePitches();
+        m_measures.clear();
+    }
+
+private:
+    std::vector<CMeasure*> m_measures;
+};
+
 } // namespace
 
 CMusicXmlImporter::CMusicXmlImporter(CScore& score, CProgressInterface* progress)
@@ -466,6 +496,7 @@ void CMusicXmlImporter::ReadMeasure(const CJXXmlElement& element, int m)
     m_impliedTuplets.clear();
     if (element.GetChildCount() == 0)
         return;
+    ImportColumnPitchHold pitchHold(manager, static_cast<std::size_t>(m));
     SetStaffLines(m);
     ChainClefs(m);
     std::int64_t sum = 0;
@@ -496,6 +527,7 @@ void CMusicXmlImporter::ReadMeasure(const CJXXmlElement& element, int m)
     }
     if (m_bFailed)
         return;
+    pitchHold.Release();
     for (const auto& slot : m_parts[static_cast<std::size_t>(m_nCurrentPart)]->staffSlots)
         if (slot)
             if (CMeasure* measure = slot->staff->GetMeasure(static_cast<std::size_t>(m))) {

@@ -20,6 +20,7 @@
 
 namespace jx {
 
+class CDurationChunk;
 class CEditTransaction;
 class CLnfReader;
 class CScoreObject;
@@ -75,6 +76,10 @@ public:
     virtual void AfterLoad();
     // Appends the object (and, for containers, everything it owns) to the list.
     virtual void Collect(std::vector<CScoreObject*>& objects);
+    // The object as a voice item with a duration, or null: asked on every
+    // look at an event's voices, where a failing dynamic_cast costs a walk
+    // of the class tree comparing names.
+    virtual CDurationChunk* ToDurationChunk() { return nullptr; }
 
     // Calls ResolveReference once for every id of every row, in row order,
     // whose object the map holds; other ids are skipped.
@@ -94,5 +99,19 @@ protected:
     std::uint8_t m_bCopyMarked = 0;
     std::vector<std::vector<ScoreId>> m_referenceRows;
 };
+
+// The object as T when it carries T's tag, or null: for a class that no
+// other class derives from and whose objects all carry its tag (events,
+// chords, rests), where a hot walk would otherwise pay a dynamic_cast.
+template <class T>
+T* AsTagged(CScoreObject* object)
+{
+    return object && object->GetTag() == T::kTag ? static_cast<T*>(object) : nullptr;
+}
+template <class T>
+const T* AsTagged(const CScoreObject* object)
+{
+    return object && object->GetTag() == T::kTag ? static_cast<const T*>(object) : nullptr;
+}
 
 } // namespace jx

@@ -42,7 +42,7 @@ IScoreMidiLink* DurationChunkMidiLink(const CDurationChunk& chunk)
 
 CDurationChunk* AsDurationChunk(CScoreObject* object)
 {
-    return dynamic_cast<CDurationChunk*>(object);
+    return object ? object->ToDurationChunk() : nullptr;
 }
 
 CDurationChunk::CDurationChunk(std::uint32_t tag, ScoreId id, int code, int dots)

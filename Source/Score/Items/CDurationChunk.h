@@ -52,6 +52,7 @@ public:
     CDurationChunk(std::uint32_t tag, ScoreId id, int code, int dots);
     // Takes the chunk's fermata out of the MIDI rendition.
     ~CDurationChunk() override;
+    CDurationChunk* ToDurationChunk() override { return this; }
 
     static bool IsValidCode(int code) { return code >= kMinDurationCode && code <= kMaxDurationCode; }
     // The length of a code without dots; 0 for a code outside 1 to 19.

@@ -76,9 +76,9 @@ bool CVoiceSpacer::PlaceChunks()
     if (!ComputeRange())
         return false;
     for (CDurationChunk* chunk : m_chunks) {
-        if (auto* chord = dynamic_cast<CStemChunk*>(chunk))
+        if (auto* chord = AsTagged<CStemChunk>(chunk))
             PlaceStem(*chord);
-        else if (auto* rest = dynamic_cast<CRestChunk*>(chunk))
+        else if (auto* rest = AsTagged<CRestChunk>(chunk))
             PlaceRest(*rest);
     }
     return true;
@@ -98,11 +98,11 @@ void CVoiceSpacer::OrderChunks()
     // A stem-up chord that collides with a later stem-down chord gives it
     // the first place: the down chord stays put and the up chord moves right.
     for (std::size_t i = 0; i < m_chunks.size(); ++i) {
-        const auto* up = dynamic_cast<const CStemChunk*>(m_chunks[i]);
+        const auto* up = AsTagged<CStemChunk>(m_chunks[i]);
         if (!up || !VoiceSpacerStemUp(*up))
             continue;
         for (std::size_t j = i + 1; j < m_chunks.size(); ++j) {
-            const auto* down = dynamic_cast<const CStemChunk*>(m_chunks[j]);
+            const auto* down = AsTagged<CStemChunk>(m_chunks[j]);
             if (down && down->GetStemHeight() <= 0 && VoiceSpacerChordsCollide(*up, *down)) {
                 std::swap(m_chunks[i], m_chunks[j]);
                 break;
@@ -118,7 +118,7 @@ bool CVoiceSpacer::ComputeRange()
     for (const CDurationChunk* chunk : m_chunks) {
         std::int32_t bottom = 0, top = 0;
         if (!VoiceSpacerSteps(*chunk, bottom, top)) {
-            if (dynamic_cast<const CStemChunk*>(chunk))
+            if (AsTagged<CStemChunk>(chunk))
                 return false;   // a chord without notes has no place yet
             continue;
         }

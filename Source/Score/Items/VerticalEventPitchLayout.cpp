@@ -30,7 +30,7 @@ void CVerticalEventChunk::LayoutEventPitches()
 {
     std::vector<CNoteChunk*> notes;
     for (int slot = 0; slot < kEventVoiceSlots; ++slot)
-        if (const auto* chord = dynamic_cast<const CStemChunk*>(GetDurationVoice(slot)))
+        if (const auto* chord = AsTagged<CStemChunk>(GetDurationVoice(slot)))
             for (const auto& note : chord->GetNotes())
                 notes.push_back(note.get());
     // Staff by staff (the anchor bits order them), highest first.

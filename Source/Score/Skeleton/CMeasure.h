@@ -397,6 +397,12 @@ public:
     // the events in list order, each spelling its notes with the clef in
     // force there; the MIDI measure is rendered again.
     void UpdatePitches();
+    // While held (holds nest), the measure's notes are spelled once at the
+    // outermost release, and only if something asked for it meanwhile: a
+    // reader that adds a measure's notes one by one would otherwise run the
+    // whole measure again for each. Nothing may read the spelling meanwhile.
+    void HoldPitches() { ++m_nPitchHolds; }
+    void ReleasePitches();
     // ---- Notes joined by ties across systems ----------------------------------------------
     // The first and last measure of the staff that ties reach from this one:
     // back while a tie arrives from an earlier system, on while one leaves
@@ -703,6 +709,8 @@ private:
     std::size_t m_nLyricLineCount = 0;
     std::int32_t m_nLayoutX = 0;
     int m_nAddingNotes = 0;
+    int m_nPitchHolds = 0;
+    bool m_bPitchesAsked = false;
     // The notes added while adding, with the keys they are to sound.
     std::vector<std::pair<CNoteChunk*, std::int32_t>> m_addedKeys;
 };

@@ -29,7 +29,7 @@ bool IsLongRest(const CDurationChunk& chunk)
 
 CVerticalEventChunk* MeasureTimingEvent(CMeasureChunk* chunk)
 {
-    return dynamic_cast<CVerticalEventChunk*>(chunk);
+    return AsTagged<CVerticalEventChunk>(chunk);
 }
 
 std::uint32_t PlayedDuration(const CDurationChunk& chunk)
@@ -171,7 +171,7 @@ bool CMeasure::CheckDuration(bool& allAffected) const
     bool wholeRest = false;
     int count = 0;
     for (const auto& item : m_chunks) {
-        const auto* event = dynamic_cast<const CVerticalEventChunk*>(item.get());
+        const auto* event = AsTagged<CVerticalEventChunk>(item.get());
         if (!event || event->GetGrace() != graceNone)
             continue;
         ++count;

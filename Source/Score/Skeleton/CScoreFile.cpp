@@ -289,7 +289,7 @@ BOOL CScore::ReadBody(CLnfReader& reader)
         std::vector<CVerticalEventChunk*> events;
         for (CMeasure* measure : measures)
             for (std::size_t i = 0; i < measure->GetChunkCount(); ++i)
-                if (auto* event = dynamic_cast<CVerticalEventChunk*>(measure->GetChunk(i)))
+                if (auto* event = AsTagged<CVerticalEventChunk>(measure->GetChunk(i)))
                     events.push_back(event);
         for (CVerticalEventChunk* event : events)
             event->MakeVisitingEvents();

@@ -325,7 +325,7 @@ BOOL CScoreLinker::Link(const std::vector<ScoreId>& partIds, CScore& score, std:
         std::vector<CScoreObject*> linked;
         part->Collect(linked);
         for (CScoreObject* object : linked)
-            if (auto* event = dynamic_cast<CVerticalEventChunk*>(object))
+            if (auto* event = AsTagged<CVerticalEventChunk>(object))
                 event->AdoptVoices(unclaimed);
     }
     for (const auto& part : parts)

@@ -140,7 +140,7 @@ void CMeasure::MeasureTexts(IScoreDrawContext& context)
 void CMeasure::SpaceVoices()
 {
     for (const auto& chunk : m_chunks)
-        if (auto* event = dynamic_cast<CVerticalEventChunk*>(chunk.get()))
+        if (auto* event = AsTagged<CVerticalEventChunk>(chunk.get()))
             CVoiceSpacer(*event).Run();
 }
 

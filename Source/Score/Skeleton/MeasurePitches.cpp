@@ -82,6 +82,10 @@ void CMeasure::UpdatePitches()
     // The notes still coming in are spelled, and the state run, at the end.
     if (m_nAddingNotes > 0)
         return;
+    if (m_nPitchHolds > 0) {
+        m_bPitchesAsked = true;
+        return;
+    }
     std::vector<CMeasure*> visitedMeasures;
     LinkEventClefs(&visitedMeasures);
     AccidentalTable state = MeasureStartAccidentals(*this);
@@ -94,6 +98,14 @@ void CMeasure::UpdatePitches()
         for (CMeasure* other : visitedMeasures)
             link->RespellMeasure(*other);
     }
+}
+
+void CMeasure::ReleasePitches()
+{
+    if (m_nPitchHolds == 0 || --m_nPitchHolds > 0 || !m_bPitchesAsked)
+        return;
+    m_bPitchesAsked = false;
+    UpdatePitches();
 }
 
 void CMeasure::SpellAddedNotes(CEditTransaction& transaction)

@@ -10,6 +10,7 @@
 #include "Skeleton/CStaff.h"
 #include "Tables/KeySpelling.h"
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -196,6 +197,34 @@ TEST_F(NotePitches, ATieChainSoundsItsFirstKeyAcrossTheBarline)
     Step([&] { first.SetAccidental(transaction, kAccidentalFlat); });
     EXPECT_EQ(third.GetMidiKey(false), 59);
     EXPECT_EQ(second.GetAccidental(), 0);
+}
+
+TEST_F(NotePitches, AHeldMeasureIsSpelledOnceAtItsReleaseAndOnlyIfAsked)
+{
+    CMeasure& measure = Measure();
+    // Putting items in renders the measure again as well; only the count
+    // after the notes are in tells the spellings.
+    const auto renders = [&] {
+        return std::count(midi->calls.begin(), midi->calls.end(),
+                          "invalidate " + std::to_string(measure.GetObjectId()));
+    };
+    measure.HoldPitches();
+    CNoteChunk& later = Note(0x2000, kPitchTestMiddleC);
+    Note(0x1000, kPitchTestMiddleC, kAccidentalSharp);
+    const auto before = renders();
+    measure.UpdatePitches();
+    EXPECT_EQ(later.GetAlteration(), 0) << "nothing is spelled while held";
+    measure.HoldPitches();
+    measure.ReleasePitches();
+    EXPECT_EQ(renders(), before) << "holds nest";
+    measure.ReleasePitches();
+    EXPECT_EQ(later.GetAlteration(), 1) << "the sharp added before it in time is in force";
+    EXPECT_EQ(later.GetMidiKey(false), 61);
+    EXPECT_EQ(renders(), before + 1);
+
+    measure.HoldPitches();
+    measure.ReleasePitches();
+    EXPECT_EQ(renders(), before + 1) << "a hold that nothing asked through spells nothing";
 }
 
 TEST_F(NotePitches, ANewKeyIsSpelledSoThatTheLaterNotesKeepSounding)
