@@ -21,8 +21,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <numeric>
+#include <optional>
 
 namespace jx {
 
@@ -309,6 +311,7 @@ void CMusicXmlImporter::ReadStaffDetails(const CJXXmlElement& element, int partI
     for (std::size_t i = 0; measure && i < measure->GetChunkCount(); ++i)
         if (auto* clef = dynamic_cast<CClefChunk*>(measure->GetChunk(i)); clef && clef->GetKind() == clefTablature)
             tablature = clef;
+    std::optional<int> octaveShift;
     for (const CJXXmlElement* child = element.GetFirstChild(); tablature && child; child = child->GetNextSibling()) {
         CString lineText;
         if (child->GetName() != "staff-tuning" || !child->GetAttribute("line", lineText))
@@ -329,8 +332,20 @@ void CMusicXmlImporter::ReadStaffDetails(const CJXXmlElement& element, int partI
         const CJXXmlElement* alter = AttributesChild(*child, "tuning-alter");
         const std::int64_t key = 12 * (std::int64_t(std::clamp(ReadNumber(octave->GetText()), 0, 9)) + 1) + semitone +
                                  (alter ? std::clamp(ReadNumber(alter->GetText()), -2, 2) : 0);
-        tablature->SetStringPitch(*m_pTransaction, line - 1, static_cast<std::int32_t>(std::clamp<std::int64_t>(key, 0, 127)));
+        const auto pitch = static_cast<std::int32_t>(std::clamp<std::int64_t>(key, 0, 127));
+        tablature->SetStringPitch(*m_pTransaction, line - 1, pitch);
+        if (!octaveShift && line <= 6) {
+            const int fromDefault = pitch - CClefChunk::GetDefaultStringPitch(6, line - 1);
+            octaveShift = 12 * static_cast<int>(std::lround(fromDefault / 12.0));
+        }
     }
+    // A tuning that names some lines only leaves the lines below them without
+    // a key; they take the standard tuning in the register the named lines
+    // give, so that the notes on them keep a pitch.
+    for (std::size_t i = 0; tablature && octaveShift && i < tablature->GetStringPitches().size(); ++i)
+        if (tablature->GetStringPitches()[i] == 0 && CClefChunk::GetDefaultStringPitch(6, static_cast<int>(i)) > 0)
+            tablature->SetStringPitch(*m_pTransaction, static_cast<int>(i),
+                                      std::clamp(CClefChunk::GetDefaultStringPitch(6, static_cast<int>(i)) + *octaveShift, 12, 127));
     CString printObject;
     if (element.GetAttribute("print-object", printObject)) {
         if (printObject == "no")

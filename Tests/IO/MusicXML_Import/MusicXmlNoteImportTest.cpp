@@ -513,32 +513,36 @@ TEST_F(MusicXmlNoteImportTest, PercussionAndTablatureNotesFindTheirPlaces)
 TEST_F(MusicXmlNoteImportTest, AStaffTuningBecomesTheTablatureClefsStringsAndItsNotesSoundAsWritten)
 {
     // A guitar as written in MusicXML, E2 to E4: its notes come back at
-    // their own keys, not an octave above.
+    // their own keys, not an octave above. A file that tunes the outer
+    // strings only leaves the others in the same register (they had no key,
+    // and the notes on them none either).
     static const char* const kTuning[] = {"E2", "A2", "D3", "G3", "B3", "E4"};
-    std::string tuning;
-    for (int line = 1; line <= 6; ++line)
-        tuning += "<staff-tuning line=\"" + std::to_string(line) + "\"><tuning-step>" + kTuning[line - 1][0] +
-                  "</tuning-step><tuning-octave>" + kTuning[line - 1][1] + "</tuning-octave></staff-tuning>";
-    const CMeasure& measure = Import(NimFile(
-        "<attributes><staff-details><staff-lines>6</staff-lines>" + tuning + "</staff-details></attributes>" +
-            NimNote("A", 2, 1, "<type>quarter</type><notations><technical><string>5</string><fret>0</fret>"
-                               "</technical></notations>") +
-            NimNote("E", 3, 1, "<type>quarter</type><notations><technical><string>4</string><fret>2</fret>"
-                               "</technical></notations>"),
-        1, "TAB</sign><line>5"));
-    const CClefChunk* clef = nullptr;
-    std::vector<int> keys;
-    for (std::size_t i = 0; i < measure.GetChunkCount(); ++i) {
-        if (const auto* found = dynamic_cast<const CClefChunk*>(measure.GetChunk(i)))
-            clef = found;
-        if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(measure.GetChunk(i)))
-            if (const auto* chord = dynamic_cast<const CTabulatureStemChunk*>(event->GetDurationVoice(0)))
-                for (const CTabulatureNoteChunk* note = chord->GetFirstNote(); note; note = chord->GetNextNote(note))
-                    keys.push_back(note->GetMidiKey());
+    for (const std::vector<int>& tunedLines : {std::vector<int>{1, 2, 3, 4, 5, 6}, std::vector<int>{1, 6}}) {
+        std::string tuning;
+        for (int line : tunedLines)
+            tuning += "<staff-tuning line=\"" + std::to_string(line) + "\"><tuning-step>" + kTuning[line - 1][0] +
+                      "</tuning-step><tuning-octave>" + kTuning[line - 1][1] + "</tuning-octave></staff-tuning>";
+        const CMeasure& measure = Import(NimFile(
+            "<attributes><staff-details><staff-lines>6</staff-lines>" + tuning + "</staff-details></attributes>" +
+                NimNote("A", 2, 1, "<type>quarter</type><notations><technical><string>5</string><fret>0</fret>"
+                                   "</technical></notations>") +
+                NimNote("E", 3, 1, "<type>quarter</type><notations><technical><string>4</string><fret>2</fret>"
+                                   "</technical></notations>"),
+            1, "TAB</sign><line>5"));
+        const CClefChunk* clef = nullptr;
+        std::vector<int> keys;
+        for (std::size_t i = 0; i < measure.GetChunkCount(); ++i) {
+            if (const auto* found = dynamic_cast<const CClefChunk*>(measure.GetChunk(i)))
+                clef = found;
+            if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(measure.GetChunk(i)))
+                if (const auto* chord = dynamic_cast<const CTabulatureStemChunk*>(event->GetDurationVoice(0)))
+                    for (const CTabulatureNoteChunk* note = chord->GetFirstNote(); note; note = chord->GetNextNote(note))
+                        keys.push_back(note->GetMidiKey());
+        }
+        ASSERT_NE(clef, nullptr);
+        EXPECT_EQ(clef->GetStringPitches(), (std::vector<std::int32_t>{40, 45, 50, 55, 59, 64})) << tunedLines.size();
+        EXPECT_EQ(keys, (std::vector<int>{45, 52})) << tunedLines.size();
     }
-    ASSERT_NE(clef, nullptr);
-    EXPECT_EQ(clef->GetStringPitches(), (std::vector<std::int32_t>{40, 45, 50, 55, 59, 64}));
-    EXPECT_EQ(keys, (std::vector<int>{45, 52}));
 }
 
 // ---- Directions ----
