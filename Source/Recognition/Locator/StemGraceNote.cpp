@@ -579,6 +579,11 @@ int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifie
     const int width = notes[0].rect.Width();
     const CRect* smallHead = width < kGraceHeadSpacings * s ? &notes[0].rect : nullptr;
     const bool narrow = width + 1 < kOrdinaryHeadSpacings * s;
+    // A beamed stem whose head is as wide as an ordinary one is an ordinary
+    // note, its stem however short; a beamed group of grace notes has
+    // small heads.
+    if (smallHead == nullptr && !narrow && (endLines[0].HasLines() || endLines[1].HasLines()))
+        return 0;
     double longest = narrow ? kLongGraceStemSpacings : kGraceStemSpacings;
     if (narrow || smallHead != nullptr)
         longest = std::max(longest, LedgerGraceStemSpacings(notes[0].rect, *params.staveInfo));

@@ -593,9 +593,10 @@ struct CutSearch {
     }
     // The search of a stem of the test's own, carrying one head, as its own
     // grace note, with the stave measured at the page's head width as its
-    // stem search measured it (the cut's head may be a grace head).
+    // stem search measured it (the cut's head may be a grace head), and the
+    // beam lines its top end carries on each side.
     int FindOwn(CLinearGlyphClassifier& classifier, const CRect& stemRect, int headCode, const CRect& head,
-                int pageHeadWidth = 26)
+                int pageHeadWidth = 26, int topBeamLines = 0)
     {
         CLocPage& locator = page.Locator();
         locator.InitStaveParams(0, &page.Stave(0), &page.Recognizer().Header(), pageHeadWidth, pageHeadWidth, 3);
@@ -604,6 +605,7 @@ struct CutSearch {
         own.rect = own.bounds = stemRect;
         own.notes[0].Init(headCode, head, 1);
         own.noteCount = 1;
+        own.endLines[0].leftCount = own.endLines[0].rightCount = topBeamLines;
         return own.FindOwnGraceNote(locator.graceNotes, classifier, locator.GetStave(0)->Params());
     }
 
@@ -1171,6 +1173,28 @@ TEST(GraceNoteTest, AStrokeOverABeamedNotesHeadIsNoGraceStem)
         beamed.endLines[1].leftCount = beamLines;
         locator.GetStave(0)->InsertStem(0, beamed);
         EXPECT_EQ(search.FindOwn(classifier, stroke, 127, small, kPageHeadWidth), beamLines > 0 ? 0 : 1);
+    }
+}
+
+// The cut w00007-p4-beamed-short-stem holds a triplet's middle note (stem
+// at columns 83 .. 85, rows 34 .. 97) whose stem, between the beam and a
+// head as wide as an ordinary one, is only 2.3 spacings long: as short as a
+// grace stem, and the classifier sees a grace note in the ink before the
+// next chord. Its beam says it is an ordinary note.
+TEST(GraceNoteTest, ABeamedStemWithAnOrdinaryHeadIsNoGraceNote)
+{
+    const std::vector<PageCut> cuts =
+        ReadPageCuts(MELVANE_SOURCE_DIR "/Tests/Recognition/Locator/grace-beamed-short-stem-cut.txt");
+    ASSERT_EQ(cuts.size(), 1u);
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    constexpr int kPageHeadWidth = 31;
+    const CRect stem(83, 34, 86, 98), head(57, 83, 83, 106);
+    for (const int beamLines : {1, 0}) {
+        SCOPED_TRACE(beamLines);
+        CutSearch search(cuts[0]);
+        ASSERT_TRUE(search.ready);
+        EXPECT_EQ(search.FindOwn(classifier, stem, 136, head, kPageHeadWidth, beamLines), beamLines > 0 ? 0 : 1);
     }
 }
 
