@@ -463,12 +463,15 @@ std::pair<int, int> CLocMgrTimeSign::PairReadAcrossTouchingDigits(int index, con
     return {upper, lower};
 }
 
-int CLocMgrTimeSign::SixReadAsThree(int index, const TXYWHRect& r, int upper, int lower) const
+int CLocMgrTimeSign::NumeratorReadAsThree(int index, const TXYWHRect& r, int upper, int lower) const
 {
     if (upper != 3)
         return upper;
     const auto [a, b] = ReadNumbers(index, r);
-    return a == 6 && b == lower ? 6 : upper;
+    // The digit reader confuses a three with a nine itself: its nine over
+    // a four or a two, which no signature has, leaves the net's three.
+    const bool misread = a == 5 || a == 6 || a == 7 || a == 9;
+    return misread && b == lower && IsAcceptedPair(a, b) ? a : upper;
 }
 
 std::pair<int, int> CLocMgrTimeSign::OneDigitReadAsTwelve(int index, const TXYWHRect& r, int upper,
@@ -915,7 +918,7 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates, std::vec
                         }
                     }
                     std::tie(a, b) = PairReadAcrossTouchingDigits(index, r, a, b);
-                    a = SixReadAsThree(index, r, a, b);
+                    a = NumeratorReadAsThree(index, r, a, b);
                     std::tie(a, b) = OneDigitReadAsTwelve(index, r, a, b);
                     // Heads found on the numbers (a one's stroke taken for a
                     // stem) do not stand against a reading the digit reader
