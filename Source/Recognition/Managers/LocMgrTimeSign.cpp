@@ -671,6 +671,30 @@ void CLocMgrTimeSign::AddHeldNumbers(TCandidates& candidates, const std::vector<
     }
 }
 
+void CLocMgrTimeSign::FoldMisreadThrees(TCandidates& candidates) const
+{
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        TTimeSignData& digit = *candidates[i];
+        if (digit.upper != 5 && digit.upper != 6 && digit.upper != 7 && digit.upper != 9)
+            continue;
+        for (std::size_t j = 0; j < candidates.size();) {
+            const TTimeSignData& three = *candidates[j];
+            if (three.upper != 3 || three.lower != digit.lower || SystemOf(three.stave) != SystemOf(digit.stave)
+                || !TimeColumnsOverlap(three.rect, digit.rect)) {
+                ++j;
+                continue;
+            }
+            for (const TTimeSignPart& part : three.parts)
+                if (std::none_of(digit.parts.begin(), digit.parts.end(),
+                                 [&](const TTimeSignPart& p) { return PartsOverlap(p.rect, part.rect); }))
+                    digit.AddPart(part.rect, part.ownPass);
+            candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(j));
+            if (j < i)
+                --i;
+        }
+    }
+}
+
 void CLocMgrTimeSign::FoldTwoDigitMisreads(TCandidates& candidates) const
 {
     const auto width = [](const CRect& r) { return r.right - r.left; };
@@ -795,6 +819,7 @@ void CLocMgrTimeSign::LocateAll()
     AddHeldNumbers(candidates, held);
     SupportWithPartialReads(candidates, partial);
     FoldTwoDigitMisreads(candidates);
+    FoldMisreadThrees(candidates);
     // A signature changes on every stave of its system at once: a finding
     // on fewer than most of them is a note or rest that looked like one.
     std::vector<int> systemStaves;

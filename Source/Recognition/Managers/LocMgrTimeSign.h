@@ -173,6 +173,11 @@ public:
     // that one's: the one digit's strokes were read as two (a hand's six as
     // a twelve), and its parts join the one-digit reading.
     void FoldTwoDigitMisreads(TCandidates& candidates) const;
+    // A three over the same lower number as another stave of the system
+    // shows a five, six, seven or nine over, the digit reader's reading of
+    // the net's three there: one signature, whose staves agree only where
+    // the digit reader saw the digit clearly; the three's parts join it.
+    void FoldMisreadThrees(TCandidates& candidates) const;
     // The rightmost signature of its system standing within the last stave
     // height of its stave's right end.
     bool IsCourtesySign(int index) const;

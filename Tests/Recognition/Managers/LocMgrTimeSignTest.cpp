@@ -531,6 +531,43 @@ TEST(LocMgrTimeSignTest, ATwelveOverWhatAnotherStaveReadsAsOneDigitJoinsThatRead
         }
 }
 
+// The net reads 3/8 on both staves of a 9/8 and the digit reader sees the
+// nine on one stave only: the three joins the nine, which then stands on
+// both staves, as it must to be kept. Another lower number or other columns
+// leave both readings.
+TEST(LocMgrTimeSignTest, AThreeWhereAnotherStaveReadsANineJoinsThatReading)
+{
+    TimePage page;
+    const CLocMgrTimeSign& times = page.Locator().timeSigns;
+    struct Case {
+        int upper, lower;
+        TXYWHRect box;   // of the stave below
+        int keptUpper;   // -1: both readings stay
+    } cases[] = {
+        {3, 8, {200, 300, 30, 86}, 9},
+        {3, 4, {200, 300, 30, 86}, -1},
+        {3, 8, {600, 300, 30, 86}, -1},
+        {4, 8, {200, 300, 30, 86}, -1},
+    };
+    for (const Case& c : cases)
+        for (const bool threeFirst : {false, true}) {
+            CLocMgrTimeSign::TCandidates found;
+            if (threeFirst)
+                times.AddOrMerge(c.upper, c.lower, c.box, 0, found);
+            times.AddOrMerge(9, 8, {200, 100, 30, 86}, 0, found);
+            if (!threeFirst)
+                times.AddOrMerge(c.upper, c.lower, c.box, 0, found);
+            times.FoldMisreadThrees(found);
+            if (c.keptUpper < 0) {
+                EXPECT_EQ(found.size(), 2u) << c.upper << "/" << c.lower << " at " << c.box.x;
+                continue;
+            }
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found.front()->upper, c.keptUpper);
+            EXPECT_EQ(found.front()->parts.size(), 2u);
+        }
+}
+
 // Numbers whose only notes stand wholly within them (thickened ink of a
 // digit's stroke and loop taken for a stem and its head) are kept where
 // another stave reads the same pair at their columns, or where that stem
