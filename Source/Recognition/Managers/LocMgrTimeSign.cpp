@@ -463,12 +463,15 @@ std::pair<int, int> CLocMgrTimeSign::PairReadAcrossTouchingDigits(int index, con
     return {upper, lower};
 }
 
-int CLocMgrTimeSign::SixReadAsThree(int index, const TXYWHRect& r, int upper, int lower) const
+int CLocMgrTimeSign::NumeratorReadAsThree(int index, const TXYWHRect& r, int upper, int lower) const
 {
     if (upper != 3)
         return upper;
     const auto [a, b] = ReadNumbers(index, r);
-    return a == 6 && b == lower ? 6 : upper;
+    // The digit reader confuses a three with a nine itself: its nine over
+    // a four or a two, which no signature has, leaves the net's three.
+    const bool misread = a == 5 || a == 6 || a == 7 || a == 9;
+    return misread && b == lower && IsAcceptedPair(a, b) ? a : upper;
 }
 
 std::pair<int, int> CLocMgrTimeSign::OneDigitReadAsTwelve(int index, const TXYWHRect& r, int upper,
@@ -668,6 +671,30 @@ void CLocMgrTimeSign::AddHeldNumbers(TCandidates& candidates, const std::vector<
     }
 }
 
+void CLocMgrTimeSign::FoldMisreadThrees(TCandidates& candidates) const
+{
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        TTimeSignData& digit = *candidates[i];
+        if (digit.upper != 5 && digit.upper != 6 && digit.upper != 7 && digit.upper != 9)
+            continue;
+        for (std::size_t j = 0; j < candidates.size();) {
+            const TTimeSignData& three = *candidates[j];
+            if (three.upper != 3 || three.lower != digit.lower || SystemOf(three.stave) != SystemOf(digit.stave)
+                || !TimeColumnsOverlap(three.rect, digit.rect)) {
+                ++j;
+                continue;
+            }
+            for (const TTimeSignPart& part : three.parts)
+                if (std::none_of(digit.parts.begin(), digit.parts.end(),
+                                 [&](const TTimeSignPart& p) { return PartsOverlap(p.rect, part.rect); }))
+                    digit.AddPart(part.rect, part.ownPass);
+            candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(j));
+            if (j < i)
+                --i;
+        }
+    }
+}
+
 void CLocMgrTimeSign::FoldTwoDigitMisreads(TCandidates& candidates) const
 {
     const auto width = [](const CRect& r) { return r.right - r.left; };
@@ -792,6 +819,7 @@ void CLocMgrTimeSign::LocateAll()
     AddHeldNumbers(candidates, held);
     SupportWithPartialReads(candidates, partial);
     FoldTwoDigitMisreads(candidates);
+    FoldMisreadThrees(candidates);
     // A signature changes on every stave of its system at once: a finding
     // on fewer than most of them is a note or rest that looked like one.
     std::vector<int> systemStaves;
@@ -915,7 +943,7 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates, std::vec
                         }
                     }
                     std::tie(a, b) = PairReadAcrossTouchingDigits(index, r, a, b);
-                    a = SixReadAsThree(index, r, a, b);
+                    a = NumeratorReadAsThree(index, r, a, b);
                     std::tie(a, b) = OneDigitReadAsTwelve(index, r, a, b);
                     // Heads found on the numbers (a one's stroke taken for a
                     // stem) do not stand against a reading the digit reader

@@ -97,10 +97,12 @@ public:
     // one and agrees with the net on one number (the net having read a
     // number in both halves), else the net's pair.
     std::pair<int, int> PairReadAcrossTouchingDigits(int index, const TXYWHRect& r, int upper, int lower) const;
-    // A scan's ragged ink breaks a six's stroke where it leaves the bowl,
-    // and the net reads the six as a three: the digit reader, which tests
-    // the hole, decides when it reads a six over the net's lower number.
-    int SixReadAsThree(int index, const TXYWHRect& r, int upper, int lower) const;
+    // The net reads a three for other upper digits: a six whose stroke a
+    // scan's ragged ink breaks where it leaves the bowl, and on clean pages
+    // of several fonts most fives, sevens and nines. The digit reader,
+    // which tests the holes, decides when it reads one of them over the
+    // net's lower number and the pair is a signature.
+    int NumeratorReadAsThree(int index, const TXYWHRect& r, int upper, int lower) const;
     // A scan's ragged four reads to the net as a twelve's one and two. The
     // digit reader splits a half into two digits only when it is wide
     // enough to hold them: its pair stands when it reads one digit there.
@@ -171,6 +173,11 @@ public:
     // that one's: the one digit's strokes were read as two (a hand's six as
     // a twelve), and its parts join the one-digit reading.
     void FoldTwoDigitMisreads(TCandidates& candidates) const;
+    // A three over the same lower number as another stave of the system
+    // shows a five, six, seven or nine over, the digit reader's reading of
+    // the net's three there: one signature, whose staves agree only where
+    // the digit reader saw the digit clearly; the three's parts join it.
+    void FoldMisreadThrees(TCandidates& candidates) const;
     // The rightmost signature of its system standing within the last stave
     // height of its stave's right end.
     bool IsCourtesySign(int index) const;

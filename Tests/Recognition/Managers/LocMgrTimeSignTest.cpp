@@ -531,6 +531,43 @@ TEST(LocMgrTimeSignTest, ATwelveOverWhatAnotherStaveReadsAsOneDigitJoinsThatRead
         }
 }
 
+// The net reads 3/8 on both staves of a 9/8 and the digit reader sees the
+// nine on one stave only: the three joins the nine, which then stands on
+// both staves, as it must to be kept. Another lower number or other columns
+// leave both readings.
+TEST(LocMgrTimeSignTest, AThreeWhereAnotherStaveReadsANineJoinsThatReading)
+{
+    TimePage page;
+    const CLocMgrTimeSign& times = page.Locator().timeSigns;
+    struct Case {
+        int upper, lower;
+        TXYWHRect box;   // of the stave below
+        int keptUpper;   // -1: both readings stay
+    } cases[] = {
+        {3, 8, {200, 300, 30, 86}, 9},
+        {3, 4, {200, 300, 30, 86}, -1},
+        {3, 8, {600, 300, 30, 86}, -1},
+        {4, 8, {200, 300, 30, 86}, -1},
+    };
+    for (const Case& c : cases)
+        for (const bool threeFirst : {false, true}) {
+            CLocMgrTimeSign::TCandidates found;
+            if (threeFirst)
+                times.AddOrMerge(c.upper, c.lower, c.box, 0, found);
+            times.AddOrMerge(9, 8, {200, 100, 30, 86}, 0, found);
+            if (!threeFirst)
+                times.AddOrMerge(c.upper, c.lower, c.box, 0, found);
+            times.FoldMisreadThrees(found);
+            if (c.keptUpper < 0) {
+                EXPECT_EQ(found.size(), 2u) << c.upper << "/" << c.lower << " at " << c.box.x;
+                continue;
+            }
+            ASSERT_EQ(found.size(), 1u);
+            EXPECT_EQ(found.front()->upper, c.keptUpper);
+            EXPECT_EQ(found.front()->parts.size(), 2u);
+        }
+}
+
 // Numbers whose only notes stand wholly within them (thickened ink of a
 // digit's stroke and loop taken for a stem and its head) are kept where
 // another stave reads the same pair at their columns, or where that stem
@@ -659,9 +696,9 @@ struct DevsetStaves {
     std::unique_ptr<TStaveList> staves = std::make_unique<TStaveList>();
 
     // With barlines, the staves are refined too, which finds them.
-    bool Load(const char* name, int dpi = 300, bool barlines = false)
+    bool Load(const char* name, int dpi = 300, bool barlines = false, int treatment = DevsetPage::kClean)
     {
-        const DevsetPage* page = DevsetPage::Shared(QString::fromLatin1(name), dpi, DevsetPage::kClean);
+        const DevsetPage* page = DevsetPage::Shared(QString::fromLatin1(name), dpi, treatment);
         if (page == nullptr)
             return false;
         recognizer->SetResolution(ImageGetXDpi(page->image));
@@ -732,28 +769,35 @@ TEST(LocMgrTimeSignTest, TouchingDigitsAreReadAtTheMiddleLine)
             << c.upper << "/" << c.lower;
 }
 
-// A scan's ragged ink breaks a six's stroke and the net reads 3/8: the
-// digit reader's six stands in when it reads the net's lower number too;
-// a three the digit reader reads as a three stays.
-TEST(LocMgrTimeSignTest, ASixTheNetReadsAsAThreeIsTheDigitReaders)
+// The net reads 3/8 for a six whose stroke a scan's ragged ink breaks, and
+// on 150-dpi pages for fives, sevens and nines: the digit reader's number
+// stands in when it reads the net's lower number too and the pair is a
+// signature. A three the digit reader reads as a three, or as a nine over a
+// four, stays.
+TEST(LocMgrTimeSignTest, AnUpperDigitTheNetReadsAsAThreeIsTheDigitReaders)
 {
     struct Case {
         const char* page;
+        int dpi;
         TXYWHRect numbers;   // as the own pass finds them, from the top line
         int upper, lower;    // as the net reads them
         int read;
     } cases[] = {
-        {"s00000-verovio-leipzig-p1-300-bw.tif", {267, 155, 34, 86}, 3, 8, 6},   // 6/8
-        {"s00000-verovio-leipzig-p1-300-bw.tif", {267, 155, 34, 86}, 3, 4, 3},   // lowers differ
-        {"s00000-verovio-leipzig-p1-300-bw.tif", {267, 155, 34, 86}, 6, 8, 6},
-        {"s00001-verovio-bravura-p1-300-bw.tif", {153, 362, 36, 86}, 3, 4, 3},   // 3/4
+        {"s00000-verovio-leipzig-p1-300-bw.tif", 300, {267, 155, 34, 86}, 3, 8, 6},   // 6/8
+        {"s00000-verovio-leipzig-p1-300-bw.tif", 300, {267, 155, 34, 86}, 3, 4, 3},   // lowers differ
+        {"s00000-verovio-leipzig-p1-300-bw.tif", 300, {267, 155, 34, 86}, 6, 8, 6},
+        {"s00001-verovio-bravura-p1-300-bw.tif", 300, {153, 362, 36, 86}, 3, 4, 3},   // 3/4
+        {"w00006-verovio-leipzig-p1-150-bw.tif", 150, {97, 130, 18, 45}, 3, 4, 5},     // 5/4
+        {"w00011-verovio-gootville-p1-150-bw.tif", 150, {213, 322, 20, 47}, 3, 8, 9},  // 9/8
+        {"w00010-verovio-bravura-p3-150-bw.tif", 150, {1190, 374, 17, 35}, 3, 4, 3},   // 3/4 read as 9/4
     };
     for (const Case& c : cases) {
         DevsetStaves page;
-        ASSERT_TRUE(page.Load(c.page)) << c.page;
+        const int treatment = c.dpi == 150 ? DevsetPage::kWide : DevsetPage::kClean;
+        ASSERT_TRUE(page.Load(c.page, c.dpi, false, treatment)) << c.page;
         const int stave = page.StaveWithLine(0, c.numbers.y);
         ASSERT_GE(stave, 0) << c.page;
-        EXPECT_EQ(page.Times().SixReadAsThree(stave, c.numbers, c.upper, c.lower), c.read)
+        EXPECT_EQ(page.Times().NumeratorReadAsThree(stave, c.numbers, c.upper, c.lower), c.read)
             << c.page << " " << c.upper << "/" << c.lower;
     }
 }

@@ -38,6 +38,9 @@ struct DevsetPage : CPreparedPage {
     // left 1.2 to 1.6 px thick, and a broken one (1.4 px, lines broken every
     // few pixels); read only as they are.
     static QDir ScansFolder() { return QDir(Folder().filePath(QStringLiteral("scans"))); }
+    // Pages of the wide set engraved at 150 dpi, where the subset's own
+    // 150-dpi pages are reduced from 300 dpi; read as they are.
+    static QDir WideFolder() { return QDir(Folder().filePath(QStringLiteral("wide150"))); }
     static QStringList Names()
     {
         return Folder().entryList({QStringLiteral("*-bw.tif")}, QDir::Files, QDir::Name);
@@ -74,9 +77,9 @@ struct DevsetPage : CPreparedPage {
 
     // What is done to a page after rescaling: nothing, a scanned copy with
     // thickened strokes, or a 1-bit scan whose thin lines broke up when it
-    // was thresholded. A scan of the set's own (ScanNames) is read as it
-    // is, at its own resolution.
-    enum Treatment { kClean = 0, kDegraded = 1, kThinScan = 2, kScanned = 3 };
+    // was thresholded. A scan of the set's own (ScanNames) and a wide page
+    // are read as they are, at their own resolution.
+    enum Treatment { kClean = 0, kDegraded = 1, kThinScan = 2, kScanned = 3, kWide = 4 };
 
     // The pages a treatment applies to.
     static QStringList NamesFor(int treatment) { return treatment == kScanned ? ScanNames() : Names(); }
@@ -94,7 +97,8 @@ struct DevsetPage : CPreparedPage {
             return found->second.get();
         auto page = std::make_unique<DevsetPage>();
         const unsigned seed = static_cast<unsigned>(Names().indexOf(pageName)) * 16 + static_cast<unsigned>(dpi / 50);
-        const bool ready = page->Load(pageName, treatment == kScanned ? ScansFolder() : Folder())
+        const QDir folder = treatment == kScanned ? ScansFolder() : treatment == kWide ? WideFolder() : Folder();
+        const bool ready = page->Load(pageName, folder)
                            && (ImageGetXDpi(page->image) == dpi || page->Rescale(dpi))
                            && (treatment != kDegraded || page->Degrade(seed))
                            && (treatment != kThinScan || page->ThinScan(seed));
