@@ -93,7 +93,7 @@ JXQtAction* JXQtActionManager::FindAction(int commandId) const
 
 void JXQtActionManager::UpdateAllActions()
 {
-    if (!m_updatesEnabled)
+    if (!m_updatesEnabled || s_updateHolds > 0)
         return;
     for (const QPointer<JXQtAction>& action : m_actions)
         if (action != nullptr)

@@ -53,7 +53,19 @@ public:
     JXQtActionManager& operator=(const JXQtActionManager&) = delete;
 
     JXQtAction* FindAction(int commandId) const;
+    // Does nothing while an update hold stands.
     void UpdateAllActions();
+
+    // While a task works on its own thread behind a progress dialog, the
+    // commands' update handlers are not called: they read documents the task
+    // may be changing, and the dialog's event loop would run them meanwhile.
+    class UpdateHold {
+    public:
+        UpdateHold() { ++s_updateHolds; }
+        ~UpdateHold() { --s_updateHolds; }
+        UpdateHold(const UpdateHold&) = delete;
+        UpdateHold& operator=(const UpdateHold&) = delete;
+    };
     // Triggers the command's action later from the event loop; no action:
     // nothing.
     void PostCommand(int commandId);
@@ -70,6 +82,8 @@ public:
     std::vector<QPointer<JXQtAction>> m_actions;
     QPointer<QWidget> m_mainWindow;
     bool m_updatesEnabled = true;
+    // Touched on the user-interface thread only.
+    static inline int s_updateHolds = 0;
 };
 
 // The registration routine of class T, whose bindings address targets of

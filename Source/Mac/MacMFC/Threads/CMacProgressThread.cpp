@@ -1,5 +1,7 @@
 #include "Threads/CMacProgressThread.h"
 
+#include "Commands/JXQtActionManager.h"
+
 #include <utility>
 
 namespace jx {
@@ -26,6 +28,7 @@ int CMacProgressThread::Execute()
         m_worker.Run();
         return m_nTaskResult;
     }
+    const JXQtActionManager::UpdateHold hold;
     m_worker.Start();
     DoModal();
     // The dialog ends only when the task has finished; should it fail to

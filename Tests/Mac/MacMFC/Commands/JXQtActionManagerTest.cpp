@@ -4,16 +4,21 @@
 #include "CCmdUI.h"
 #include "CWnd.h"
 #include "Commands/PostMessageAsCommand.h"
+#include "Threads/CMacProgressThread.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace jx {
@@ -160,6 +165,35 @@ TEST_F(JXQtActionManagerTest, SwitchedOffUpdatesLeaveStatesButCommandsStillRun)
     EXPECT_FALSE(registry.FindAction(kDerivedOff)->isEnabled());
     registry.FindAction(kShared)->trigger();
     EXPECT_EQ(g_actionCalls, std::vector<std::string>{"view"});
+}
+
+// A task behind a progress dialog may be changing the documents that the
+// update handlers read: the dialog's event loop runs no update pass.
+TEST_F(JXQtActionManagerTest, NoUpdatePassRunsWhileAProgressTaskWorks)
+{
+    RegisterAll();
+    activeView = &derivedView;
+    registry.UpdateAllActions();
+    ASSERT_FALSE(registry.FindAction(kDerivedOff)->isEnabled());
+    activeView = &view;
+    bool enabledDuring = true;
+    std::atomic<bool> updated{false};
+    QTimer::singleShot(0, [&] {
+        registry.UpdateAllActions();
+        enabledDuring = registry.FindAction(kDerivedOff)->isEnabled();
+        updated = true;
+    });
+    CMacProgressThread runner(
+        [&](CProgressInterface*) {
+            while (!updated)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return true;
+        },
+        1);
+    EXPECT_EQ(runner.Execute(), 1);
+    EXPECT_FALSE(enabledDuring);
+    registry.UpdateAllActions();
+    EXPECT_TRUE(registry.FindAction(kDerivedOff)->isEnabled());
 }
 
 TEST_F(JXQtActionManagerTest, ToolTipIsTheTipHalfOfTheCommandText)
