@@ -30,15 +30,18 @@ struct RunGaps {
 // windows a quarter of the page apart: its two readings end at other columns
 // and their end rows stand as far apart as the line climbs in between, yet
 // at any one column they are the same row.
-RunGaps GapsBetween(const TLongRun& upper, const TLongRun& lower)
+RunGaps GapsBetween(const TLongRun& upper, const TLongRun& lower, int sixth)
 {
+    // Runs taken in one window, or that share less than a window's width
+    // of columns (4 sixths), are compared at their own ends, as the dashes
+    // of a broken scan need: their ends are where the ink is.
     const int from = std::max(upper.leftX, lower.leftX), to = std::min(upper.rightX, lower.rightX);
-    if (to <= from)
-        return {lower.leftRow - upper.leftRow, lower.rightRow - upper.rightRow, lower.centreRow - upper.centreRow};
     const bool sameCore = upper.coreLeft < lower.coreRight && lower.coreLeft < upper.coreRight;
+    if (sameCore || to - from < 4 * sixth)
+        return {lower.leftRow - upper.leftRow, lower.rightRow - upper.rightRow, lower.centreRow - upper.centreRow};
     const int middle = (from + to) / 2;
     return {RowAt(lower, from) - RowAt(upper, from), RowAt(lower, to) - RowAt(upper, to),
-            sameCore ? lower.centreRow - upper.centreRow : RowAt(lower, middle) - RowAt(upper, middle)};
+            RowAt(lower, middle) - RowAt(upper, middle)};
 }
 
 } // namespace
@@ -55,7 +58,7 @@ int CPageRecognizer::EstimateRunDistance(const TLongRunList& list) const
         const TLongRun& lower = list.runs[i];
         if (upper.Length() <= width / 4 || lower.Length() <= width / 4)
             continue;
-        const RunGaps gaps = GapsBetween(upper, lower);
+        const RunGaps gaps = GapsBetween(upper, lower, m_sixth);
         const int d = (gaps.left + gaps.right) >> 1;
         if (d <= t || d >= r / 8)
             continue;
@@ -103,7 +106,7 @@ int CPageRecognizer::MergeCloseRuns(TLongRunList& list) const
     }
     const int near = std::max(5, threshold - threshold / 4);
     const auto score = [&](const TLongRun& kept, const TLongRun& next) {
-        const RunGaps gaps = GapsBetween(kept, next);
+        const RunGaps gaps = GapsBetween(kept, next, m_sixth);
         int total = 0;
         for (const int d : {gaps.left, gaps.right, gaps.centre})
             total += d >= threshold ? 2 : d >= near ? 1 : 0;
@@ -137,7 +140,7 @@ void CPageRecognizer::VoteLineSpacing(TLongRunList& list) const
     for (int k = 1; k + 1 < list.count; ++k) {
         const TLongRun& upper = list.runs[k];
         const TLongRun& lower = list.runs[k + 1];
-        const RunGaps gaps = GapsBetween(upper, lower);
+        const RunGaps gaps = GapsBetween(upper, lower, m_sixth);
         const int d1 = gaps.left, d2 = gaps.right, d3 = gaps.centre;
         const int mean = (d1 + d2 + d3 + 1) / 3;
         auto entry = std::find_if(table.begin(), table.end(), [&](const Entry& e) {
