@@ -80,18 +80,38 @@ def write_tiff(name, pages):
         f.write(out)
 
 
-def four_bit_tiff(name):
-    """An uncompressed 4-bit grey page of 64 by 64 pixels."""
-    width = rows = 64
-    pixels = bytes([0xF0]) * (width // 2 * rows)
-    tags = [(256, 3, 1, width), (257, 3, 1, rows), (258, 3, 1, 4), (259, 3, 1, 1), (262, 3, 1, 1),
+def plain_tiff(name, width, rows, bits, pixels, dpi=0):
+    """An uncompressed grey page, min-is-white, with its resolution if dpi is given."""
+    tags = [(256, 3, 1, width), (257, 3, 1, rows), (258, 3, 1, bits), (259, 3, 1, 1), (262, 3, 1, 0),
             (273, 4, 1, 8), (277, 3, 1, 1), (278, 3, 1, rows), (279, 4, 1, len(pixels))]
+    if dpi:
+        tags += [(282, 5, 1, 0), (283, 5, 1, 0), (296, 3, 1, 2)]
     ifd = 8 + len(pixels)
+    rational = ifd + 2 + 12 * len(tags) + 4
     data = b"II*\0" + struct.pack("<I", ifd) + pixels + struct.pack("<H", len(tags))
-    data += b"".join(struct.pack("<HHI", t, k, c) + (struct.pack("<H", v) + b"\0\0" if k == 3 else struct.pack("<I", v))
-                     for t, k, c, v in tags) + b"\0\0\0\0"
+    for t, k, c, v in sorted(tags):
+        value = struct.pack("<I", rational) if k == 5 else struct.pack("<H", v) + b"\0\0" if k == 3 \
+            else struct.pack("<I", v)
+        data += struct.pack("<HHI", t, k, c) + value
+    data += b"\0\0\0\0" + (struct.pack("<II", dpi, 1) if dpi else b"")
     with open(name, "wb") as f:
         f.write(data)
+
+
+def four_bit_tiff(name):
+    """A 4-bit grey page of 64 by 64 pixels."""
+    plain_tiff(name, 64, 64, 4, bytes([0xF0]) * (32 * 64))
+
+
+def two_lines_tiff(name):
+    """A 300 dpi bilevel page with two long lines and nothing else: line
+    candidates, but no stave."""
+    width, rows = 1200, 1600
+    stride = width // 8
+    pixels = bytearray(stride * rows)
+    for row in (400, 401, 402, 420, 421, 422):
+        pixels[row * stride + 20:row * stride + 130] = b"\xff" * 110
+    plain_tiff(name, width, rows, 1, bytes(pixels), 300)
 
 
 def check(label, result, code, pages=None, tokens=None):
@@ -240,11 +260,13 @@ else:
 with open(path("notes.tif"), "w") as f:
     f.write("not an image\n")
 four_bit_tiff(path("grey4.tif"))
+two_lines_tiff(path("lines.tif"))
 with open(path("a-file"), "w") as f:
     f.write("")
 cases = [("missing file", [path("absent.tif"), path("out.lnf")], 3, "absent.tif: no such file"),
          ("text named .tif", [path("notes.tif"), path("out.lnf")], 3, "not a TIFF, BMP or PDF file"),
          ("4-bit TIFF", [path("grey4.tif"), path("out.lnf")], 1, "a 4-bit page"),
+         ("lines but no stave", [path("lines.tif"), path("out.lnf")], 1, "no staves were found"),
          ("unwritable output", [page, path("a-file/out.lnf")], 3, "Cannot write"),
          ("unknown option", [page, path("out.lnf"), "--fast"], 2, "Unknown option"),
          ("other output", [page, path("out.mid")], 2, ".lnf or .musicxml")]

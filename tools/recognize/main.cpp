@@ -34,6 +34,7 @@
 #include "Skeleton/CScore.h"
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
+#include "Staves/StaveRecords.h"
 #include "Threads/CMProgressThread.h"
 
 #include <QFileInfo>
@@ -281,7 +282,8 @@ int main(int argc, char** argv)
         }
         bool stavesFound = false;
         recognizer.SetPageReport([&](const jx::TRecogPageInfo& info, const jx::TStaveList& staves) {
-            stavesFound = true;
+            // Line candidates that made no stave are reported too, with none.
+            stavesFound = staves.count > 0;
             const jx::BITMAPINFOHEADER* header = info.bilevelHeader;
             tokens.AddStaves(number, staves, page.prepared.get(), turned, header != nullptr ? header->biWidth : 0,
                              header != nullptr ? std::abs(header->biHeight) : 0);

@@ -10,6 +10,42 @@
 
 namespace jx {
 
+namespace {
+
+// A run's row at x, on the straight line between its two ends.
+int RowAt(const TLongRun& run, int x)
+{
+    if (run.rightX <= run.leftX)
+        return run.centreRow;
+    x = std::clamp<int>(x, run.leftX, run.rightX);
+    return run.leftRow + (run.rightRow - run.leftRow) * (x - run.leftX) / (run.rightX - run.leftX);
+}
+
+struct RunGaps {
+    int left, right, centre;
+};
+
+// How far lower lies under upper at the two ends of the stretch both cover
+// and at their cores. On a turned page one line can be read twice, from
+// windows a quarter of the page apart: its two readings end at other columns
+// and their end rows stand as far apart as the line climbs in between, yet
+// at any one column they are the same row.
+RunGaps GapsBetween(const TLongRun& upper, const TLongRun& lower, int sixth)
+{
+    // Runs taken in one window, or that share less than a window's width
+    // of columns (4 sixths), are compared at their own ends, as the dashes
+    // of a broken scan need: their ends are where the ink is.
+    const int from = std::max(upper.leftX, lower.leftX), to = std::min(upper.rightX, lower.rightX);
+    const bool sameCore = upper.coreLeft < lower.coreRight && lower.coreLeft < upper.coreRight;
+    if (sameCore || to - from < 4 * sixth)
+        return {lower.leftRow - upper.leftRow, lower.rightRow - upper.rightRow, lower.centreRow - upper.centreRow};
+    const int middle = (from + to) / 2;
+    return {RowAt(lower, from) - RowAt(upper, from), RowAt(lower, to) - RowAt(upper, to),
+            RowAt(lower, middle) - RowAt(upper, middle)};
+}
+
+} // namespace
+
 int CPageRecognizer::EstimateRunDistance(const TLongRunList& list) const
 {
     const int t = m_tolerance, r = m_resolution, width = m_header.width;
@@ -22,7 +58,8 @@ int CPageRecognizer::EstimateRunDistance(const TLongRunList& list) const
         const TLongRun& lower = list.runs[i];
         if (upper.Length() <= width / 4 || lower.Length() <= width / 4)
             continue;
-        const int d = ((lower.leftRow - upper.leftRow) + (lower.rightRow - upper.rightRow)) >> 1;
+        const RunGaps gaps = GapsBetween(upper, lower, m_sixth);
+        const int d = (gaps.left + gaps.right) >> 1;
         if (d <= t || d >= r / 8)
             continue;
         auto bin = std::find_if(bins.begin(), bins.end(),
@@ -69,8 +106,9 @@ int CPageRecognizer::MergeCloseRuns(TLongRunList& list) const
     }
     const int near = std::max(5, threshold - threshold / 4);
     const auto score = [&](const TLongRun& kept, const TLongRun& next) {
+        const RunGaps gaps = GapsBetween(kept, next, m_sixth);
         int total = 0;
-        for (const int d : {next.leftRow - kept.leftRow, next.rightRow - kept.rightRow, next.centreRow - kept.centreRow})
+        for (const int d : {gaps.left, gaps.right, gaps.centre})
             total += d >= threshold ? 2 : d >= near ? 1 : 0;
         return total;
     };
@@ -102,9 +140,8 @@ void CPageRecognizer::VoteLineSpacing(TLongRunList& list) const
     for (int k = 1; k + 1 < list.count; ++k) {
         const TLongRun& upper = list.runs[k];
         const TLongRun& lower = list.runs[k + 1];
-        const int d1 = lower.leftRow - upper.leftRow;
-        const int d2 = lower.rightRow - upper.rightRow;
-        const int d3 = lower.centreRow - upper.centreRow;
+        const RunGaps gaps = GapsBetween(upper, lower, m_sixth);
+        const int d1 = gaps.left, d2 = gaps.right, d3 = gaps.centre;
         const int mean = (d1 + d2 + d3 + 1) / 3;
         auto entry = std::find_if(table.begin(), table.end(), [&](const Entry& e) {
             return std::abs(e.distance - d1) <= tolerance && std::abs(e.distance - d2) <= tolerance

@@ -299,5 +299,47 @@ TEST(StaveDetectionTest, ThirtySevenStavesKeepTheRecordsAndReportOnce)
     EXPECT_TRUE(full.recognizer->Reports().empty());
 }
 
+TEST(StaveDetectionTest, LinesOfATurnedPageReadFromTwoWindowsAreOneLine)
+{
+    // A letter page turned by a degree or so: each line climbs some rows
+    // between the window a quarter of the page in and the one at the middle,
+    // so both windows take it, at rows the width of the stave apart at their
+    // own ends. Read as two lines, the stave had ten lines half a space
+    // apart and no stave was found.
+    struct Case {
+        int dpi, spacing, thickness, climb;   // climb: rows per 1024 columns
+    } cases[] = {{300, 24, 3, 16}, {300, 24, 2, 16}, {200, 16, 2, 16}, {300, 24, 3, 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dpi) + " dpi, climbing " + std::to_string(c.climb));
+        const int width = 17 * c.dpi / 2, height = 11 * c.dpi;
+        auto recognizer = std::make_unique<CPageRecognizer>();
+        recognizer->SetResolution(c.dpi);
+        recognizer->SetPageSize(width, height, false);
+        const int stride = recognizer->Header().bytesPerRow;
+        std::vector<std::uint8_t> bits(recognizer->Header().imageSize, 0x00);
+        const int left = width / 32, right = width - width / 12;
+        const int tops[] = {height / 18, height / 6};
+        for (const int top : tops) {
+            for (int line = 0; line < 5; ++line) {
+                for (int x = left; x < right; ++x) {
+                    const int y = top + line * c.spacing + (x - left) * c.climb / 1024;
+                    for (int row = y; row < y + c.thickness; ++row)
+                        bits[static_cast<std::size_t>(height - 1 - row) * stride + x / 8]
+                            |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+                }
+            }
+        }
+        auto staves = std::make_unique<TStaveList>();
+        ASSERT_EQ(recognizer->DetectStaves(bits.data(), *staves), 1);
+        ASSERT_EQ(staves->count, 2);
+        for (int k = 0; k < 2; ++k) {
+            const TStaveInfo& stave = staves->staves[k];
+            EXPECT_EQ(stave.columns[0].lineCount, 5) << k;
+            EXPECT_NEAR(stave.spacing, c.spacing, 1) << k;
+            EXPECT_NEAR(stave.columns[0].y[0], tops[k] + (stave.columns[0].x - left) * c.climb / 1024, c.thickness) << k;
+        }
+    }
+}
+
 } // namespace
 } // namespace jx
