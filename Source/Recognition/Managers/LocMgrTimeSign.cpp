@@ -172,6 +172,30 @@ void CLocMgrTimeSign::TTimeSignData::AddPart(const CRect& r, std::uint8_t ownPas
         rect = r;
 }
 
+void CLocMgrTimeSign::TTimeSignData::AdoptParts(const TTimeSignData& other)
+{
+    const std::vector<TTimeSignPart> adopted = other.parts;
+    for (const TTimeSignPart& part : adopted)
+        if (std::none_of(parts.begin(), parts.end(), [&](const TTimeSignPart& p) { return PartsOverlap(p.rect, part.rect); }))
+            AddPart(part.rect, part.ownPass);
+}
+
+void CLocMgrTimeSign::FoldInto(TCandidates& candidates, std::size_t& i,
+                               const std::function<bool(const TTimeSignData&)>& absorbed)
+{
+    TTimeSignData& into = *candidates[i];
+    for (std::size_t j = 0; j < candidates.size();) {
+        if (j == i || !absorbed(*candidates[j])) {
+            ++j;
+            continue;
+        }
+        into.AdoptParts(*candidates[j]);
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(j));
+        if (j < i)
+            --i;
+    }
+}
+
 bool CLocMgrTimeSign::TTimeSignData::HasPartFrom(std::uint8_t ownPass) const
 {
     return std::any_of(parts.begin(), parts.end(), [&](const TTimeSignPart& p) { return p.ownPass == ownPass; });
@@ -677,21 +701,10 @@ void CLocMgrTimeSign::FoldMisreadThrees(TCandidates& candidates) const
         TTimeSignData& digit = *candidates[i];
         if (digit.upper != 5 && digit.upper != 6 && digit.upper != 7 && digit.upper != 9)
             continue;
-        for (std::size_t j = 0; j < candidates.size();) {
-            const TTimeSignData& three = *candidates[j];
-            if (three.upper != 3 || three.lower != digit.lower || SystemOf(three.stave) != SystemOf(digit.stave)
-                || !TimeColumnsOverlap(three.rect, digit.rect)) {
-                ++j;
-                continue;
-            }
-            for (const TTimeSignPart& part : three.parts)
-                if (std::none_of(digit.parts.begin(), digit.parts.end(),
-                                 [&](const TTimeSignPart& p) { return PartsOverlap(p.rect, part.rect); }))
-                    digit.AddPart(part.rect, part.ownPass);
-            candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(j));
-            if (j < i)
-                --i;
-        }
+        FoldInto(candidates, i, [&](const TTimeSignData& three) {
+            return three.upper == 3 && three.lower == digit.lower && SystemOf(three.stave) == SystemOf(digit.stave)
+                   && TimeColumnsOverlap(three.rect, digit.rect);
+        });
     }
 }
 
@@ -702,21 +715,10 @@ void CLocMgrTimeSign::FoldTwoDigitMisreads(TCandidates& candidates) const
         TTimeSignData& one = *candidates[i];
         if (one.upper <= 0 || one.upper >= 10)
             continue;
-        for (std::size_t j = 0; j < candidates.size();) {
-            const TTimeSignData& two = *candidates[j];
-            if (two.upper < 10 || two.lower != one.lower || SystemOf(two.stave) != SystemOf(one.stave)
-                || !TimeColumnsOverlap(two.rect, one.rect) || 2 * width(two.rect) >= 3 * width(one.rect)) {
-                ++j;
-                continue;
-            }
-            for (const TTimeSignPart& part : two.parts)
-                if (std::none_of(one.parts.begin(), one.parts.end(),
-                                 [&](const TTimeSignPart& p) { return PartsOverlap(p.rect, part.rect); }))
-                    one.AddPart(part.rect, part.ownPass);
-            candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(j));
-            if (j < i)
-                --i;
-        }
+        FoldInto(candidates, i, [&](const TTimeSignData& two) {
+            return two.upper >= 10 && two.lower == one.lower && SystemOf(two.stave) == SystemOf(one.stave)
+                   && TimeColumnsOverlap(two.rect, one.rect) && 2 * width(two.rect) < 3 * width(one.rect);
+        });
     }
 }
 
@@ -725,11 +727,7 @@ int CLocMgrTimeSign::ComparePair(TTimeSignData& a, TTimeSignData& b) const
     if (SystemOf(a.stave) != SystemOf(b.stave) || !TimeColumnsOverlap(a.rect, b.rect))
         return 0;
     if (a.upper == b.upper && a.lower == b.lower) {
-        const auto parts = b.parts;
-        for (const TTimeSignPart& part : parts)
-            if (std::none_of(a.parts.begin(), a.parts.end(),
-                             [&](const TTimeSignPart& p) { return PartsOverlap(p.rect, part.rect); }))
-                a.AddPart(part.rect, part.ownPass);
+        a.AdoptParts(b);
         return 1;
     }
     // The vote read each stave alone; the own pass classified the symbol.

@@ -9,6 +9,7 @@
 #include "Managers/LocMgr.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -41,9 +42,15 @@ public:
                                                    std::uint8_t ownPass);
         // Appended; from the second part on the rect grows to hold it.
         void AddPart(const CRect& r, std::uint8_t ownPass);
+        // Adds each part of other's that overlaps none of these.
+        void AdoptParts(const TTimeSignData& other);
         bool HasPartFrom(std::uint8_t ownPass) const;
     };
     using TCandidates = std::vector<std::unique_ptr<TTimeSignData>>;
+    // Every other candidate that absorbed picks gives its parts to
+    // candidates[i] and leaves the list; i follows its candidate.
+    static void FoldInto(TCandidates& candidates, std::size_t& i,
+                         const std::function<bool(const TTimeSignData&)>& absorbed);
     // Numbers whose box the scan found but of which the net read one number
     // only or none (the unread ones 0).
     struct TPartialRead {
