@@ -409,6 +409,35 @@ TEST(SymbolPassTest, AQuarterTheNetRefusesIsReadFurtherOnItsOwnBox)
     EXPECT_GE(rect.bottom, kTop + 62);
 }
 
+// A stem at columns 130 .. 132, left of the rest the test draws, its head at
+// the stave's foot.
+CLocNote& AddStemBesideRest(CLocStem& stem)
+{
+    stem.rect = stem.bounds = CRect(130, 90, 133, 150);
+    stem.fullBounds = CRect(110, 90, 133, 150);
+    CLocNote& head = stem.notes[static_cast<std::size_t>(stem.noteCount++)];
+    head.Init(130, CRect(110, 140, 130, 156), 1);
+    return head;
+}
+
+// Runs the symbol pass with the stem on the page's stave, which finds one
+// rest of the kind; the stem as the pass left it, or null.
+const CLocStem* StemAfterTheRestPass(StaveParamsPage& page, const CLocStem& stem, int restKind)
+{
+    CLocStave& stave = *page.Locator().GetStave(0);
+    stave.InsertStem(0, stem);
+    std::vector<TXYWHRect> leftovers;
+    CancelAfterStepsRow row(100);
+    page.Locator().RunSymbolPass(*page.staves, &leftovers, &row);
+    EXPECT_EQ(page.Locator().rests.GetCount(), 1);
+    if (page.Locator().rests.GetCount() != 1)
+        return nullptr;
+    const auto& rest = static_cast<const CLocMgrRest::TRestData&>(*page.Locator().rests.GetAt(0));
+    EXPECT_EQ(rest.kind & 0xF, restKind);
+    EXPECT_EQ(stave.GetStemCount(), 1);
+    return stave.GetStemCount() == 1 ? stave.GetStem(0) : nullptr;
+}
+
 // The stem pass gave a note left of a sixteenth rest a dot that is the
 // rest's ink; once the symbol pass has found the rest the note loses it.
 // A note whose dot lies clear of the rest keeps its own.
@@ -437,23 +466,13 @@ TEST(SymbolPassTest, ARestTheSymbolPassFindsTakesTheDotANoteBesideItWasGiven)
         ASSERT_TRUE(page.page.Build());
         page.Ready();
         CLocStem stem(&page.Locator());
-        stem.rect = stem.bounds = CRect(130, 90, 133, 150);
-        stem.fullBounds = CRect(110, 90, 133, 150);
-        CLocNote& head = stem.notes[static_cast<std::size_t>(stem.noteCount++)];
-        head.Init(130, CRect(110, 140, 130, 156), 1);
+        CLocNote& head = AddStemBesideRest(stem);
         head.dotCount = 1;
         head.dotRect = c.dot;
         stem.dotCount = 1;
-        CLocStave& stave = *page.Locator().GetStave(0);
-        stave.InsertStem(0, stem);
-        std::vector<TXYWHRect> leftovers;
-        CancelAfterStepsRow row(100);
-        page.Locator().RunSymbolPass(*page.staves, &leftovers, &row);
-        ASSERT_EQ(page.Locator().rests.GetCount(), 1);
-        const auto& rest = static_cast<const CLocMgrRest::TRestData&>(*page.Locator().rests.GetAt(0));
-        EXPECT_EQ(rest.kind & 0xF, 6);
-        ASSERT_EQ(stave.GetStemCount(), 1);
-        EXPECT_EQ(stave.GetStem(0)->notes[0].dotCount, c.dotsLeft);
+        const CLocStem* after = StemAfterTheRestPass(page, stem, 6);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->notes[0].dotCount, c.dotsLeft);
     }
 }
 
@@ -484,22 +503,12 @@ TEST(SymbolPassTest, ARestTheSymbolPassFindsTakesTheMarksAStemWasGiven)
         ASSERT_TRUE(page.page.Build());
         page.Ready();
         CLocStem stem(&page.Locator());
-        stem.rect = stem.bounds = CRect(130, 90, 133, 150);
-        stem.fullBounds = CRect(110, 90, 133, 150);
-        CLocNote& head = stem.notes[static_cast<std::size_t>(stem.noteCount++)];
-        head.Init(130, CRect(110, 140, 130, 156), 1);
+        AddStemBesideRest(stem);
         stem.marks = kMarks;
         stem.markRects[0] = stem.markRects[7] = c.mark;
-        CLocStave& stave = *page.Locator().GetStave(0);
-        stave.InsertStem(0, stem);
-        std::vector<TXYWHRect> leftovers;
-        CancelAfterStepsRow row(100);
-        page.Locator().RunSymbolPass(*page.staves, &leftovers, &row);
-        ASSERT_EQ(page.Locator().rests.GetCount(), 1);
-        const auto& rest = static_cast<const CLocMgrRest::TRestData&>(*page.Locator().rests.GetAt(0));
-        EXPECT_EQ(rest.kind & 0xF, 5);
-        ASSERT_EQ(stave.GetStemCount(), 1);
-        EXPECT_EQ(stave.GetStem(0)->marks, c.marksLeft);
+        const CLocStem* after = StemAfterTheRestPass(page, stem, 5);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->marks, c.marksLeft);
     }
 }
 
