@@ -26,6 +26,11 @@ constexpr std::uint32_t kNetUmlautFlag = 1u;
 // when it is right, so on rejected glyphs those bounds passed almost nothing
 // and the letters were lost from their words.
 constexpr float kRejectedRunnerUp = 0.5f;
+// How sure the net must be of a letter where the glyph tree saw a slash.
+constexpr float kSlashLetter = 0.5f;
+// How many of the net's ranked classes are searched for the s of a glyph
+// the tree took for an ampersand or a section sign.
+constexpr int kRankedS = 3;
 
 // How sure the net must be before each kind of change, per symbol code.
 struct NetThresholds {
@@ -191,11 +196,12 @@ void CJXOcr::ReadRejectedLetters()
     if (net == nullptr || !net->IsLoaded() || m_front->GetImage() == nullptr)
         return;
     TOcrCharList& chars = GetChars();
-    // Whether an accepted letter stands beside the glyph as letters of one
-    // word do: on its rows, no farther off than a third of its height. A
-    // rejected glyph off on its own is as likely a music sign (a dynamic
-    // beside a tuplet's number) that a letter would join to the number.
-    const auto inWord = [&](std::size_t i) {
+    // An accepted letter standing beside the glyph as letters of one word
+    // do: on its rows, no farther off than a third of its height; null for
+    // none. A rejected glyph off on its own is as likely a music sign (a
+    // dynamic beside a tuplet's number) that a letter would join to the
+    // number.
+    const auto wordNeighbour = [&](std::size_t i) -> const TOcrChar* {
         const CRect& g = chars[i].Rect;
         const auto beside = [&](const TOcrChar& n) {
             const int gap = std::max(n.Rect.left - g.right, g.left - n.Rect.right);
@@ -205,24 +211,51 @@ void CJXOcr::ReadRejectedLetters()
         };
         for (std::size_t j = i; j-- > 0 && chars[j].Rect.left >= g.left - kMaxBlobWidth;)
             if (beside(chars[j]))
-                return true;
+                return &chars[j];
         for (std::size_t j = i + 1; j < chars.size() && chars[j].Rect.left <= g.right + g.Height(); ++j)
             if (beside(chars[j]))
-                return true;
-        return false;
+                return &chars[j];
+        return nullptr;
     };
     for (std::size_t i = 0; i < chars.size(); ++i) {
         TOcrChar& c = chars[i];
+        // The tree sees only the lean of an italic l (or of a t whose cross
+        // is short) and offers a slash as its second choice; an italic s
+        // it takes for an ampersand or a section sign.
+        const int alternative = CharToCode(c.Alternative);
+        const bool slash = alternative == CodeOf('/');
+        const bool italicS = alternative == CodeOf('&') || c.Alternative == "gs";
         if ((c.Group != -1 && c.Group != -2) || c.Rect.IsRectEmpty()
-            || !vantor::IsLetterCode(CharToCode(c.Alternative)) || !inWord(i))
+            || !(slash || italicS || vantor::IsLetterCode(alternative)))
+            continue;
+        const TOcrChar* neighbour = wordNeighbour(i);
+        if (neighbour == nullptr)
             continue;
         vantor::ComplexSymbolData own{c.Rect.left, c.Rect.top, c.Rect.Width(), c.Rect.Height(),
-                                      std::vector<vantor::SymbolResult>(2)};
+                                      std::vector<vantor::SymbolResult>(kRankedS)};
         net->Classify(*m_front->GetImage(), own);
-        // A zero is taken as the twin of the tree's o.
         const int best = own.results.front().code;
-        if (vantor::IsLetterCode(best) || IsShapeTwin(best, CharToCode(c.Alternative)))
+        if (slash) {
+            // Inside a word such a stroke is the letter the net clearly
+            // reads; a slash the net reads stays rejected.
+            if (vantor::IsLetterCode(best) && own.results.front().probability > kSlashLetter)
+                ApplyNetAnswer(c, own);
+        } else if (italicS) {
+            // The net reads an italic s as an 8 as often as an s: it is an
+            // s when the net ranks one of its cases among its best and it
+            // stands no taller than its neighbour, as a small letter does.
+            const bool ranked = std::any_of(own.results.begin(), own.results.end(), [](const vantor::SymbolResult& r) {
+                return r.code == CodeOf('s') || r.code == CodeOf('S');
+            });
+            if (!ranked || 10 * c.Rect.Height() > 11 * neighbour->Rect.Height())
+                continue;
+            c.Recognized = "s";
+            c.Alternative = "";
+            c.Group = 1;
+        } else if (vantor::IsLetterCode(best) || IsShapeTwin(best, alternative)) {
+            // A zero is taken as the twin of the tree's o.
             AnswerRejectedGlyph(c, own);
+        }
     }
 }
 

@@ -448,6 +448,41 @@ TEST(JXOcrTest, ARejectedGlyphOfAWordWhoseSecondChoiceIsALetterIsReadByTheCharac
     EXPECT_EQ(engine.GetChars()[1].Group, 1);
 }
 
+TEST(JXOcrTest, AnItalicLetterTheTreeTookForASignIsReadInItsWord)
+{
+    // The tree offers a slash for an italic l's lean and an ampersand or a
+    // section sign for an italic s; beside a letter the net reads the
+    // letter, and a slash that is one stays rejected.
+    struct Case {
+        const char* glyph;
+        const char* alternative;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"l", "ss", "l"}, {"s", "sn", "s"}, {"s", "gs", "s"}, {"/", "ss", "*"}, {"l", "sn", "*"}};
+    for (const Case& k : cases) {
+        // The glyph alone, then an e set just clear of its ink.
+        const CRect ink = JXPage(200, 100, {{k.glyph, 20, 10, true}}, 40).InkBox(CRect(0, 0, 200, 100));
+        JXPage page(200, 100, {{k.glyph, 20, 10, true}, {"e", ink.right + 4, 10, true}}, 40);
+        vantor::Vantor front;
+        front.SetImage(page.Grey());
+        front.LoadAll();
+        CJXOcr engine(&front, nullptr);
+        TOcrChar first;
+        first.Recognized = "*";
+        first.Rect = ink;
+        first.Group = -1;
+        first.Alternative = k.alternative;
+        TOcrChar second;
+        second.Recognized = "e";
+        second.Rect = page.InkBox(CRect(ink.right + 1, 0, 200, 100));
+        second.Group = 1;
+        engine.GetChars() = {first, second};
+        engine.ReadRejectedLetters();
+        EXPECT_EQ(engine.GetChars().front().Recognized.ToStdString(), k.expected) << k.glyph << " " << k.alternative;
+    }
+}
+
 TEST(JXOcrTest, ASpeckFarAlongATitlesLineKeepsItsWordsApart)
 {
     // The speck's gap would count among the line's gaps between letters,
