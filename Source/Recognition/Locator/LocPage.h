@@ -104,6 +104,9 @@ public:
     // Whether the rectangle meets a found ottava line.
     bool HitsOttava(const CRect& rect) const { return ottava.HitTest(rect); }
     bool HasDynamicOrPedalIn(const CRect& rect) const;
+    // Whether the rectangle covers most of a located dynamic or pedal mark:
+    // a word read there is the mark's letters read again.
+    bool HasDynamicOrPedalOver(const CRect& rect) const;
     bool HasFingeringOver(const CRect& rect) const;
     bool HasTrillIn(const CRect& rect) const;
 

@@ -18,6 +18,14 @@ bool CLocPage::HasDynamicOrPedalIn(const CRect& rect) const
     return false;
 }
 
+bool CLocPage::HasDynamicOrPedalOver(const CRect& rect) const
+{
+    for (int k = 0; k < CLocDynamics::kKinds; ++k)
+        if (dynamics.Of(static_cast<EDynamicKind>(k)).CoversMostly(rect))
+            return true;
+    return false;
+}
+
 bool CLocPage::HasFingeringOver(const CRect& rect) const { return fingerings.CoversMostly(rect); }
 
 bool CLocPage::HasTrillIn(const CRect& rect) const { return trills.OverlapsAny(rect); }

@@ -71,6 +71,19 @@ int CLocMgr::IntersectionArea(const TXYWHRect& a, const TXYWHRect& b)
     return w < 0 || h < 0 ? 0 : w * h;
 }
 
+bool CLocMgr::CoversMostly(const CRect& r) const
+{
+    for (const auto& entry : m_entries) {
+        const TXYWHRect e = ToXYWH(entry->rect);
+        const long long area = static_cast<long long>(e.width) * e.height;
+        if (e.width <= 0 || e.height <= 0)
+            continue;
+        if (static_cast<long long>(IntersectionArea(e, ToXYWH(r))) * 1000 / area >= 600)
+            return true;
+    }
+    return false;
+}
+
 bool CLocMgr::AnyBetween(int stave, int from, int to) const
 {
     for (int k = 0; k < GetCount(); ++k) {

@@ -83,6 +83,8 @@ public:
     // Whether the largest overlap with r covers at least threshold permille
     // of r; false for an empty r without asking the entries.
     bool IsOverlapAtLeast(const TXYWHRect& r, int threshold) const;
+    // Whether r covers at least 60 % of some entry's rectangle.
+    bool CoversMostly(const CRect& r) const;
 
     CLocPage* GetPage() const { return m_pPage; }
 

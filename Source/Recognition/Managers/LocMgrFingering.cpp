@@ -22,19 +22,6 @@ void CLocMgrFingering::Sort()
         RemoveAll();
 }
 
-bool CLocMgrFingering::CoversMostly(const CRect& r) const
-{
-    for (const auto& entry : m_entries) {
-        const TXYWHRect e = ToXYWH(entry->rect);
-        const long long area = static_cast<long long>(e.width) * e.height;
-        if (e.width <= 0 || e.height <= 0)
-            continue;
-        if (static_cast<long long>(IntersectionArea(e, ToXYWH(r))) * 1000 / area >= 600)
-            return true;
-    }
-    return false;
-}
-
 int CLocMgrFingering::GetTextHeight(int index) const
 {
     const int stave = GetAt(index)->stave;

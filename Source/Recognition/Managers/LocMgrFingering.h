@@ -12,8 +12,6 @@ public:
     // Entries are TLocMgrValue with the digit as value. Every entry goes
     // unless three of the digits 1 to 5 occur three times or more each.
     void Sort() override;
-    // Whether r covers at least 60 % of some entry's rectangle.
-    bool CoversMostly(const CRect& r) const;
     // Twice the mean height of the fingerings on the entry's stave.
     int GetTextHeight(int index) const;
     // The digit as text of that height.

@@ -231,6 +231,18 @@ TEST(OcrInterpreterTest, AWordMissingAGlyphNoReaderCouldNameMakesNoText)
     EXPECT_EQ(texts, (std::vector<CString>{"Study", "dolce"}));
 }
 
+TEST(OcrInterpreterTest, AWordOverALocatedDynamicMakesNoText)
+{
+    // The engine reads the letters of a located fp again; the word beside
+    // it is the page's own.
+    InterpretedPage run;
+    run.engine.AddLine({"xP", "|dolce"}, 850, 2);
+    const CRect word = run.engine.GetLines()[0][0].Rect;
+    run.locator.dynamics.Of(EDynamicKind::FP).Add(0, CRect(word.left + 2, word.top + 2, word.right - 4, word.bottom - 2));
+    run.Run();
+    EXPECT_EQ(run.Texts(), (std::vector<CString>{"dolce"}));
+}
+
 TEST(OcrInterpreterTest, AMostlyItalicLineGivesItalicText)
 {
     InterpretedPage run;
