@@ -71,6 +71,15 @@ void AsmToUpper(CString& text)
     }
 }
 
+void AsmToLower(CString& text)
+{
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const char ch = text[i];
+        if (ch >= 'A' && ch <= 'Z')
+            text.SetAt(i, static_cast<char>(ch - 'A' + 'a'));
+    }
+}
+
 // The confusions of digits and letters inside one word.
 void AsmFixConfusions(CString& text)
 {
@@ -485,6 +494,10 @@ void COcrLineAssembler::FixChar(const COcrLineModel& m, TOcrChar& c)
         c.Recognized = "P";
     if (AsmHolds(c.Recognized, "cosuvxzw") && IsTall(m, c))
         AsmToUpper(c.Recognized);
+    // And the other way: on a line whose tall letters stand clear of its
+    // small ones, such a capital no taller than the small ones is small.
+    else if (AsmHolds(c.Recognized, "COSUVXZW") && m.T - m.S > 0.2 * m.S && !IsTall(m, c))
+        AsmToLower(c.Recognized);
 }
 
 TOcrCharList COcrLineAssembler::SplitWord(TOcrCharList& group) const

@@ -257,6 +257,8 @@ TEST_F(OcrLineAssemblerTest, MarksAndRejectedGlyphsAreReadByTheirPlaceInTheLine)
         {"-", 1, CRect(50, 112, 60, 115), "-"},
         {"5", 1, CRect(50, 128, 56, 138), ","},    // small and below the line
         {"o", 1, CRect(50, 100, 70, 130), "O"},    // a tall small letter is a capital
+        {"Z", 1, CRect(50, 110, 70, 130), "z"},    // a capital as short as the small letters is small
+        {"Z", 1, CRect(50, 100, 70, 130), "Z"},
         {"a", 1, CRect(50, 100, 60, 104), "*"},    // far too small for the line
     };
     COcrLineAssembler assembler(m_recognizer);
@@ -266,6 +268,13 @@ TEST_F(OcrLineAssemblerTest, MarksAndRejectedGlyphsAreReadByTheirPlaceInTheLine)
         assembler.FixChar(m, character);
         EXPECT_EQ(character.Recognized, c.expected) << c.text << " at " << c.rect.left << "," << c.rect.top;
     }
+    // On a line of capitals alone no height tells a small letter.
+    m.T = m.S = 30;
+    m.capitalCount = 1;
+    TOcrChar capital = AsmChar("S", 0, 0, 0, 0, 1);
+    capital.Rect = CRect(50, 110, 70, 130);
+    assembler.FixChar(m, capital);
+    EXPECT_EQ(capital.Recognized, "S");
 }
 
 TEST(OcrTextToUtf8Test, UmlautBytesBecomeUtf8AndUtf8Stays)
