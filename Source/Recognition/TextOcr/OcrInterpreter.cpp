@@ -131,19 +131,24 @@ void COcrInterpreter::InterpretLine(TOcrCharList& line, CLocPage& locator)
     const int gap = 2 * tallest;
     page->SelectStaveBelowY(0, anchorY);
     CString phrase;
-    CRect rect;
+    CRect rect, wordedRect;
     bool worded = false;
     const auto finish = [&]() {
         InterpTrim(phrase);
+        // A line of syllables may share its row with a word that is not
+        // under the stave (the part name left of it): each phrase of such
+        // a line under the stave is lyrics too.
+        const bool underStave = lyrics || (!italic && worded && page->LiesUnderStave(wordedRect));
         // Lone letters, with or without punctuation beside them, are noise,
         // however many stand in a row, and so is a letter over and over;
         // chord names may be single letters.
         const bool wanted = InterpHoldsLetter(phrase) && InterpCountAlnum(phrase) >= 2
-                            && (worded || InterpIsChordNames(phrase)) && (!lyrics || InterpIsChordNames(phrase));
+                            && (worded || InterpIsChordNames(phrase)) && (!underStave || InterpIsChordNames(phrase));
         if (!InterpretMark(phrase, rect, locator) && wanted)
             page->AddText(0, rect, phrase, size, italic);
         phrase.Empty();
         rect.SetRectEmpty();
+        wordedRect.SetRectEmpty();
         worded = false;
     };
     for (TOcrChar& word : line) {
@@ -160,7 +165,10 @@ void COcrInterpreter::InterpretLine(TOcrCharList& line, CLocPage& locator)
         phrase += text;
         phrase += " ";
         rect.UnionRect(&rect, &word.Rect);
-        worded = worded || InterpIsWordLike(text);
+        if (InterpIsWordLike(text)) {
+            wordedRect.UnionRect(&wordedRect, &word.Rect);
+            worded = true;
+        }
     }
     if (!phrase.IsEmpty())
         finish();

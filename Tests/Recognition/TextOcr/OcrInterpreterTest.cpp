@@ -218,6 +218,15 @@ TEST(OcrInterpreterTest, SpecksLeftOfTheStaveLeaveALyricLineUnderIt)
     EXPECT_TRUE(run.Texts().empty());
 }
 
+TEST(OcrInterpreterTest, ALyricLineSharingItsRowWithAPartNameLeftOfTheStaveMakesNoText)
+{
+    InterpretedPage run;
+    run.engine.AddLine({"Piano", "|la", "|ti"}, 1500);
+    run.engine.GetLines().back()[0].Rect = CRect(400, 1500, 500, 1540);
+    run.Run();
+    EXPECT_EQ(run.Texts(), (std::vector<CString>{"Piano"}));
+}
+
 TEST(OcrInterpreterTest, AWordMissingAGlyphNoReaderCouldNameMakesNoText)
 {
     InterpretedPage run;
