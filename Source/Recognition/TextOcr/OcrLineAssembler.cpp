@@ -3,6 +3,7 @@
 #include "Glyphs/GlyphRecognizer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +103,12 @@ void AsmFixConfusions(CString& text)
         text.Replace('0', 'o');
         text.Replace('1', 'l');
     }
+    // A capital U inside a word, between a letter and a small one, is a
+    // double l whose serifs touch ("AUegro").
+    for (int i = 1; i + 1 < text.GetLength(); ++i)
+        if (text[i] == 'U' && std::isalpha(static_cast<unsigned char>(text[i - 1])) && text[i + 1] >= 'a'
+            && text[i + 1] <= 'z')
+            text = text.Left(i) + "ll" + text.Mid(i + 1);
 }
 
 // A chord name's root is a capital, but the tree cannot tell a c from a C

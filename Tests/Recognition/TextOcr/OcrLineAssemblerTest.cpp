@@ -157,14 +157,15 @@ TEST_F(OcrLineAssemblerTest, DigitAndLetterConfusionsAreMendedInsideWords)
         chars.insert(chars.end(), a.begin(), a.end());
         chars.insert(chars.end(), b.begin(), b.end());
         int x = 220;
-        for (const char* word : {"m0t0", "1egat0", "Cm11", "Cadd9", "G7"}) {
+        for (const char* word : {"m0t0", "1egat0", "Cm11", "Cadd9", "G7", "AUegro", "UU", "TAU"}) {
             const TOcrCharList w = AsmWord(word, x, 100);
             chars.insert(chars.end(), w.begin(), w.end());
             x += 100;
         }
         return chars;
     }());
-    EXPECT_EQ(AsmTexts(r.words), (std::vector<std::string>{"105", "IN", "all", "moto", "legato", "Cm11", "Cadd9", "G7"}));
+    EXPECT_EQ(AsmTexts(r.words), (std::vector<std::string>{"105", "IN", "all", "moto", "legato", "Cm11", "Cadd9", "G7",
+                                                           "Allegro", "UU", "TAU"}));
 }
 
 TEST_F(OcrLineAssemblerTest, AWordCountsTheGlyphsNoReaderCouldName)
