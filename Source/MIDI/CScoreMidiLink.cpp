@@ -44,15 +44,18 @@ Midi* LinkPartner(const CScoreObject& object)
     return dynamic_cast<Midi*>(object.GetMidiPartner());
 }
 
-// The score measure an item stands in (a note through its chord).
+// The score measure an item stands in (a note through its chord). Notes and
+// chords, asked for every member of a span, are known without a cast.
 CMeasure* MeasureOfItem(CScoreObject& item)
 {
-    if (auto* measure = dynamic_cast<CMeasure*>(&item))
+    if (auto* measure = AsTagged<CMeasure>(&item))
         return measure;
+    if (CDurationChunk* chord = AsDurationChunk(&item))
+        return chord->GetMeasure();
+    if (auto* note = AsTagged<CNoteChunk>(&item))
+        return note->GetStem() ? note->GetStem()->GetMeasure() : nullptr;
     if (auto* chunk = dynamic_cast<CMeasureChunk*>(&item))
         return chunk->GetMeasure();
-    if (auto* chord = dynamic_cast<CDurationChunk*>(&item))
-        return chord->GetMeasure();
     if (auto* note = dynamic_cast<CNoteBaseChunk*>(&item))
         return note->GetStem() ? note->GetStem()->GetMeasure() : nullptr;
     return nullptr;
@@ -89,14 +92,14 @@ bool SoundsAsRendered(const CMeasure& measure)
         return midiNote && midiNote->GetPitch() == std::clamp(note.GetMidiKey(true), 0, 127);
     };
     for (std::size_t k = 0; k < measure.GetChunkCount(); ++k) {
-        const auto* event = dynamic_cast<const CVerticalEventChunk*>(measure.GetChunk(k));
+        const auto* event = AsTagged<CVerticalEventChunk>(measure.GetChunk(k));
         for (int slot = 0; event && slot < kEventVoiceSlots; ++slot) {
             const CDurationChunk* chord = event->GetDurationVoice(slot);
-            if (const auto* stem = dynamic_cast<const CStemChunk*>(chord)) {
+            if (const auto* stem = AsTagged<CStemChunk>(chord)) {
                 for (const auto& note : stem->GetNotes())
                     if (!rendered(*note))
                         return false;
-            } else if (const auto* tab = dynamic_cast<const CTabulatureStemChunk*>(chord)) {
+            } else if (const auto* tab = AsTagged<CTabulatureStemChunk>(chord)) {
                 for (const auto& note : tab->GetNotes())
                     if (!rendered(*note))
                         return false;
@@ -178,7 +181,7 @@ void CScoreMidiLink::HoldRender(CMeasure& measure, bool render)
 
 void CScoreMidiLink::InvalidateMeasure(CScoreObject& measure)
 {
-    auto* scoreMeasure = dynamic_cast<CMeasure*>(&measure);
+    auto* scoreMeasure = AsTagged<CMeasure>(&measure);
     if (!scoreMeasure)
         return;
     if (m_nRespellHolds > 0)
@@ -189,7 +192,7 @@ void CScoreMidiLink::InvalidateMeasure(CScoreObject& measure)
 
 void CScoreMidiLink::RespellMeasure(CScoreObject& measure)
 {
-    auto* scoreMeasure = dynamic_cast<CMeasure*>(&measure);
+    auto* scoreMeasure = AsTagged<CMeasure>(&measure);
     if (!scoreMeasure)
         return;
     if (m_nRespellHolds > 0) {

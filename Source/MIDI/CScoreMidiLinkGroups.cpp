@@ -47,11 +47,11 @@ bool VelocityAsModulation()
 // The notes of the chords of a vertical event, every voice.
 void CollectEventNotes(const CScoreObject& item, std::vector<CScoreObject*>& notes)
 {
-    const auto* event = dynamic_cast<const CVerticalEventChunk*>(&item);
+    const auto* event = AsTagged<CVerticalEventChunk>(&item);
     if (!event)
         return;
     for (int slot = 0; slot < kEventVoiceSlots; ++slot)
-        if (auto* chord = dynamic_cast<CStemChunk*>(event->GetVoice(slot)))
+        if (auto* chord = AsTagged<CStemChunk>(event->GetVoice(slot)))
             for (const auto& note : chord->GetNotes())
                 notes.push_back(note.get());
 }
@@ -175,7 +175,7 @@ void CScoreMidiLink::RemoveArticulationGroups(CScoreObject& chord)
 
 void CScoreMidiLink::AddArticulationGroup(CScoreObject& chord, const MidiArticulationGroup& group)
 {
-    if (!MidiScoreSyncEnabled || !dynamic_cast<CStemChunk*>(&chord) || !ItemMeasurePartner(chord))
+    if (!MidiScoreSyncEnabled || !AsTagged<CStemChunk>(&chord) || !ItemMeasurePartner(chord))
         return;
     if (CMidiChordGroups* holder = m_groups.ChordGroups(chord, true))
         holder->AddArticulation(group);
@@ -209,15 +209,15 @@ void CScoreMidiLink::SyncMeasureGroups(CMeasure& measure, bool withSpans)
 {
     const bool velocityAsModulation = VelocityAsModulation();
     for (std::size_t k = 0; k < measure.GetChunkCount(); ++k) {
-        auto* event = dynamic_cast<CVerticalEventChunk*>(measure.GetChunk(k));
+        auto* event = AsTagged<CVerticalEventChunk>(measure.GetChunk(k));
         if (!event)
             continue;
         for (int slot = 0; slot < kEventVoiceSlots; ++slot) {
-            auto* chunk = dynamic_cast<CDurationChunk*>(event->GetVoice(slot));
+            CDurationChunk* chunk = event->GetDurationVoice(slot);
             if (!chunk)
                 continue;
             std::vector<MidiArticulationGroup> kinds;
-            auto* chord = dynamic_cast<CStemChunk*>(chunk);
+            auto* chord = AsTagged<CStemChunk>(chunk);
             if (chord)
                 kinds = chord->GetArticulations().GetMidiArticulationGroups();
             const bool modulation = chord != nullptr && velocityAsModulation;

@@ -101,9 +101,18 @@ Event* PartnerOf(const CScoreObject& object)
     return dynamic_cast<Event*>(object.GetMidiPartner());
 }
 
+// A note of either kind by its tag: a note's event asks again on every
+// edit, where a dynamic_cast would walk the class tree.
+CNoteBaseChunk* AsNoteChunk(CScoreObject* object)
+{
+    if (auto* note = AsTagged<CNoteChunk>(object))
+        return note;
+    return AsTagged<CTabulatureNoteChunk>(object);
+}
+
 CMidiNote* TieCandidate(CNoteBaseChunk& chunk, bool forward)
 {
-    auto* note = dynamic_cast<CNoteChunk*>(&chunk);
+    auto* note = AsTagged<CNoteChunk>(&chunk);
     CNoteChunk* other = note ? (forward ? note->GetNextTiedNote() : note->GetPrevTiedNote()) : nullptr;
     return other ? PartnerOf<CMidiNote>(*other) : nullptr;
 }
@@ -231,7 +240,7 @@ void RenderVerticalEvent(CVerticalEventChunk& event, CMidiMeasure& midiMeasure,
 {
     for (int slot = 0; slot < kEventVoiceSlots; ++slot) {
         CDurationChunk* chord = event.GetDurationVoice(slot);
-        if (auto* stem = dynamic_cast<CStemChunk*>(chord)) {
+        if (auto* stem = AsTagged<CStemChunk>(chord)) {
             for (const auto& note : stem->GetNotes())
                 if (CMidiNote* rendered = RenderMidiNote(*note, midiMeasure, nullptr)) {
                     kept.insert(rendered);
@@ -239,7 +248,7 @@ void RenderVerticalEvent(CVerticalEventChunk& event, CMidiMeasure& midiMeasure,
                          tied = tied->GetTiedTo())
                         kept.insert(tied);
                 }
-        } else if (auto* tabStem = dynamic_cast<CTabulatureStemChunk*>(chord)) {
+        } else if (auto* tabStem = AsTagged<CTabulatureStemChunk>(chord)) {
             for (const auto& note : tabStem->GetNotes())
                 if (CMidiNote* rendered = RenderMidiNote(*note, midiMeasure, nullptr))
                     kept.insert(rendered);
@@ -554,7 +563,7 @@ CMidiTrackEvent* RenderMidiItem(CMeasureChunk& item, CMidiMeasure& midiMeasure, 
     if (auto* tempo = dynamic_cast<ITempoChange*>(&item))
         return RenderTempoEvent(item, tempo->GetTempoTime(), tempo->GetQuarterTempo(), midiMeasure,
                                 dynamic_cast<CMidiTempo*>(event));
-    if (auto* vertical = dynamic_cast<CVerticalEventChunk*>(&item))
+    if (auto* vertical = AsTagged<CVerticalEventChunk>(&item))
         return RenderLyric(*vertical, midiMeasure, dynamic_cast<CMidiMetaText*>(event));
     return nullptr;
 }
@@ -569,7 +578,7 @@ void RenderMidiMeasureItems(CMeasure& measure, CMidiMeasure& midiMeasure)
     std::unordered_set<CMidiTrackEvent*> kept;
     for (std::size_t k = 0; k < measure.GetChunkCount(); ++k) {
         CMeasureChunk* item = measure.GetChunk(k);
-        if (auto* vertical = dynamic_cast<CVerticalEventChunk*>(item)) {
+        if (auto* vertical = AsTagged<CVerticalEventChunk>(item)) {
             RenderVerticalEvent(*vertical, midiMeasure, kept);
             continue;
         }
@@ -613,7 +622,7 @@ CMidiTrackEvent* ResyncFromScore(CMidiTrackEvent& event)
         return &event;
     switch (event.GetStatusValue()) {
     case midiNoteOn:
-        if (auto* chunk = dynamic_cast<CNoteBaseChunk*>(partner))
+        if (CNoteBaseChunk* chunk = AsNoteChunk(partner))
             return RenderMidiNote(*chunk, *measure, static_cast<CMidiNote*>(&event));
         return &event;
     case midiProgramChange:
@@ -639,7 +648,7 @@ CMidiTrackEvent* ResyncFromScore(CMidiTrackEvent& event)
                                   : &event;
         }
         if (auto* text = dynamic_cast<CMidiMetaText*>(&event); text && text->GetType() == kLyricMetaType) {
-            auto* vertical = dynamic_cast<CVerticalEventChunk*>(partner);
+            auto* vertical = AsTagged<CVerticalEventChunk>(partner);
             return vertical ? RenderLyric(*vertical, *measure, text) : &event;
         }
         return &event;

@@ -2,15 +2,17 @@
 
 namespace jx {
 
-CReadObjects::CReadObjects(CScoreObjectList& objects)
-    : m_objects(objects), m_first(ObjectIdsOf(objects), kNone), m_next(objects.size(), kNone)
+CReadObjects::CReadObjects(CScoreObjectList& objects) : CReadObjects(objects, ReadObjectKeysOf(objects)) {}
+
+CReadObjects::CReadObjects(CScoreObjectList& objects, const ReadObjectKeys& keys)
+    : m_objects(objects), m_first(ObjectIdsOf(objects, keys), kNone), m_next(objects.size(), kNone)
 {
     // From the back, so that each id's first place is its earliest and its
     // chain runs on in stream order.
     for (std::size_t i = objects.size(); i-- > 0;) {
         if (!objects[i])
             continue;
-        std::size_t& first = m_first[objects[i]->GetObjectId()];
+        std::size_t& first = m_first[keys[i].id];
         m_next[i] = first;
         first = i;
     }

@@ -16,6 +16,9 @@ public:
     // Indexes what the list holds now; the list must outlive this object and
     // gives up the objects taken through it.
     explicit CReadObjects(CScoreObjectList& objects);
+    // The same from the keys of the list's places, which the list's objects
+    // must still carry.
+    CReadObjects(CScoreObjectList& objects, const ReadObjectKeys& keys);
 
     // The first object of that id still in the list, or null.
     CScoreObject* Find(ScoreId id) const;

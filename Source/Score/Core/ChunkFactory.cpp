@@ -28,10 +28,12 @@ BOOL ChunkListFailed(ChunkListFailure* failure, const CString& detail)
 } // namespace
 
 BOOL CreateChunkFromStream(CScoreObjectList& objects, CLnfReader& reader, const CChunkTagTable& table,
-                           ChunkListFailure* failure)
+                           ChunkListFailure* failure, ReadObjectKeys* keys)
 {
     const int length = reader.GetLength();
     reader.ClearChunkEnd();
+    if (keys && keys->size() != objects.size())
+        *keys = ReadObjectKeysOf(objects);
     while (reader.GetPosition() < length) {
         const int start = reader.GetPosition();
         CString detail;
@@ -67,6 +69,8 @@ BOOL CreateChunkFromStream(CScoreObjectList& objects, CLnfReader& reader, const 
                 LOG(WARNING) << "record runs past its chunk: " << static_cast<const char*>(detail);
             }
             reader.ClearChunkEnd();
+            if (keys)
+                keys->push_back({object->GetObjectId(), object->GetTag()});
             objects.push_back(std::move(object));
         }
         reader.SetPosition(end);
@@ -95,6 +99,25 @@ std::vector<ScoreId> ObjectIdsOf(const CScoreObjectList& objects)
         if (object)
             ids.push_back(object->GetObjectId());
     return ids;
+}
+
+std::vector<ScoreId> ObjectIdsOf(const CScoreObjectList& objects, const ReadObjectKeys& keys)
+{
+    std::vector<ScoreId> ids;
+    ids.reserve(objects.size());
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (objects[i])
+            ids.push_back(keys[i].id);
+    return ids;
+}
+
+ReadObjectKeys ReadObjectKeysOf(const CScoreObjectList& objects)
+{
+    ReadObjectKeys keys(objects.size());
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (objects[i])
+            keys[i] = {objects[i]->GetObjectId(), objects[i]->GetTag()};
+    return keys;
 }
 
 CScoreIdMap BuildIdMap(const CScoreObjectList& objects)

@@ -128,7 +128,7 @@ void CNoteChunk::WriteBody(CLnfWriter& writer, bool selectedOnly)
 
 CStemChunk* CNoteChunk::GetChord() const
 {
-    return dynamic_cast<CStemChunk*>(GetStem());
+    return AsTagged<CStemChunk>(GetStem());
 }
 
 void CNoteChunk::SetSpelling(std::int32_t diatonicIndex, std::int32_t alteration)
@@ -199,13 +199,13 @@ void CNoteChunk::SetGlissLink(IMemberSpanData* glissando, bool incoming)
 CNoteChunk* CNoteChunk::GetNextTiedNote() const
 {
     IMemberSpanData* tie = m_spanLinks[noteTieOut];
-    return tie ? dynamic_cast<CNoteChunk*>(tie->GetLastMember()) : nullptr;
+    return tie ? AsTagged<CNoteChunk>(tie->GetLastMember()) : nullptr;
 }
 
 CNoteChunk* CNoteChunk::GetPrevTiedNote() const
 {
     IMemberSpanData* tie = m_spanLinks[noteTieIn];
-    return tie ? dynamic_cast<CNoteChunk*>(tie->GetFirstMember()) : nullptr;
+    return tie ? AsTagged<CNoteChunk>(tie->GetFirstMember()) : nullptr;
 }
 
 // ---- Editing ---------------------------------------------------------------------------------------

@@ -277,9 +277,10 @@ void CVerticalEventChunk::AdoptVoices(CReadObjects& objects)
         const ScoreId id = m_referenceRows[2][static_cast<std::size_t>(slot)];
         if (id == kNoScoreId || !IsVoiceFree(slot))
             continue;
-        // Voice items are never measure items (nor this event itself).
-        std::unique_ptr<CChunk> chunk =
-            objects.Take<CChunk>(id, [](CChunk& item) { return !dynamic_cast<CMeasureChunk*>(&item); });
+        // Voice items are never measure items (nor this event itself); a
+        // chord or rest, nearly every one, is known without a cast.
+        std::unique_ptr<CChunk> chunk = objects.Take<CChunk>(
+            id, [](CChunk& item) { return item.ToDurationChunk() || !dynamic_cast<CMeasureChunk*>(&item); });
         if (!chunk)
             continue;
         CChunk* voice = chunk.get();

@@ -56,15 +56,15 @@ int NoteOttavaShift(const CNoteChunk& note, std::int32_t pitch)
     const CStemChunk* chord = note.GetChord();
     if (!chord)
         return 0;
-    const auto* visiting = dynamic_cast<const CVisitingVe*>(NotePitchEvent(note, pitch));
+    const auto* visiting = AsTagged<CVisitingVe>(NotePitchEvent(note, pitch));
     if (!visiting)
         return chord->GetOttavaShift();
     const CMeasure* measure = visiting->GetMeasure();
-    const auto* event = measure ? dynamic_cast<const CVerticalEventChunk*>(
+    const auto* event = measure ? AsTagged<CVerticalEventChunk>(
                                       measure->FindEventByTime(chord->GetVerticalEvent()->GetTime(), false))
                                 : nullptr;
     for (int slot = 0; event && slot < kEventVoiceSlots; ++slot)
-        if (const auto* other = dynamic_cast<const CStemChunk*>(event->GetVoice(slot)))
+        if (const auto* other = AsTagged<CStemChunk>(event->GetVoice(slot)))
             return other->GetOttavaShift();
     return 0;
 }

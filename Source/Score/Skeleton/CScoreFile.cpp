@@ -12,7 +12,9 @@
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CScoreLinker.h"
+#include "Items/CTieChunkData.h"
 #include "Items/CVerticalEventChunk.h"
+#include "Skeleton/CStaff.h"
 #include "Skeleton/CSystemManager.h"
 #include "base/Logging.h"
 
@@ -124,6 +126,24 @@ BOOL ReadOldScoreBody(CScore& score, CLnfReader& reader, CScoreObjectList& objec
     return TRUE;
 }
 
+// The objects of a part that can find themselves empty after a load: the
+// events of its measures and the ties among its staves' span data, in the
+// order a walk of the whole part meets them. Only these two kinds drop
+// themselves, and gathering them so spares the walk of every chord and note.
+std::vector<CScoreObject*> DroppableObjects(CPart& part)
+{
+    CSystemManager& manager = *part.GetSystemManager();
+    std::vector<CVerticalEventChunk*> events;
+    manager.CollectEvents(events);
+    std::vector<CScoreObject*> objects(events.begin(), events.end());
+    for (std::size_t s = 0; s < manager.GetStaffCount(); ++s)
+        if (const CStaff* staff = manager.GetStaff(static_cast<int>(s)))
+            for (CLongChunkData* span : staff->GetLongChunkData())
+                if (auto* tie = AsTagged<CTieChunkData>(span))
+                    objects.push_back(tie);
+    return objects;
+}
+
 void RemoveConvertedRedundantClefs(CScore& score)
 {
     // Old files wrote a clef at every row start; those that change nothing go.
@@ -192,6 +212,7 @@ BOOL CScore::ReadBody(CLnfReader& reader)
     ScoreFileHeader header;
     std::vector<ScoreId> partIds;
     CScoreObjectList objects;
+    ReadObjectKeys keys;
     const bool converted = reader.GetVersion() < kScoreFileFirstVersion;
     if (converted) {
         if (!ReadOldScoreBody(*this, reader, objects, partIds, header))
@@ -218,15 +239,17 @@ BOOL CScore::ReadBody(CLnfReader& reader)
             reader.ClearChunkEnd();
             return FALSE;
         }
-        if (!CreateChunkFromStream(objects, reader, m_pDocument->GetTagTable()))
+        if (!CreateChunkFromStream(objects, reader, m_pDocument->GetTagTable(), nullptr, &keys))
             return FALSE;
     }
+    if (converted)
+        keys = ReadObjectKeysOf(objects);
     // Every object, in file order, whether or not it finds its place.
     std::vector<CScoreObject*> fileOrder;
     for (const auto& object : objects)
         fileOrder.push_back(object.get());
 
-    CScoreLinker linker(objects);
+    CScoreLinker linker(objects, std::move(keys));
     std::vector<std::unique_ptr<CPart>> parts;
     if (!linker.Link(partIds, *this, parts)) {
         LOG(ERROR) << "score file damaged: " << static_cast<const char*>(linker.GetFailure());
@@ -247,12 +270,9 @@ BOOL CScore::ReadBody(CLnfReader& reader)
             object->AfterLoad();
     }
     // Leftovers such as events without any voice go; each takes itself out.
-    for (const auto& part : parts) {
-        std::vector<CScoreObject*> linked;
-        part->Collect(linked);
-        for (CScoreObject* object : linked)
+    for (const auto& part : parts)
+        for (CScoreObject* object : DroppableObjects(*part))
             object->DropIfEmpty(nullptr);
-    }
 
     m_strTitle = header.title;
     m_strComposer = header.composer;
@@ -284,13 +304,8 @@ BOOL CScore::ReadBody(CLnfReader& reader)
     // of their events there, which the file does not keep. The events stand
     // in the measures: only those are walked, not every chord and note.
     for (const auto& part : m_parts) {
-        std::vector<CMeasure*> measures;
-        part->GetSystemManager()->CollectMeasures(measures, -1, -1, -1);
         std::vector<CVerticalEventChunk*> events;
-        for (CMeasure* measure : measures)
-            for (std::size_t i = 0; i < measure->GetChunkCount(); ++i)
-                if (auto* event = AsTagged<CVerticalEventChunk>(measure->GetChunk(i)))
-                    events.push_back(event);
+        part->GetSystemManager()->CollectEvents(events);
         for (CVerticalEventChunk* event : events)
             event->MakeVisitingEvents();
     }

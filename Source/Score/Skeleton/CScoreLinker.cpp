@@ -32,12 +32,15 @@ struct CScoreLinker::PartPlan {
     std::vector<std::vector<std::vector<int>>> items;   // [system][staff]
 };
 
-CScoreLinker::CScoreLinker(CScoreObjectList& objects) : m_objects(objects), m_index(ObjectIdsOf(objects), -1)
+CScoreLinker::CScoreLinker(CScoreObjectList& objects) : CScoreLinker(objects, ReadObjectKeysOf(objects)) {}
+
+CScoreLinker::CScoreLinker(CScoreObjectList& objects, ReadObjectKeys keys)
+    : m_objects(objects), m_keys(std::move(keys)), m_index(ObjectIdsOf(objects, m_keys), -1)
 {
     m_claimed.assign(objects.size(), false);
     for (std::size_t i = 0; i < objects.size(); ++i)
         if (objects[i])
-            m_index[objects[i]->GetObjectId()] = static_cast<int>(i);
+            m_index[m_keys[i].id] = static_cast<int>(i);
 }
 
 int CScoreLinker::Claim(ScoreId id, std::uint32_t tag)
@@ -46,11 +49,20 @@ int CScoreLinker::Claim(ScoreId id, std::uint32_t tag)
     if (id == kNoScoreId || index < 0)
         return -1;
     // An object a voice slot took already has left the list.
-    const CScoreObject* object = m_objects[static_cast<std::size_t>(index)].get();
-    if (m_claimed[static_cast<std::size_t>(index)] || !object || object->GetTag() != tag)
+    const auto place = static_cast<std::size_t>(index);
+    if (m_claimed[place] || !m_objects[place] || m_keys[place].tag != tag)
         return -1;
-    m_claimed[static_cast<std::size_t>(index)] = true;
+    m_claimed[place] = true;
     return index;
+}
+
+bool CScoreLinker::IsMeasureItem(int index)
+{
+    const auto place = static_cast<std::size_t>(index);
+    const auto [known, added] = m_measureItemTags.try_emplace(m_keys[place].tag, false);
+    if (added)
+        known->second = dynamic_cast<const CMeasureChunk*>(m_objects[place].get()) != nullptr;
+    return known->second;
 }
 
 BOOL CScoreLinker::Fail(const char* what, ScoreId id)
@@ -141,13 +153,9 @@ BOOL CScoreLinker::PlanPart(ScoreId partId, PartPlan& plan)
             }
             for (ScoreId id : m_objects[static_cast<std::size_t>(measure)]->GetReferenceRows()[2]) {
                 const int found = m_index.Find(id);
-                if (found < 0)
+                if (found < 0 || !IsMeasureItem(found))
                     continue;
-                const CScoreObject* object = m_objects[static_cast<std::size_t>(found)].get();
-                const std::uint32_t tag = object->GetTag();
-                if (!dynamic_cast<const CMeasureChunk*>(object))
-                    continue;
-                if (const int item = Claim(id, tag); item >= 0)
+                if (const int item = Claim(id, m_keys[static_cast<std::size_t>(found)].tag); item >= 0)
                     items.push_back(item);
             }
             systemItems.push_back(std::move(items));
@@ -166,7 +174,7 @@ BOOL CScoreLinker::PlanSignatures(const std::vector<PartPlan>& plans)
     const auto named = [this](ScoreId id, std::uint32_t tag) {
         const int found = m_index.Find(id);
         return found >= 0 && !m_claimed[static_cast<std::size_t>(found)] &&
-               m_objects[static_cast<std::size_t>(found)]->GetTag() == tag;
+               m_keys[static_cast<std::size_t>(found)].tag == tag;
     };
     const auto signatureOf = [this](int index) {
         const auto& rows = m_objects[static_cast<std::size_t>(index)]->GetReferenceRows();
@@ -263,7 +271,7 @@ void CScoreLinker::LinkSpans(CPart& part)
             CScoreObject* object = m_objects[static_cast<std::size_t>(found)].get();
             if (!dynamic_cast<CLongChunkData*>(object))
                 continue;
-            if (const int index = Claim(id, object->GetTag()); index >= 0)
+            if (const int index = Claim(id, m_keys[static_cast<std::size_t>(found)].tag); index >= 0)
                 Release<CLongChunkData>(index)->SetOwner(&staff);
         }
     }
@@ -275,17 +283,16 @@ void CScoreLinker::ResolveSpans(CPart& part)
     // there, or a span whose markers are not, stays unlinked.
     std::vector<CScoreObject*> linked;
     part.Collect(linked);
+    // One walk over the objects reads their ids and sorts them out: a large
+    // score does not fit the processor's caches, and every walk fetches it
+    // all again.
     std::vector<ScoreId> ids(linked.size());
-    std::transform(linked.begin(), linked.end(), ids.begin(), [](const CScoreObject* object) { return object->GetObjectId(); });
-    CScoreIdMap map(ids, nullptr);
-    for (std::size_t i = 0; i < linked.size(); ++i)
-        map[ids[i]] = linked[i];
-    // One walk over the objects sorts them out: a large score does not fit
-    // the processor's caches, and every walk fetches it all again.
     std::vector<CScoreObject*> spans;
     std::vector<CScoreObject*> markers;
     std::vector<CScoreObject*> arpeggios;
-    for (CScoreObject* object : linked) {
+    for (std::size_t i = 0; i < linked.size(); ++i) {
+        CScoreObject* object = linked[i];
+        ids[i] = object->GetObjectId();
         // Notes, chords, rests and their events, most of a score, are none
         // of these: their tag says so without a walk up the class tree.
         const std::uint32_t tag = object->GetTag();
@@ -299,6 +306,9 @@ void CScoreLinker::ResolveSpans(CPart& part)
         else if (dynamic_cast<CArpeggioChunk*>(object))
             arpeggios.push_back(object);
     }
+    CScoreIdMap map(ids, nullptr);
+    for (std::size_t i = 0; i < linked.size(); ++i)
+        map[ids[i]] = linked[i];
     for (CScoreObject* object : spans)
         object->ResolveReferences(map);
     for (CScoreObject* object : markers)
@@ -320,13 +330,12 @@ BOOL CScoreLinker::Link(const std::vector<ScoreId>& partIds, CScore& score, std:
         parts.push_back(BuildPart(plan, score));
     // Voice items belong to no list of their own: once every claimed object
     // has its place, each event takes the ones its record names.
-    CReadObjects unclaimed(m_objects);
+    CReadObjects unclaimed(m_objects, m_keys);
     for (const auto& part : parts) {
-        std::vector<CScoreObject*> linked;
-        part->Collect(linked);
-        for (CScoreObject* object : linked)
-            if (auto* event = AsTagged<CVerticalEventChunk>(object))
-                event->AdoptVoices(unclaimed);
+        std::vector<CVerticalEventChunk*> events;
+        part->GetSystemManager()->CollectEvents(events);
+        for (CVerticalEventChunk* event : events)
+            event->AdoptVoices(unclaimed);
     }
     for (const auto& part : parts)
         ResolveSpans(*part);

@@ -11,6 +11,7 @@
 #include "Core/ChunkFactory.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace jx {
@@ -21,6 +22,9 @@ class CScore;
 class CScoreLinker {
 public:
     explicit CScoreLinker(CScoreObjectList& objects);
+    // The keys of the list's places, as the stream was read, spare the
+    // linker a fetch of every object to index it.
+    CScoreLinker(CScoreObjectList& objects, ReadObjectKeys keys);
 
     // The parts of the ids, in that order, with everything they own; the
     // parts know the score but are not added to it. FALSE with a reason
@@ -34,6 +38,9 @@ private:
     // The index in the list of the object of that id and tag that no place
     // has claimed yet, which it claims; -1 when there is none.
     int Claim(ScoreId id, std::uint32_t tag);
+    // Whether the object at the index is a measure item. A tag stands for
+    // one class, so each tag's answer is asked of its first object only.
+    bool IsMeasureItem(int index);
     BOOL Fail(const char* what, ScoreId id);
     BOOL PlanPart(ScoreId partId, PartPlan& plan);
     // A time signature serves systems of one part, a key signature measures
@@ -55,8 +62,10 @@ private:
     BOOL LinkKeySignaturesAndClefs(const std::vector<std::unique_ptr<CPart>>& parts);
 
     CScoreObjectList& m_objects;
+    ReadObjectKeys m_keys;
     // The place of each id in the list; the last of a repeated id wins.
     CScoreIdTable<int> m_index;
+    std::unordered_map<std::uint32_t, bool> m_measureItemTags;
     std::vector<bool> m_claimed;
     CString m_strFailure;
 };

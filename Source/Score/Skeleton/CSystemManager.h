@@ -28,6 +28,7 @@ class CPart;
 class CScoreDocumentCore;
 class CStaff;
 class CSystem;
+class CVerticalEventChunk;
 
 class CSystemManager {
 public:
@@ -352,6 +353,9 @@ public:
     // staff index (-1: every staff): each measure selected whole, or listed.
     void SelectRange(int first, int last, int staffIndex);
     void CollectMeasures(std::vector<CMeasure*>& measures, int first, int last, int staffIndex) const;
+    // Every event of every measure, column by column: a walk of the measures'
+    // items that fetches no chord or note.
+    void CollectEvents(std::vector<CVerticalEventChunk*>& events) const;
     void AlignKeySignatures(CEditTransaction& transaction);
     // Items without content, then the spanners that lost an end.
     void DeleteEmptyItems(CEditTransaction& transaction);

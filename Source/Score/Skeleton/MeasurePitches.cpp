@@ -18,6 +18,22 @@
 namespace jx {
 
 namespace {
+// Events and the stand-ins of other staves' events are the only items read
+// under a clef, and their tags say so: every item of every measure is asked.
+CVeBaseChunk* MeasurePitchEvent(CMeasureChunk* chunk)
+{
+    if (auto* event = AsTagged<CVerticalEventChunk>(chunk))
+        return event;
+    return AsTagged<CVisitingVe>(chunk);
+}
+
+const CVeBaseChunk* MeasurePitchEvent(const CMeasureChunk* chunk)
+{
+    if (const auto* event = AsTagged<CVerticalEventChunk>(chunk))
+        return event;
+    return AsTagged<CVisitingVe>(chunk);
+}
+
 IScoreMidiLink* MeasurePitchesMidiLink(const CMeasure& measure)
 {
     return ScoreMidiLink(measure.GetScore());
@@ -29,9 +45,9 @@ bool MeasureTieCrossesSystem(const CMeasure& measure, bool forward)
 {
     const int here = measure.GetSystemIndex();
     for (std::size_t i = 0; i < measure.GetChunkCount(); ++i) {
-        const auto* event = dynamic_cast<const CVerticalEventChunk*>(measure.GetChunk(i));
+        const auto* event = AsTagged<CVerticalEventChunk>(measure.GetChunk(i));
         for (int slot = 0; event && slot < kEventVoiceSlots; ++slot) {
-            const auto* chord = dynamic_cast<const CStemChunk*>(event->GetVoice(slot));
+            const auto* chord = AsTagged<CStemChunk>(event->GetVoice(slot));
             if (!chord)
                 continue;
             for (const auto& note : chord->GetNotes()) {
@@ -67,9 +83,9 @@ void CMeasure::LinkEventClefs(std::vector<CMeasure*>* visitedMeasures)
     for (const auto& chunk : m_chunks) {
         if (chunk->GetTag() == CClefChunk::kTag) {
             current = static_cast<CClefChunk*>(chunk.get());
-        } else if (auto* event = dynamic_cast<CVeBaseChunk*>(chunk.get())) {
+        } else if (auto* event = MeasurePitchEvent(chunk.get())) {
             event->SetClef(current == m_pStartClef ? nullptr : current);
-            const auto* visiting = dynamic_cast<const CVisitingVe*>(event);
+            const auto* visiting = AsTagged<CVisitingVe>(event);
             const CVerticalEventChunk* visited = visiting ? visiting->GetVisitedEvent() : nullptr;
             if (CMeasure* other = visited ? visited->GetMeasure() : nullptr; other && visitedMeasures)
                 visitedMeasures->push_back(other);
@@ -90,7 +106,7 @@ void CMeasure::UpdatePitches()
     LinkEventClefs(&visitedMeasures);
     AccidentalTable state = MeasureStartAccidentals(*this);
     for (std::size_t i = 0; i < GetChunkCount(); ++i)
-        if (auto* event = dynamic_cast<CVeBaseChunk*>(GetChunk(i)))
+        if (auto* event = MeasurePitchEvent(GetChunk(i)))
             event->UpdateAccidentals(state);
     if (IScoreMidiLink* link = MeasurePitchesMidiLink(*this)) {
         link->RespellMeasure(*this);
@@ -123,14 +139,14 @@ void CMeasure::SpellAddedNotes(CEditTransaction& transaction)
     // own are touched.
     AccidentalTable state = MeasureStartAccidentals(*this);
     for (std::size_t i = 0; i < GetChunkCount(); ++i) {
-        auto* event = dynamic_cast<CVeBaseChunk*>(GetChunk(i));
+        auto* event = MeasurePitchEvent(GetChunk(i));
         if (!event)
             continue;
         AccidentalTable before = state;
         event->UpdateAccidentals(before);
-        if (auto* vertical = dynamic_cast<CVerticalEventChunk*>(event))
+        if (auto* vertical = AsTagged<CVerticalEventChunk>(event))
             for (int slot = 0; slot < kEventVoiceSlots; ++slot) {
-                auto* chord = dynamic_cast<CStemChunk*>(vertical->GetVoice(slot));
+                auto* chord = AsTagged<CStemChunk>(vertical->GetVoice(slot));
                 for (std::size_t n = 0; chord && n < chord->GetNotes().size(); ++n) {
                     CNoteChunk* note = chord->GetNotes()[n].get();
                     if (const auto found = wanted.find(note); found != wanted.end())
@@ -153,10 +169,10 @@ void CMeasure::EndAddingNotes(CEditTransaction& transaction)
     // Each chord sorts and places its heads once, each event its
     // accidentals once, then the state runs once.
     for (std::size_t i = 0; i < GetChunkCount(); ++i)
-        if (auto* event = dynamic_cast<CVerticalEventChunk*>(GetChunk(i))) {
+        if (auto* event = AsTagged<CVerticalEventChunk>(GetChunk(i))) {
             bool chords = false;
             for (int slot = 0; slot < kEventVoiceSlots; ++slot)
-                if (auto* chord = dynamic_cast<CStemChunk*>(event->GetVoice(slot))) {
+                if (auto* chord = AsTagged<CStemChunk>(event->GetVoice(slot))) {
                     chord->UpdateNoteRange(false);
                     chords = true;
                 }
@@ -189,7 +205,7 @@ void CMeasure::GetTieSpan(CMeasure*& first, CMeasure*& last)
 void CMeasure::CollectNotes(NoteKeyList& list) const
 {
     for (const auto& chunk : m_chunks)
-        if (const auto* event = dynamic_cast<const CVeBaseChunk*>(chunk.get()))
+        if (const auto* event = MeasurePitchEvent(chunk.get()))
             event->CollectNotes(list);
 }
 

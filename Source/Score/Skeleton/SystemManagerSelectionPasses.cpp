@@ -111,6 +111,15 @@ void CSystemManager::CollectMeasures(std::vector<CMeasure*>& measures, int first
     SelectionPassRange(m_systems, first, last, staffIndex, [&](CMeasure& measure) { measures.push_back(&measure); });
 }
 
+void CSystemManager::CollectEvents(std::vector<CVerticalEventChunk*>& events) const
+{
+    SelectionPassRange(m_systems, -1, -1, -1, [&](CMeasure& measure) {
+        for (std::size_t i = 0; i < measure.GetChunkCount(); ++i)
+            if (auto* event = AsTagged<CVerticalEventChunk>(measure.GetChunk(i)))
+                events.push_back(event);
+    });
+}
+
 void CSystemManager::AlignKeySignatures(CEditTransaction& transaction)
 {
     for (const auto& system : m_systems)

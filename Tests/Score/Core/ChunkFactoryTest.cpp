@@ -49,9 +49,16 @@ TEST(ChunkFactory, KnownChunksAreReadAndEveryReaderEndsAtItsChunkEnd)
     const CChunkTagTable table = test::MakeTestTagTable();
     CScoreObjectList objects;
     ChunkListFailure failure;
-    ASSERT_TRUE(CreateChunkFromStream(objects, reader, table, &failure)) << failure.detail;
+    ReadObjectKeys keys;
+    ASSERT_TRUE(CreateChunkFromStream(objects, reader, table, &failure, &keys)) << failure.detail;
     EXPECT_EQ(reader.GetPosition(), reader.GetLength());
     ASSERT_EQ(objects.size(), 4u);
+    // The keys stand by place beside the objects; the skipped chunk has none.
+    ASSERT_EQ(keys.size(), objects.size());
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        EXPECT_EQ(keys[i].id, objects[i]->GetObjectId()) << i;
+        EXPECT_EQ(keys[i].tag, objects[i]->GetTag()) << i;
+    }
     EXPECT_EQ(objects[0]->GetObjectId(), 5u);
     EXPECT_EQ(ChunkFactoryTestChunk(objects, 0).text, "first");
     EXPECT_EQ(objects[1]->GetTag(), test::kShortReadTag);
