@@ -234,6 +234,12 @@ int CPageRecognizer::DetectRoundDot(const TShortRect& window, std::int16_t* prof
     return 0;
 }
 
+int CPageRecognizer::LeastDotSize(const TStaveInfo& stave)
+{
+    const int lines = std::max(stave.columns[0].lineCount, 1);
+    return std::max(std::clamp(2 * stave.spacing / 5, 3, 4), ((stave.lineInk / lines) * 3 + 1) / 2);
+}
+
 TXYWHRect CPageRecognizer::FindDotInWindow(TXYWHRect& out, const TXYWHRect& window, const TXYWHRect* obstacles,
                                            int count, const CStaveParams& params)
 {
@@ -244,7 +250,7 @@ TXYWHRect CPageRecognizer::FindDotInWindow(TXYWHRect& out, const TXYWHRect& wind
     const int lines = stave != nullptr ? stave->columns[0].lineCount : 0;
     if (w.width <= 0 || w.height <= 0 || lines <= 0)
         return out;
-    const int s = std::max(4, ((stave->lineInk / lines) * 3 + 1) / 2);
+    const int s = LeastDotSize(*stave);
     const int yc = (2 * w.y + w.height - 1) / 2;
     for (int k = 0;; ++k) {
         bool inside = false;
@@ -294,12 +300,18 @@ void CPageRecognizer::FindDotAt(TXYWHRect& out, int from, int to, int row, const
         if (OverlapArea(candidate, obstacles[i]) > 0)
             return;
     const int w = candidate.width, h = candidate.height;
-    const int smallest = std::max(4, ((stave->lineInk / lines) * 3 + 1) / 2);
+    const int smallest = LeastDotSize(*stave);
     const int largest = (stave->spacing * 4 + 3) / 6;
     if (std::max(w, h) <= 0 || std::min(w, h) * 1000 / std::max(w, h) < 600 || std::min(w, h) < smallest
         || std::max(w, h) > largest)
         return;
     if (!closedUp && !closedDown)
+        return;
+    // A blob thinner than 4 pixels is a dot only when it stands free and
+    // solid and is 4 pixels the other way: the net cannot tell so few
+    // pixels from a scan's specks.
+    const bool tiny = std::min(w, h) < 4;
+    if (tiny && (std::max(w, h) < 4 || !closedUp || !closedDown))
         return;
     if (closedUp && closedDown) {
         std::int16_t* buffer = nullptr;
@@ -313,7 +325,7 @@ void CPageRecognizer::FindDotAt(TXYWHRect& out, int from, int to, int row, const
             return;
         }
     }
-    if (IsDotSymbol(candidate, params.staveHeight))
+    if (!tiny && IsDotSymbol(candidate, params.staveHeight))
         out = candidate;
 }
 

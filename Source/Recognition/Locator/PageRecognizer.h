@@ -430,6 +430,11 @@ public:
     // the dot's height.
     int DetectRoundDot(const TShortRect& window, std::int16_t* profile, std::int16_t* outline, int m, int L, int g,
                        TShortRect& out) const;
+    // The least side of a dot on the stave, also the dot search's row step:
+    // one and a half line thicknesses, and 4 pixels or more where dots are
+    // that large; 3 on staves whose spacing is under 10 pixels, where a
+    // dot of the smaller faces comes out 3 by 4 pixels.
+    static int LeastDotSize(const TStaveInfo& stave);
     // The first dot in the window that meets none of the obstacles, from its
     // middle row outwards; all zero for none.
     TXYWHRect FindDotInWindow(TXYWHRect& out, const TXYWHRect& window, const TXYWHRect* obstacles, int count,

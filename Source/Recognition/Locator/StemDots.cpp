@@ -78,7 +78,7 @@ TXYWHRect FindTouchingDot(const CPageRecognizer& recognizer, const TXYWHRect& re
     const int lines = stave != nullptr ? stave->columns[0].lineCount : 0;
     if (lines <= 0 || region.width <= 0 || region.height <= 0)
         return {};
-    const int smallest = std::max(4, ((stave->lineInk / lines) * 3 + 1) / 2);
+    const int smallest = CPageRecognizer::LeastDotSize(*stave);
     const int largest = (stave->spacing * 4 + 3) / 6;
     const TShortRect window{static_cast<std::int16_t>(region.x), static_cast<std::int16_t>(region.y),
                             static_cast<std::int16_t>(region.x + region.width),

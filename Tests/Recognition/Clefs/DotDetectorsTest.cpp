@@ -147,6 +147,32 @@ TEST(DotDetectorsTest, DotSearchDecidesByShapeBeforeAskingTheNet)
     EXPECT_EQ(page.Find(35, 20).width, 0);
 }
 
+// On a stave of 9-pixel spacing (a small staff at 150 dpi) a dot comes out
+// 3 by 4 pixels: it is a dot there, in either direction, and the search's
+// rows are close enough to meet one 3 pixels high. A 3 by 3 blob is a speck,
+// and on a 20-pixel stave 3 pixels are too few for any dot.
+TEST(DotDetectorsTest, DotSearchTakesThreePixelDotsOnSmallStavesOnly)
+{
+    struct TCase {
+        int spacing, width, height;
+        bool dot;
+    };
+    for (const TCase& c : {TCase{9, 3, 4, true}, TCase{9, 4, 3, true}, TCase{9, 3, 3, false},
+                           TCase{9, 4, 4, true}, TCase{20, 3, 4, false}, TCase{20, 4, 4, true}}) {
+        SCOPED_TRACE(testing::Message() << c.spacing << ": " << c.width << " x " << c.height);
+        DotSearchPage page;
+        page.stave.spacing = c.spacing;
+        page.stave.lineInk = 5;
+        // Rows 30 and down: the window's middle row is 29, the next ones
+        // searched 29 + 3 and 29 - 3 on the small stave.
+        FillBlock(page, 20, 30, 20 + c.width, 30 + c.height);
+        ASSERT_TRUE(page.Build());
+        const TXYWHRect found = page.Find(10, 20);
+        EXPECT_EQ(found.width, c.dot ? c.width : 0);
+        EXPECT_EQ(found.height, c.dot ? c.height : 0);
+    }
+}
+
 TEST(DotDetectorsTest, BlobTracingClosesOnlyAtAnEmptyRow)
 {
     DotSearchPage page;

@@ -233,13 +233,17 @@ def move_truth(truth, angle):
     cx, cy = truth["width"] / 2.0, truth["height"] / 2.0
     out = json.loads(json.dumps(truth))
     out["skew"] = angle
+    def turned(box):
+        x0, y0, x1, y1 = box
+        pts = [_rotate_point(x, y, cx, cy, angle) for x in (x0, x1) for y in (y0, y1)]
+        return [round(min(q[0] for q in pts), 1), round(min(q[1] for q in pts), 1),
+                round(max(q[0] for q in pts), 1), round(max(q[1] for q in pts), 1)]
+
     for t in out["tokens"]:
-        boxes = []
-        for x0, y0, x1, y1 in t["boxes"]:
-            pts = [_rotate_point(x, y, cx, cy, angle) for x in (x0, x1) for y in (y0, y1)]
-            boxes.append([round(min(q[0] for q in pts), 1), round(min(q[1] for q in pts), 1),
-                          round(max(q[0] for q in pts), 1), round(max(q[1] for q in pts), 1)])
-        t["boxes"] = boxes
+        # A note's stem, flag and dots turn with it, as its head does.
+        for key in ("boxes", "stem", "flag", "dots"):
+            if key in t:
+                t[key] = [turned(box) for box in t[key]]
     for st in out["staves"]:
         # Lines stay straight: each is given by its height at both ends.
         ends = [(_rotate_point(st["left"], y, cx, cy, angle), _rotate_point(st["right"], y, cx, cy, angle))
