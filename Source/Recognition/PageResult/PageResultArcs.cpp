@@ -301,7 +301,8 @@ CSlurChunkData* CPageResult::AddSlur(int n, const TRecogArc& arc)
     slur->SetPoint(2, {(x3 - x1) / 3, F - endPitch});
     slur->SetPoint(3, {slur->GetPoint(3).x, endPitch});
     AttachSpan(*slur, *first, p1, *last, p2);
-    if (StandsAtLineEnd(n, arc.outline))
+    // Its ends, not the apex run it was traced from, reach the line's end.
+    if (StandsAtLineEnd(n, arc.box))
         m_lineEndSpans.push_back(slur);
     return slur;
 }

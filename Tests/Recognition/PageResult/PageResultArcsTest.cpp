@@ -216,14 +216,16 @@ struct TwoLinesPage {
         result.AddChord(0, 1500, 5, 0, 1, nullptr);
         first = result.AddNote(secondPosition, 0, 0, CRect(1490, top, 1520, top + 40));
     }
-    // A low arc below the heads at y, from x1 to x2.
+    // A low arc below the heads at y, from x1 to x2; its outline is the
+    // run at its lowest row that the arc pass traced it from.
     static TRecogArc Below(int y, int x1, int x2)
     {
         TRecogArc arc;
         arc.start = CPoint(x1, y);
         arc.end = CPoint(x2, y);
         arc.box = CRect(x1, y - 5, x2, y + 15);
-        arc.outline = arc.box;
+        const int middle = (x1 + x2) / 2;
+        arc.outline = CRect(middle - (x2 - x1) / 8, y + 14, middle + (x2 - x1) / 8, y + 15);
         arc.down = true;
         return arc;
     }
