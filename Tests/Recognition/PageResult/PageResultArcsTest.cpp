@@ -311,8 +311,8 @@ TEST(PageResultArcsTest, HalvesOfDifferentPitchesGoWithThePage)
 
 // A slur arc beginning over the second line's clef, before its first note,
 // leaves the first line's last note; when a slur of the first line runs to
-// its end, the arc is that slur's second half. One beginning at the first
-// note is that note's.
+// its end, or on past its last note, the arc is that slur's second half.
+// One beginning at the first note is that note's.
 TEST(PageResultArcsTest, ASlurArcBeforeALinesFirstNoteComesFromTheLineBefore)
 {
     const auto eventOf = [](const CNoteChunk* note) { return note->GetChord()->GetVerticalEvent(); };
@@ -342,10 +342,13 @@ TEST(PageResultArcsTest, ASlurArcBeforeALinesFirstNoteComesFromTheLineBefore)
                   eventOf(page.last));
         EXPECT_EQ(slur->GetEndMarker()->GetMeasure(), eventOf(page.first)->GetMeasure());
     }
-    {
+    // The first half runs to the line's end, or stops short of it past
+    // the line's last note.
+    for (const int halfEnd : {4990, 4750}) {
+        SCOPED_TRACE(halfEnd);
         TwoLinesPage page;
         page.result.SelectStave(0, 0);
-        CSlurChunkData* half = page.result.AddSlur(0, TwoLinesPage::Below(below, 4400, 4990));
+        CSlurChunkData* half = page.result.AddSlur(0, TwoLinesPage::Below(below, 4400, halfEnd));
         ASSERT_NE(half, nullptr);
         const std::int32_t begin = half->GetBeginMarker()->GetPosition();
         page.result.SelectStave(0, 1);
