@@ -31,7 +31,7 @@ constexpr int kSlurEndRise = 5;
 // shorter.
 constexpr int kShortestSlur = 3;
 
-// Under this length, in line spacings, a cup is tried as a letter's bowl.
+// Under this length, in line spacings, a curve is tried as a letter's.
 constexpr int kShortestBowl = 3;
 
 // From this length on, in line spacings, a stroke is tested for running
@@ -138,6 +138,12 @@ bool CLocArches::ConfirmsSlur(const CArcheInfo& a) const
     const int length = a.end2.x - a.end1.x;
     const int under = 3 * S / 4;
     if (a.below != 0 && length < kShortestBowl * S && e.gap1.y > under && e.gap2.y > under)
+        return false;
+    // Nor does a short slur between two chords of its line stand two
+    // spaces off both, over or under: a letter's curve does, wherever the
+    // nearest chords are.
+    if (!e.lineStart && !e.lineEnd && length < kShortestBowl * S && std::abs(e.gap1.y) > 2 * S
+        && std::abs(e.gap2.y) > 2 * S)
         return false;
     if (FollowsItsChord(a, S))
         return false;

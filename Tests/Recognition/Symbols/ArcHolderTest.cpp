@@ -122,6 +122,8 @@ TEST(ArcHolderTest, ASlurNeedsAChordAtEachEndOrTheLineBeyondOne)
         {2010, 2250, 1230, false, false, true, "short, right under its heads"},
         {2010, 2250, 1400, false, false, false, "as short, two spaces under both heads: a letter's bowl"},
         {2010, 2500, 700, true, false, true, "curving up over the stem ends"},
+        {2010, 2250, 850, true, false, true, "short, curving up right over the stem ends"},
+        {2010, 2250, 550, true, false, false, "as short, two spaces and more over both stem ends"},
         {2010, 2900, 1230, false, false, true, "from the last chord to the line's end"},
         {2360, 2500, 1230, false, false, false, "under a space and a half between chords: a flag's curl"},
         {2350, 2500, 1230, false, false, true, "a space and a half between chords"},
