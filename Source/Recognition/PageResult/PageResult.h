@@ -311,6 +311,10 @@ private:
     // system's first stave of the line's end: the courtesy sign of the
     // next line, not this line's own.
     bool StandsAtLineEnd(int n, const CRect& rect) const;
+    // Whether a slur ending in last runs on past its line's last event by
+    // two spaces and more: it goes on into the next line, though it may
+    // stop short of the line's end.
+    bool RunsPastLineLastEvent(int n, const TRecogArc& arc, const CMeasure& last) const;
     void PushContentStart(const CMeasure& measure, std::int32_t start);
     CVerticalEventChunk* PlaceEvent(CMeasure& measure, std::int32_t position);
     CStemChunk* AttachStem(CVerticalEventChunk& event, int duration, int voice);

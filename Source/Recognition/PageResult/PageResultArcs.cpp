@@ -263,6 +263,19 @@ void CPageResult::JoinLineTies()
     }
 }
 
+bool CPageResult::RunsPastLineLastEvent(int n, const TRecogArc& arc, const CMeasure& last) const
+{
+    const TRecogStave* stave = GetRecogStave(n);
+    const CMeasureChunk* event = last.FindLastChunk(CMeasureChunk::kVerticalEventTag);
+    if (stave == nullptr || event == nullptr || !EndsRecogSystem(last.GetSystem()))
+        return false;
+    // A slur ending at the last note ends over or under its head, within
+    // a head's width of the event.
+    std::int32_t p = 0;
+    const int space = (stave->bottom - stave->top) / 4;
+    return MeasureAt(n, ToScore(arc.end.x - 2 * space), p) == &last && p > event->GetPosition();
+}
+
 CSlurChunkData* CPageResult::AddSlur(int n, const TRecogArc& arc)
 {
     const TRecogStave* stave = GetRecogStave(n);
@@ -301,7 +314,8 @@ CSlurChunkData* CPageResult::AddSlur(int n, const TRecogArc& arc)
     slur->SetPoint(2, {(x3 - x1) / 3, F - endPitch});
     slur->SetPoint(3, {slur->GetPoint(3).x, endPitch});
     AttachSpan(*slur, *first, p1, *last, p2);
-    if (StandsAtLineEnd(n, arc.outline))
+    // Its ends, not the apex run it was traced from, reach the line's end.
+    if (StandsAtLineEnd(n, arc.box) || RunsPastLineLastEvent(n, arc, *last))
         m_lineEndSpans.push_back(slur);
     return slur;
 }

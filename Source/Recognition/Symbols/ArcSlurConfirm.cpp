@@ -31,6 +31,9 @@ constexpr int kSlurEndRise = 5;
 // shorter.
 constexpr int kShortestSlur = 3;
 
+// Under this length, in line spacings, a curve is tried as a letter's.
+constexpr int kShortestBowl = 3;
+
 // From this length on, in line spacings, a stroke is tested for running
 // straight; shorter slurs may bend little.
 constexpr int kStraightStrokeLength = 20;
@@ -129,11 +132,24 @@ bool CLocArches::ConfirmsSlur(const CArcheInfo& a) const
     const int h = S / 2;
     if ((a.below == 0 && e.gap1.y > h && e.gap2.y > h) || (a.below != 0 && e.gap1.y < -h && e.gap2.y < -h))
         return false;
+    // A short slur under its notes starts right under them: a short cup
+    // whose ends both lie well under their chords is the bowl of a letter
+    // below the stave, as the pedal mark's are.
+    const int length = a.end2.x - a.end1.x;
+    const int under = 3 * S / 4;
+    if (a.below != 0 && length < kShortestBowl * S && e.gap1.y > under && e.gap2.y > under)
+        return false;
+    // Nor does a short slur between two chords of its line stand two
+    // spaces off both, over or under: a letter's curve does, wherever the
+    // nearest chords are.
+    if (!e.lineStart && !e.lineEnd && length < kShortestBowl * S && std::abs(e.gap1.y) > 2 * S
+        && std::abs(e.gap2.y) > 2 * S)
+        return false;
     if (FollowsItsChord(a, S))
         return false;
     // A slur's half at a line's start or end may be as short as the space
     // left beside the line's first or last note.
-    if (!e.lineStart && !e.lineEnd && 2 * (a.end2.x - a.end1.x) < kShortestSlur * S)
+    if (!e.lineStart && !e.lineEnd && 2 * length < kShortestSlur * S)
         return false;
     const bool first = near(e.gap1);
     const bool last = near(e.gap2);

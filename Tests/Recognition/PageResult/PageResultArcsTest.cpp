@@ -216,14 +216,16 @@ struct TwoLinesPage {
         result.AddChord(0, 1500, 5, 0, 1, nullptr);
         first = result.AddNote(secondPosition, 0, 0, CRect(1490, top, 1520, top + 40));
     }
-    // A low arc below the heads at y, from x1 to x2.
+    // A low arc below the heads at y, from x1 to x2; its outline is the
+    // run at its lowest row that the arc pass traced it from.
     static TRecogArc Below(int y, int x1, int x2)
     {
         TRecogArc arc;
         arc.start = CPoint(x1, y);
         arc.end = CPoint(x2, y);
         arc.box = CRect(x1, y - 5, x2, y + 15);
-        arc.outline = arc.box;
+        const int middle = (x1 + x2) / 2;
+        arc.outline = CRect(middle - (x2 - x1) / 8, y + 14, middle + (x2 - x1) / 8, y + 15);
         arc.down = true;
         return arc;
     }
@@ -309,8 +311,8 @@ TEST(PageResultArcsTest, HalvesOfDifferentPitchesGoWithThePage)
 
 // A slur arc beginning over the second line's clef, before its first note,
 // leaves the first line's last note; when a slur of the first line runs to
-// its end, the arc is that slur's second half. One beginning at the first
-// note is that note's.
+// its end, or on past its last note, the arc is that slur's second half.
+// One beginning at the first note is that note's.
 TEST(PageResultArcsTest, ASlurArcBeforeALinesFirstNoteComesFromTheLineBefore)
 {
     const auto eventOf = [](const CNoteChunk* note) { return note->GetChord()->GetVerticalEvent(); };
@@ -340,10 +342,13 @@ TEST(PageResultArcsTest, ASlurArcBeforeALinesFirstNoteComesFromTheLineBefore)
                   eventOf(page.last));
         EXPECT_EQ(slur->GetEndMarker()->GetMeasure(), eventOf(page.first)->GetMeasure());
     }
-    {
+    // The first half runs to the line's end, or stops short of it past
+    // the line's last note.
+    for (const int halfEnd : {4990, 4750}) {
+        SCOPED_TRACE(halfEnd);
         TwoLinesPage page;
         page.result.SelectStave(0, 0);
-        CSlurChunkData* half = page.result.AddSlur(0, TwoLinesPage::Below(below, 4400, 4990));
+        CSlurChunkData* half = page.result.AddSlur(0, TwoLinesPage::Below(below, 4400, halfEnd));
         ASSERT_NE(half, nullptr);
         const std::int32_t begin = half->GetBeginMarker()->GetPosition();
         page.result.SelectStave(0, 1);
