@@ -155,45 +155,45 @@ int CPageRecognizer::CheckStaves(TStaveList& staves, TBarlineLists& barLines)
         }
 
         // 4. Merge the strokes of each column and hand the barline over.
+        // Each stave reads the column from its own index: a third close
+        // stroke on one stave must not shift which strokes the next one
+        // starts from. The column then moves past the most strokes any
+        // stave took.
         int e = d + 1, write = d, code = 0;
         bool last = false;
         while (e <= c) {
             // The last entry stands alone: the system's closing barline.
             last = e == c;
-            bool merged = false;
+            bool merged = false, grown = false;
             for (const TRecogStave* stave : members) {
                 const int j = stave->pageStave;
-                if (!CheckHasEntry(barLines, j, e - 1) || (!last && !CheckHasEntry(barLines, j, e)))
+                int k = e;
+                if (!CheckHasEntry(barLines, j, k - 1) || (!last && !CheckHasEntry(barLines, j, k)))
                     continue;
                 const int box = stave->left;
                 int left = 0, right = 0;
-                const TBarlineEntry p = entry(stave, e - 1);
-                int kind = p.kind;
+                const TBarlineEntry p = entry(stave, k - 1);
                 bool formed = false;
-                if (!last && e >= 3) {
-                    if (CheckHasEntry(barLines, j, e + 1) && entry(stave, e).left - entry(stave, e - 1).right < 8 * t
-                        && entry(stave, e + 1).left - entry(stave, e).right < 8 * t)
-                        ++e;
-                    if (CheckHasEntry(barLines, j, e) && entry(stave, e - 1).left - entry(stave, e - 2).right < 8 * t
-                        && entry(stave, e).left - entry(stave, e - 1).right < 8 * t) {
-                        const TBarlineEntry& a = entry(stave, e - 2);
-                        const TBarlineEntry& b = entry(stave, e - 1);
-                        const TBarlineEntry& q = entry(stave, e);
+                if (!last && k >= 3) {
+                    if (CheckHasEntry(barLines, j, k + 1) && entry(stave, k).left - entry(stave, k - 1).right < 8 * t
+                        && entry(stave, k + 1).left - entry(stave, k).right < 8 * t) {
+                        ++k;
+                        grown = true;
+                    }
+                    if (CheckHasEntry(barLines, j, k) && entry(stave, k - 1).left - entry(stave, k - 2).right < 8 * t
+                        && entry(stave, k).left - entry(stave, k - 1).right < 8 * t) {
+                        const TBarlineEntry& a = entry(stave, k - 2);
+                        const TBarlineEntry& b = entry(stave, k - 1);
+                        const TBarlineEntry& q = entry(stave, k);
                         left = a.left - box;
                         right = q.right - box;
                         if (CheckThin(a) && CheckThick(b) && CheckThin(q))
                             code = 0x8c;
-                        // The dots left of a repeat sign between two
-                        // sections were found beside its first stroke; the
-                        // whole sign keeps them, or the note before it
-                        // takes one for its own dot.
-                        kind |= a.kind & kBarlineRepeatDots;
                         formed = true;
                     }
                 }
-                if (!formed && !last && CheckHasEntry(barLines, j, e)
-                    && entry(stave, e).left - p.right < 8 * t) {
-                    const TBarlineEntry& q = entry(stave, e);
+                if (!formed && !last && CheckHasEntry(barLines, j, k) && entry(stave, k).left - p.right < 8 * t) {
+                    const TBarlineEntry& q = entry(stave, k);
                     left = p.left - box;
                     right = q.right - box;
                     code = CheckPairCode(p, q, code, t);
@@ -209,11 +209,10 @@ int CPageRecognizer::CheckStaves(TStaveList& staves, TBarlineLists& barLines)
                     m_pLocator->barlines.Add(s0, CRect(left, 0, 0, 0), 0, OldBarlineKind(code));
                 CheckWiden(left, right, t);
                 entry(stave, write) = {static_cast<std::int16_t>(box + left), p.top,
-                                       static_cast<std::int16_t>(box + right), p.bottom,
-                                       static_cast<std::int16_t>(kind)};
+                                       static_cast<std::int16_t>(box + right), p.bottom, p.kind};
             }
             ++write;
-            e += merged ? 2 : 1;
+            e += (grown ? 1 : 0) + (merged ? 2 : 1);
         }
 
         // 5. A closing barline near the stave's end is centred on it.

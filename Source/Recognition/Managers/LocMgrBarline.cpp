@@ -149,11 +149,7 @@ std::vector<int> CLocMgrBarline::SystemStaves(int stave) const
     const int system = result != nullptr ? result->FindSystemOfStave(stave) : -1;
     if (system < 0)
         return {stave};
-    std::vector<int> staves;
-    for (int j = 0; j < CLocPage::kMaxStaves && m_pPage->GetStaveInfo(j) != nullptr; ++j)
-        if (result->FindSystemOfStave(j) == system)
-            staves.push_back(j);
-    return staves;
+    return StavesOfSystem(system);
 }
 
 int CLocMgrBarline::LineEndReach(int stave, int x) const
@@ -170,6 +166,15 @@ int CLocMgrBarline::LineEndReach(int stave, int x) const
         const TStaveInfo* other = m_pPage->GetStaveInfo(j);
         if (other == nullptr)
             continue;
+        // What stands after x within the room of the next line's changed
+        // signatures is them, read or not: a stem there is one of their
+        // strokes (a flat's, a digit's), not a note.
+        const int room = CourtesyRoom(j, x);
+        if (room > 0 && other->rightX - x <= room && !StemlessContentBetween(*m_pPage, j, x, other->rightX)
+            && !BarlineStartsIn(j, x + other->spacing, other->rightX)) {
+            closes = true;
+            continue;
+        }
         if (StemOutsideSignatures(*m_pPage, j, x, other->rightX, SignaturesBeside(*m_pPage, j, x, true)))
             return height;
         closes = closes || SignaturesCloseLine(j, x, true);

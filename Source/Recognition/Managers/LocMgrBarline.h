@@ -125,6 +125,15 @@ private:
     int ExportReach(int index, int staveLeft, int lineEnd, int folded) const;
     // The page staves of the stave's system; the stave alone outside any.
     std::vector<int> SystemStaves(int stave) const;
+    // The page staves of the page result's system, in page order.
+    std::vector<int> StavesOfSystem(int system) const;
+    // The room before the stave's end that the next line's signatures
+    // take when the next system of the page opens the stave at the same
+    // place with another key than the one in force at page column x, or
+    // with a time signature: this line announces them after its last
+    // barline, with the naturals cancelling the old key. 0 when nothing
+    // changes or no system follows on the page.
+    int CourtesyRoom(int stave, int x) const;
     // OnlySignaturesFollow; with shortKeys a wider gap before a signature or
     // between two passes where neither a barline nor a stemless symbol of a
     // measure (a rest, a multi-measure rest, a measure-repeat sign) stands:

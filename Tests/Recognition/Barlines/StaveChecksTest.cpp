@@ -99,32 +99,38 @@ TEST(StaveChecksTest, ARepeatSignBetweenSectionsKeepsTheDotsOnItsLeft)
     // Thin, thick and thin strokes on both staves of a system merge into one
     // barline each; the first stroke's dots stay with it on either stave, so
     // that a dot ending just left of it is one of the repeat's, not the dot
-    // of the note before. Without dots there the barline has none.
-    for (const bool dots : {true, false}) {
-        SCOPED_TRACE(dots);
-        LocatorPage page(900, 400);
-        page.AddStave(50, 850, 40);
-        page.AddStave(50, 850, 240);
-        page.JoinSystem(0, 1);
-        ASSERT_TRUE(page.Begin());
-        for (int i = 0; i < 2; ++i)
-            page.SetBarlines(i, {{50, 52, kThin},
-                                 {300, 302, kThin},
-                                 {600, 602, dots ? kThin | kDots : kThin},
-                                 {610, 621, kThick},
-                                 {630, 632, kThin | kDots},
-                                 {846, 849, kThin}});
-        page.Recognizer().CheckStaves(*page.staves, page.Recognizer().BarLines());
-        for (int i = 0; i < 2; ++i) {
-            const auto entries = page.Barlines(i);
-            const auto sign = std::find_if(entries.begin(), entries.end(),
-                                           [](const auto& e) { return e.first > 300 && e.first <= 600; });
-            ASSERT_NE(sign, entries.end()) << i;
-            EXPECT_EQ((sign->second & kDots) != 0, dots) << i;
-            const int middle = page.Stave(i).columns[0].y[2];
-            EXPECT_EQ(page.Recognizer().BarLines().RepeatDotsAfter(i, 590, middle - 10, middle, 20), dots) << i;
+    // of the note before. Without dots there the barline has none. Each
+    // stave's barline starts at its first stroke and takes its kind, also
+    // when the lower stave's third stroke stands too far off to join.
+    for (const bool dots : {true, false})
+        for (const int lowerThird : {630, 647}) {
+            SCOPED_TRACE(testing::Message() << dots << " " << lowerThird);
+            LocatorPage page(900, 400);
+            page.AddStave(50, 850, 40);
+            page.AddStave(50, 850, 240);
+            page.JoinSystem(0, 1);
+            ASSERT_TRUE(page.Begin());
+            for (int i = 0; i < 2; ++i) {
+                const int third = i == 0 ? 630 : lowerThird;
+                page.SetBarlines(i, {{50, 52, kThin},
+                                     {300, 302, kThin},
+                                     {600, 602, dots ? kThin | kDots : kThin},
+                                     {610, third == 630 ? 621 : 613, kThick},
+                                     {third, third + 2, kThin | kDots},
+                                     {846, 849, kThin}});
+            }
+            page.Recognizer().CheckStaves(*page.staves, page.Recognizer().BarLines());
+            for (int i = 0; i < 2; ++i) {
+                const auto entries = page.Barlines(i);
+                const auto sign = std::find_if(entries.begin(), entries.end(),
+                                               [](const auto& e) { return e.first > 300 && e.first <= 600; });
+                ASSERT_NE(sign, entries.end()) << i;
+                EXPECT_EQ(sign->first, 600) << i;
+                EXPECT_EQ(sign->second & (kThin | kThick | kDots), dots ? kThin | kDots : kThin) << i;
+                const int middle = page.Stave(i).columns[0].y[2];
+                EXPECT_EQ(page.Recognizer().BarLines().RepeatDotsAfter(i, 590, middle - 10, middle, 20), dots) << i;
+            }
         }
-    }
 }
 
 TEST(StaveChecksTest, StartAndEndBarlinesAreSnappedToTheStave)

@@ -471,5 +471,51 @@ TEST(LocMgrBarlineTest, TheLastBarlineClosesTheLineOnEveryStaveOfItsSystem)
     }
 }
 
+TEST(LocMgrBarlineTest, TheNextLinesChangedSignaturesFillTheLinesEnd)
+{
+    // Two lines of one stave each (page x 20 to 380, spacing 20). The upper
+    // one opens with a clef and no key; after its last barline stands a
+    // stroke that no key or time search read (a flat's stem, say). The
+    // lower line opens with a clef and what the case gives: a key of three
+    // flats (page x 60 .. 111) and a time signature (118 .. 150) announce
+    // themselves at the upper line's end, where they take 143 columns.
+    struct Case {
+        const char* name;
+        bool nextKey;
+        bool nextTime;
+        int barline;   // page x of the upper line's last barline
+        bool rest;     // a rest after it
+        std::size_t columns;
+    };
+    for (const Case& c : {Case{"a new key and time", true, true, 270, false, 2u},
+                          Case{"a new key", true, false, 290, false, 2u},
+                          Case{"a new key, the stretch past its room", true, false, 270, false, 3u},
+                          Case{"the key kept", false, false, 290, false, 3u},
+                          Case{"a rest after the barline", true, true, 270, true, 3u}}) {
+        SCOPED_TRACE(c.name);
+        LocatorPage page(400, 400);
+        page.AddStave(20, 380, 40);
+        page.AddStave(20, 380, 240);
+        ASSERT_TRUE(page.Begin());
+        ASSERT_NE(page.result.FindSystemOfStave(0), page.result.FindSystemOfStave(1));
+        page.Locator().clefs.Add(0, CRect(25, 30, 55, 130));
+        page.Locator().clefs.Add(1, CRect(25, 230, 55, 330));
+        if (c.nextKey) {
+            const TShortRect flats[] = {{60, 250, 75, 300}, {78, 240, 93, 290}, {96, 255, 111, 305}};
+            page.Locator().keySigns.AddLocated(1, 1, 3, flats);
+        }
+        if (c.nextTime)
+            page.Locator().timeSigns.AddOrExtendLast(true, 1, CRect(118, 241, 150, 322), 3, 4);
+        CLocStem stem(nullptr, true);
+        stem.rect = stem.bounds = CRect(320, 50, 323, 110);
+        page.Locator().GetStave(0)->InsertStem(0, stem);
+        if (c.rest)
+            page.Locator().rests.Add(0, CRect(335, 60, 350, 100), 4, 0);
+        page.Locator().barlines.AddEntry(0, CRect(c.barline - 20, 41, c.barline - 17, 122), 0, 1);
+        page.Locator().barlines.ExportAll(&page.result, 0);
+        EXPECT_EQ(page.Columns(), c.columns);
+    }
+}
+
 } // namespace
 } // namespace jx

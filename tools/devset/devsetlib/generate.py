@@ -8,13 +8,12 @@ from .lily_pages import read_lily_page
 from .lily_writer import LilyWriter
 from .mei_writer import MeiWriter
 from .model import ScoreGenerator, measure_event_ids
-from .raster import page_pixels, rasterise, save_tiff, to_bilevel
+from .raster import bilevel_cut, page_pixels, rasterise, save_tiff, to_bilevel
 from .truth import TruthBuilder, dump
 from .verovio_pages import read_verovio_page
 
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MAX_PAGES = 4
-WIDE_CUT = 205
 
 
 def load_split(path=None, only=None):
@@ -60,11 +59,7 @@ def _page_job(task):
             save_tiff(grey, os.path.join(out, base + "-grey.tif"), dpi)
             files.append(base + "-grey.tif")
         if "bw" in modes:
-            # A wide page's 1-bit copy is cut where a fifth of a pixel is inked,
-            # as a scanner's clean setting keeps thin lines at low resolutions;
-            # the first levels' are cut at mid-grey.
-            cut = WIDE_CUT if level == "wide" else 128
-            save_tiff(to_bilevel(grey, cut), os.path.join(out, base + "-bw.tif"), dpi)
+            save_tiff(to_bilevel(grey, bilevel_cut(level, dpi)), os.path.join(out, base + "-bw.tif"), dpi)
             files.append(base + "-bw.tif")
     return files
 

@@ -30,6 +30,21 @@ def rasterise(svg_text, dpi, paper="a4"):
     return image
 
 
+# The grey level below which a 1-bit page is inked where a fifth of a pixel
+# is: a scanner's clean setting keeps thin lines so at low resolutions.
+FIFTH_CUT = 205
+
+
+def bilevel_cut(level, dpi):
+    """The cut of a page's 1-bit copy. The wide level's pages are cut where
+    a fifth of a pixel is inked; so are every level's below 200 dpi, where
+    a stave line under a pixel wide that straddles two rows puts less than
+    half a pixel of ink into each and a mid-grey cut loses it. The other
+    levels keep the mid-grey cut at 200 dpi and up, so that the pages the
+    nets are trained on stay as they were."""
+    return FIFTH_CUT if level == "wide" or dpi < 200 else 128
+
+
 def to_bilevel(grey, threshold=128):
     return grey.point(lambda v: 255 if v >= threshold else 0).convert("1", dither=Image.Dither.NONE)
 
