@@ -10,6 +10,10 @@ namespace jx {
 
 namespace {
 
+// A quarter of the stave's height, below which the page is coarse (about
+// 150 dots per inch and under).
+constexpr int kCoarsePeriod = 13;
+
 struct WavyMeans {
     int peakSum = 0, peakCount = 0, troughSum = 0, troughCount = 0;
     int PeakMean() const { return peakSum / peakCount; }
@@ -200,8 +204,11 @@ bool CPageRecognizer::IsWavyVerticalLine(CRect& rect, std::int16_t* edges, int l
     if (leftRange < 0 || rightRange < 0 || !WavyWithinTwice(leftRange, rightRange))
         return false;
     // Some engravings swing the edges of a thick arpeggio by three pixels
-    // only; a scan's noise moves a straight stroke's edges by two.
-    if (leftRange < 3 || rightRange < 3)
+    // only; a scan's noise moves a straight stroke's edges by two. On a
+    // coarse page (a wave shorter than kCoarsePeriod) an arpeggio's swings
+    // come to two pixels, and noise moves an edge by one.
+    const int swing = minimumPeriod < kCoarsePeriod ? 2 : 3;
+    if (leftRange < swing || rightRange < swing)
         return false;
     const WavyMeans l = WavyMeasure(leftEdge, h, std::max(2, leftRange / 4));
     const WavyMeans r = WavyMeasure(rightEdge, h, std::max(2, rightRange / 4));

@@ -36,9 +36,11 @@ constexpr double kGraceHeadSpacings = 0.92;
 constexpr double kOrdinaryHeadSpacings = 0.95;
 constexpr double kGraceStemSpacings = 3.1;
 constexpr double kLongGraceStemSpacings = 4.3;
-// No ordinary head is drawn as narrow as 0.8 spacings; on a coarse scan,
-// whose spacing is under 15 pixels, a head's measure is too rough to say.
+// No ordinary head is drawn as narrow as 0.8 spacings.
 constexpr double kTinyHeadSpacings = 0.8;
+// The stem-foot test tells a grace stem from an arpeggio's column or the
+// note before the chord on a scan whose spacing is 15 pixels or more; on a
+// coarser one a head's foot is too rough to measure.
 constexpr int kFineGraceSpacing = CStaveParams::kFineSpacing;
 constexpr double kBareHeadSpacings = 0.4;
 
@@ -623,10 +625,8 @@ int CLocStem::FindBareGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifi
     // stem; the serif at the foot of a letter's stroke is not.
     const int w = params.headWidthB;
     // A grace stem is no thicker than an ordinary one; a letter's stroke is.
-    // On a coarse scan a head's measure is too rough to tell a grace head.
     if (noteCount != 0 || w <= 0 || page == nullptr || page->GetOwner() == nullptr || rect.IsRectEmpty()
-        || params.staveInfo == nullptr || params.staveInfo->spacing < kFineGraceSpacing
-        || (params.medianStemWidth > 0 && rect.Width() > params.medianStemWidth + 1))
+        || params.staveInfo == nullptr || (params.medianStemWidth > 0 && rect.Width() > params.medianStemWidth + 1))
         return 0;
     const CRleImage& image = page->GetOwner()->Image();
     const int column = (rect.left + rect.right - 1) / 2;
@@ -781,16 +781,15 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
                 static_cast<std::int16_t>(std::min(image.GetHeight() - 1, std::max<int>(bounds.bottom, nearer)));
         }
     }
-    // A head no wider than 0.8 spacings on a grace stem of a fine scan is
-    // a grace head whatever the classifier answers: worn thicker, a grace
-    // note's flag and slash no longer look like the ones it was shown. So
-    // is the round head at a bare stem's foot, which the foot tests above
-    // found narrower than an ordinary head: thickened, it measures as wide
-    // as 0.8 spacings and more.
+    // A head no wider than 0.8 spacings on a grace stem is a grace head
+    // whatever the classifier answers, on a coarse scan too: worn thicker,
+    // a grace note's flag and slash no longer look like the ones it was
+    // shown. So is the round head at a bare stem's foot, which the foot
+    // tests above found narrower than an ordinary head: thickened, it
+    // measures as wide as 0.8 spacings and more.
     const int spacing = params.staveInfo->spacing;
-    const bool tiny = spacing >= kFineGraceSpacing
-                      && ((graceHead && smallHead != nullptr && smallHead->Width() <= kTinyHeadSpacings * spacing)
-                          || bareHead != nullptr);
+    const bool tiny = (graceHead && smallHead != nullptr && smallHead->Width() <= kTinyHeadSpacings * spacing)
+                      || bareHead != nullptr;
     if (!tiny && classifier.ClassifyGraceNote(CutPageInk(image, atStem)) == '0'
         && classifier.ClassifyGraceNote(CutPageInk(image, cut)) == '0'
         && (smallHead == nullptr || classifier.ClassifyGraceNote(CutPageInk(image, ownRows)) == '0')

@@ -75,6 +75,9 @@ TEST(WavyLineTest, ShallowAndCoarseEngravedArpeggiosAreWavy)
         {"coarse zigzag",
          [](BarlinePage& p) { DrawArpeggioRows(kCoarseZigzagArpeggio, Filler(p), 100, 40, p.page.width); },
          CRect(105, 41, 109, 75), 105, 111, 11},
+        {"two-pixel zigzag",
+         [](BarlinePage& p) { DrawArpeggioRows(kTwoPixelZigzagArpeggio, Filler(p), 100, 40, p.page.width); },
+         CRect(104, 41, 109, 101), 104, 109, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,6 +128,22 @@ TEST(WavyLineTest, StraightOrBrokenStrokesAreNotWavy)
         EXPECT_FALSE(p.Recognizer().IsWavyVerticalLine(rect, edges.data(), 1000, 40));
         EXPECT_EQ(rect, CRect(x, 50, x + 23, 250));
     }
+}
+
+// On a coarse page an arpeggio's edges swing by two pixels, and a stem's
+// that a scan's noise moves by one stay straight.
+TEST(WavyLineTest, StemWithOnePixelNoiseOnACoarsePageIsNotWavy)
+{
+    BarlinePage p(200, 200);
+    for (int y = 50; y < 110; ++y) {
+        static constexpr int kShift[] = {0, 1, 1, 0};
+        const int x = 100 + kShift[(y / 3) % 4];
+        p.Fill(x, y, x + 2, y + 1);
+    }
+    ASSERT_TRUE(p.Build());
+    std::vector<std::int16_t> edges(1000);
+    CRect rect(96, 50, 106, 110);
+    EXPECT_FALSE(p.Recognizer().IsWavyVerticalLine(rect, edges.data(), 1000, 9));
 }
 
 TEST(WavyLineTest, RangeOfNothingIsTheEmptyMark)
