@@ -34,7 +34,7 @@ bool OneStaveOneEnd(const CLocBeamPage& page, int& stave, int& side)
     stave = page.stems[0].stave;
     side = page.stems[0].side;
     for (int i = 1; i < page.stemCount; ++i)
-        if (page.stems[static_cast<std::size_t>(i)].stave != stave || page.stems[static_cast<std::size_t>(i)].side != side)
+        if (const TBeamStemEntry& e = page.stems[static_cast<std::size_t>(i)]; e.stave != stave || e.side != side)
             return false;
     return true;
 }
@@ -45,7 +45,8 @@ int MostLines(const CLocBeamPage& page)
 {
     int most = 1;
     for (int i = 0; i < page.stemCount; ++i) {
-        const TStemEndLines& lines = page.StemPtr(i)->endLines[static_cast<std::size_t>(page.stems[static_cast<std::size_t>(i)].side)];
+        const auto side = static_cast<std::size_t>(page.stems[static_cast<std::size_t>(i)].side);
+        const TStemEndLines& lines = page.StemPtr(i)->endLines[side];
         most = std::max({most, lines.leftCount, lines.rightCount});
     }
     return most;
