@@ -52,7 +52,9 @@
 //                                  (LocateAllStems) after the thin-stem
 //                                  vote and the stems checked
 //                                  (ValidateStems), the stems' clean-up
-//                                  (CleanUpStems), the
+//                                  (CleanUpStems), the halves of beams
+//                                  changing stave joined
+//                                  (JoinCrossStaffHalves), the
 //                                  accidentals before them
 //                                  (FindHeadAccidentals), the time-signature
 //                                  manager's own pass (LocateAll), the
@@ -631,6 +633,9 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         locator.KeepBareStems();
         locator.ValidateStems();
         locator.CleanUpStems();
+        // With each stem on the one stave its heads chose, the halves of a
+        // beam whose chords change stave along it are one beam.
+        locator.beams.JoinCrossStaffHalves();
         // The accidentals in front of the heads; then the time-signature
         // manager's own pass, which needs both to tell a signature changing
         // within a line from notes and their accidentals.

@@ -71,6 +71,11 @@ public:
     void RecountLines();
     void VerifyStems();
 
+    // A beam whose chords change stave along it, traced as two halves (one
+    // from each stave's stems), made one beam; once the stems drawn between
+    // two staves are each on the stave of their heads.
+    void JoinCrossStaffHalves();
+
     // The stem's rectangle run on, towards the bottom or the top, to the
     // first filled head on that side that no beam holds; empty without one.
     TXYWHRect FindStemExtension(int stave, int slot, bool towardsBottom) const;

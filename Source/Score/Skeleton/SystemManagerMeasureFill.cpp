@@ -82,10 +82,10 @@ bool Fits(std::int64_t change, std::int64_t wanted)
 }
 
 // One way of changing a voice: a new tuplet over chunks [first, end), a
-// tuplet dropped or moved to [first, end) of its members, or the rest at
-// first dropped.
+// tuplet dropped or moved to chunks [first, end), or the rest at first
+// dropped.
 struct TChange {
-    enum { kNewTuplet, kDropTuplet, kShrinkTuplet, kDropRest } kind;
+    enum { kNewTuplet, kDropTuplet, kMoveTuplet, kDropRest } kind;
     std::size_t first = 0, end = 0;
     int actual = 0, normal = 0;
     CTupletChunkData* tuplet = nullptr;
@@ -286,6 +286,21 @@ int TupletPlaces(const CTupletChunkData& tuplet)
     return places;
 }
 
+// The range of the voice's chunks that are the members of the tuplet, in
+// order and nothing else; empty when they are not.
+std::pair<std::size_t, std::size_t> MemberRange(const TVoice& voice, const CTupletChunkData& tuplet)
+{
+    const std::vector<CDurationChunk*>& members = tuplet.GetDurations();
+    if (members.empty())
+        return {0, 0};
+    const auto first = std::find(voice.chunks.begin(), voice.chunks.end(), members.front());
+    if (first == voice.chunks.end() || voice.chunks.end() - first < static_cast<std::ptrdiff_t>(members.size())
+        || !std::equal(members.begin(), members.end(), first))
+        return {0, 0};
+    const auto start = static_cast<std::size_t>(first - voice.chunks.begin());
+    return {start, start + members.size()};
+}
+
 // A tuplet over more places than its number, none of them nested, kept
 // over as many of its members as its number only: the members left out
 // take their written values again.
@@ -293,12 +308,10 @@ void ShrinkTupletChanges(const TVoice& voice, CTupletChunkData& tuplet, std::int
                          std::vector<TChange>& changes)
 {
     const std::vector<CDurationChunk*>& members = tuplet.GetDurations();
-    const auto first = std::find(voice.chunks.begin(), voice.chunks.end(), members.front());
-    if (first == voice.chunks.end() || voice.chunks.end() - first < static_cast<std::ptrdiff_t>(members.size())
-        || !std::equal(members.begin(), members.end(), first))
+    const auto [start, end] = MemberRange(voice, tuplet);
+    if (start == end)
         return;
     const auto n = static_cast<std::size_t>(tuplet.GetActual());
-    const std::size_t start = static_cast<std::size_t>(first - voice.chunks.begin());
     for (std::size_t k = 0; k + n <= members.size(); ++k) {
         std::int64_t freed = 0;
         for (std::size_t i = 0; i < members.size(); ++i)
@@ -306,8 +319,46 @@ void ShrinkTupletChanges(const TVoice& voice, CTupletChunkData& tuplet, std::int
                 freed += members[i]->GetDuration(true);
         const std::int64_t change = freed * tuplet.GetActual() / tuplet.GetNormal() - freed;
         if (Fits(change, wanted))
-            changes.push_back(TChange{TChange::kShrinkTuplet, start + k, start + k + n, tuplet.GetActual(),
+            changes.push_back(TChange{TChange::kMoveTuplet, start + k, start + k + n, tuplet.GetActual(),
                                       tuplet.GetNormal(), &tuplet});
+    }
+}
+
+// A tuplet one place short of its number, of plain members of one value,
+// beside a tuplet of its own that lasts one of those values: the place
+// the other one fills (a triplet of eighths in a triplet of quarters) was
+// read as a tuplet beside it. Kept over both, the other nested in it.
+void GrowTupletChanges(const TVoice& voice, CTupletChunkData& tuplet, std::int64_t wanted,
+                       std::vector<TChange>& changes)
+{
+    const auto [first, end] = MemberRange(voice, tuplet);
+    if (first == end || static_cast<int>(end - first) + 1 != tuplet.GetActual() || tuplet.GetActual() <= 0)
+        return;
+    const std::vector<CDurationChunk*>& chunks = voice.chunks;
+    for (std::size_t i = first; i < end; ++i)
+        if (chunks[i]->GetTupletCount() != 1 || chunks[i]->GetCode() != chunks[first]->GetCode()
+            || chunks[i]->GetDots() != chunks[first]->GetDots())
+            return;
+    const std::int64_t written = chunks[first]->GetDuration(true) * tuplet.GetActual() / tuplet.GetNormal();
+    const auto besideOwn = [&](std::size_t at) -> CTupletChunkData* {
+        return at < chunks.size() && chunks[at]->GetTupletCount() == 1 && chunks[at]->GetTuplet(0) != &tuplet
+                   ? chunks[at]->GetTuplet(0)
+                   : nullptr;
+    };
+    for (CTupletChunkData* other : {first > 0 ? besideOwn(first - 1) : nullptr, besideOwn(end)}) {
+        if (other == nullptr)
+            continue;
+        const auto [from, to] = MemberRange(voice, *other);
+        std::int64_t played = 0;
+        bool plain = from != to;
+        for (std::size_t i = from; i < to; ++i) {
+            plain = plain && chunks[i]->GetTupletCount() == 1;
+            played += chunks[i]->GetDuration(true);
+        }
+        const std::int64_t change = played * tuplet.GetNormal() / tuplet.GetActual() - played;
+        if (plain && Fits(played, written) && Fits(change, wanted))
+            changes.push_back(TChange{TChange::kMoveTuplet, std::min(first, from), std::max(end, to),
+                                      tuplet.GetActual(), tuplet.GetNormal(), &tuplet});
     }
 }
 
@@ -340,6 +391,8 @@ void DropTupletChanges(const TVoice& voice, std::int64_t wanted, std::vector<TCh
         const int places = TupletPlaces(*tuplet);
         if (places > tuplet->GetActual() && static_cast<std::int64_t>(places) == members)
             ShrinkTupletChanges(voice, *tuplet, wanted, misplaced);
+        if (places < tuplet->GetActual() && static_cast<std::int64_t>(places) == members)
+            GrowTupletChanges(voice, *tuplet, wanted, misplaced);
         if (!Fits(change, wanted))
             continue;
         changes.push_back(TChange{TChange::kDropTuplet, 0, 0, 0, 0, tuplet});
@@ -349,7 +402,8 @@ void DropTupletChanges(const TVoice& voice, std::int64_t wanted, std::vector<TCh
     // Of several tuplets whose dropping fills the voice, the one with more
     // or fewer places than its number (a three over four chords) is the
     // number given to the wrong group; so is a tuplet whose number fits
-    // the voice over part of its members.
+    // the voice over part of its members, or over its members and the
+    // tuplet beside them.
     if (changes.size() != 1 && misplaced.size() == 1)
         changes = misplaced;
 }
@@ -430,7 +484,7 @@ void ApplyChange(CEditTransaction& transaction, const TVoice& voice, const TChan
     case TChange::kDropTuplet:
         change.tuplet->Remove(transaction);
         break;
-    case TChange::kShrinkTuplet:
+    case TChange::kMoveTuplet:
         change.tuplet->Remove(transaction);
         ApplyChange(transaction, voice,
                     TChange{TChange::kNewTuplet, change.first, change.end, change.actual, change.normal}, slot);

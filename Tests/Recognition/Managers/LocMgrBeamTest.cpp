@@ -735,5 +735,59 @@ TEST(LocMgrBeamTest, StavesOfOneSizeShareTheirBeamThickness)
     }
 }
 
+// A beam between the two staves whose chords change stave along it, traced
+// as two halves: two chords of the upper stave meeting it from above trace
+// its lower line (rows 200 .. 208), two of the lower stave meeting it from
+// below its upper line. They are one beam when the lower stave's line lies
+// above the upper's within the stack the stems count and the band runs on
+// between the halves; two beams otherwise.
+TEST(LocMgrBeamTest, HalvesOfABeamChangingStaveAreOneBeam)
+{
+    const struct {
+        const char* name;
+        int lowerRow, lines;
+        bool inkedBetween, oneStave, joined;
+    } cases[] = {
+        {"a double beam, the upper line from below", 184, 2, true, false, true},
+        {"one line met from both sides", 200, 1, true, false, true},
+        {"white between the halves", 184, 2, false, false, false},
+        {"the lower stave's line below the upper's", 216, 2, true, false, false},
+        {"single lines a stack apart", 184, 1, true, false, false},
+        {"both halves on one stave", 184, 2, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocatorPage drawn(500, 600);
+        const int lowerLeft = c.inkedBetween ? 100 : 250, upperRight = c.inkedBetween ? 304 : 154;
+        drawn.Fill(100, 200, upperRight, 208);
+        drawn.Fill(lowerLeft, c.lowerRow, 304, c.lowerRow + 8);
+        ASSERT_TRUE(BeginTwoStaveSystem(drawn));
+        CLocPage& locator = drawn.Locator();
+        TStemEntries upper, lower;
+        for (const int x : {100, 150, 250, 300}) {
+            const bool fromAbove = x < 200 || c.oneStave;
+            const int stave = x < 200 || c.oneStave ? 0 : 1, side = fromAbove ? 1 : 0;
+            CLocStem stem(&locator, true);
+            stem.rect = stem.bounds = fromAbove ? CRect(x, 106, x + 4, 208) : CRect(x, c.lowerRow, x + 4, 286);
+            stem.endLines[static_cast<std::size_t>(side)].rightCount = c.lines;
+            CLocStave& owner = *locator.StaveAt(stave);
+            (x < 200 ? upper : lower).push_back({stave, owner.GetStemCount(), side});
+            owner.InsertStem(owner.GetStemCount(), stem);
+        }
+        CLocMgrBeam& beams = locator.beams;
+        beams.AddPage(Page(&locator, Line(&locator, 100, 153, 200), upper));
+        beams.AddPage(Page(&locator, Line(&locator, 250, 303, c.lowerRow), lower));
+        beams.JoinCrossStaffHalves();
+        ASSERT_EQ(beams.GetBeamCount(), c.joined ? 1 : 2);
+        if (c.joined) {
+            TStemEntries both = upper;
+            both.insert(both.end(), lower.begin(), lower.end());
+            EXPECT_EQ(StemEntries(beams.PageAt(0)), both);
+            EXPECT_EQ(beams.PageAt(0).beam.start.x, 100);
+            EXPECT_EQ(beams.PageAt(0).beam.end.x, 303);
+        }
+    }
+}
+
 } // namespace
 } // namespace jx

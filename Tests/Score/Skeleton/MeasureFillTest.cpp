@@ -115,6 +115,12 @@ TEST(MeasureFill, TheOneChangeThatFillsTheVoiceIsMade)
         {"a triplet's number missed over unbeamed notes", 2, 4, {{5}, {5}, {5}, {4}}, "5t3 5t3 5t3 4 4/8"},
         {"a triplet of quarters missed around a triplet of eighths", 2, 4,
          {{4}, {5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {4}}, "4t3 5t3t3 5t3t3 5t3t3 4t3 4/8"},
+        // A triplet of quarters read over two places, the triplet of
+        // eighths in its third read as a tuplet beside it.
+        {"a triplet of quarters short of the triplet of eighths after it", 2, 4,
+         {{4, 0, 't'}, {4, 0, 't'}, {5, 0, 'u'}, {5, 0, 'u'}, {5, 0, 'u'}}, "4t3 4t3 5t3t3 5t3t3 5t3t3 4/8"},
+        {"a triplet of quarters short of the triplet of eighths before it", 2, 4,
+         {{5, 0, 'u'}, {5, 0, 'u'}, {5, 0, 'u'}, {4, 0, 't'}, {4, 0, 't'}}, "5t3t3 5t3t3 5t3t3 4t3 4t3 4/8"},
         {"a triplet read over plain notes", 2, 4, {{5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {5}}, "5 5 5 5 4/8"},
         {"a triplet read over plain notes after a grace note", 2, 4,
          {{5, 0, 'g'}, {5, 0, 't'}, {5, 0, 't'}, {5, 0, 't'}, {5}}, "5 5 5 5 5 4/8"},
