@@ -68,15 +68,31 @@ bool IsWedge(const CRleImage& image, int x, int from, int to, bool above, int S,
         grows += last >= 0 && w > last + 1 ? 1 : 0;
         last = w;
     }
+    // Some fonts notch the base: its two feet reach past the axis's end,
+    // each beside the notch's white, and together no wider than the base
+    // may be; the notch is at most a third as deep as the axis is tall.
+    const int step = above ? -1 : 1;
+    int end = above ? from - 1 : to;
+    for (int n = 0; n < height / 3; ++n, end += step) {
+        int a = x, b = 0;
+        if (image.GetRowRun(a, b, end) == 0 || b - a >= wide)
+            break;
+        int left = a - 1, leftEnd = 0, right = b, rightEnd = 0;
+        if (image.GetRowRun(left, leftEnd, end) != 0 || image.GetRowRun(right, rightEnd, end) != 0)
+            break;
+        const int span = rightEnd - left;
+        if (2 * span > 3 * wide || span > kWedgeWidest * S / 20 || !WhiteAround(image, left, rightEnd, end, gap))
+            return false;
+    }
     // Nothing beyond either end; taller than wide at its base, and pointed.
-    if (!WhiteAround(image, x - wide / 2, x + wide / 2 + 1, from - 1, gap)
-        || !WhiteAround(image, x - wide / 2, x + wide / 2 + 1, to, gap))
+    if (!WhiteAround(image, x - wide / 2, x + wide / 2 + 1, above ? end : from - 1, gap)
+        || !WhiteAround(image, x - wide / 2, x + wide / 2 + 1, above ? to : end, gap))
         return false;
     if (4 * rows < 3 * height || tipRows == 0 || wide < std::max(2, kWedgeNarrowest * S / 20)
         || wide > kWedgeWidest * S / 20 || 10 * wide > 11 * height || 3 * tip > wide * tipRows || 5 * grows > rows)
         return false;
-    out = TShortRect{static_cast<std::int16_t>(x - wide / 2), static_cast<std::int16_t>(from),
-                     static_cast<std::int16_t>(x + wide / 2 + 1), static_cast<std::int16_t>(to)};
+    out = TShortRect{static_cast<std::int16_t>(x - wide / 2), static_cast<std::int16_t>(above ? end + 1 : from),
+                     static_cast<std::int16_t>(x + wide / 2 + 1), static_cast<std::int16_t>(above ? to : end)};
     return true;
 }
 

@@ -303,14 +303,22 @@ TEST(ArticulationMarksTest, AStaccatoStandsAloneButOnItsNotesSide)
     }
 }
 
-// A filled wedge from its point row to its base row, the base half wide.
-void Wedge(HeadPage& page, int cx, int point, int base, int half)
+// A filled wedge from its point row to its base row, the base half wide;
+// a notch cuts a V that many rows deep into the middle of its base, and
+// the right foot beside it splays a pixel out.
+void Wedge(HeadPage& page, int cx, int point, int base, int half, int notch = 0)
 {
     const int rows = std::abs(base - point);
     for (int k = 0; k <= rows; ++k) {
         const int y = point + (base > point ? k : -k);
         const int w = half * k / rows;
-        page.Fill(cx - w, y, cx + w + 1, y + 1);
+        const int cut = k - (rows - notch);
+        if (cut > 0) {
+            page.Fill(cx - w, y, cx - cut + 1, y + 1);
+            page.Fill(cx + cut, y, cx + w + 2, y + 1);
+        } else {
+            page.Fill(cx - w, y, cx + w + 1, y + 1);
+        }
     }
 }
 
@@ -326,6 +334,15 @@ TEST(ArticulationMarksTest, AStaccatissimoIsAWedgePointingAtItsNote)
         {"under the head, point up", [](HeadPage& p) { Wedge(p, kCentre, 276, 292, 7); }, 0x800},
         {"over the stem, point down", [](HeadPage& p) { Wedge(p, kCentre, 144, 128, 7); }, 0x400},
         {"under the head, point down", [](HeadPage& p) { Wedge(p, kCentre, 292, 276, 7); }, 0},
+        // Some fonts notch the base: its two feet reach past the axis.
+        {"under the head, base notched", [](HeadPage& p) { Wedge(p, kCentre, 276, 292, 7, 4); }, 0x800},
+        {"over the stem, base notched", [](HeadPage& p) { Wedge(p, kCentre, 144, 128, 7, 4); }, 0x400},
+        {"notched, a bowl beside the feet",
+         [](HeadPage& p) {
+             Wedge(p, kCentre, 276, 292, 7, 4);
+             p.Fill(kCentre + 10, 286, kCentre + 14, 293);
+         },
+         0},
         {"a bar as wide all down", [](HeadPage& p) { p.Fill(kCentre - 2, 276, kCentre + 3, 293); }, 0},
         {"a wedge with a bowl beside it",
          [](HeadPage& p) {
