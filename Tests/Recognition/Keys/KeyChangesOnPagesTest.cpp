@@ -1,4 +1,5 @@
-// Changes inside the lines of whole pages of the development set: the
+// Changes inside the lines of whole pages of the development set, and keys
+// at line starts and ends that low resolutions make hard to read: the
 // naturals that cancel the key in force after a barline, read from the
 // objects right of the barline, reach the key-signature manager as a key of
 // no accidentals; clefs changed inside a line's last measure reach the clef
@@ -145,6 +146,35 @@ TEST(KeyChangesOnPagesTest, ThinBassClefsAndFlatsAgainstABarlineAreRead)
     });
     ASSERT_NE(courtesy, keys.end());
     EXPECT_EQ(courtesy->accidentals, -4);
+}
+
+// Seven sharps at the second line's start of a 1.45 mm stave at 150 dpi:
+// the second sharp's strokes are a pixel wide, and the two stave lines in
+// each third of its box were most of the columns' ink, so the row ended at
+// one sharp and the recognizers' three stood; every later G, D, A, E and B
+// lost its sharp.
+TEST(KeyChangesOnPagesTest, SevenSharpsWithStrokesAPixelWideAreRead)
+{
+    std::vector<KeyEntry> keys;
+    RecognizePage(
+        QStringLiteral("w00010-verovio-bravura-p1-150-bw.tif"), 150, false,
+        [&](const CLocPage& locator) {
+            for (int k = 0; k < locator.keySigns.GetCount(); ++k) {
+                const CLocMgrKeySign::TKeySignData& e = locator.keySigns.Entry(k);
+                keys.push_back({e.stave, e.rect.left, e.rect.right, e.flat ? -e.accidentalCount : e.accidentalCount,
+                                e.naturalCount});
+            }
+        },
+        false, DevsetPage::WideFolder());
+    for (const int stave : {2, 3}) {
+        SCOPED_TRACE("stave " + std::to_string(stave));
+        // The truth's key spans columns 67 to 137.
+        const auto key = std::find_if(keys.begin(), keys.end(),
+                                      [&](const KeyEntry& k) { return k.stave == stave && k.left < 72; });
+        ASSERT_NE(key, keys.end());
+        EXPECT_EQ(key->accidentals, 7);
+        EXPECT_GE(key->right, 132);
+    }
 }
 
 // The last measure of a line, which ends at the line's final barline, is
