@@ -219,6 +219,15 @@ void CPageRecognizer::FindBassClef(TClefWalk& walk)
         }
         OfferClefCandidate(m_pLocator->clefs, walk, rect, confidence, kClefBass);
     };
+    // At a stave start the clef opens at the region's first heavy column,
+    // but the walk can cut a thin-lined clef's head off as a segment of its
+    // own (a 150 dpi bass clef whose upper arc merges with the top line):
+    // every segment end is also scored from that first column.
+    const auto scoreFromStart = [&](int from, int to) {
+        score(from, to);
+        if (walk.mode == 1 && from > s0 && to - s0 + 1 <= H)
+            score(s0, to);
+    };
     // One new segment's scan; false when the walk ends.
     const auto scan = [&]() {
         while (true) {
@@ -272,7 +281,7 @@ void CPageRecognizer::FindBassClef(TClefWalk& walk)
         ++steps;
         if (previousNew && history[0][0] >= 0 && history[1][0] - history[0][1] <= (H + 8) / 16
             && history[2][0] - history[1][1] <= (H + 8) / 16) {
-            score(history[0][0], i);
+            scoreFromStart(history[0][0], i);
             previousNew = false;
             continue;
         }
@@ -282,7 +291,7 @@ void CPageRecognizer::FindBassClef(TClefWalk& walk)
             o = i;
             if (!scan())
                 break;
-            score(s, i);
+            scoreFromStart(s, i);
             history[0][0] = history[1][0];
             history[0][1] = history[1][1];
             history[1][0] = history[2][0];
@@ -292,7 +301,7 @@ void CPageRecognizer::FindBassClef(TClefWalk& walk)
             previousNew = true;
             continue;
         }
-        score(sp, i);
+        scoreFromStart(sp, i);
         sp = s = history[2][0];
         previousNew = false;
     }

@@ -20,6 +20,19 @@ int CPageRecognizer::FindFlat(TShortRect& W, int code, std::int16_t* buffer, con
 
     // A barline or stem as tall as the stave ends the window before it.
     TKeyProfile p = KeyColumns(W.left, L0, W.right, L4, buffer);
+    // One in the columns the tolerance added at the left is the barline
+    // the key follows (at 150 dpi a key change's first flat stands two
+    // columns from it): the window starts past it instead.
+    if (p.maximum > H - 3) {
+        const int tall = FindFirstPeak(buffer, p.count, p.maximum, 4);
+        int past = tall;
+        while (past < p.count && buffer[past] > H - 3)
+            ++past;
+        if (tall < 2 * m_tolerance && past < p.count && buffer[tall] > H - 3) {
+            W.left = static_cast<std::int16_t>(W.left + past);
+            p = KeyColumns(W.left, L0, W.right, L4, buffer);
+        }
+    }
     int b = -1;
     if (p.maximum > H - 3) {
         b = FindFirstPeak(buffer, p.count, p.maximum, 4) + W.left - 2;

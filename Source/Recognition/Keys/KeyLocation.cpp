@@ -132,13 +132,13 @@ int CPageRecognizer::LocateAccidentalRow(TKeyAccidentalRects& rects, const std::
     // it is always looked for there too.
     const auto find = [&](TShortRect& window, int q, int i) {
         const TShortRect before = window;
-        if (FindAccidental(kind, window, q, buffer, stave) > 0)
+        if (FindAccidental(kind, window, q, buffer, stave, i > 0) > 0)
             return true;
         const int again = OctaveRetryCode(q, octaveRetry || (i == 6 && kind == kKeyKindFlat));
         if (again == 0)
             return false;
         window = before;
-        return FindAccidental(kind, window, again, buffer, stave) > 0;
+        return FindAccidental(kind, window, again, buffer, stave, i > 0) > 0;
     };
 
     // The probe only proves that the row starts.
@@ -172,12 +172,12 @@ int CPageRecognizer::LocateAccidentalRow(TKeyAccidentalRects& rects, const std::
 }
 
 int CPageRecognizer::FindAccidental(int kind, TShortRect& window, int code, std::int16_t* buffer,
-                                    const TStaveInfo& stave)
+                                    const TStaveInfo& stave, bool inRow)
 {
     if (kind == kKeyKindFlat)
         return FindFlat(window, code, buffer, stave);
     if (kind == kKeyKindSharp)
-        return FindSharp(window, code, buffer, stave);
+        return FindSharp(window, code, buffer, stave, inRow);
     return 0;
 }
 

@@ -11,7 +11,7 @@
 
 namespace jx {
 
-int CPageRecognizer::FindSharp(TShortRect& W, int code, std::int16_t* buffer, const TStaveInfo& stave)
+int CPageRecognizer::FindSharp(TShortRect& W, int code, std::int16_t* buffer, const TStaveInfo& stave, bool inRow)
 {
     const TStaveLines lines = StaveLinesAt(stave, (W.left + W.right) / 2);
     const int L0 = lines.y[0], L4 = KeyLastLine(lines);
@@ -113,11 +113,11 @@ int CPageRecognizer::FindSharp(TShortRect& W, int code, std::int16_t* buffer, co
         return 0;
     const TShortRect candidate{static_cast<std::int16_t>(left), static_cast<std::int16_t>(yc - c),
                                static_cast<std::int16_t>(right), static_cast<std::int16_t>(yc + c)};
-    return ScoreSharp(candidate, W, yc, width / 2, c, H, buffer);
+    return ScoreSharp(candidate, W, yc, width / 2, c, H, buffer, inRow);
 }
 
 int CPageRecognizer::ScoreSharp(const TShortRect& a, TShortRect& out, int yc, int hw, int c, int H,
-                                std::int16_t* buffer) const
+                                std::int16_t* buffer, bool thinStrokes) const
 {
     const int l = a.left, t = a.top, r = a.right, b = a.bottom;
     const int w = r - l;
@@ -125,7 +125,15 @@ int CPageRecognizer::ScoreSharp(const TShortRect& a, TShortRect& out, int yc, in
     if (hw <= 0 || w < 2 * hw || H <= 0)
         return 0;
     const auto contrast = [](const TKeyProfile& q) { return q.minimum < q.average - 1 && q.average + 1 < q.maximum; };
-    if (!contrast(KeyColumns(l, t, r, t + Bh / 3, buffer)) || !contrast(KeyColumns(l, b - Bh / 3, r, b, buffer)))
+    // The box's upper and lower thirds show the strokes. In a key's row at
+    // 150 dpi on small staves they are a pixel wide, the two stave lines in
+    // the third are most of the columns' ink and the columns' mean stays
+    // within one of the least; a stroke through half the third's rows still
+    // shows them. Before a note head that would let other ink pass.
+    const auto strokesShow = [&](const TKeyProfile& q) {
+        return contrast(q) || (thinStrokes && q.minimum < q.average && 2 * (q.maximum - q.minimum) >= Bh / 3);
+    };
+    if (!strokesShow(KeyColumns(l, t, r, t + Bh / 3, buffer)) || !strokesShow(KeyColumns(l, b - Bh / 3, r, b, buffer)))
         return 0;
     TKeyProfile p = KeyRows(l, t + Bh / 4, r, b - Bh / 4, buffer);
     if (p.count == 0 || p.minimum == 0)

@@ -468,13 +468,20 @@ public:
     // Kind kKeyKindFlat or kKeyKindSharp at a staff position code in the
     // window: the permille score, the window replaced by the accidental's
     // rectangle; 0 when not found (the window's left may have moved).
-    int FindAccidental(int kind, TShortRect& window, int code, std::int16_t* buffer, const TStaveInfo& stave);
+    // inRow: an accidental after the row's first, whose sharp may have
+    // strokes a pixel wide (ScoreSharp's thinStrokes); the first one alone
+    // could be a note's accidental after a barline.
+    int FindAccidental(int kind, TShortRect& window, int code, std::int16_t* buffer, const TStaveInfo& stave,
+                       bool inRow = false);
     int FindFlat(TShortRect& window, int code, std::int16_t* buffer, const TStaveInfo& stave);
-    int FindSharp(TShortRect& window, int code, std::int16_t* buffer, const TStaveInfo& stave);
+    int FindSharp(TShortRect& window, int code, std::int16_t* buffer, const TStaveInfo& stave, bool inRow = false);
     // Point scorers of a candidate a centred on row yc in a stave of height
     // H: 0, or a permille confidence with out set to a.
     int ScoreFlat(const TShortRect& a, TShortRect& out, int yc, int H, std::int16_t* buffer) const;
-    int ScoreSharp(const TShortRect& a, TShortRect& out, int yc, int hw, int c, int H, std::int16_t* buffer) const;
+    // thinStrokes (a key's row): strokes a pixel wide on small staves at
+    // low resolutions still count as standing out of the box's thirds.
+    int ScoreSharp(const TShortRect& a, TShortRect& out, int yc, int hw, int c, int H, std::int16_t* buffer,
+                   bool thinStrokes = false) const;
     int ScoreNatural(const TShortRect& a, TShortRect& out, int yc, int hw, int c, int H, std::int16_t* buffer) const;
     // The naturals after a barline that cancel the previous key word's
     // accidentals: how many of them they cancel, or 0. strokes holds the

@@ -666,9 +666,15 @@ void CLocMgrBarline::ExportAll(CPageResult* result, int cursor)
                     x = std::min(x, group.bounds.x - stave->left);
                 // Near the line's end as the plain entries are: a closing
                 // barline before a courtesy signature stays the closing one.
+                // A group is the folded barline it stands at, or the one it
+                // starts at: a repeat start after the line's signatures can
+                // run into a wide group whose centre lies past it, and that
+                // centre would split off an empty measure.
                 int nearEnd = LineEndReach(j, group.CentreX());
                 for (const TFoldedSign& folded : m_foldedSigns)
-                    if (folded.stave == j && info != nullptr && std::abs(group.CentreX() - folded.pageX) <= info->spacing) {
+                    if (folded.stave == j && info != nullptr
+                        && (std::abs(group.CentreX() - folded.pageX) <= info->spacing
+                            || std::abs(group.bounds.x - folded.pageX) <= info->spacing / 2)) {
                         x = folded.x;
                         nearEnd = std::max(nearEnd, folded.reach);
                     }

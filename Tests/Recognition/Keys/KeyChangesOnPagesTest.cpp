@@ -1,4 +1,5 @@
-// Changes inside the lines of whole pages of the development set: the
+// Changes inside the lines of whole pages of the development set, and keys
+// at line starts and ends that low resolutions make hard to read: the
 // naturals that cancel the key in force after a barline, read from the
 // objects right of the barline, reach the key-signature manager as a key of
 // no accidentals; clefs changed inside a line's last measure reach the clef
@@ -34,13 +35,15 @@ struct KeyEntry {
 // Recognizes a page at dpi, degraded when asked (with the seed the shared
 // pages use), and hands its located symbols to report. With nets, the
 // recognizer also gets the grey copy of the page that the recognition job
-// hands it, which the symbol nets read.
+// hands it, which the symbol nets read. A page of the wide folder is read at
+// its own resolution.
 void RecognizePage(const QString& name, int dpi, bool degraded, const std::function<void(const CLocPage&)>& report,
-                   bool nets = false)
+                   bool nets = false, const QDir& folder = DevsetPage::Folder())
 {
     DevsetPage page;
     const unsigned seed = static_cast<unsigned>(DevsetPage::Names().indexOf(name)) * 16 + static_cast<unsigned>(dpi / 50);
-    if (!page.Load(name) || (dpi != 300 && !page.Rescale(dpi)) || (degraded && !page.Degrade(seed))) {
+    if (!page.Load(name, folder) || (ImageGetXDpi(page.image) != dpi && !page.Rescale(dpi))
+        || (degraded && !page.Degrade(seed))) {
         ADD_FAILURE() << "the page could not be prepared";
         return;
     }
@@ -105,6 +108,72 @@ TEST(KeyChangesOnPagesTest, NaturalsAloneAfterABarlineBecomeAKeyOfNoAccidentals)
         EXPECT_GT(cancel->naturals, 0);
         EXPECT_GE(cancel->right, right - near);
         EXPECT_LE(cancel->right, right + near);
+    }
+}
+
+// At 150 dpi, on thin lines: bass clefs whose upper arc runs into the top
+// line open their staves (the clef walker cut the arc off as a segment of
+// its own), and a line ends in the next line's four flats, the first of
+// them two columns from the barline (the flat search took the barline for a
+// stroke ending its window); missed, the stretch after the barline made a
+// measure of its own and every later measure was numbered one on.
+TEST(KeyChangesOnPagesTest, ThinBassClefsAndFlatsAgainstABarlineAreRead)
+{
+    std::vector<std::pair<int, int>> startClefs;   // stave, code
+    std::vector<KeyEntry> keys;
+    RecognizePage(
+        QStringLiteral("w00014-verovio-gootville-p1-150-bw.tif"), 150, false,
+        [&](const CLocPage& locator) {
+            for (int k = 0; k < locator.clefs.GetCount(); ++k) {
+                const auto* e = static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(k));
+                if (e->rect.left < 60)
+                    startClefs.emplace_back(e->stave, e->value);
+            }
+            for (int k = 0; k < locator.keySigns.GetCount(); ++k) {
+                const CLocMgrKeySign::TKeySignData& e = locator.keySigns.Entry(k);
+                keys.push_back({e.stave, e.rect.left, e.rect.right, e.flat ? -e.accidentalCount : e.accidentalCount,
+                                e.naturalCount});
+            }
+        },
+        false, DevsetPage::WideFolder());
+    for (const int stave : {3, 4, 5}) {
+        SCOPED_TRACE("stave " + std::to_string(stave));
+        EXPECT_EQ(std::count(startClefs.begin(), startClefs.end(), std::make_pair(stave, int{kClefBass})), 1);
+    }
+    // The truth's barline stands at columns 1202 and 1203, the flats from 1207.
+    const auto courtesy = std::find_if(keys.begin(), keys.end(), [](const KeyEntry& k) {
+        return k.stave == 5 && k.left > 1203 && k.left < 1212;
+    });
+    ASSERT_NE(courtesy, keys.end());
+    EXPECT_EQ(courtesy->accidentals, -4);
+}
+
+// Seven sharps at the second line's start of a 1.45 mm stave at 150 dpi:
+// the second sharp's strokes are a pixel wide, and the two stave lines in
+// each third of its box were most of the columns' ink, so the row ended at
+// one sharp and the recognizers' three stood; every later G, D, A, E and B
+// lost its sharp.
+TEST(KeyChangesOnPagesTest, SevenSharpsWithStrokesAPixelWideAreRead)
+{
+    std::vector<KeyEntry> keys;
+    RecognizePage(
+        QStringLiteral("w00010-verovio-bravura-p1-150-bw.tif"), 150, false,
+        [&](const CLocPage& locator) {
+            for (int k = 0; k < locator.keySigns.GetCount(); ++k) {
+                const CLocMgrKeySign::TKeySignData& e = locator.keySigns.Entry(k);
+                keys.push_back({e.stave, e.rect.left, e.rect.right, e.flat ? -e.accidentalCount : e.accidentalCount,
+                                e.naturalCount});
+            }
+        },
+        false, DevsetPage::WideFolder());
+    for (const int stave : {2, 3}) {
+        SCOPED_TRACE("stave " + std::to_string(stave));
+        // The truth's key spans columns 67 to 137.
+        const auto key = std::find_if(keys.begin(), keys.end(),
+                                      [&](const KeyEntry& k) { return k.stave == stave && k.left < 72; });
+        ASSERT_NE(key, keys.end());
+        EXPECT_EQ(key->accidentals, 7);
+        EXPECT_GE(key->right, 132);
     }
 }
 

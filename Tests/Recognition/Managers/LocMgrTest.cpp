@@ -162,19 +162,23 @@ TEST(LocMgrBarlineTest, ARepeatStartAfterTheOpeningSignaturesOpensTheLine)
     // Clef and key at page x 25 .. 75 on a stave from 20; the repeat start's
     // entry at 70 from the stave's left (page x 90), a plain system barline
     // found on it, and a repeat end at 200 with its own system barline. A
-    // repeat start whose dots were missed is a double barline there.
+    // repeat start whose dots were missed is a double barline there. The
+    // system barline's group can start at the repeat start and run on over
+    // what follows it, its centre more than a spacing past it.
     struct Case {
         const char* name;
         bool signatures;
         int stemAt;   // page x of a stem, 0 for none
         int kind;
         std::size_t columns;
+        int groupLeft = 93, groupWidth = 3;
     };
     for (const Case& c : {Case{"after the signatures", true, 0, barlineStartRepeat, 2u},
                           Case{"after a note", true, 80, barlineStartRepeat, 3u},
                           Case{"a signature's own stroke", true, 62, barlineStartRepeat, 2u},
                           Case{"no signatures", false, 0, barlineStartRepeat, 3u},
-                          Case{"without its dots", true, 0, barlineDouble, 2u}}) {
+                          Case{"without its dots", true, 0, barlineDouble, 2u},
+                          Case{"a wide group from it", true, 0, barlineStartRepeat, 2u, 90, 50}}) {
         SCOPED_TRACE(c.name);
         BarlineGroups page;
         ASSERT_TRUE(page.Begin());
@@ -190,7 +194,7 @@ TEST(LocMgrBarlineTest, ARepeatStartAfterTheOpeningSignaturesOpensTheLine)
         }
         manager.AddEntry(0, CRect(70, 41, 78, 122), 0, c.kind);
         manager.AddEntry(0, CRect(200, 41, 208, 122), 0, barlineEndRepeat);
-        manager.AddCandidate({93, 41, 3, 81});
+        manager.AddCandidate({c.groupLeft, 41, c.groupWidth, 81});
         manager.AddCandidate({223, 41, 3, 81});
         manager.Sort();
         ASSERT_EQ(manager.Groups().size(), 2u);
