@@ -47,8 +47,15 @@ Chunk* MarksPlace(CMeasure& measure, std::unique_ptr<Chunk> chunk, std::int32_t 
 
 CDynaSymbolChunk* CPageResult::AddDynamic(int n, const CRect& rect, int kind)
 {
-    std::int32_t p = 0;
+    std::int32_t p = 0, middleP = 0;
     CMeasure* measure = MeasureAt(n, ToScore(rect.left), p);
+    // A dynamic is centred under its note: one that starts left of a
+    // barline but has its middle past it belongs to the first note after.
+    CMeasure* middle = MeasureAt(n, ToScore((rect.left + rect.right) / 2), middleP);
+    if (middle != nullptr && middle != measure) {
+        measure = middle;
+        p = 0;
+    }
     const TRecogStave* stave = GetRecogStave(n);
     if (measure == nullptr || stave == nullptr)
         return nullptr;

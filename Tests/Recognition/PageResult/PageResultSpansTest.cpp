@@ -371,6 +371,16 @@ TEST(PageResultSpansTest, MarksStandAtTheirRectangle)
     ASSERT_NE(dynamic, nullptr);
     EXPECT_EQ(dynamic->GetMeasure(), &page.Measure(0));
     EXPECT_EQ(dynamic->GetPosition(), 0x4000);
+    // An ff that starts left of the barline at 3000 but has its middle past
+    // it is the first note's of the next measure.
+    CDynaSymbolChunk* straddling = page.result.AddDynamic(0, CRect(2960, 1500, 3100, 1560), 9);
+    ASSERT_NE(straddling, nullptr);
+    EXPECT_EQ(straddling->GetMeasure(), &page.Measure(1));
+    EXPECT_EQ(straddling->GetPosition(), 0);
+    // Its middle still before the barline, it stays with the measure.
+    CDynaSymbolChunk* before = page.result.AddDynamic(0, CRect(2900, 1500, 3040, 1560), 9);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->GetMeasure(), &page.Measure(0));
     // A pedal mark stands at its middle, under the note it presses.
     CPedalChunk* pedal = page.result.AddPedalMark(0, CRect(1900, 1500, 2100, 1560), 1);
     ASSERT_NE(pedal, nullptr);
