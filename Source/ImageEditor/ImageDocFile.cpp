@@ -14,6 +14,7 @@
 #include "GDI/TiffImageLists.h"
 #include "GDI/TiffImageSave.h"
 #include "IO/CMirrorFile.h"
+#include "IO/FileOpenFailure.h"
 #include "Options/IPropertiesOwner.h"
 #include "PdfToTiff.h"
 
@@ -86,6 +87,12 @@ BOOL CImageDoc::OnOpenDocument(LPCTSTR lpszPathName)
     }
     DeleteContents();
     SetModifiedFlag(FALSE);
+    // A file that is gone (a recent entry, a name on the command line) is
+    // named as missing: the note about colour pages would mislead.
+    if (!QFileInfo::exists(QString(path))) {
+        AfxMessageBox(FileOpenFailure(path, "it does not exist"), MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
 
     int code = 0;
     ImageList* list = nullptr;

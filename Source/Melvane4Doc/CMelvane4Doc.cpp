@@ -10,6 +10,7 @@
 #include "Core/DocumentOptionBlock.h"
 #include "Document/CDocTemplate.h"
 #include "DocumentRequests.h"
+#include "IO/FileOpenFailure.h"
 #include "Melvane4DocOptions.h"
 #include "Operations/CEditTransaction.h"
 #include "Options/OptionTables.h"
@@ -200,7 +201,7 @@ BOOL CMelvane4Doc::OnOpenDocument(LPCTSTR lpszPathName)
     // A file that is gone (a recent entry, a name on the command line) is
     // named as missing, whatever its kind.
     if (!QFileInfo::exists(QString::fromUtf8(lpszPathName))) {
-        AfxMessageBox(Melvane4DocOpenFailure(CString(lpszPathName), "it does not exist"), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(FileOpenFailure(CString(lpszPathName), "it does not exist"), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     if (!CDocument::OnOpenDocument(lpszPathName))
@@ -283,7 +284,7 @@ BOOL CMelvane4Doc::OpenLnf(const CString& path)
         DropScore();
         if (message.IsEmpty())
             message = "it is not a score file or cannot be read";
-        AfxMessageBox(Melvane4DocOpenFailure(path, message), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(FileOpenFailure(path, message), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     // The file's option values win; options it does not carry keep the

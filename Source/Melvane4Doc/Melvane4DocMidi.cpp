@@ -21,6 +21,7 @@
 #include "File/CMidiFileWriter.h"
 #include "IMidiConsoleNotifier.h"
 #include "IMiniConsole.h"
+#include "IO/FileOpenFailure.h"
 #include "Melvane4DocOptions.h"
 #include "Operations/CEditTransaction.h"
 #include "Options/ProgramOptions.h"
@@ -276,7 +277,7 @@ BOOL CMelvane4Doc::OpenMidiFile(const CString& path)
         DropMidi();
         m_pTransaction.reset();
         if (const CaptionedMessageBox& box = Melvane4DocCaptionedBox())
-            box(Melvane4DocOpenFailure(path, text + position), GetTextTableEntry(kTextMidiCaption), MB_ICONERROR);
+            box(FileOpenFailure(path, text + position), GetTextTableEntry(kTextMidiCaption), MB_ICONERROR);
         return FALSE;
     }
     if (reader.GetCutNotes() > 0 && !HasApplicationRequest(requestQuietFiles)) {

@@ -32,14 +32,6 @@ CString Melvane4DocFolderOf(const CString& path)
     return slash >= 0 ? path.Left(slash + 1) : CString();
 }
 
-CString Melvane4DocOpenFailure(const CString& path, const CString& reason)
-{
-    CString message;
-    message.Format("The file \"%s\" cannot be opened: %s.", static_cast<const char*>(path.Mid(path.ReverseFind('/') + 1)),
-                   static_cast<const char*>(reason));
-    return message;
-}
-
 namespace {
 
 // The index of the file name's dot, or -1; a name that starts with its only

@@ -17,8 +17,5 @@ CString Melvane4DocFolderOf(const CString& path);
 CString Melvane4DocExtension(const CString& path);
 // The path with the extension of its file name cut off.
 CString Melvane4DocWithoutExtension(const CString& path);
-// What the user reads when a file does not open: the file's name and the
-// reason, as the MusicXML import words it.
-CString Melvane4DocOpenFailure(const CString& path, const CString& reason);
 
 } // namespace jx

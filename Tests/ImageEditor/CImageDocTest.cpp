@@ -25,6 +25,7 @@
 #include <cstring>
 #include <deque>
 #include <utility>
+#include <string>
 #include <vector>
 
 namespace jx::test {
@@ -97,10 +98,12 @@ QByteArray ReadBytes(const QString& path)
 // ---- Answers to the boxes and the save dialog ---------------------------------------------------
 
 std::vector<UINT> g_boxes;
+std::vector<std::string> g_boxTexts;
 
-int RecordBox(const char*, UINT, UINT helpId)
+int RecordBox(const char* text, UINT, UINT helpId)
 {
     g_boxes.push_back(helpId);
+    g_boxTexts.emplace_back(text != nullptr ? text : "");
     return IDOK;
 }
 
@@ -220,8 +223,7 @@ TEST_F(ImageDocTest, FilesThatCannotBeOpenedShowTheirMessageAndOpenNoPage)
         UINT message;
     };
     for (const Case& c : {Case{"truncated.tif", CImageDoc::kTextCannotOpen}, Case{"empty.tif", CImageDoc::kTextCannotOpen},
-                          Case{"text.tif", CImageDoc::kTextCannotOpen}, Case{"missing.tif", CImageDoc::kTextCannotOpen},
-                          Case{"colour.tif", CImageDoc::kTextCannotOpen},
+                          Case{"text.tif", CImageDoc::kTextCannotOpen}, Case{"colour.tif", CImageDoc::kTextCannotOpen},
                           Case{"rle.bmp", CImageDoc::kTextCompressedBmp}}) {
         SCOPED_TRACE(c.name);
         g_boxes.clear();
@@ -231,6 +233,14 @@ TEST_F(ImageDocTest, FilesThatCannotBeOpenedShowTheirMessageAndOpenNoPage)
         EXPECT_EQ(doc.GetCurrentPage(), nullptr);
         EXPECT_EQ(g_boxes, std::vector<UINT>{c.message});
     }
+
+    // A file that is not there is named as missing, not taken for a colour
+    // page.
+    g_boxTexts.clear();
+    CImageDoc doc;
+    EXPECT_FALSE(doc.OnOpenDocument(CString(Path("missing.tif"))));
+    EXPECT_EQ(doc.GetPageCount(), 0);
+    EXPECT_EQ(g_boxTexts, std::vector<std::string>{"The file \"missing.tif\" cannot be opened: it does not exist."});
 }
 
 TEST_F(ImageDocTest, APdfOpensAsItsConvertedTiff)
