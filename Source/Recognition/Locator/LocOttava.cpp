@@ -558,6 +558,18 @@ bool CLocOttava::HitTest(const CRect& rect) const
     return std::any_of(m_lines.begin(), m_lines.end(), [&](const TLine& line) { return Meets(line.rect, rect); });
 }
 
+bool CLocOttava::HoldsMostOf(const CRect& rect) const
+{
+    const long long area = static_cast<long long>(rect.Width()) * rect.Height();
+    if (area <= 0)
+        return false;
+    return std::any_of(m_lines.begin(), m_lines.end(), [&](const TLine& line) {
+        const long long w = std::min(line.rect.right, rect.right) - std::max(line.rect.left, rect.left);
+        const long long h = std::min(line.rect.bottom, rect.bottom) - std::max(line.rect.top, rect.top);
+        return w > 0 && h > 0 && 2 * w * h >= area;
+    });
+}
+
 void CLocOttava::Clear()
 {
     m_components.clear();

@@ -46,6 +46,9 @@ public:
     // Each line on its stave; a line whose stave cannot be selected is left out.
     void Export(CPageResult* result, int cursor) const;
     bool HitTest(const CRect& rect) const;
+    // Whether half or more of the rectangle lies on one found line: a word
+    // read there is the line's numeral, dashes and hook read as letters.
+    bool HoldsMostOf(const CRect& rect) const;
     void Clear();
     const std::vector<TLine>& Lines() const { return m_lines; }
     void SetTextReader(TTextReader reader) { m_reader = std::move(reader); }

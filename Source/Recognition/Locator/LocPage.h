@@ -103,6 +103,9 @@ public:
     bool HasOttavaIn(const CRect& rect) const;
     // Whether the rectangle meets a found ottava line.
     bool HitsOttava(const CRect& rect) const { return ottava.HitTest(rect); }
+    // Whether the rectangle lies mostly on a found ottava line: a word read
+    // there is the line's ink read again.
+    bool HasOttavaOver(const CRect& rect) const { return ottava.HoldsMostOf(rect); }
     bool HasDynamicOrPedalIn(const CRect& rect) const;
     // Whether the rectangle covers most of a located dynamic or pedal mark:
     // a word read there is the mark's letters read again.

@@ -153,10 +153,10 @@ void COcrInterpreter::InterpretLine(TOcrCharList& line, CLocPage& locator)
     };
     for (TOcrChar& word : line) {
         // A word missing a glyph no reader could name is another word than
-        // the page's; one over located fingerings or a located dynamic is
-        // their ink read again.
+        // the page's; one over located fingerings, a located dynamic or a
+        // located ottava line is their ink read again.
         if (word.bInserted || word.unread > 0 || locator.HasFingeringOver(word.Rect)
-            || locator.HasDynamicOrPedalOver(word.Rect))
+            || locator.HasDynamicOrPedalOver(word.Rect) || locator.HasOttavaOver(word.Rect))
             continue;
         if (!phrase.IsEmpty() && word.Rect.left > rect.right + gap)
             finish();

@@ -8,6 +8,7 @@
 #include "Items/CJumpChunk.h"
 #include "Items/CTextChunk.h"
 #include "Locator/LocPage.h"
+#include "../Locator/RlePageFixture.h"
 #include "../PageResult/TextPageResult.h"
 #include "Tables/ETextStyle.h"
 
@@ -250,6 +251,38 @@ TEST(OcrInterpreterTest, AWordOverALocatedDynamicMakesNoText)
     run.locator.dynamics.Of(EDynamicKind::FP).Add(0, CRect(word.left + 2, word.top + 2, word.right - 4, word.bottom - 2));
     run.Run();
     EXPECT_EQ(run.Texts(), (std::vector<CString>{"dolce"}));
+}
+
+TEST(OcrInterpreterTest, AWordOverALocatedOttavaLineMakesNoText)
+{
+    // The engine reads a found line's 8, dashes and hook as one word; the
+    // word beside it and the one whose lower edge crosses the line are the
+    // page's own.
+    InterpretedPage run;
+    run.engine.AddLine({"8----r", "|dolce"}, 850);
+    run.engine.AddLine({"cantabile"}, 820);
+    const CRect word = run.engine.GetLines()[0][0].Rect;
+    TestRlePage drawn(2000, 1000);
+    for (int k = 0; k < 7; ++k)
+        for (int y = 860; y < 862; ++y)
+            for (int x = word.left + 24 + 12 * k; x < word.left + 30 + 12 * k; ++x)
+                drawn.black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = 1;
+    TStaveList staves;
+    staves.staves[0] = LevelTestStave(900, 12, 1300, 1900);
+    staves.count = 1;
+    ASSERT_TRUE(drawn.Build());
+    run.locator.ottava = CLocOttava(&drawn.recognizer.Image(), [&word](const CRect&) -> std::optional<std::vector<TOcrChar>> {
+        TOcrChar eight;
+        eight.Recognized = "8";
+        eight.Rect = CRect(word.left, word.top, word.left + 20, word.bottom);
+        return std::vector<TOcrChar>{eight};
+    });
+    run.locator.ottava.Run(staves, nullptr);
+    ASSERT_EQ(run.locator.ottava.Lines().size(), 1U);
+    run.Run();
+    std::vector<CString> texts = run.Texts();
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<CString>{"cantabile", "dolce"}));
 }
 
 TEST(OcrInterpreterTest, AMostlyItalicLineGivesItalicText)
