@@ -35,6 +35,37 @@ TDarkRun NextDarkRun(const std::vector<std::int16_t>& profile, int start, int le
     return {i, k};
 }
 
+// A note's stem: a column of [c0, c1) dark over more than a space whose
+// rows, apart from stave lines and beams running past the columns, are no
+// wider than tol. A note's head with a stem and its flags or tremolo
+// slashes can otherwise pass for a one over a four; the strokes of digits
+// are thick, and thin only where they curve or slant.
+bool HoldsStem(const CRleImage& image, int c0, int c1, int top, int bottom, int tol, int H)
+{
+    const int reach = (5 * H) >> 4;
+    for (int x = c0; x < c1; ++x)
+        for (int y = top; y < bottom;) {
+            int from = y, to = y;
+            const bool dark = image.GetColumnRun(x, from, to) == 0;
+            const int end = std::min(to, bottom);
+            if (dark && end - from >= reach) {
+                int thin = 0;
+                for (int row = std::max(from, top); row < end && thin < reach; ++row) {
+                    int a = x, b = x;
+                    image.GetRowRun(a, b, row);
+                    if (b - a <= tol)
+                        ++thin;
+                    else if (a >= c0 - tol || b <= c1 + tol)
+                        thin = 0;
+                }
+                if (thin >= reach)
+                    return true;
+            }
+            y = std::max(to, y + 1);
+        }
+    return false;
+}
+
 } // namespace
 
 TKeyProfile CPageRecognizer::TimeColumns(int left, int top, int right, int bottom, std::vector<std::int16_t>& out) const
@@ -260,6 +291,8 @@ int CPageRecognizer::ReadDigitColumns(TShortRect& R, std::int16_t* scratch, cons
     if (solid.count > 0 && solid.average >= height - (height >> 4))
         return 0;
     if (IsDigitRegion({ToShort(c0), ToShort(y0), ToShort(c1), ToShort(y4)}, stave) == 0)
+        return 0;
+    if (HoldsStem(m_image, c0, c1, top, bottom, m_tolerance, KeyStaveHeight(stave)))
         return 0;
     const TShortRect digits{ToShort(c0), ToShort(top), ToShort(c1), ToShort(bottom)};
     int numerator = 0, denominator = 0;
