@@ -27,13 +27,6 @@ CVeBaseChunk* MeasurePitchEvent(CMeasureChunk* chunk)
     return AsTagged<CVisitingVe>(chunk);
 }
 
-const CVeBaseChunk* MeasurePitchEvent(const CMeasureChunk* chunk)
-{
-    if (const auto* event = AsTagged<CVerticalEventChunk>(chunk))
-        return event;
-    return AsTagged<CVisitingVe>(chunk);
-}
-
 IScoreMidiLink* MeasurePitchesMidiLink(const CMeasure& measure)
 {
     return ScoreMidiLink(measure.GetScore());
